@@ -1,0 +1,43 @@
+# Shared compile settings and the helpers every folder uses to declare its target.
+
+add_library(buslane_options INTERFACE)
+target_compile_options(buslane_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local)
+if(BUSLANE_WERROR)
+  target_compile_options(buslane_options INTERFACE -Werror)
+endif()
+if(BUSLANE_SANITIZE)
+  target_compile_options(buslane_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                   -fno-sanitize-recover=undefined)
+  target_link_options(buslane_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(buslane_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+# buslane_library(<name> <dir> [DEPS ...]): one static library from the .cpp files of one folder.
+# New files are picked up on the next build without touching this list.
+function(buslane_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+  if(NOT sources)
+    # A folder that has only headers so far.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE buslane_options ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources} ${headers})
+  target_link_libraries(${name} PUBLIC buslane_options ${ARG_DEPS})
+endfunction()
+
+# buslane_tests(<name> <dir> [DEPS ...]): one GoogleTest program from a folder of tests.
+function(buslane_tests name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE buslane_options buslane_testing ${ARG_DEPS} GTest::gtest GTest::gmock
+                                        GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen")
+endfunction()

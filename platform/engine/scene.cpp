@@ -1,0 +1,293 @@
+#include "platform/engine/scene.h"
+
+#include "platform/engine/component.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/templates.h"
+
+namespace bl {
+
+Scene::Scene(Engine& engine, std::string name, int buildIndex)
+    : engine_(&engine), name_(std::move(name)), buildIndex_(buildIndex) {}
+
+Scene::~Scene() {
+    unload();
+    // Systems outlive the objects: a rigid body leaves its physics world as it goes.
+    routines_.clear();
+    orderedSystems_.clear();
+    systems_.clear();
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& o = *owned;
+    objects_.push_back(std::move(owned));
+    if (parent) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+        o.activeInHierarchy_ = parent->activeInHierarchy_;
+    }
+    if (authoring()) authored_.push_back(&o);
+    return o;
+}
+
+GameObject* Scene::instantiate(std::string_view templateName, Vec3 position, Quat rotation, GameObject* parent) {
+    const Templates::Builder* builder = Templates::find(templateName);
+    if (!builder) {
+        log::error("No template named " + std::string(templateName));
+        return nullptr;
+    }
+    Authoring scope(*this);
+    GameObject& root = createObject(std::string(templateName) + "(Clone)", parent);
+    root.transform().setPosition(position);
+    root.transform().setRotation(rotation);
+    (*builder)(root);
+    return &root;
+}
+
+void Scene::registerComponent(Component& c) {
+    behaviours_.push_back(&c);
+    GameObject& o = c.gameObject();
+    if (authoring()) {
+        if (authored_.empty() || authored_.back() != &o) authored_.push_back(&o);
+        return;
+    }
+    if (o.activeInHierarchy_ && !unloading_) wake(o);
+}
+
+void Scene::wake(GameObject& o) {
+    // Index loop: awake may add components to its own object.
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.destroyRequested_) continue;
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.awake();
+        }
+        if (c.enabled_ && o.activeInHierarchy_ && !c.destroyRequested_) enableComponent(c);
+    }
+}
+
+void Scene::enableComponent(Component& c) {
+    if (c.enableCalled_) return;
+    c.enableCalled_ = true;
+    c.onEnable();
+    if (!c.started_) queueStart(c);
+}
+
+void Scene::disableComponent(Component& c) {
+    if (!c.enableCalled_) return;
+    c.enableCalled_ = false;
+    c.onDisable();
+}
+
+void Scene::queueStart(Component& c) {
+    if (c.startQueued_) return;
+    c.startQueued_ = true;
+    startQueue_.push_back(&c);
+}
+
+void Scene::endAuthoring() {
+    if (--authoringDepth_ > 0) return;
+    std::vector<GameObject*> made;
+    made.swap(authored_);
+    for (GameObject* o : made)
+        if (o->activeInHierarchy_ && !o->destroyRequested_) wake(*o);
+}
+
+void Scene::destroy(GameObject& object, double delaySeconds) {
+    if (object.destroyRequested_) return;
+    if (delaySeconds > 0.0) {
+        delayedDestroys_.push_back({object.ref(), engine_->time().time + delaySeconds});
+        return;
+    }
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->destroyRequested_ = true;
+        for (auto& c : o->components_) c->destroyRequested_ = true;
+        stack.insert(stack.end(), o->children_.begin(), o->children_.end());
+    }
+    destroyQueue_.push_back(&object);
+}
+
+void Scene::destroy(Component& component) {
+    if (component.destroyRequested_) return;
+    component.destroyRequested_ = true;
+    componentDestroyQueue_.push_back(&component);
+}
+
+void Scene::destroyComponentNow(Component& c) {
+    disableComponent(c);
+    routines_.stopAll(c);
+    if (c.awoken_) c.onDestroy();
+    std::erase(startQueue_, &c);
+    std::replace(behaviours_.begin(), behaviours_.end(), &c, static_cast<Component*>(nullptr));
+    behavioursHaveGaps_ = true;
+}
+
+void Scene::destroyNow(GameObject& root) {
+    std::vector<GameObject*> subtree{&root};
+    for (std::size_t i = 0; i < subtree.size(); ++i)
+        subtree.insert(subtree.end(), subtree[i]->children_.begin(), subtree[i]->children_.end());
+    for (GameObject* o : subtree) {
+        routines_.stopForDeactivation(*o);
+        for (auto& c : o->components_) disableComponent(*c);
+    }
+    for (GameObject* o : subtree)
+        for (auto& c : o->components_) {
+            routines_.stopAll(*c);
+            if (c->awoken_) c->onDestroy();
+        }
+    if (root.parent_) root.parent_->removeChild(&root);
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_) {
+            std::erase(startQueue_, c.get());
+            std::replace(behaviours_.begin(), behaviours_.end(), c.get(), static_cast<Component*>(nullptr));
+        }
+        std::erase(authored_, o);
+    }
+    behavioursHaveGaps_ = true;
+    // The subtree is removed in one pass, children with their root.
+    std::vector<const GameObject*> gone(subtree.begin(), subtree.end());
+    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) {
+        return std::find(gone.begin(), gone.end(), o.get()) != gone.end();
+    });
+}
+
+void Scene::runStarts() {
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        c->startQueued_ = false;
+        if (c->started_ || c->destroyRequested_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->start();
+    }
+    startQueue_.clear();
+}
+
+void Scene::runFixedStep(float dt) {
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = behaviours_[i];
+        if (c && c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) c->fixedUpdate();
+    }
+    for (std::size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->fixedStep(*this, dt);
+}
+
+void Scene::runUpdates() {
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = behaviours_[i];
+        if (c && c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) c->update();
+    }
+}
+
+void Scene::runRoutines() { routines_.resumeAll(engine_->time()); }
+
+void Scene::runLateUpdates() {
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = behaviours_[i];
+        if (c && c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) c->lateUpdate();
+    }
+    for (std::size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->afterLateUpdate(*this);
+}
+
+void Scene::runEndOfFrame() {
+    if (!delayedDestroys_.empty()) {
+        double now = engine_->time().time;
+        for (std::size_t i = 0; i < delayedDestroys_.size();) {
+            PendingDestroy& p = delayedDestroys_[i];
+            if (!p.object) {
+                delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
+            } else if (now >= p.atTime) {
+                GameObject* o = p.object.get();
+                delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
+                destroy(*o);
+            } else {
+                ++i;
+            }
+        }
+    }
+    // Hooks may destroy more; keep going until nothing is queued.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<GameObject*> objects;
+        objects.swap(destroyQueue_);
+        for (GameObject* o : objects) destroyNow(*o);
+        std::vector<Component*> comps;
+        comps.swap(componentDestroyQueue_);
+        for (Component* c : comps) {
+            destroyComponentNow(*c);
+            GameObject& owner = c->gameObject();
+            std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+    }
+    if (behavioursHaveGaps_) {
+        std::erase(behaviours_, nullptr);
+        behavioursHaveGaps_ = false;
+    }
+    for (std::size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->endOfFrame(*this);
+}
+
+void Scene::unload() {
+    unloading_ = true;
+    // A destroy hook may make new objects; a handful of rounds ends any sane chain.
+    for (int round = 0; round < 8 && !objects_.empty(); ++round) {
+        for (GameObject* root : rootObjects()) destroy(*root);
+        runEndOfFrame();
+    }
+    if (!objects_.empty()) {
+        log::error("Scene " + name_ + " kept making objects while unloading; dropping them");
+        objects_.clear();
+    }
+    behaviours_.clear();
+    startQueue_.clear();
+    routines_.clear();
+}
+
+std::vector<GameObject*> Scene::rootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& o : objects_)
+        if (!o->parent_) roots.push_back(o.get());
+    return roots;
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::findGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Scene::find(std::string_view name) const {
+    std::size_t slash = name.find('/');
+    if (slash != std::string_view::npos) {
+        std::string_view rootName = name.substr(0, slash);
+        for (const auto& o : objects_)
+            if (!o->parent_ && o->name_ == rootName && o->activeInHierarchy_ && !o->destroyRequested_)
+                if (GameObject* hit = o->findChild(name.substr(slash + 1)); hit && hit->activeInHierarchy_) return hit;
+        return nullptr;
+    }
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+Component* Scene::findComponentByClassName(std::string_view className) const {
+    for (const auto& o : objects_) {
+        if (!o->activeInHierarchy_ || o->destroyRequested_) continue;
+        for (const auto& c : o->components_)
+            if (!c->destroyRequested_ && c->className() == className) return c.get();
+    }
+    return nullptr;
+}
+
+}  // namespace bl

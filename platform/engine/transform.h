@@ -1,0 +1,75 @@
+#pragma once
+// Position, rotation and scale of a scene object, local to its parent and in the world.
+
+#include <cstdint>
+
+#include "platform/engine/math.h"
+#include "platform/engine/ref.h"
+
+namespace bl {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    const Lifetime& lifetime() const;
+    /// The parent's transform, or null at the root of the scene.
+    Transform* parent() const;
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p);
+    void setLocalRotation(Quat q);
+    void setLocalScale(Vec3 s);
+    Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
+    void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(eulerToQuat(degrees)); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    /// World scale along the local axes, ignoring shear (what a renderer or collider needs).
+    Vec3 lossyScale() const;
+    void setPosition(Vec3 p);
+    void setRotation(Quat q);
+    Vec3 eulerAngles() const { return quatToEuler(rotation()); }
+    void setEulerAngles(Vec3 degrees) { setRotation(eulerToQuat(degrees)); }
+    void setPositionAndRotation(Vec3 p, Quat q);
+
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 right() const { return rotation() * kRight; }
+    Vec3 up() const { return rotation() * kUp; }
+
+    Mat4 localToWorld() const;
+    Mat4 worldToLocal() const;
+    Vec3 transformPoint(Vec3 p) const;
+    Vec3 inverseTransformPoint(Vec3 p) const;
+    Vec3 transformDirection(Vec3 d) const { return rotation() * d; }
+    Vec3 inverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
+
+    /// Moves by an offset in world space, or in local axes when local is true.
+    void translate(Vec3 offset, bool local = false);
+    /// Turns by Euler angles in degrees about the local axes, or the world axes.
+    void rotate(Vec3 degrees, bool local = true);
+    void lookAt(Vec3 target, Vec3 up = kUp);
+
+    /// Grows whenever this transform or one of its parents changes, so that a follower (a
+    /// rigid body, a renderer's cache) can tell it has been moved by someone else.
+    std::uint64_t changeStamp() const;
+
+private:
+    friend class GameObject;
+    void touch() { ++changes_; }
+
+    GameObject* owner_;
+    Vec3 localPosition_{0.f};
+    Quat localRotation_{1.f, 0.f, 0.f, 0.f};
+    Vec3 localScale_{1.f};
+    std::uint64_t changes_ = 0;
+};
+
+}  // namespace bl

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+
+namespace bl {
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+class Recorder : public Component {
+    BL_COMPONENT(Recorder)
+public:
+    std::string label = "r";
+    int seenField = -1;  // set by the author; awake must already see it
+    int field = 0;
+    void awake() override {
+        seenField = field;
+        note("awake");
+    }
+    void onEnable() override { note("enable"); }
+    void start() override { note("start"); }
+    void fixedUpdate() override { note("fixed"); }
+    void update() override { note("update"); }
+    void lateUpdate() override { note("late"); }
+    void onDisable() override { note("disable"); }
+    void onDestroy() override { note("destroy"); }
+    void onMessage(std::string_view m) override { note(std::string("msg:") + std::string(m)); }
+
+private:
+    void note(const std::string& what) {
+        if (journal) journal->push_back(label + ":" + what);
+    }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::setEcho(false);
+        journal = &events;
+    }
+    void TearDown() override { journal = nullptr; }
+    void load(std::function<void(Scene&)> build) {
+        engine.setBuildList({{"Test", std::move(build)}, {"Other", [](Scene&) {}}});
+        ASSERT_TRUE(engine.startScene(0));
+    }
+    std::vector<std::string> take() { return std::exchange(events, {}); }
+
+    std::vector<std::string> events;
+    Engine engine;
+};
+
+TEST_F(LifecycleTest, FrameOrderFromAwakeToDestroy) {
+    load([](Scene& s) {
+        s.createObject("A").addComponent<Recorder>()->label = "a";
+    });
+    EXPECT_EQ(take(), (std::vector<std::string>{"a:awake", "a:enable"}));
+    engine.runFrame(0.02);  // exactly one fixed step
+    EXPECT_EQ(take(), (std::vector<std::string>{"a:start", "a:fixed", "a:update", "a:late"}));
+    engine.loadScene(1);
+    engine.runFrame(0.02);
+    EXPECT_EQ(take(), (std::vector<std::string>{"a:fixed", "a:update", "a:late", "a:disable", "a:destroy"}));
+}
+
+TEST_F(LifecycleTest, AuthoredFieldsAreSetBeforeAwake) {
+    Recorder* r = nullptr;
+    load([&](Scene& s) {
+        r = s.createObject("A").addComponent<Recorder>();
+        r->field = 7;
+    });
+    EXPECT_EQ(r->seenField, 7);
+    // Outside authoring, addComponentWith sets fields before awake.
+    Recorder* late = engine.activeScene().createObject("B").addComponentWith<Recorder>([](Recorder& x) { x.field = 3; });
+    EXPECT_EQ(late->seenField, 3);
+}
+
+TEST_F(LifecycleTest, ActivationFollowsParents) {
+    GameObject* parent = nullptr;
+    GameObject* child = nullptr;
+    load([&](Scene& s) {
+        parent = &s.createObject("P");
+        child = &s.createObject("C", parent);
+        child->addComponent<Recorder>()->label = "c";
+    });
+    engine.runFrame(0.0);
+    take();
+    parent->setActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_EQ(take(), (std::vector<std::string>{"c:disable"}));
+    child->setActive(false);
+    parent->setActive(true);
+    EXPECT_TRUE(take().empty()) << "a child switched off itself stays off";
+    child->setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"c:enable"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivationAndDisabledComponentSkipsUpdates) {
+    GameObject* o = nullptr;
+    Recorder* r = nullptr;
+    load([&](Scene& s) {
+        o = &s.createObject("A");
+        o->setActive(false);
+        r = o->addComponent<Recorder>();
+    });
+    engine.runFrame(0.02);
+    EXPECT_TRUE(take().empty());
+    o->setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"r:awake", "r:enable"}));
+    r->setEnabled(false);
+    engine.runFrame(0.02);
+    EXPECT_EQ(take(), (std::vector<std::string>{"r:disable"}));
+    r->setEnabled(true);
+    engine.runFrame(0.02);
+    EXPECT_EQ(take(), (std::vector<std::string>{"r:enable", "r:start", "r:fixed", "r:update", "r:late"}));
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowScaledTime) {
+    load([](Scene& s) { s.createObject("A").addComponent<Recorder>(); });
+    engine.runFrame(0.0);
+    take();
+    auto fixedCount = [&] {
+        auto e = take();
+        return std::count(e.begin(), e.end(), "r:fixed");
+    };
+    engine.runFrames(50, 1.0 / 50.0);
+    EXPECT_EQ(fixedCount(), 50);
+    engine.runFrames(60, 1.0 / 60.0);
+    EXPECT_EQ(fixedCount(), 50);
+    engine.setTimeScale(0.f);
+    engine.runFrames(60, 1.0 / 60.0);
+    EXPECT_EQ(fixedCount(), 0);
+    EXPECT_FLOAT_EQ(engine.time().deltaTime, 0.f);
+    EXPECT_GT(engine.time().unscaledDeltaTime, 0.f);
+}
+
+TEST_F(LifecycleTest, DestroyHappensAtEndOfFrameAndEmptiesRefs) {
+    GameObject* o = nullptr;
+    Recorder* r = nullptr;
+    load([&](Scene& s) {
+        o = &s.createObject("A");
+        o->setTag("Traffic");
+        r = o->addComponent<Recorder>();
+        s.createObject("Kid", o);
+    });
+    Ref<GameObject> ro = o->ref();
+    Ref<Recorder> rr(r);
+    Ref<GameObject> kid(o->findChild("Kid"));
+    engine.activeScene().destroy(*o);
+    EXPECT_TRUE(ro) << "still there until the end of the frame";
+    EXPECT_EQ(engine.activeScene().findWithTag("Traffic"), nullptr) << "but no longer found";
+    engine.runFrame(0.0);
+    EXPECT_FALSE(ro);
+    EXPECT_FALSE(rr);
+    EXPECT_FALSE(kid);
+    EXPECT_TRUE(engine.activeScene().objects().empty());
+}
+
+TEST_F(LifecycleTest, DelayedDestroyCountsScaledTime) {
+    GameObject* o = nullptr;
+    load([&](Scene& s) { o = &s.createObject("Boom"); });
+    Ref<GameObject> ref = o->ref();
+    engine.activeScene().destroy(*o, 1.0);
+    engine.runFrames(49, 0.02);
+    EXPECT_TRUE(ref);
+    engine.runFrames(2, 0.02);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, MessagesReachActiveObjectsOnly) {
+    GameObject* o = nullptr;
+    load([&](Scene& s) {
+        o = &s.createObject("Car");
+        o->addComponent<Recorder>();
+    });
+    take();
+    o->sendMessage("ChangeLines");
+    EXPECT_EQ(take(), (std::vector<std::string>{"r:msg:ChangeLines"}));
+    o->setActive(false);
+    take();
+    o->sendMessage("ChangeLines");
+    EXPECT_TRUE(take().empty());
+}
+
+}  // namespace
+}  // namespace bl
