@@ -1,7 +1,8 @@
 # Shared compile settings and the helpers every folder uses to declare its target.
 
 add_library(buslane_options INTERFACE)
-target_compile_options(buslane_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local)
+target_compile_options(buslane_options INTERFACE -Wall -Wextra -Wpedantic
+                                                 $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 if(BUSLANE_WERROR)
   target_compile_options(buslane_options INTERFACE -Werror)
 endif()

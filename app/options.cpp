@@ -1,0 +1,96 @@
+// CLI11 costs seconds of compile time per file that includes it; it stays in this one.
+#include "app/options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include <CLI/CLI.hpp>
+
+namespace bl::app {
+namespace {
+
+// CLI11's own number checks print the whole range of a double; these say what is wanted.
+const CLI::Validator positiveWhole(
+    [](std::string& text) -> std::string {
+        std::int64_t v = 0;
+        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec != std::errc() || p != text.data() + text.size() || v <= 0) return "must be a whole number above 0, not '" + text + "'";
+        return {};
+    },
+    "N>0");
+const CLI::Validator positiveNumber(
+    [](std::string& text) -> std::string {
+        char* end = nullptr;
+        double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !std::isfinite(v) || v <= 0) return "must be a number above 0, not '" + text + "'";
+        return {};
+    },
+    "S>0");
+const CLI::Validator frameRate(
+    [](std::string& text) -> std::string {
+        char* end = nullptr;
+        double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !(v >= 1.0 && v <= 1000.0)) return "must be a number from 1 to 1000, not '" + text + "'";
+        return {};
+    },
+    "1..1000");
+const CLI::Validator wholeNumber(
+    [](std::string& text) -> std::string {
+        std::uint64_t v = 0;
+        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec != std::errc() || p != text.data() + text.size()) return "must be a whole number of 0 or more, not '" + text + "'";
+        return {};
+    },
+    "N");
+
+ParsedOptions parse(std::vector<std::string> args) {
+    ParsedOptions result;
+    Options& o = result.options;
+    CLI::App cli{"Buslane: drive buses and cars through an endless highway full of traffic.", "buslane"};
+    cli.add_flag("--headless", o.headless, "Run without a window or audio device, at a fixed frame time");
+    cli.add_option("--save", o.savePath, "The saved-progress store (default: the user's data folder)");
+    cli.add_option("--settings", o.settingsPath, "A TOML settings file overriding the built-in settings")
+        ->check(CLI::ExistingFile);
+    auto* frames = cli.add_option("--frames", o.frames, "Run this many frames, then exit")
+                       ->check(positiveWhole);
+    cli.add_option("--seconds", o.seconds, "Run this many seconds (frames times frame time), then exit")
+        ->check(positiveNumber)
+        ->excludes(frames);
+    cli.add_option("--fps", o.fps, "Frames per second of the headless fixed frame time (default 60)")
+        ->check(frameRate);
+    cli.add_option("--scene", o.scene, "Build index or name of the scene to start in (default 0)");
+    cli.add_option("--seed", o.seed, "Seed of every random choice of the game (default 1)")->check(wholeNumber);
+    cli.add_flag("--list-scenes", o.listScenes, "Print the build list, one 'INDEX NAME' a line, and exit");
+
+    std::reverse(args.begin(), args.end());  // CLI11 takes them last-first
+    try {
+        cli.parse(args);
+    } catch (const CLI::CallForHelp&) {
+        result.exitCode = 0;
+        result.message = cli.help();
+    } catch (const CLI::ParseError& e) {
+        result.exitCode = 2;
+        result.message = std::string("buslane: ") + e.what() + "\nRun with --help for the options.";
+    }
+    return result;
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) { return parse(args); }
+
+ParsedOptions parseOptions(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return parse(std::move(args));
+}
+
+std::optional<std::int64_t> frameLimit(const Options& options) {
+    if (options.frames) return *options.frames;
+    if (options.seconds) return static_cast<std::int64_t>(std::llround(*options.seconds * options.fps));
+    return std::nullopt;
+}
+
+}  // namespace bl::app

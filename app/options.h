@@ -1,0 +1,41 @@
+#pragma once
+// The command line of the buslane program.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bl::app {
+
+struct Options {
+    bool headless = false;
+    std::optional<std::filesystem::path> savePath;
+    std::optional<std::filesystem::path> settingsPath;
+    /// How long to run, in frames of the fixed frame time; unset: until the game quits.
+    std::optional<std::int64_t> frames;
+    std::optional<double> seconds;
+    double fps = 60.0;
+    /// Build index or scene name to start in.
+    std::string scene = "0";
+    std::uint64_t seed = 1;
+    bool listScenes = false;
+};
+
+struct ParsedOptions {
+    Options options;
+    /// Set when the program should end at once: 0 after --help, 2 after a bad command line.
+    std::optional<int> exitCode;
+    /// What to print before ending (help text, or the error).
+    std::string message;
+};
+
+ParsedOptions parseOptions(int argc, const char* const* argv);
+/// The same for an argument list without the program name (tests).
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+/// Frames to run for the options, or nullopt for "until the game quits".
+std::optional<std::int64_t> frameLimit(const Options& options);
+
+}  // namespace bl::app

@@ -1,0 +1,187 @@
+#include "core/settings.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <toml++/toml.h>
+
+#include "platform/engine/log.h"
+
+namespace bl {
+namespace {
+
+struct Field {
+    std::string_view table;
+    std::string_view key;
+    std::string BuildSettings::*string = nullptr;
+    std::string Culture::*separator = nullptr;
+    enum class Check { Url, Host, Separator } check;
+};
+
+constexpr Field fields[] = {
+    {"pages", "store", &BuildSettings::storePageUrl, nullptr, Field::Check::Url},
+    {"pages", "developer", &BuildSettings::developerPageUrl, nullptr, Field::Check::Url},
+    {"pages", "privacy_policy", &BuildSettings::privacyPolicyUrl, nullptr, Field::Check::Url},
+    {"pages", "sibling_game", &BuildSettings::siblingGameUrl, nullptr, Field::Check::Url},
+    {"services", "geolocation_host", &BuildSettings::geolocationHost, nullptr, Field::Check::Host},
+    {"services", "weather_host", &BuildSettings::weatherHost, nullptr, Field::Check::Host},
+    {"culture", "decimal_separator", nullptr, &Culture::decimalSeparator, Field::Check::Separator},
+    {"culture", "group_separator", nullptr, &Culture::groupSeparator, Field::Check::Separator},
+};
+
+bool isControlOrSpace(char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; }
+
+// A page is opened by the system, so it needs a scheme ("https:", or a store's own) and no
+// spaces that would split it into two arguments.
+bool validUrl(std::string_view v) {
+    const auto colon = v.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == v.size()) return false;
+    for (std::size_t i = 0; i < colon; ++i) {
+        const char c = v[i];
+        const bool schemeChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+        if (!schemeChar) return false;
+    }
+    return std::none_of(v.begin(), v.end(), isControlOrSpace);
+}
+
+// The request path is fixed, so a host may carry a port but no scheme, path or query.
+bool validHost(std::string_view v) {
+    if (v.empty()) return false;
+    return std::all_of(v.begin(), v.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+               c == ':' || c == '[' || c == ']';
+    });
+}
+
+// What the value should have been, or null when it is fine.
+const char* mismatch(const Field& field, std::string_view value) {
+    switch (field.check) {
+        case Field::Check::Url: return validUrl(value) ? nullptr : "an address with a scheme such as https:";
+        case Field::Check::Host: return validHost(value) ? nullptr : "a host name, optionally with :port";
+        case Field::Check::Separator:
+            // An empty group separator is a culture without grouping; a number needs its point.
+            return value.empty() && field.separator == &Culture::decimalSeparator ? "a text of at least one character"
+                                                                                  : nullptr;
+    }
+    return nullptr;
+}
+
+std::string_view typeName(toml::node_type type) {
+    switch (type) {
+        case toml::node_type::string: return "a text";
+        case toml::node_type::integer: return "an integer";
+        case toml::node_type::floating_point: return "a number";
+        case toml::node_type::boolean: return "true/false";
+        case toml::node_type::array: return "an array";
+        case toml::node_type::table: return "a table";
+        default: return "a date or time";
+    }
+}
+
+std::string where(std::string_view source, const toml::source_region& region) {
+    return fmt::format("{} line {}", source, region.begin.line);
+}
+
+std::string apply(const Field& field, const toml::node& node, BuildSettings& settings, std::string_view source) {
+    const std::string name = fmt::format("{}.{}", field.table, field.key);
+    const auto value = node.value<std::string>();
+    if (!node.is_string() || !value)
+        return fmt::format("{}: {} must be a text in quotes, not {}", where(source, node.source()), name,
+                           typeName(node.type()));
+    if (const char* expected = mismatch(field, *value))
+        return fmt::format("{}: {} must be {}, got \"{}\"", where(source, node.source()), name, expected, *value);
+    if (field.string) settings.*field.string = *value;
+    else settings.culture.*field.separator = *value;
+    return {};
+}
+
+}  // namespace
+
+BuildSettings BuildSettings::defaults() {
+    BuildSettings s;
+    // Placeholders: the real store, developer, privacy and sibling-game pages are set by the
+    // release's settings file. ".example" never resolves, so a build without them opens
+    // nothing of anyone else's.
+    s.storePageUrl = "https://buslane.example/store";
+    s.developerPageUrl = "https://buslane.example/developer";
+    s.privacyPolicyUrl = "https://buslane.example/privacy";
+    s.siblingGameUrl = "https://buslane.example/sibling-game";
+    // Placeholders as well: the services the release uses are named in its settings file.
+    // Until then the read-outs fail fast and show "No Internet" and a blank temperature.
+    s.geolocationHost = "geolocation.buslane.example";
+    s.weatherHost = "weather.buslane.example";
+    return s;
+}
+
+SettingsLoad loadSettings(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {BuildSettings::defaults(), fmt::format("cannot read settings file {}", file.string())};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseSettings(text.str(), file.string());
+}
+
+SettingsLoad parseSettings(std::string_view text, std::string_view source) {
+    SettingsLoad result{BuildSettings::defaults(), {}};
+    toml::table root;
+    try {
+        root = toml::parse(text, source);
+    } catch (const toml::parse_error& e) {
+        result.error = fmt::format("{}, column {}: not valid TOML: {}", where(source, e.source()),
+                                   e.source().begin.column, e.description());
+        return result;
+    }
+
+    BuildSettings settings = BuildSettings::defaults();
+    for (const auto& [tableKey, tableNode] : root) {
+        const std::string_view tableName = tableKey.str();
+        const bool known = std::any_of(std::begin(fields), std::end(fields),
+                                       [tableName](const Field& f) { return f.table == tableName; });
+        if (!known) {
+            log::warning(fmt::format("{}: unknown setting '{}' ignored", where(source, tableKey.source()), tableName));
+            continue;
+        }
+        const toml::table* table = tableNode.as_table();
+        if (table == nullptr) {
+            result.error =
+                fmt::format("{}: {} must be a table ([{}])", where(source, tableNode.source()), tableName, tableName);
+            return result;
+        }
+        for (const auto& [key, node] : *table) {
+            const std::string_view name = key.str();
+            const auto field = std::find_if(std::begin(fields), std::end(fields), [tableName, name](const Field& f) {
+                return f.table == tableName && f.key == name;
+            });
+            if (field == std::end(fields)) {
+                log::warning(fmt::format("{}: unknown setting '{}.{}' ignored", where(source, key.source()),
+                                         tableName, name));
+                continue;
+            }
+            if (std::string error = apply(*field, node, settings, source); !error.empty()) {
+                result.error = std::move(error);
+                return result;
+            }
+        }
+    }
+    if (settings.culture.decimalSeparator == settings.culture.groupSeparator) {
+        result.error = fmt::format("{}: culture.decimal_separator and culture.group_separator must differ (both \"{}\")",
+                                   source, settings.culture.decimalSeparator);
+        return result;
+    }
+    result.settings = std::move(settings);
+    return result;
+}
+
+namespace {
+BuildSettings& currentSlot() {
+    static BuildSettings settings = BuildSettings::defaults();
+    return settings;
+}
+}  // namespace
+
+const BuildSettings& currentSettings() { return currentSlot(); }
+void setCurrentSettings(BuildSettings settings) { currentSlot() = std::move(settings); }
+
+}  // namespace bl

@@ -1,0 +1,60 @@
+#pragma once
+// Settings of the build: the outside pages the garage opens, the two web services and the
+// culture numbers are written in. Every one has a compiled-in default; a TOML file can
+// override any of them:
+//
+//   [pages]
+//   store = "https://..."            # this game's store page (rating)
+//   developer = "https://..."        # the maker's developer page
+//   privacy_policy = "https://..."
+//   sibling_game = "https://..."     # the store page of the maker's other game
+//   [services]
+//   geolocation_host = "host[:port]" # GET https://<host>/json
+//   weather_host = "host[:port]"     # GET https://<host>/weather
+//   [culture]
+//   decimal_separator = "."
+//   group_separator = ","
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/number_format.h"
+
+namespace bl {
+
+struct BuildSettings {
+    std::string storePageUrl;
+    std::string developerPageUrl;
+    std::string privacyPolicyUrl;
+    std::string siblingGameUrl;
+    std::string geolocationHost;
+    std::string weatherHost;
+    Culture culture;
+
+    /// The compiled-in values.
+    static BuildSettings defaults();
+
+    std::string geolocationUrl() const { return "https://" + geolocationHost + "/json"; }
+    std::string weatherUrl() const { return "https://" + weatherHost + "/weather"; }
+};
+
+/// The outcome of reading a settings file: the settings (the defaults with whatever the file
+/// overrides), or an error message naming the file and line for the caller to show on exit.
+struct SettingsLoad {
+    BuildSettings settings;
+    std::string error;
+
+    bool ok() const { return error.empty(); }
+};
+
+/// The settings of this run, set once at start-up (the defaults until then).
+const BuildSettings& currentSettings();
+void setCurrentSettings(BuildSettings settings);
+
+/// Reads a settings file; unknown keys are warned about in the log and otherwise ignored.
+SettingsLoad loadSettings(const std::filesystem::path& file);
+/// The same for text already read; `source` names it in messages.
+SettingsLoad parseSettings(std::string_view text, std::string_view source);
+
+}  // namespace bl

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/game.h"
+#include "app/options.h"
+#include "platform/engine/log.h"
+#include "platform/store/save_store.h"
+#include "tests/support/temp_dir.h"
+
+namespace bl::app {
+namespace {
+
+TEST(OptionsTest, GoodCommandLines) {
+    ParsedOptions p = parseOptions({"--headless", "--save", "/tmp/x.db", "--frames", "120", "--fps", "30", "--seed", "7",
+                                    "--scene", "MainMenu"});
+    ASSERT_FALSE(p.exitCode) << p.message;
+    EXPECT_TRUE(p.options.headless);
+    EXPECT_EQ(p.options.savePath->string(), "/tmp/x.db");
+    EXPECT_EQ(frameLimit(p.options), 120);
+    EXPECT_EQ(p.options.seed, 7u);
+    EXPECT_EQ(p.options.scene, "MainMenu");
+
+    ParsedOptions s = parseOptions({"--seconds", "2.5", "--fps", "60"});
+    ASSERT_FALSE(s.exitCode) << s.message;
+    EXPECT_EQ(frameLimit(s.options), 150);
+    EXPECT_FALSE(frameLimit(parseOptions(std::vector<std::string>{}).options));
+}
+
+TEST(OptionsTest, BadCommandLinesExitWithTwoAndSayWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--frames", "x"}, "--frames"},        {{"--frames", "0"}, "above 0"},
+        {{"--fps", "0"}, "1 to 1000"},          {{"--fps", "abc"}, "--fps"},
+        {{"--seconds", "-1"}, "--seconds"},     {{"--seed", "-3"}, "--seed"},
+        {{"--bogus"}, "--bogus"},               {{"--frames", "3", "--seconds", "2"}, "excludes"},
+        {{"--settings", "/no/such/file.toml"}, "does not exist"},
+        {{"--save"}, "--save"},
+    };
+    for (const Case& c : cases) {
+        ParsedOptions p = parseOptions(c.args);
+        SCOPED_TRACE(c.args.front());
+        ASSERT_TRUE(p.exitCode);
+        EXPECT_EQ(*p.exitCode, 2);
+        EXPECT_NE(p.message.find(c.says), std::string::npos) << p.message;
+    }
+    ParsedOptions help = parseOptions({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.message.find("--headless"), std::string::npos);
+}
+
+TEST(GameTest, HeadlessRunOpensTheStoreAndEndsCleanly) {
+    log::setEcho(false);
+    testing::TempDir dir;
+    Options o;
+    o.headless = true;
+    o.savePath = dir / "deep/folder/save.db";
+    o.frames = 30;
+    EXPECT_EQ(runGame(o), 0);
+    EXPECT_TRUE(std::filesystem::exists(*o.savePath));
+    EXPECT_EQ(SaveStore::active(), nullptr);
+
+    o.scene = "NoSuchScene";
+    EXPECT_EQ(runGame(o), 2);
+    o.scene = "99";
+    EXPECT_EQ(runGame(o), 2);
+}
+
+TEST(GameTest, MalformedSettingsFileStopsWithStatusTwo) {
+    log::setEcho(false);
+    testing::TempDir dir;
+    std::ofstream(dir / "bad.toml") << "[pages]\nstore = \n";
+    Options o;
+    o.headless = true;
+    o.savePath = dir / "save.db";
+    o.settingsPath = dir / "bad.toml";
+    o.frames = 1;
+    EXPECT_EQ(runGame(o), 2);
+}
+
+}  // namespace
+}  // namespace bl::app

@@ -1,0 +1,91 @@
+#include "core/settings.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/log.h"
+#include "tests/support/temp_dir.h"
+
+namespace bl {
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    SettingsTest() { log::setEcho(false); }
+    ~SettingsTest() override { log::setEcho(true); }
+    LogCapture log;
+};
+
+TEST_F(SettingsTest, DefaultsAreHttpsPlaceholdersAndEnglish) {
+    const BuildSettings s = BuildSettings::defaults();
+    for (const std::string* url : {&s.storePageUrl, &s.developerPageUrl, &s.privacyPolicyUrl, &s.siblingGameUrl})
+        EXPECT_TRUE(url->starts_with("https://")) << *url;
+    EXPECT_EQ(s.geolocationUrl(), "https://" + s.geolocationHost + "/json");
+    EXPECT_EQ(s.weatherUrl(), "https://" + s.weatherHost + "/weather");
+    EXPECT_EQ(s.culture, Culture{});
+
+    const SettingsLoad empty = parseSettings("", "empty.toml");
+    EXPECT_TRUE(empty.ok());
+    EXPECT_EQ(empty.settings.storePageUrl, s.storePageUrl);
+}
+
+TEST_F(SettingsTest, AFileOverridesWhatItNamesAndWarnsAboutWhatItDoesNotKnow) {
+    testing::TempDir dir;
+    const auto file = dir / "buslane.toml";
+    std::ofstream(file) << R"(# release settings
+[pages]
+store = "market://details?id=com.example.buslane"
+privacy_policy = "https://example.org/privacy"
+stroe = "typo"
+
+[services]
+geolocation_host = "127.0.0.1:8443"
+
+[culture]
+decimal_separator = ","
+group_separator = "."
+
+[sound]
+volume = 3
+)";
+    const SettingsLoad load = loadSettings(file);
+    ASSERT_TRUE(load.ok()) << load.error;
+    EXPECT_EQ(load.settings.storePageUrl, "market://details?id=com.example.buslane");
+    EXPECT_EQ(load.settings.privacyPolicyUrl, "https://example.org/privacy");
+    EXPECT_EQ(load.settings.developerPageUrl, BuildSettings::defaults().developerPageUrl);
+    EXPECT_EQ(load.settings.geolocationUrl(), "https://127.0.0.1:8443/json");
+    EXPECT_EQ(load.settings.weatherHost, BuildSettings::defaults().weatherHost);
+    EXPECT_EQ(load.settings.culture, (Culture{",", "."}));
+    EXPECT_TRUE(log.contains("'pages.stroe'", LogLevel::Warning));
+    EXPECT_TRUE(log.contains("line 5", LogLevel::Warning));
+    EXPECT_TRUE(log.contains("'sound'", LogLevel::Warning));
+}
+
+TEST_F(SettingsTest, BadFilesAreErrorsNamingFileAndLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[pages]\nstore = \"https://a.example\"\ndeveloper = https://b\n", "settings.toml line 3"},
+        {"[services]\n\nweather_host = 8080\n", "settings.toml line 3: services.weather_host must be a text"},
+        {"[services]\nweather_host = \"https://w.example/weather\"\n", "line 2: services.weather_host must be a host"},
+        {"[pages]\nprivacy_policy = \"no scheme here\"\n", "line 2: pages.privacy_policy must be an address"},
+        {"pages = 3\n", "line 1: pages must be a table"},
+        {"[culture]\ndecimal_separator = \"\"\n", "line 2: culture.decimal_separator"},
+        {"[culture]\ngroup_separator = \".\"\n", "must differ"},
+    };
+    for (const auto& [text, message] : cases) {
+        const SettingsLoad load = parseSettings(text, "settings.toml");
+        EXPECT_FALSE(load.ok()) << text;
+        EXPECT_NE(load.error.find(message), std::string::npos) << load.error;
+        EXPECT_EQ(load.settings.storePageUrl, BuildSettings::defaults().storePageUrl);
+    }
+}
+
+TEST_F(SettingsTest, AMissingFileIsAnError) {
+    testing::TempDir dir;
+    const SettingsLoad load = loadSettings(dir / "absent.toml");
+    EXPECT_FALSE(load.ok());
+    EXPECT_NE(load.error.find("absent.toml"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bl
