@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/number_format.h"
+#include "platform/engine/number_format.h"
 
 namespace bl {
 
