@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "core/number_format.h"
+#include "platform/engine/number_format.h"
 #include "core/settings.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -60,8 +60,14 @@ int runGame(const Options& options) {
     SaveStore::setActive(store.get());
     // Progress is committed at every scene change and at the end, besides the store's own
     // batching (pump), so a crash loses at most a moment of play.
-    engine.sceneUnloading.subscribe([&store](Scene&) { store->flush(); });
-    engine.addFrameEndHook([&store](Engine&) { store->pump(); });
+    // Through the active store, not this one: the engine outlives it and says goodbye to its
+    // last scene after the store has closed.
+    engine.sceneUnloading.subscribe([](Scene&) {
+        if (SaveStore* s = SaveStore::active()) s->flush();
+    });
+    engine.addFrameEndHook([](Engine&) {
+        if (SaveStore* s = SaveStore::active()) s->pump();
+    });
 
     if (!options.headless) log::info("No window support in this build yet; running headless");
 

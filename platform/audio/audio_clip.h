@@ -1,0 +1,52 @@
+#pragma once
+// Sound data: mono or interleaved stereo float samples at a sample rate. Clips are shared,
+// read-only, between every source that plays them (and the mixer thread), so they are held by
+// shared pointer to const. The generators make the game's sounds in code (an engine hum, a
+// horn, crash noise) until recorded sounds are shipped.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bl {
+
+class AudioClip;
+using AudioClipRef = std::shared_ptr<const AudioClip>;
+
+class AudioClip {
+public:
+    AudioClip(std::string name, std::vector<float> samples, int sampleRate = 44100, int channels = 1);
+
+    const std::string& name() const { return name_; }
+    const std::vector<float>& samples() const { return samples_; }
+    int sampleRate() const { return sampleRate_; }
+    int channels() const { return channels_; }
+    /// Sample frames (one sample per channel each).
+    std::int64_t frames() const { return frames_; }
+    /// Seconds at pitch 1.
+    double length() const { return length_; }
+
+    static AudioClipRef make(std::string name, std::vector<float> samples, int sampleRate = 44100,
+                             int channels = 1);
+
+    // Generators. Lengths are seconds; amplitude is 0 to 1.
+    static AudioClipRef tone(std::string name, float frequencyHz, double seconds, float amplitude = 0.5f,
+                             int sampleRate = 22050);
+    /// A horn: two detuned square-ish tones, with short fades so it does not click.
+    static AudioClipRef horn(std::string name, float frequencyHz, double seconds, int sampleRate = 22050);
+    /// White noise from a fixed seed (the same seed gives the same clip).
+    static AudioClipRef noise(std::string name, double seconds, float amplitude = 0.5f,
+                              std::uint32_t seed = 1, int sampleRate = 22050);
+    static AudioClipRef silence(std::string name, double seconds, int sampleRate = 22050);
+
+private:
+    std::string name_;
+    std::vector<float> samples_;
+    int sampleRate_;
+    int channels_;
+    std::int64_t frames_;
+    double length_;
+};
+
+}  // namespace bl

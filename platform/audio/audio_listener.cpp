@@ -1,0 +1,88 @@
+#include "platform/audio/audio_listener.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio_source.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/transform.h"
+
+namespace bl {
+
+AudioListener::AudioListener() : device_(std::make_unique<HeadlessAudioDevice>()) {}
+
+AudioListener::~AudioListener() = default;
+
+AudioListener* AudioListener::current() {
+    Engine* e = Engine::current();
+    return e ? &e->service<AudioListener>() : nullptr;
+}
+
+void AudioListener::setVolume(float v) {
+    if (!std::isfinite(v)) {
+        log::warning("Master volume that is not a number ignored");
+        return;
+    }
+    volume_ = std::clamp(v, 0.f, 1.f);
+}
+
+void AudioListener::setTransform(Transform* transform) {
+    transform_ = Ref<Transform>(transform);
+}
+
+void AudioListener::setDevice(std::unique_ptr<AudioDevice> device) {
+    if (!device) {
+        log::warning("Audio device cleared; playing silently");
+        device = std::make_unique<HeadlessAudioDevice>();
+    }
+    device_ = std::move(device);
+}
+
+void AudioListener::add(AudioSource& source) {
+    if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.push_back(&source);
+}
+
+void AudioListener::remove(AudioSource& source) {
+    std::erase(sources_, &source);
+}
+
+void AudioListener::beginFrame(Engine& engine) {
+    const Time& t = engine.time();
+    for (AudioSource* s : sources_) s->advance(*this, t.unscaledDeltaTime, t.deltaTime);
+}
+
+void AudioListener::render(Engine&) {
+    voices_.clear();
+    for (AudioSource* s : sources_) {
+        if (!s->audible(*this)) continue;
+        AudioVoice v;
+        v.sourceId = s;
+        v.playCount = s->playCount();
+        v.clip = s->clip();
+        v.time = s->time();
+        v.gain = s->effectiveVolume(*this);
+        v.pitch = s->pitch();
+        v.loop = s->loop;
+        v.position = s->transform().position();
+        v.spatialBlend = s->spatialBlend;
+        v.minDistance = s->minDistance;
+        v.maxDistance = s->maxDistance;
+        voices_.push_back(std::move(v));
+    }
+    Transform* t = transform_.get();
+    device_->submit(voices_, t ? t->position() : Vec3(0.f), t ? t->rotation() : identityRotation());
+}
+
+Haptics* Haptics::current() {
+    Engine* e = Engine::current();
+    return e ? &e->service<Haptics>() : nullptr;
+}
+
+void Haptics::vibrate() {
+    ++count_;
+    log::info("Vibrate");
+    if (device_) device_();
+}
+
+}  // namespace bl

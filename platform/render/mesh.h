@@ -1,0 +1,55 @@
+#pragma once
+// Triangle meshes: geometry only (positions, normals, texture coordinates, indices), shared
+// read-only between every renderer that draws them. The built-in shapes let templates and
+// scenes be made in code; the GL renderer uploads a mesh once per pointer.
+//
+// Winding: for every triangle (a, b, c), cross(b - a, c - a) points out of the surface. With
+// our left-handed axes that is clockwise as seen from outside.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace bl {
+
+struct Mesh {
+    std::string name;
+    std::vector<Vec3> vertices;
+    std::vector<Vec3> normals;           // one per vertex
+    std::vector<Vec2> uvs;               // one per vertex
+    std::vector<std::uint32_t> indices;  // three per triangle
+    Vec3 boundsMin{0.f};
+    Vec3 boundsMax{0.f};
+
+    std::size_t triangleCount() const { return indices.size() / 3; }
+    /// Recomputes the bounds from the vertices.
+    void recalculateBounds();
+    /// True when every index points at a vertex and every vertex has a normal and a uv.
+    bool valid() const;
+};
+
+using MeshRef = std::shared_ptr<const Mesh>;
+
+/// The built-in shapes, made once and shared. All are centred on the origin and one unit in
+/// each extent, so an object's scale gives their size.
+namespace meshes {
+/// A cube from -0.5 to 0.5 on every axis; flat-shaded (four vertices per face).
+MeshRef box();
+/// A cylinder of radius 0.5 and height 1 along y; 24 sides, flat caps.
+MeshRef cylinder();
+/// A square in the x-z plane facing +y, from -0.5 to 0.5.
+MeshRef plane();
+/// A ramp: the box's footprint, height 0 at the back (z = -0.5) rising to 1 at the front
+/// (z = 0.5), y from -0.5 to 0.5.
+MeshRef wedge();
+/// By name: "box", "cylinder", "plane", "wedge"; null for any other name.
+MeshRef builtin(std::string_view name);
+/// A cylinder with the given number of sides (at least 3), not cached.
+std::shared_ptr<Mesh> makeCylinder(int sides);
+}  // namespace meshes
+
+}  // namespace bl

@@ -1,0 +1,55 @@
+#pragma once
+// The seam to the GPU. The render service hands the device the active scene's render world
+// once a frame (and the screen size the UI lays out against); the GL device draws it, the
+// headless one draws nothing. Nothing else in the game talks to a device.
+
+#include <memory>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/math.h"
+
+namespace bl {
+
+class RenderWorld;
+
+class RenderDevice {
+public:
+    virtual ~RenderDevice() = default;
+    /// Pixel size of what is drawn into (window, offscreen buffer).
+    virtual Vec2 screenSize() const = 0;
+    /// Draws one frame of the world; world is null when the scene has nothing to draw.
+    virtual void drawFrame(Engine& engine, const RenderWorld* world) = 0;
+};
+
+/// Draws nothing; reports the screen size it was given (tests lay out against it).
+class HeadlessRenderDevice : public RenderDevice {
+public:
+    explicit HeadlessRenderDevice(Vec2 size = {1280.f, 720.f}) : size_(size) {}
+    Vec2 screenSize() const override { return size_; }
+    void setScreenSize(Vec2 size) { size_ = size; }
+    void drawFrame(Engine&, const RenderWorld*) override { ++frames_; }
+    long framesDrawn() const { return frames_; }
+
+private:
+    Vec2 size_;
+    long frames_ = 0;
+};
+
+/// The engine-wide render step. Holds the device (headless until a window is opened).
+class RenderService : public EngineService {
+public:
+    RenderService() : device_(std::make_unique<HeadlessRenderDevice>()) {}
+
+    RenderDevice& device() { return *device_; }
+    void setDevice(std::unique_ptr<RenderDevice> device);
+    Vec2 screenSize() const { return device_->screenSize(); }
+
+    void render(Engine& engine) override;
+    /// Drawn after the scene's other services (input first, UI after scene content).
+    int order() const override { return 100; }
+
+private:
+    std::unique_ptr<RenderDevice> device_;
+};
+
+}  // namespace bl
