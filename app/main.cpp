@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <exception>
 
 #include "app/game.h"
 #include "app/options.h"
@@ -6,9 +7,15 @@
 int main(int argc, char** argv) {
     bl::app::ParsedOptions parsed = bl::app::parseOptions(argc, argv);
     if (parsed.exitCode) {
-        std::fputs(parsed.message.c_str(), *parsed.exitCode == 0 ? stdout : stderr);
-        std::fputc('\n', *parsed.exitCode == 0 ? stdout : stderr);
+        std::FILE* to = *parsed.exitCode == 0 ? stdout : stderr;
+        std::fputs(parsed.message.c_str(), to);
+        std::fputc('\n', to);
         return *parsed.exitCode;
     }
-    return bl::app::runGame(parsed.options);
+    try {
+        return bl::app::runGame(parsed.options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "buslane: internal failure: %s\n", e.what());
+        return 1;
+    }
 }

@@ -63,6 +63,15 @@ ParsedOptions parse(std::vector<std::string> args) {
     cli.add_option("--scene", o.scene, "Build index or name of the scene to start in (default 0)");
     cli.add_option("--seed", o.seed, "Seed of every random choice of the game (default 1)")->check(wholeNumber);
     cli.add_flag("--list-scenes", o.listScenes, "Print the build list, one 'INDEX NAME' a line, and exit");
+    cli.add_flag("--list-buttons", o.listButtons,
+                 "Print the active buttons of each scene as it loads, with their bound operations");
+    cli.add_flag("--autopilot", o.autopilot, "Let the built-in driver drive the player's vehicle");
+    cli.add_option("--script", o.scriptPath, "A file of timed actions, 'TIME VERB ARGS' a line")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--screenshot", o.screenshotPath, "Write a PNG of the frame to PATH (then end the run)");
+    cli.add_option("--screenshot-at", o.screenshotAt, "When to take the screenshot, seconds into the run (default 3)")
+        ->check(positiveNumber);
+    cli.add_option("--report", o.reportPath, "Write a JSON report of the run to PATH at the end ('-': standard output)");
 
     std::reverse(args.begin(), args.end());  // CLI11 takes them last-first
     try {

@@ -21,6 +21,14 @@ struct Options {
     std::string scene = "0";
     std::uint64_t seed = 1;
     bool listScenes = false;
+    bool listButtons = false;
+    bool autopilot = false;
+    std::optional<std::filesystem::path> scriptPath;
+    /// Where the JSON report goes: a path, or "-" for standard output.
+    std::optional<std::string> reportPath;
+    /// A PNG of the frame drawn at screenshotAt seconds of run time (windowed runs).
+    std::optional<std::filesystem::path> screenshotPath;
+    double screenshotAt = 3.0;
 };
 
 struct ParsedOptions {

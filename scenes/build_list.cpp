@@ -1,13 +1,25 @@
 #include "scenes/build_list.h"
 
+#include "scenes/content.h"
+#include "scenes/player_vehicles.h"
+
 namespace bl::scenes {
 
 std::vector<SceneDefinition> buildList() {
     return {
-        {"Startup", [](Scene&) {}},
+        {"Startup", buildStartup},
+        {"MainMenu", buildMainMenu},
+        {"HighwayDay", buildHighwayDay},
+        {"HighwayNight", buildHighwayNight},
     };
 }
 
-void registerTemplates() {}
+void registerTemplates() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerContent();
+    registerPlayerVehicles();
+}
 
 }  // namespace bl::scenes

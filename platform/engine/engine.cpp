@@ -19,7 +19,7 @@ Engine::Engine() : previous_(currentSlot()) { currentSlot() = this; }
 Engine::~Engine() {
     if (scene_) {
         sceneUnloading.invoke(*scene_);
-        for (EngineService* s : orderedServices_) s->sceneUnloading(*scene_);
+        for (EngineService* s : servicesSnapshot()) s->sceneUnloading(*scene_);
         scene_.reset();
     }
     orderedServices_.clear();
@@ -100,7 +100,7 @@ void Engine::setTimeScale(float scale) {
 void Engine::switchScene(int buildIndex) {
     if (scene_) {
         sceneUnloading.invoke(*scene_);
-        for (EngineService* s : orderedServices_) s->sceneUnloading(*scene_);
+        for (EngineService* s : servicesSnapshot()) s->sceneUnloading(*scene_);
         scene_.reset();
     }
     time_.timeSinceLevelLoad = 0.0;
@@ -112,7 +112,7 @@ void Engine::switchScene(int buildIndex) {
         if (def.build) def.build(*scene_);
     }
     sceneLoaded.invoke(*scene_);
-    for (EngineService* s : orderedServices_) s->sceneLoaded(*scene_);
+    for (EngineService* s : servicesSnapshot()) s->sceneLoaded(*scene_);
 }
 
 void Engine::runFixedSteps() {
@@ -147,14 +147,14 @@ void Engine::runFrame(double realSeconds) {
     time_.timeSinceLevelLoad += scaled;
     ++time_.frameCount;
 
-    for (EngineService* s : orderedServices_) s->beginFrame(*this);
+    for (EngineService* s : servicesSnapshot()) s->beginFrame(*this);
     scene_->runStarts();
     runFixedSteps();
     scene_->runStarts();
     scene_->runUpdates();
     scene_->runRoutines();
     scene_->runLateUpdates();
-    for (EngineService* s : orderedServices_) s->render(*this);
+    for (EngineService* s : servicesSnapshot()) s->render(*this);
     scene_->runEndOfFrame();
 
     if (pendingAsync_) {
@@ -171,12 +171,19 @@ void Engine::runFrame(double realSeconds) {
         pendingScene_.reset();
         switchScene(index);
     }
-    for (EngineService* s : orderedServices_) s->endFrame(*this);
+    for (EngineService* s : servicesSnapshot()) s->endFrame(*this);
     for (auto& hook : frameEndHooks_) hook(*this);
 }
 
 void Engine::runFrames(int count, double realSeconds) {
     for (int i = 0; i < count && !quitRequested_; ++i) runFrame(realSeconds);
+}
+
+const std::vector<EngineService*>& Engine::servicesSnapshot() {
+    // A service may make another on first use (the input record, the listener); walking a copy
+    // keeps the walk valid. The copy reuses its storage, so a steady frame allocates nothing.
+    servicesScratch_.assign(orderedServices_.begin(), orderedServices_.end());
+    return servicesScratch_;
 }
 
 void Engine::rebuildServiceOrder() {

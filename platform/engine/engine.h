@@ -118,6 +118,7 @@ public:
 private:
     void switchScene(int buildIndex);
     void rebuildServiceOrder();
+    const std::vector<EngineService*>& servicesSnapshot();
     void runFixedSteps();
 
     static Engine*& currentSlot();
@@ -132,6 +133,7 @@ private:
     bool quitRequested_ = false;
     std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
     std::vector<EngineService*> orderedServices_;
+    std::vector<EngineService*> servicesScratch_;
     std::vector<std::function<void(Engine&)>> frameEndHooks_;
     Engine* previous_ = nullptr;
 };

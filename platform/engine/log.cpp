@@ -17,6 +17,7 @@ struct LogState {
     std::vector<SinkEntry> sinks;
     int nextId = 1;
     std::atomic<bool> echo{true};
+    std::atomic<int> echoLevel{0};
 };
 
 LogState& state() {
@@ -39,7 +40,7 @@ std::string_view levelName(LogLevel level) {
 
 void write(LogLevel level, std::string_view text) {
     LogState& s = state();
-    if (s.echo.load(std::memory_order_relaxed)) {
+    if (s.echo.load(std::memory_order_relaxed) && static_cast<int>(level) >= s.echoLevel.load(std::memory_order_relaxed)) {
         std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(levelName(level).size()), levelName(level).data(),
                      static_cast<int>(text.size()), text.data());
     }
@@ -66,6 +67,7 @@ void removeSink(int id) {
 }
 
 void setEcho(bool on) { state().echo.store(on, std::memory_order_relaxed); }
+void setEchoLevel(LogLevel minimum) { state().echoLevel.store(static_cast<int>(minimum), std::memory_order_relaxed); }
 
 }  // namespace log
 

@@ -33,6 +33,8 @@ void removeSink(int id);
 /// Whether lines also go to standard error (on by default; the headless runner's report and
 /// the tests turn it off so their output stays readable).
 void setEcho(bool on);
+/// Only lines of this level or worse are echoed (Info by default).
+void setEchoLevel(LogLevel minimum);
 
 std::string_view levelName(LogLevel level);
 

@@ -1,0 +1,159 @@
+// nlohmann-json costs a second of compile time per file that includes it; it stays here.
+#include "app/run_report.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/run_record.h"
+#include "app/script_runner.h"
+#include "core/keys.h"
+#include "platform/engine/engine.h"
+#include "platform/store/save_store.h"
+
+namespace bl::app {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string_view modeName(RunMode m) {
+    switch (m) {
+        case RunMode::OneWay: return "OneWay";
+        case RunMode::TwoWay: return "TwoWay";
+        case RunMode::TimeAttack: return "TimeAttack";
+        case RunMode::Bomb: return "Bomb";
+    }
+    return "OneWay";
+}
+
+/// A float as the shortest decimal that reads back as the same float (3.5, not
+/// 3.5000000000000000), so equal runs give equal bytes and people can read them.
+Json number(float v) {
+    if (!std::isfinite(v)) return nullptr;
+    return std::strtod(fmt::format("{}", v).c_str(), nullptr);
+}
+Json number(double v) {
+    if (!std::isfinite(v)) return nullptr;
+    return std::strtod(fmt::format("{:.6f}", v).c_str(), nullptr);
+}
+
+Json optionsJson(const Options& o) {
+    Json j;
+    j["headless"] = o.headless;
+    j["save"] = o.savePath ? Json(o.savePath->string()) : Json(nullptr);
+    j["settings"] = o.settingsPath ? Json(o.settingsPath->string()) : Json(nullptr);
+    j["scene"] = o.scene;
+    j["frames"] = o.frames ? Json(*o.frames) : Json(nullptr);
+    j["seconds"] = o.seconds ? number(*o.seconds) : Json(nullptr);
+    j["fps"] = number(o.fps);
+    j["seed"] = o.seed;
+    j["autopilot"] = o.autopilot;
+    j["script"] = o.scriptPath ? Json(o.scriptPath->string()) : Json(nullptr);
+    return j;
+}
+
+Json storeJson(const SaveStore& store) {
+    Json entries = Json::array();
+    for (const SaveEntry& e : store.entries()) {
+        Json j;
+        j["key"] = e.key;
+        switch (e.kind) {
+            case SaveKind::Integer:
+                j["kind"] = "integer";
+                j["value"] = std::get<std::int32_t>(e.value);
+                break;
+            case SaveKind::Float:
+                j["kind"] = "float";
+                j["value"] = number(std::get<float>(e.value));
+                break;
+            case SaveKind::Text:
+                j["kind"] = "text";
+                j["value"] = std::get<std::string>(e.value);
+                break;
+        }
+        entries.push_back(std::move(j));
+    }
+    return entries;
+}
+
+Json runJson(const TrafficRunRecord& r) {
+    Json j;
+    j["scene"] = r.scene;
+    j["mode"] = r.mode ? Json(std::string(modeName(*r.mode))) : Json(nullptr);
+    j["score"] = number(r.player.score);
+    j["distance"] = number(r.player.distance);
+    j["nearMisses"] = r.player.nearMisses;
+    j["maxCombo"] = r.player.maxCombo;
+    j["crashes"] = r.player.crashes;
+    j["highSpeedTotal"] = number(r.player.highSpeedTotal);
+    j["opposideDirectionTotal"] = number(r.player.opposideDirectionTotal);
+    j["timeLeft"] = number(r.player.timeLeft);
+    j["bombHealth"] = number(r.player.bombHealth);
+    j["money"] = r.player.money;
+    j["gameOverAt"] = r.gameOverAt ? number(*r.gameOverAt) : Json(nullptr);
+    return j;
+}
+
+}  // namespace
+
+std::string buildReport(const ReportInputs& in) {
+    Json report;
+    if (in.options) report["options"] = optionsJson(*in.options);
+    report["frames"] = in.frames;
+    if (in.engine) {
+        report["gameTime"] = number(in.engine->time().time);
+        report["runTime"] = number(in.engine->time().realtimeSinceStartup);
+    }
+    // The one figure that differs between two equal runs.
+    report["wallClockSeconds"] = number(in.wallClockSeconds);
+
+    Json scenes = Json::array();
+    Json runs = Json::array();
+    if (in.recorder) {
+        for (const SceneVisit& v : in.recorder->scenes())
+            scenes.push_back({{"index", v.index}, {"name", v.name}, {"at", number(v.at)}});
+        for (const TrafficRunRecord& r : in.recorder->runs()) runs.push_back(runJson(r));
+    }
+    report["scenes"] = std::move(scenes);
+
+    Json actions = Json::array();
+    if (in.script)
+        for (const ActionOutcome& o : in.script->outcomes()) {
+            Json a{{"line", o.action->line},   {"time", number(o.action->time)}, {"action", o.action->text},
+                   {"ranAt", number(o.ranAt)}, {"found", o.found}};
+            if (!o.found) a["note"] = o.note;
+            actions.push_back(std::move(a));
+        }
+    report["script"] = std::move(actions);
+    report["adverts"] = in.adverts;
+
+    Json log = Json::array();
+    for (std::size_t i = 0; i < in.log.size() && i < kReportLogLines; ++i)
+        log.push_back({{"level", std::string(log::levelName(in.log[i].level))}, {"text", in.log[i].text}});
+    report["log"] = std::move(log);
+    report["logLinesNotShown"] = in.log.size() > kReportLogLines ? in.log.size() - kReportLogLines : 0;
+    report["store"] = in.store ? storeJson(*in.store) : Json::array();
+    report["trafficRuns"] = std::move(runs);
+    return report.dump(2) + "\n";
+}
+
+std::string summarize(const ReportInputs& in) {
+    std::string out;
+    if (in.engine)
+        out += fmt::format("Ran {} frames ({:.1f} s of game time, {:.1f} s wall clock).\n", in.frames,
+                           in.engine->time().time, in.wallClockSeconds);
+    if (in.recorder) {
+        for (const TrafficRunRecord& r : in.recorder->runs()) {
+            out += fmt::format("{} ({}): score {:.0f}, {:.2f} km, {} near misses (best combo {}), {} crashes",
+                               r.scene, r.mode ? modeName(*r.mode) : "?", std::floor(r.player.score), r.player.distance,
+                               r.player.nearMisses, r.player.maxCombo, r.player.crashes);
+            out += r.gameOverAt ? fmt::format(", over at {:.1f} s.\n", *r.gameOverAt) : std::string(", still going.\n");
+        }
+    }
+    if (in.store) out += fmt::format("Money in the garage: {}.\n", in.store->getInt(keys::currency));
+    return out;
+}
+
+}  // namespace bl::app

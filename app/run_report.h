@@ -1,0 +1,40 @@
+#pragma once
+// The JSON report of a headless run (--report).
+
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "platform/engine/log.h"
+
+namespace bl {
+class Engine;
+class SaveStore;
+}  // namespace bl
+
+namespace bl::app {
+
+class RunRecorder;
+class ScriptRunner;
+
+struct ReportInputs {
+    const Options* options = nullptr;
+    const Engine* engine = nullptr;
+    const RunRecorder* recorder = nullptr;
+    const ScriptRunner* script = nullptr;  // null without --script
+    std::vector<std::string> adverts;
+    std::vector<LogLine> log;
+    const SaveStore* store = nullptr;
+    std::int64_t frames = 0;
+    double wallClockSeconds = 0.0;
+};
+
+/// At most this many log lines go into a report; the rest are counted.
+inline constexpr std::size_t kReportLogLines = 200;
+
+/// The report as pretty-printed JSON.
+std::string buildReport(const ReportInputs& in);
+/// A few lines for a person at a terminal.
+std::string summarize(const ReportInputs& in);
+
+}  // namespace bl::app

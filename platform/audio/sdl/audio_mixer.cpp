@@ -1,0 +1,194 @@
+#include "platform/audio/sdl/audio_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace bl::audio {
+namespace {
+
+// How far the game's idea of a position may drift from ours before we follow it: more than
+// a frame and the audio buffer, less than anything a player would hear as a seek.
+constexpr double kResyncSeconds = 0.2;
+
+double loopDistance(double a, double b, double length) {
+    double d = std::fabs(a - b);
+    return length > 0.0 ? std::min(d, length - std::fmod(d, length)) : d;
+}
+
+}  // namespace
+
+AudioMixer::AudioMixer(int outputRate) : outputRate_(outputRate > 0 ? outputRate : 44100) {}
+
+void AudioMixer::submit(std::span<const AudioVoice> voices, Vec3 listenerPosition, Quat listenerRotation) {
+    const Vec3 right = listenerRotation * kRight;
+    int count = 0;
+    for (const AudioVoice& v : voices) {
+        if (!v.clip || v.clip->frames() == 0 || !(v.gain > 0.f)) continue;
+        float gain = v.gain;
+        float left = 1.f, rightGain = 1.f;
+        const float blend = std::clamp(v.spatialBlend, 0.f, 1.f);
+        if (blend > 0.f) {
+            const Vec3 offset = v.position - listenerPosition;
+            const float distance = glm::length(offset);
+            float rolloff = 1.f;
+            if (v.maxDistance > 0.f) {
+                const float minD = std::max(v.minDistance, 0.01f);
+                rolloff = distance >= v.maxDistance ? 0.f : std::min(1.f, minD / std::max(distance, minD));
+            }
+            // Equal-power panning; a sound on top of the listener sits in the middle.
+            const float pan = distance > 1e-3f ? std::clamp(glm::dot(offset / distance, right), -1.f, 1.f) : 0.f;
+            const float angle = (pan + 1.f) * std::numbers::pi_v<float> * 0.25f;
+            const float l = std::cos(angle) * std::numbers::sqrt2_v<float>;
+            const float r = std::sin(angle) * std::numbers::sqrt2_v<float>;
+            gain *= 1.f + (rolloff - 1.f) * blend;
+            left = 1.f + (l - 1.f) * blend;
+            rightGain = 1.f + (r - 1.f) * blend;
+        }
+        if (!(gain > 0.f)) continue;
+        Incoming in;
+        in.sourceId = v.sourceId;
+        in.playCount = v.playCount;
+        in.clip = v.clip;
+        in.time = v.time;
+        in.left = gain * left;
+        in.right = gain * rightGain;
+        in.pitch = v.pitch;
+        in.loop = v.loop;
+        if (count < kMaxVoices) {
+            staging_[static_cast<std::size_t>(count++)] = std::move(in);
+        } else {
+            // Full: the quietest voice makes room.
+            auto quietest = std::min_element(staging_.begin(), staging_.end(), [](const Incoming& a, const Incoming& b) {
+                return a.left + a.right < b.left + b.right;
+            });
+            if (quietest->left + quietest->right < in.left + in.right) *quietest = std::move(in);
+        }
+    }
+    std::lock_guard lock(mutex_);
+    for (int i = 0; i < count; ++i) pending_[static_cast<std::size_t>(i)] = staging_[static_cast<std::size_t>(i)];
+    // Let go of clips no longer submitted, here on the main thread rather than in the mix.
+    for (int i = count; i < pendingCount_; ++i) pending_[static_cast<std::size_t>(i)] = Incoming{};
+    pendingCount_ = count;
+    pendingFresh_ = true;
+}
+
+void AudioMixer::takeSubmission() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!pendingFresh_) return;
+        for (int i = 0; i < pendingCount_; ++i) taken_[static_cast<std::size_t>(i)] = pending_[static_cast<std::size_t>(i)];
+        takenCount_ = pendingCount_;
+        pendingFresh_ = false;
+    }
+    for (int i = 0; i < voiceCount_; ++i) voices_[static_cast<std::size_t>(i)].leaving = true;
+    for (int i = 0; i < takenCount_; ++i) reconcile(taken_[static_cast<std::size_t>(i)]);
+}
+
+void AudioMixer::reconcile(const Incoming& in) {
+    const double rate = in.clip->sampleRate();
+    const double length = static_cast<double>(in.clip->frames());
+    double reported = std::clamp(in.time * rate, 0.0, length);
+    // Backwards playback starts at the very end; read from the last frame.
+    if (in.pitch < 0.f && reported >= length) reported = std::max(length - 1e-6, 0.0);
+    for (int i = 0; i < voiceCount_; ++i) {
+        Voice& v = voices_[static_cast<std::size_t>(i)];
+        if (v.sourceId != in.sourceId || v.playCount != in.playCount || v.clip != in.clip) continue;
+        v.leaving = false;
+        v.targetLeft = in.left;
+        v.targetRight = in.right;
+        v.pitch = in.pitch;
+        v.loop = in.loop;
+        if (v.finished && in.loop) v.finished = false;
+        v.frozen = in.pitch != 0.f && reported == v.lastReported;
+        v.lastReported = reported;
+        const double drift = v.loop ? loopDistance(v.position, reported, length) : std::fabs(v.position - reported);
+        if (!v.finished && drift > kResyncSeconds * rate) v.position = reported;
+        return;
+    }
+    if (voiceCount_ >= kMaxVoices) return;
+    Voice& v = voices_[static_cast<std::size_t>(voiceCount_++)];
+    v = Voice{};
+    v.sourceId = in.sourceId;
+    v.playCount = in.playCount;
+    v.clip = in.clip;
+    v.position = reported;
+    v.lastReported = reported;
+    // A new sound starts at its gain; clips carry their own attack.
+    v.left = v.targetLeft = in.left;
+    v.right = v.targetRight = in.right;
+    v.pitch = in.pitch;
+    v.loop = in.loop;
+}
+
+void AudioMixer::mixVoice(Voice& v, std::span<float> out) {
+    const AudioClip& clip = *v.clip;
+    const auto& samples = clip.samples();
+    const std::int64_t frames = clip.frames();
+    const int channels = std::max(clip.channels(), 1);
+    const double step = static_cast<double>(v.pitch) * clip.sampleRate() / outputRate_;
+    const std::size_t n = out.size() / 2;
+    const float toLeft = v.leaving ? 0.f : v.targetLeft, toRight = v.leaving ? 0.f : v.targetRight;
+    const float dl = (toLeft - v.left) / static_cast<float>(n), dr = (toRight - v.right) / static_cast<float>(n);
+    float gl = v.left, gr = v.right;
+    double pos = v.position;
+    const auto length = static_cast<double>(frames);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (pos >= length || pos < 0.0) {
+            if (!v.loop) {
+                v.finished = true;
+                break;
+            }
+            pos = std::fmod(pos, length);
+            if (pos < 0.0) pos += length;
+        }
+        const auto i0 = static_cast<std::int64_t>(pos);
+        const float frac = static_cast<float>(pos - static_cast<double>(i0));
+        // The sample after the last is the first again for a loop, silence for a one-shot.
+        const std::int64_t i1 = i0 + 1 < frames ? i0 + 1 : (v.loop ? 0 : -1);
+        auto at = [&](std::int64_t frame, int ch) {
+            return frame < 0 ? 0.f : samples[static_cast<std::size_t>(frame * channels + std::min(ch, channels - 1))];
+        };
+        const float l = at(i0, 0) + (at(i1, 0) - at(i0, 0)) * frac;
+        const float r = channels > 1 ? at(i0, 1) + (at(i1, 1) - at(i0, 1)) * frac : l;
+        out[2 * i] += l * gl;
+        out[2 * i + 1] += r * gr;
+        gl += dl;
+        gr += dr;
+        pos += step;
+    }
+    v.position = pos;
+    v.left = toLeft;
+    v.right = toRight;
+}
+
+void AudioMixer::mix(std::span<float> out) {
+    std::fill(out.begin(), out.end(), 0.f);
+    takeSubmission();
+    int live = 0;
+    for (int i = 0; i < voiceCount_; ++i) {
+        Voice& v = voices_[static_cast<std::size_t>(i)];
+        if (v.finished || v.frozen || out.empty()) continue;
+        mixVoice(v, out);
+        ++live;
+    }
+    // Voices that have faded out leave. Their clip references are dropped here; the main
+    // thread's submission still holds every clip in use, so no clip is freed on this thread
+    // unless the game already let go of it.
+    int kept = 0;
+    for (int i = 0; i < voiceCount_; ++i) {
+        Voice& v = voices_[static_cast<std::size_t>(i)];
+        if (v.leaving) {
+            v = Voice{};
+            continue;
+        }
+        if (kept != i) voices_[static_cast<std::size_t>(kept)] = std::move(v);
+        ++kept;
+    }
+    voiceCount_ = kept;
+    for (float& s : out) s = std::clamp(s, -1.f, 1.f);
+    activeVoices_.store(live, std::memory_order_relaxed);
+    framesMixed_.fetch_add(static_cast<std::int64_t>(out.size() / 2), std::memory_order_relaxed);
+}
+
+}  // namespace bl::audio

@@ -1,0 +1,27 @@
+#pragma once
+// The game's sounds, made in code until recordings ship. Each is made once, on first use, and
+// shared; loops are cut so that their end meets their start without a click.
+//
+// Rates and levels: mono, 22050 Hz, peaks near 0.8 so a few together do not clip.
+
+#include "platform/audio/audio_clip.h"
+
+namespace bl::clips {
+
+/// An engine at idle, a seamless one-second loop: play it looping and drive the pitch from
+/// the engine's revolutions (1 at idle, about 2.5 at the red line).
+AudioClipRef engineLoop();
+/// A car horn chord, a seamless half-second loop held while the horn is pressed.
+AudioClipRef horn();
+/// A two-tone wail, a seamless two-second loop.
+AudioClipRef siren();
+/// A crunch of metal and glass, 0.9 s, one-shot.
+AudioClipRef crash();
+/// Two rising bell notes, 0.45 s, one-shot: a near miss.
+AudioClipRef nearMissChime();
+/// The garage's music: an easy four-chord loop of 8 s.
+AudioClipRef menuMusic();
+/// The run's music: a driving minor loop of about 6.9 s at 140 beats a minute.
+AudioClipRef runMusic();
+
+}  // namespace bl::clips

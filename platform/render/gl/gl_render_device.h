@@ -1,0 +1,69 @@
+#pragma once
+// The GPU side of the render service: draws the active scene's render world (sky, meshes,
+// particles, world text), its screens and the advert placeholders into the current GL ES 3
+// context. Made by the window once its context is current; a headless run never makes one.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/render/gl/font.h"
+#include "platform/render/gl/frame_view.h"
+#include "platform/render/gl/mesh_cache.h"
+#include "platform/render/gl/mesh_pass.h"
+#include "platform/render/gl/particle_pass.h"
+#include "platform/render/gl/quad_batch.h"
+#include "platform/render/gl/sky_pass.h"
+#include "platform/render/gl/ui_pass.h"
+#include "platform/render/render_device.h"
+
+namespace bl::gl {
+
+struct GlDeviceOptions {
+    std::string fontPath = kDefaultFontPath;
+};
+
+struct FrameStats {
+    int meshDrawCalls = 0;
+    int meshInstances = 0;
+    int culled = 0;
+    int particles = 0;
+    int widgets = 0;
+    int overlayDrawCalls = 0;
+};
+
+class GlRenderDevice : public RenderDevice {
+public:
+    /// Needs a current GL ES 3 context. Null, with the reason in the log, when the shaders do
+    /// not build there. A font that does not load leaves screens without text, logged.
+    static std::unique_ptr<GlRenderDevice> create(Vec2 screenSize, const GlDeviceOptions& options = {});
+    ~GlRenderDevice() override;
+
+    Vec2 screenSize() const override { return size_; }
+    /// The drawable's pixel size; the window sets it when it changes.
+    void setScreenSize(Vec2 size) { size_ = size; }
+    void drawFrame(Engine& engine, const RenderWorld* world) override;
+
+    const FrameStats& stats() const { return stats_; }
+    const Font& font() const { return font_; }
+
+private:
+    GlRenderDevice() = default;
+    bool init(const GlDeviceOptions& options);
+
+    Vec2 size_{1280.f, 720.f};
+    Font font_;
+    MeshCache meshes_;
+    SkyPass sky_;
+    MeshPass meshPass_;
+    ParticlePass particles_;
+    QuadBatch quads_;
+    UiPass ui_;
+    FrameView view_;
+    std::vector<std::pair<float, const Light*>> lightScratch_;
+    const Scene* lastScene_ = nullptr;
+    FrameStats stats_;
+};
+
+}  // namespace bl::gl

@@ -1,0 +1,153 @@
+#include "platform/traffic/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/game_object.h"
+#include "platform/input/vehicle_input_source.h"
+#include "platform/traffic/run_views.h"
+#include "platform/traffic/traffic_car.h"
+#include "platform/traffic/traffic_spawner.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+namespace bl {
+namespace {
+// A car is "ahead" from a little behind our nose (it may be alongside) to this far.
+constexpr float kLookAhead = 220.f;
+// Length of a car plus ours, roughly: the gap at which we would touch.
+constexpr float kTouchGap = 7.f;
+}  // namespace
+
+void Autopilot::look(const TrafficSpawner& traffic, float z, float speedMs) {
+    lanes_.fill(LaneView{});
+    hugX_ = 0.f;
+    for (const auto& ref : traffic.cars()) {
+        const TrafficCar* car = ref.get();
+        if (!car) continue;
+        float dz = car->z() - z;
+        if (dz < -4.f || dz > kLookAhead) continue;
+        float along = car->currentSpeed() * static_cast<float>(car->direction());
+        float closing = speedMs - along;
+        float gap = std::max(0.f, dz - kTouchGap);
+        float ttc = closing > 0.1f ? gap / closing : 1e9f;
+        if (dz < kTouchGap) ttc = 0.f;  // alongside or overlapping
+        for (int lane : {car->lane(), car->targetLane()}) {
+            LaneView& v = lanes_[static_cast<std::size_t>(lane)];
+            if (ttc < v.timeToCar) v = {ttc, dz, along};
+        }
+    }
+}
+
+int Autopilot::chooseLane(int current, bool twoWay, bool bomb) const {
+    auto allowed = [&](int lane) {
+        if (lane < 0 || lane >= highway::kLaneCount) return false;
+        // Against the traffic only while the lane is clear for a good while: the points are
+        // worth it, a head-on is not.
+        if (twoWay && highway::isLeftCarriageway(lane)) return lanes_[static_cast<std::size_t>(lane)].timeToCar > 6.f;
+        return true;
+    };
+    auto worth = [&](int lane) {
+        float t = std::min(lanes_[static_cast<std::size_t>(lane)].timeToCar, 10.f);
+        float w = t - 0.3f * static_cast<float>(std::abs(lane - current));
+        if (twoWay && highway::isLeftCarriageway(lane)) w += 0.5f;
+        // In bomb mode slowing down is the real danger; prefer any lane that keeps us moving.
+        if (bomb && t < 3.f) w -= 2.f;
+        return w;
+    };
+    int best = current;
+    float bestWorth = worth(current) + 0.8f;  // staying put is worth a little: no weaving
+    for (int step : {-1, 1}) {
+        int lane = current + step;
+        if (!allowed(lane)) continue;
+        float w = worth(lane);
+        if (w > bestWorth) {
+            best = lane;
+            bestWorth = w;
+        }
+    }
+    return best;
+}
+
+void Autopilot::beginFrame(Engine& engine) {
+    if (!engine.hasScene()) return;
+    VehicleInputSource* source = VehicleInputSource::current();
+    VehicleController* car = VehicleController::instance();
+    if (!source) return;
+    VehicleInput& in = source->input();
+    if (!car || !car->isControllable()) {
+        in.throttle = in.brake = in.steer = 0.f;
+        targetLane_ = -1;
+        return;
+    }
+    Scene& scene = engine.activeScene();
+    const float dt = std::max(engine.time().unscaledDeltaTime, 1e-3f);
+    bool twoWay = false, bomb = false;
+    if (auto* run = scene.findObjectOfType<GamePlayView>()) {
+        RunMode m = run->readout().mode;
+        twoWay = m == RunMode::TwoWay;
+        bomb = m == RunMode::Bomb;
+    }
+    const Transform& t = car->transform();
+    const Vec3 pos = t.position();
+    const float speedMs = car->forwardSpeed() / 3.6f;
+    const int lane = highway::laneAt(pos.x);
+
+    if (const auto* traffic = scene.findObjectOfType<TrafficSpawner>()) look(*traffic, pos.z, speedMs);
+    else lanes_.fill(LaneView{});
+
+    laneHold_ -= dt;
+    if (targetLane_ < 0) targetLane_ = lane;
+    if (laneHold_ <= 0.f && std::abs(highway::laneCentre(targetLane_) - pos.x) < 0.8f) {
+        int next = chooseLane(targetLane_, twoWay, bomb);
+        if (next != targetLane_) {
+            targetLane_ = next;
+            laneHold_ = 1.2f;
+        }
+    }
+    const LaneView& ahead = lanes_[static_cast<std::size_t>(targetLane_)];
+
+    // Lean towards a car we are about to pass in a neighbouring lane, for the near miss.
+    float offset = 0.f;
+    for (int side : {-1, 1}) {
+        int n = highway::neighbourLane(targetLane_, side);
+        if (n < 0 && targetLane_ + side >= 0 && targetLane_ + side < highway::kLaneCount) n = targetLane_ + side;
+        if (n < 0) continue;
+        const LaneView& v = lanes_[static_cast<std::size_t>(n)];
+        if (v.gap < 12.f && v.gap > -3.f && v.timeToCar < 1.5f) offset += static_cast<float>(side) * hugOffset;
+    }
+    const float targetX = highway::laneCentre(targetLane_) + std::clamp(offset, -hugOffset, hugOffset);
+
+    // Steer for a heading that closes the lateral gap over a distance that grows with speed.
+    Vec3 fwd = t.forward();
+    const float yaw = std::atan2(fwd.x, fwd.z);
+    const float lookahead = std::max(12.f, speedMs * 1.1f);
+    const float wantedYaw = std::clamp(std::atan2(targetX - pos.x, lookahead), -0.2f, 0.2f);
+    in.steer = std::clamp(3.f * (wantedYaw - yaw), -1.f, 1.f);
+
+    // Speed: cruise, ease off for a car we cannot pass, and never idle with a bomb on board.
+    float wanted = std::min(cruiseKmh, car->topSpeed() * 0.97f);
+    if (ahead.timeToCar < 2.5f) wanted = std::min(wanted, (ahead.speed * 3.6f) - 5.f);
+    if (bomb) wanted = std::max(wanted, 95.f);
+    const float kmh = car->forwardSpeed();
+    if (ahead.timeToCar < 0.9f && !bomb) {
+        in.throttle = 0.f;
+        in.brake = 1.f;
+    } else if (kmh < wanted - 2.f) {
+        in.throttle = 1.f;
+        in.brake = 0.f;
+    } else if (kmh > wanted + 8.f) {
+        in.throttle = 0.f;
+        in.brake = 0.3f;
+    } else {
+        in.throttle = 0.4f;
+        in.brake = 0.f;
+    }
+    in.nos = bomb && kmh < 90.f;
+
+    // Flash a slow car ahead out of the way; lights back down once the lane is clear.
+    const LaneView& mine = lanes_[static_cast<std::size_t>(lane)];
+    bool slowAhead = mine.gap < 40.f && mine.speed < speedMs - 3.f;
+    if (slowAhead != car->highBeamHeadlightsOn) in.toggleHighBeam = true;
+}
+
+}  // namespace bl

@@ -1,0 +1,43 @@
+#pragma once
+// The built-in driver: drives the player's vehicle whenever the game lets it, through the same
+// input record a player fills. It keeps a lane at speed, moves over for slower traffic, hugs the
+// car it passes for the near miss, flashes the high beams at a slow car ahead, keeps above the
+// bomb's limit in bomb mode and takes the oncoming carriageway in two way when it is clear.
+
+#include <array>
+
+#include "platform/engine/engine.h"
+#include "platform/traffic/highway.h"
+
+namespace bl {
+
+class TrafficSpawner;
+class VehicleController;
+
+class Autopilot : public EngineService {
+public:
+    /// Cruising speed it aims for, km/h (less when the vehicle cannot go that fast).
+    float cruiseKmh = 150.f;
+    /// How far to lean towards a car being passed, metres: enough for the side ray to touch it.
+    float hugOffset = 0.45f;
+
+    /// After a script's actions, before the input is read.
+    int order() const override { return -150; }
+    void beginFrame(Engine& engine) override;
+
+private:
+    struct LaneView {
+        float timeToCar = 1e9f;  // seconds until we would reach the nearest car ahead
+        float gap = 1e9f;        // metres to it
+        float speed = 0.f;       // its speed along our direction, m/s
+    };
+    void look(const TrafficSpawner& traffic, float z, float speedMs);
+    int chooseLane(int current, bool twoWay, bool bomb) const;
+
+    std::array<LaneView, highway::kLaneCount> lanes_{};
+    int targetLane_ = -1;
+    float laneHold_ = 0.f;
+    float hugX_ = 0.f;
+};
+
+}  // namespace bl

@@ -1,0 +1,45 @@
+#pragma once
+// The endless highway: a ring of road pieces that are moved ahead as the player drives, over an
+// endless ground plane. Everything is made when the scene wakes; the run itself only moves
+// pieces, so the road never ends and never allocates.
+
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/ref.h"
+
+namespace bl {
+
+class GameObject;
+class Transform;
+
+class RoadGenerator : public Component {
+    BL_COMPONENT(RoadGenerator)
+public:
+    /// Pieces in the ring; with 40-metre pieces, 14 keep the road drawn 400 metres ahead.
+    int pieceCount = 14;
+    /// Pieces kept behind the followed object (the camera looks back a little in top view).
+    int piecesBehind = 3;
+    /// What the road follows; the object tagged "Player" when not set.
+    Ref<Transform> target;
+
+    void awake() override;
+    void update() override;
+
+    /// The far end of the road ahead (z), for the traffic to spawn within.
+    float endZ() const;
+    float startZ() const;
+    const std::vector<Ref<GameObject>>& pieces() const { return pieces_; }
+    /// Physics layer of the ground and barriers; traffic does not collide with it.
+    static constexpr int kRoadLayer = 9;
+
+private:
+    void buildPiece(GameObject& piece, int index);
+    Transform* followed();
+
+    std::vector<Ref<GameObject>> pieces_;
+    int first_ = 0;       // index into pieces_ of the rearmost piece
+    float firstZ_ = 0.f;  // its start
+};
+
+}  // namespace bl

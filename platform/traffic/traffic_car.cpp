@@ -1,0 +1,90 @@
+#include "platform/traffic/traffic_car.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/random.h"
+#include "platform/engine/time.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/traffic/highway.h"
+#include "platform/traffic/traffic_spawner.h"
+
+namespace bl {
+
+void TrafficCar::awake() { body_ = Ref<Rigidbody>(gameObject().getComponent<Rigidbody>()); }
+
+void TrafficCar::place(int lane, float z, int direction, float speed) {
+    lane_ = targetLane_ = std::clamp(lane, 0, highway::kLaneCount - 1);
+    direction_ = direction < 0 ? -1 : 1;
+    x_ = fromX_ = highway::laneCentre(lane_);
+    z_ = z;
+    cruiseSpeed = speed_ = speed;
+    changing_ = false;
+    progress_ = 0.f;
+    apply(true);
+}
+
+bool TrafficCar::changeLines() {
+    if (changing_) return false;
+    int side = Random::range(0, 2) == 0 ? -1 : 1;
+    int next = highway::neighbourLane(lane_, side);
+    // An outer lane has one neighbour only; the car still moves over, to the side it can.
+    if (next < 0) next = highway::neighbourLane(lane_, -side);
+    if (next < 0) return false;
+    targetLane_ = next;
+    fromX_ = x_;
+    progress_ = 0.f;
+    changing_ = true;
+    return true;
+}
+
+void TrafficCar::onMessage(std::string_view message) {
+    if (message == "ChangeLines") changeLines();
+}
+
+void TrafficCar::fixedUpdate() {
+    const float dt = time().fixedDeltaTime;
+    float wanted = cruiseSpeed;
+    if (spawner_) {
+        // Close up on a slower car ahead in the lane, never into it.
+        if (const TrafficCar* ahead = spawner_->carAhead(*this)) {
+            float gap = std::abs(ahead->z_ - z_);
+            if (gap < 25.f) wanted = std::min(wanted, ahead->speed_ * std::clamp((gap - 8.f) / 12.f, 0.f, 1.2f));
+        }
+    }
+    // Traffic eases its speed rather than jumping, about 3 m/s² either way.
+    speed_ += std::clamp(wanted - speed_, -3.f * dt, 3.f * dt);
+    z_ += static_cast<float>(direction_) * speed_ * dt;
+    if (changing_) {
+        progress_ = std::min(1.f, progress_ + dt / std::max(0.1f, laneChangeTime));
+        float eased = progress_ * progress_ * (3.f - 2.f * progress_);
+        x_ = fromX_ + (highway::laneCentre(targetLane_) - fromX_) * eased;
+        if (progress_ >= 1.f) {
+            changing_ = false;
+            lane_ = targetLane_;
+            x_ = highway::laneCentre(lane_);
+        }
+    }
+    apply(false);
+}
+
+void TrafficCar::apply(bool teleport) {
+    // Nose into the lane change a little, as a driver does.
+    float yaw = direction_ > 0 ? 0.f : 180.f;
+    if (changing_) {
+        float lateral = (highway::laneCentre(targetLane_) - fromX_) * (1.f - std::abs(2.f * progress_ - 1.f));
+        yaw += static_cast<float>(direction_) * std::clamp(lateral * 2.f, -8.f, 8.f);
+    }
+    Vec3 position{x_, transform().position().y, z_};
+    Quat rotation = eulerToQuat({0.f, yaw, 0.f});
+    Rigidbody* body = body_.get();
+    if (!body || teleport) {
+        transform().setPositionAndRotation(position, rotation);
+        return;
+    }
+    body->movePosition(position);
+    body->moveRotation(rotation);
+}
+
+}  // namespace bl

@@ -1,0 +1,56 @@
+#pragma once
+// One traffic car: drives its lane at its own speed, keeps its distance to the car ahead, and
+// changes lanes when flashed ("ChangeLines"). A kinematic body, so the player's vehicle bounces
+// off it and it never spins out; TrafficSpawner places and recycles it.
+
+#include "platform/engine/component.h"
+#include "platform/engine/ref.h"
+
+namespace bl {
+
+class Rigidbody;
+class TrafficSpawner;
+
+class TrafficCar : public Component {
+    BL_COMPONENT(TrafficCar)
+public:
+    /// Cruising speed, metres per second.
+    float cruiseSpeed = 18.f;
+    /// Seconds a lane change takes.
+    float laneChangeTime = 1.6f;
+
+    void awake() override;
+    void fixedUpdate() override;
+    void onMessage(std::string_view message) override;
+
+    /// Puts the car on a lane at z, heading along +z (direction 1) or -z (-1).
+    void place(int lane, float z, int direction, float speed);
+    int lane() const { return lane_; }
+    int direction() const { return direction_; }
+    /// The lane it is heading into while changing, else its lane.
+    int targetLane() const { return targetLane_; }
+    bool changingLanes() const { return changing_; }
+    float currentSpeed() const { return speed_; }
+    float z() const { return z_; }
+    float x() const { return x_; }
+    /// Starts a lane change to a random side; false when one is under way.
+    bool changeLines();
+
+private:
+    friend class TrafficSpawner;
+    void apply(bool teleport);
+
+    Ref<Rigidbody> body_;
+    TrafficSpawner* spawner_ = nullptr;
+    int lane_ = 3;
+    int targetLane_ = 3;
+    int direction_ = 1;
+    float speed_ = 0.f;
+    float x_ = 0.f;
+    float z_ = 0.f;
+    float fromX_ = 0.f;
+    float progress_ = 0.f;
+    bool changing_ = false;
+};
+
+}  // namespace bl

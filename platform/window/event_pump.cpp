@@ -1,0 +1,212 @@
+#include "platform/window/event_pump.h"
+
+#include <string>
+
+#include "platform/engine/log.h"
+#include "platform/window/sdl_keys.h"
+
+namespace bl::window {
+
+const char* exitReasonName(ExitReason r) {
+    switch (r) {
+        case ExitReason::WindowClosed: return "window closed";
+        case ExitReason::QuitRequested: return "quit requested";
+        case ExitReason::QuitKey: return "quit key";
+        case ExitReason::WentToBackground: return "sent to the background";
+        case ExitReason::FocusLost: return "focus lost";
+    }
+    return "?";
+}
+
+EventPump::~EventPump() {
+    for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+}
+
+void EventPump::setGeometry(Vec2 windowSize, Vec2 drawableSize) {
+    if (windowSize.x > 0.f && windowSize.y > 0.f) windowSize_ = windowSize;
+    if (drawableSize.x > 0.f && drawableSize.y > 0.f) drawableSize_ = drawableSize;
+}
+
+Vec2 EventPump::windowToPixels(float x, float y) const {
+    const Vec2 scale = drawableSize_ / windowSize_;
+    return {x * scale.x, drawableSize_.y - y * scale.y};
+}
+
+Vec2 EventPump::fingerToPixels(float x, float y) const {
+    return {x * drawableSize_.x, (1.f - y) * drawableSize_.y};
+}
+
+int EventPump::fingerSlot(SDL_FingerID id, bool claim) {
+    for (int i = 0; i < kMaxFingers; ++i)
+        if (fingerUsed_[static_cast<std::size_t>(i)] && fingers_[static_cast<std::size_t>(i)] == id) return i;
+    if (!claim) return -1;
+    for (int i = 0; i < kMaxFingers; ++i)
+        if (!fingerUsed_[static_cast<std::size_t>(i)]) {
+            fingerUsed_[static_cast<std::size_t>(i)] = true;
+            fingerSwallowed_[static_cast<std::size_t>(i)] = false;
+            fingers_[static_cast<std::size_t>(i)] = id;
+            return i;
+        }
+    return -1;
+}
+
+void EventPump::openController(int index, Input& input) {
+    if (!SDL_IsGameController(index)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(index);
+    if (!c) {
+        log::warning(std::string("Gamepad could not be opened: ") + SDL_GetError());
+        return;
+    }
+    controllers_.push_back(c);
+    input.setGamepadConnected(true);
+    const char* name = SDL_GameControllerName(c);
+    log::info(std::string("Gamepad connected: ") + (name ? name : "unnamed"));
+}
+
+void EventPump::closeController(SDL_JoystickID id, Input& input) {
+    for (auto it = controllers_.begin(); it != controllers_.end(); ++it)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
+            SDL_GameControllerClose(*it);
+            controllers_.erase(it);
+            break;
+        }
+    if (controllers_.empty()) input.setGamepadConnected(false);
+}
+
+void EventPump::handle(const SDL_Event& e, Input& input) {
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: signals_.quit = ExitReason::WindowClosed; break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            input.releaseAll();
+            signals_.enteredBackground = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND: signals_.enteredForeground = true; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: signals_.quit = ExitReason::WindowClosed; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // Keys released in another window never reach us; let go of everything.
+                    input.releaseAll();
+                    escapeDownAt_.reset();
+                    signals_.focusLost = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: signals_.resized = true; break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            const SDL_Scancode code = e.key.keysym.scancode;
+            if (code == SDL_SCANCODE_F11) signals_.toggleFullscreen = true;
+            if (code == SDL_SCANCODE_Q && (e.key.keysym.mod & KMOD_CTRL)) signals_.quit = ExitReason::QuitKey;
+            if (code == SDL_SCANCODE_ESCAPE) escapeDownAt_ = e.key.timestamp;
+            if (auto k = keyFromScancode(code)) input.keyDown(*k);
+            break;
+        }
+        case SDL_KEYUP: {
+            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) escapeDownAt_.reset();
+            if (auto k = keyFromScancode(e.key.keysym.scancode)) input.keyUp(*k);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            // Touches also arrive as a pretend mouse; the finger events carry them.
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            input.mouseMove(windowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            const Vec2 at = windowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            input.mouseMove(at);
+            MouseButton b;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                b = MouseButton::Left;
+            else if (e.button.button == SDL_BUTTON_RIGHT)
+                b = MouseButton::Right;
+            else if (e.button.button == SDL_BUTTON_MIDDLE)
+                b = MouseButton::Middle;
+            else
+                break;
+            if (b == MouseButton::Left) {
+                if (down && pressFilter && pressFilter(at)) {
+                    mouseSwallowed_ = true;
+                    break;
+                }
+                if (!down && mouseSwallowed_) {
+                    mouseSwallowed_ = false;
+                    break;
+                }
+            }
+            if (down)
+                input.mouseDown(b);
+            else
+                input.mouseUp(b);
+            break;
+        }
+        case SDL_FINGERDOWN: {
+            const int slot = fingerSlot(e.tfinger.fingerId, true);
+            if (slot < 0) break;
+            const Vec2 at = fingerToPixels(e.tfinger.x, e.tfinger.y);
+            if (pressFilter && pressFilter(at)) {
+                fingerSwallowed_[static_cast<std::size_t>(slot)] = true;
+                break;
+            }
+            input.touchDown(slot, at);
+            break;
+        }
+        case SDL_FINGERMOTION: {
+            const int slot = fingerSlot(e.tfinger.fingerId, false);
+            if (slot < 0 || fingerSwallowed_[static_cast<std::size_t>(slot)]) break;
+            input.touchMove(slot, fingerToPixels(e.tfinger.x, e.tfinger.y));
+            break;
+        }
+        case SDL_FINGERUP: {
+            const int slot = fingerSlot(e.tfinger.fingerId, false);
+            if (slot < 0) break;
+            if (!fingerSwallowed_[static_cast<std::size_t>(slot)])
+                input.touchUp(slot, fingerToPixels(e.tfinger.x, e.tfinger.y));
+            fingerUsed_[static_cast<std::size_t>(slot)] = false;
+            fingerSwallowed_[static_cast<std::size_t>(slot)] = false;
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which, input); break;
+        case SDL_CONTROLLERDEVICEREMOVED: closeController(e.cdevice.which, input); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (auto b = gamepadButtonFromSdl(e.cbutton.button)) {
+                if (e.type == SDL_CONTROLLERBUTTONDOWN)
+                    input.gamepadDown(*b);
+                else
+                    input.gamepadUp(*b);
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (auto a = gamepadAxisFromSdl(e.caxis.axis)) input.setGamepadAxis(*a, gamepadAxisValue(*a, e.caxis.value));
+            break;
+        default: break;
+    }
+}
+
+void EventPump::pollAll(Input& input, std::uint64_t nowMs) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e, input);
+    checkHeldKeys(nowMs);
+}
+
+void EventPump::checkHeldKeys(std::uint64_t nowMs) {
+    if (escapeDownAt_ && nowMs >= *escapeDownAt_ + kEscapeHoldMs) {
+        escapeDownAt_.reset();
+        signals_.quit = ExitReason::QuitKey;
+    }
+}
+
+EventPump::Signals EventPump::takeSignals() {
+    Signals s = signals_;
+    signals_ = {};
+    return s;
+}
+
+}  // namespace bl::window

@@ -1,0 +1,45 @@
+#include "scenes/content.h"
+
+#include "platform/audio/audio_clip.h"
+#include "platform/traffic/run_settings.h"
+#include "platform/traffic/traffic_templates.h"
+#include "scenes/wheels.h"
+
+namespace bl::scenes {
+namespace {
+
+void fillCatalogues() {
+    // Prices climb with what the vehicle can do; the first is free so a new player can drive.
+    PlayerCarCatalog& cars = PlayerCarCatalog::instance();
+    cars.cars = {
+        {"PlayerCar1", true, 0},     {"PlayerCar2", false, 3000},  {"PlayerCar3", false, 6000},
+        {"PlayerCar4", false, 10000}, {"PlayerCar5", false, 15000}, {"PlayerCar6", false, 22000},
+        {"PlayerCar7", false, 30000},
+    };
+    cars.bombedVehicleForBombMode = "BombedBus";
+
+    WheelCatalog& wheels = WheelCatalog::instance();
+    wheels.wheels.clear();
+    for (const WheelStyle& w : wheelStyles()) wheels.wheels.push_back({w.templateName, w.price == 0, w.price});
+}
+
+void fillRunSettings() {
+    RunSettings& rs = RunSettings::instance();
+    rs.defaultBodyColor = rgba(1.f, 1.f, 1.f);
+    // Short tunes made in code until we have recordings: a gentle one for the garage, a
+    // driving one for the road.
+    rs.menuMusic = {AudioClip::tone("MenuTune", 220.f, 4.0, 0.15f)};
+    rs.gameplayMusic = {AudioClip::tone("RunTuneA", 196.f, 4.0, 0.15f), AudioClip::tone("RunTuneB", 247.f, 4.0, 0.15f)};
+    rs.sirenClip = AudioClip::horn("Siren", 880.f, 1.2);
+}
+
+}  // namespace
+
+void registerContent() {
+    fillRunSettings();
+    fillCatalogues();
+    registerTrafficTemplates();
+    registerWheelTemplates();
+}
+
+}  // namespace bl::scenes

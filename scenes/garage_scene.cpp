@@ -1,0 +1,7 @@
+#include "scenes/build_list.h"
+
+namespace bl::scenes {
+
+void buildMainMenu(Scene&) {}
+
+}  // namespace bl::scenes

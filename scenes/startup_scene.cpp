@@ -1,0 +1,7 @@
+#include "scenes/build_list.h"
+
+namespace bl::scenes {
+
+void buildStartup(Scene&) {}
+
+}  // namespace bl::scenes

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/store/save_store.h"
+#include "platform/traffic/dashboard.h"
+#include "platform/traffic/highway.h"
+#include "platform/traffic/results_panel.h"
+#include "platform/traffic/road_generator.h"
+#include "platform/traffic/run_settings.h"
+#include "platform/traffic/run_views.h"
+#include "platform/traffic/traffic_car.h"
+#include "platform/traffic/traffic_spawner.h"
+#include "platform/traffic/traffic_templates.h"
+#include "platform/ui/graphic.h"
+#include "tests/support/temp_dir.h"
+
+namespace bl {
+namespace {
+
+/// Stands in for the game's run handler: numbers set by the test.
+class StandInPlayer : public PlayerRunView {
+    BL_COMPONENT(StandInPlayer)
+public:
+    PlayerRunReadout numbers;
+    PlayerRunReadout readout() const override { return numbers; }
+};
+
+class StandInGamePlay : public GamePlayView {
+    BL_COMPONENT(StandInGamePlay)
+public:
+    GamePlayReadout numbers;
+    GamePlayReadout readout() const override { return numbers; }
+};
+
+/// Drives its kinematic body straight along the middle line at a fixed speed.
+class Cruise : public Component {
+    BL_COMPONENT(Cruise)
+public:
+    float metresPerSecond = 100.f / 3.6f;
+    void fixedUpdate() override {
+        auto* body = gameObject().getComponent<Rigidbody>();
+        body->movePosition(transform().position() + Vec3{0.f, 0.f, metresPerSecond * time().fixedDeltaTime});
+    }
+};
+
+class TrafficTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::setEcho(false);
+        Random::seed(7);
+        registerTrafficTemplates();
+    }
+    void load(std::function<void(Scene&)> build) {
+        engine.setBuildList({{"Run", std::move(build)}});
+        ASSERT_TRUE(engine.startScene(0));
+    }
+    Engine engine;
+};
+
+TEST_F(TrafficTest, ADriveOfAMinuteMeetsTrafficInEveryLaneOnRoadThatNeverEnds) {
+    GameObject* player = nullptr;
+    TrafficSpawner* spawner = nullptr;
+    load([&](Scene& s) {
+        s.createObject("GamePlay").addComponent<StandInGamePlay>()->numbers.mode = RunMode::TwoWay;
+        player = &s.createObject("Probe");
+        player->setTag("Player");
+        player->transform().setPosition({0.f, 0.8f, 0.f});
+        player->addComponent<Rigidbody>()->setKinematic(true);
+        player->addComponent<BoxCollider>(Vec3{0.6f, 1.f, 3.f});
+        player->addComponent<Cruise>();
+        s.createObject("Road").addComponent<RoadGenerator>();
+        spawner = s.createObject("Traffic").addComponent<TrafficSpawner>();
+    });
+    engine.runFrame(1.0 / 60);
+    const std::size_t pool = spawner->cars().size();
+    ASSERT_EQ(pool, static_cast<std::size_t>(spawner->poolSize));
+    const std::size_t objects = engine.activeScene().objects().size();
+
+    std::array<bool, highway::kLaneCount> met{};
+    bool oncomingSeen = false;
+    auto& physics = engine.activeScene().system<PhysicsWorld>();
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        engine.runFrame(1.0 / 60);
+        const Vec3 at = player->transform().position();
+        for (const auto& ref : spawner->cars()) {
+            ASSERT_TRUE(ref) << "a pooled car was destroyed";
+            if (std::abs(ref->z() - at.z) < 15.f) met[static_cast<std::size_t>(ref->lane())] = true;
+            if (ref->direction() < 0) oncomingSeen = true;
+        }
+        if (frame % 30 == 0) {
+            RaycastHit hit;
+            ASSERT_TRUE(physics.raycast(at, -kUp, hit, 5.f)) << "no road under the vehicle at z " << at.z;
+        }
+    }
+    EXPECT_NEAR(player->transform().position().z, 60.f * 100.f / 3.6f, 1.f);
+    for (int lane = 0; lane < highway::kLaneCount; ++lane) EXPECT_TRUE(met[static_cast<std::size_t>(lane)]) << "lane " << lane;
+    EXPECT_TRUE(oncomingSeen);
+    EXPECT_EQ(spawner->cars().size(), pool);
+    EXPECT_EQ(engine.activeScene().objects().size(), objects) << "the run creates nothing while it goes";
+    EXPECT_GT(spawner->recycled(), 50);
+}
+
+TEST_F(TrafficTest, ChangeLinesTwiceInARowChangesLaneOnce) {
+    TrafficCar* car = nullptr;
+    load([&](Scene& s) {
+        car = s.instantiate("TrafficCar1", {}, identityRotation())->getComponent<TrafficCar>();
+    });
+    for (int startLane : {3, 4, 5}) {
+        car->place(startLane, 0.f, 1, 20.f);
+        car->gameObject().sendMessage("ChangeLines");
+        engine.runFrames(5, 1.0 / 60);
+        car->gameObject().sendMessage("ChangeLines");
+        engine.runFrames(3 * 60, 1.0 / 60);
+        EXPECT_FALSE(car->changingLanes());
+        EXPECT_EQ(std::abs(car->lane() - startLane), 1) << "from lane " << startLane;
+        EXPECT_FALSE(highway::isLeftCarriageway(car->lane())) << "never off its carriageway";
+        EXPECT_FLOAT_EQ(car->x(), highway::laneCentre(car->lane()));
+    }
+}
+
+TEST_F(TrafficTest, ResultsPanelPaysTheRunMoneyOnceAfterOneRealSecond) {
+    testing::TempDir dir;
+    auto store = SaveStore::open(dir / "save.db");
+    SaveStore::setActive(store.get());
+    store->setInt("Currency", 1000);
+    StandInPlayer* player = nullptr;
+    ResultsPanel* results = nullptr;
+    load([&](Scene& s) {
+        player = s.createObject("Player").addComponent<StandInPlayer>();
+        GameObject& canvas = s.createObject("Canvas");
+        results = canvas.addComponent<ResultsPanel>();
+        results->panel = &s.createObject("Panel", &canvas);
+        results->moneyText = s.createObject("Money", &canvas).addComponent<Text>();
+        results->scoreText = s.createObject("Score", &canvas).addComponent<Text>();
+    });
+    RunSettings& rs = RunSettings::instance();
+    player->numbers.score = 1234.9f;
+    player->numbers.distance = 3.79f;
+    player->numbers.nearMisses = 12;
+    player->numbers.highSpeedTotal = 61.7f;
+    player->numbers.opposideDirectionTotal = 10.5f;
+    const int expected = static_cast<int>(std::floor(3.79f * rs.distanceMultiplier)) + 12 * rs.nearMissMultiplier +
+                         static_cast<int>(std::floor(61.7f * rs.highSpeedMultiplier)) +
+                         static_cast<int>(std::floor(10.5f * rs.oppositeDirectionMultiplier));
+    EXPECT_EQ(runMoney(player->numbers, rs), expected);
+
+    engine.setTimeScale(0.f);  // the pause menu stops the clock as the run ends
+    PlayerRunView::OnPlayerDied.invoke(*player);
+    PlayerRunView::OnPlayerDied.invoke(*player);
+    engine.runFrames(59, 1.0 / 60);
+    EXPECT_FALSE(results->paid());
+    EXPECT_FALSE(results->panel->activeSelf());
+    engine.runFrames(2, 1.0 / 60);
+    EXPECT_TRUE(results->paid());
+    EXPECT_TRUE(results->panel->activeSelf());
+    EXPECT_EQ(results->scoreText->text, "1234");
+    EXPECT_EQ(results->moneyText->text, std::to_string(expected));
+    EXPECT_EQ(store->getInt("Currency"), 1000 + expected) << "paid once, though the run ended twice";
+    SaveStore::setActive(nullptr);
+}
+
+TEST_F(TrafficTest, DashboardRefreshesFromTheSpawnedPlayer) {
+    StandInPlayer* player = nullptr;
+    CarDashboardDisplay* dash = nullptr;
+    load([&](Scene& s) {
+        s.createObject("GamePlay").addComponent<StandInGamePlay>()->numbers.mode = RunMode::Bomb;
+        GameObject& canvas = s.createObject("Hud");
+        dash = canvas.addComponent<CarDashboardDisplay>();
+        dash->scoreText = s.createObject("Score", &canvas).addComponent<Text>();
+        dash->distanceText = s.createObject("Distance", &canvas).addComponent<Text>();
+        dash->bombBar = s.createObject("Bar", &canvas).addComponent<Image>();
+        dash->comboBadge = &s.createObject("Combo", &canvas);
+        player = s.createObject("Player").addComponent<StandInPlayer>();
+    });
+    PlayerRunView::OnPlayerSpawned.invoke(*player);
+    player->numbers.score = 87.5f;
+    player->numbers.distance = 1.005f;  // halves go away from zero
+    player->numbers.bombHealth = 40.f;
+    player->numbers.combo = 0;
+    engine.runFrames(3, 1.0 / 60);  // 0.05 s: at least one refresh
+    EXPECT_EQ(dash->scoreText->text, "88");
+    EXPECT_EQ(dash->distanceText->text, "1.01");
+    EXPECT_FLOAT_EQ(dash->bombBar->fillAmount(), 0.4f);
+    EXPECT_FALSE(dash->comboBadge->activeSelf());
+    player->numbers.combo = 2;
+    engine.runFrames(3, 1.0 / 60);
+    EXPECT_TRUE(dash->comboBadge->activeSelf());
+}
+
+}  // namespace
+}  // namespace bl

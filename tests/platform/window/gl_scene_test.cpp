@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "gl_fixture.h"
+#include "platform/engine/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/shapes.h"
+#include "platform/ui/text3d.h"
+
+namespace bl {
+namespace {
+
+using testing::Pixel;
+
+class GlSceneTest : public testing::GlFixture {
+protected:
+    Camera& camera(Vec3 position, Vec3 eulerDegrees, CameraClear clear = CameraClear::Color) {
+        GameObject& o = scene().createObject("Main Camera");
+        o.setTag("MainCamera");
+        o.transform().setPosition(position);
+        o.transform().setEulerAngles(eulerDegrees);
+        Camera* c = o.addComponent<Camera>();
+        c->clearFlags = clear;
+        c->backgroundColor = rgba(0.f, 0.f, 0.f);
+        return *c;
+    }
+    Light& sun(float intensity) {
+        GameObject& o = scene().createObject("Sun");
+        o.transform().setEulerAngles({50.f, 30.f, 0.f});
+        return *o.addComponent<Light>(LightType::Directional, colors::white, intensity);
+    }
+};
+
+TEST_F(GlSceneTest, BoxOverGroundShowsItsColourInTheMiddleAndTheGroundBelow) {
+    // Looking down at the origin from above and behind: the box in the middle, the ground
+    // plane (one-sided, so wrong winding would cull it) around it.
+    camera({0.f, 4.f, -6.f}, {33.7f, 0.f, 0.f});
+    sun(1.f);
+    shapes::box(scene(), "Box", {0.f, 0.f, 0.f}, {1.5f, 1.5f, 1.5f}, Material::create("Red", colors::red));
+    shapes::plane(scene().createObject("Ground"), "Plane", {0.f, -0.75f, 0.f}, {40.f, 1.f, 40.f},
+                  Material::create("Grass", colors::green));
+    draw();
+
+    const Pixel middle = at(0.5f, 0.5f);
+    EXPECT_GT(middle[0], 100) << "box missing from the middle";
+    EXPECT_LT(middle[1], 40);
+    EXPECT_LT(middle[2], 40);
+    const Pixel ground = at(0.5f, 0.95f);
+    EXPECT_GT(ground[1], 80) << "ground plane missing (culled by its winding?)";
+    EXPECT_LT(ground[0], 40);
+}
+
+TEST_F(GlSceneTest, PlusXIsOnTheRightOfTheScreen) {
+    camera({0.f, 0.f, -10.f}, {0.f, 0.f, 0.f});
+    shapes::box(scene(), "Right", {3.f, 0.f, 0.f}, Vec3(1.5f), Material::create("Blue", colors::blue));
+    draw();
+    EXPECT_GT(at(0.5f + 0.5f * 3.f / (10.f * std::tan(glm::radians(30.f)) * 16.f / 9.f), 0.5f)[2], 100);
+    EXPECT_EQ(testing::GlFixture::countDifferent(0.f, 0.f, 0.45f, 1.f, {0, 0, 0}), 0);
+}
+
+TEST_F(GlSceneTest, NightIsDarkerThanDayUnderTheSameSky) {
+    Camera& cam = camera({0.f, 1.f, -6.f}, {0.f, 0.f, 0.f}, CameraClear::Skybox);
+    cam.backgroundColor = rgba(0.3f, 0.5f, 0.8f);
+    Light& light = sun(1.f);
+    shapes::box(scene(), "Box", {0.f, 1.f, 0.f}, Vec3(1.5f), Material::create("Grey", colors::white));
+    draw();
+    const Pixel daySky = at(0.5f, 0.05f), dayBox = at(0.5f, 0.5f);
+    light.intensity = 0.1f;
+    draw();
+    const Pixel nightSky = at(0.5f, 0.05f), nightBox = at(0.5f, 0.5f);
+    EXPECT_GT(daySky[2], 120);
+    EXPECT_LT(nightSky[2] * 2, daySky[2]);
+    EXPECT_LT(nightBox[0] * 2, dayBox[0]);
+}
+
+TEST_F(GlSceneTest, HeadlightLightsWhatItPointsAt) {
+    camera({0.f, 1.f, -6.f}, {0.f, 0.f, 0.f});
+    shapes::box(scene(), "Wall", {0.f, 1.f, 2.f}, {8.f, 4.f, 0.2f}, Material::create("Wall", colors::white));
+    sun(0.f);
+    draw();
+    const Pixel dark = at(0.5f, 0.5f);
+    GameObject& lamp = scene().createObject("Headlight");
+    lamp.transform().setPosition({0.f, 1.f, -1.f});
+    Light* spot = lamp.addComponent<Light>(LightType::Spot, colors::white, 2.f);
+    spot->range = 10.f;
+    spot->spotAngle = 40.f;
+    draw();
+    EXPECT_GT(at(0.5f, 0.5f)[0], dark[0] + 60);
+    // Outside the cone it stays dark.
+    EXPECT_LT(at(0.05f, 0.5f)[0], dark[0] + 20);
+}
+
+TEST_F(GlSceneTest, AHighwayOfBoxesIsOneDrawCallPerMesh) {
+    camera({0.f, 8.f, -20.f}, {20.f, 0.f, 0.f});
+    sun(1.f);
+    auto paint = Material::create("Traffic", colors::yellow);
+    for (int i = 0; i < 300; ++i)
+        shapes::box(scene(), "Car", {static_cast<float>(i % 4) * 3.f - 4.5f, 0.5f, static_cast<float>(i / 4) * 6.f},
+                    {1.8f, 1.2f, 4.f}, paint);
+    for (int i = 0; i < 20; ++i)
+        shapes::cylinder(scene().createObject("Pole"), "P", {8.f, 1.f, i * 20.f}, {0.3f, 2.f, 0.3f}, paint);
+    // Behind the camera: not drawn at all.
+    for (int i = 0; i < 10; ++i) shapes::box(scene(), "Behind", {0.f, 0.f, -60.f - i}, Vec3(1.f), paint);
+    draw();
+    const gl::FrameStats& stats = device_->stats();
+    EXPECT_EQ(stats.meshDrawCalls, 2);
+    EXPECT_EQ(stats.culled, 10);
+    EXPECT_EQ(stats.meshInstances, 320);
+}
+
+TEST_F(GlSceneTest, PlayingParticlesAndWorldTextDrawPixels) {
+    camera({0.f, 0.f, -8.f}, {0.f, 0.f, 0.f});
+    GameObject& smoke = scene().createObject("Smoke");
+    smoke.transform().setPosition({-2.f, 0.f, 0.f});
+    smoke.transform().setEulerAngles({-90.f, 0.f, 0.f});  // spraying upwards
+    auto* ps = smoke.addComponent<ParticleSystem>();
+    ps->startColor = colors::white;
+    ps->startSize = 0.6f;
+    ps->startSpeed = 1.f;
+    ps->emission.rateOverTime = 60.f;
+    GameObject& label = scene().createObject("Label");
+    label.transform().setPosition({2.f, 0.f, 0.f});
+    auto* text = label.addComponent<Text3D>();
+    text->text = "42";
+    text->fontSize = 40;
+    text->characterSize = 0.3f;
+    for (int i = 0; i < 30; ++i) engine.runFrame(1.0 / 60.0);
+    draw();
+    EXPECT_GT(device_->stats().particles, 0);
+    EXPECT_GT(countDifferent(0.f, 0.f, 0.5f, 1.f, {0, 0, 0}), 50) << "no particles drawn";
+    EXPECT_GT(countDifferent(0.5f, 0.f, 1.f, 1.f, {0, 0, 0}), 30) << "no world text drawn";
+}
+
+TEST_F(GlSceneTest, NoCameraClearsToBlackWithoutFailing) {
+    shapes::box(scene(), "Box", Vec3(0.f), Vec3(1.f), Material::create("Red", colors::red));
+    draw();
+    EXPECT_EQ(countDifferent(0.f, 0.f, 1.f, 1.f, {0, 0, 0}), 0);
+}
+
+}  // namespace
+}  // namespace bl

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include <SDL.h>
+
+#include <functional>
+
+#include "platform/ads/recording_ad_service.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/render/gl/ad_overlay.h"
+#include "platform/ui/ui_authoring.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene.h"
+#include "platform/render/render_device.h"
+#include "platform/window/windowed_loop.h"
+#include "tests/support/temp_dir.h"
+
+namespace bl {
+namespace {
+
+// Ends the game from inside a frame, as its quit button does.
+class QuitOnFrame : public Component {
+    BL_COMPONENT(QuitOnFrame)
+public:
+    int frame = 3;
+    void update() override {
+        if (++seen_ == frame) engine().quit();
+    }
+
+private:
+    int seen_ = 0;
+};
+
+// Runs a script of steps, one a frame, from inside the loop (events pushed to SDL's queue
+// arrive at the next frame's pump, as a player's would).
+class FrameScript : public Component {
+    BL_COMPONENT(FrameScript)
+public:
+    std::vector<std::function<void()>> steps;
+    void update() override {
+        if (next_ < steps.size()) steps[next_++]();
+        else engine().quit();
+    }
+
+private:
+    std::size_t next_ = 0;
+};
+
+// A left click at a point in window units (origin top-left, as SDL gives them).
+void pushClick(bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+class WindowedLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::setEcho(false);
+        if (!window::GlWindow::open({})) GTEST_SKIP() << "no window or GL ES 3 context on this machine";
+        engine.setBuildList({{"A", nullptr}});
+        ASSERT_TRUE(engine.startScene(0));
+        options.window.hidden = true;
+        options.window.width = 320;
+        options.window.height = 180;
+        options.audio = false;
+    }
+    int run() {
+        return window::WindowedLoop::run(engine, options, [this](window::ExitReason r, bool final) {
+            calls.push_back({r, final});
+        });
+    }
+
+    Engine engine;
+    window::LoopOptions options;
+    std::vector<std::pair<window::ExitReason, bool>> calls;
+};
+
+TEST_F(WindowedLoopTest, ScreenshotRunWritesThePictureEndsAndHandsTheEngineBackHeadless) {
+    testing::TempDir dir;
+    options.screenshotPath = (dir / "frame.png").string();
+    options.screenshotAt = 0.1;
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "frame.png"));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].first, window::ExitReason::QuitRequested);
+    EXPECT_TRUE(calls[0].second);
+    EXPECT_GT(engine.time().frameCount, 1);
+    EXPECT_GT(engine.time().realtimeSinceStartup, 0.09);
+    // The GL device went with its context; the engine can go on headless.
+    EXPECT_NE(dynamic_cast<HeadlessRenderDevice*>(&engine.service<RenderService>().device()), nullptr);
+    engine.runFrame(1.0 / 60.0);
+}
+
+TEST_F(WindowedLoopTest, GameQuitEndsTheLoopAfterThatFrame) {
+    engine.activeScene().createObject("Quitter").addComponent<QuitOnFrame>();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(engine.time().frameCount, 3);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].first, window::ExitReason::QuitRequested);
+}
+
+TEST_F(WindowedLoopTest, ClicksReachTheButtonsUnlessAnInterstitialCoversThem) {
+    auto& ads = Adverts::install<RecordingAdService>(engine);
+    Button& button = ui::button(ui::canvas(engine.activeScene(), "Canvas"), "Everywhere", ui::fill(), "Nobody.Go");
+    int clicks = 0;
+    button.clicked.subscribe([&] { ++clicks; });
+    auto* script = engine.activeScene().createObject("Script").addComponent<FrameScript>();
+    auto click = [](int x, int y) {
+        return std::vector<std::function<void()>>{[=] { pushClick(true, x, y); }, [=] { pushClick(false, x, y); }, [] {}};
+    };
+    auto append = [&](std::vector<std::function<void()>> more) {
+        script->steps.insert(script->steps.end(), more.begin(), more.end());
+    };
+    append(click(160, 90));
+    append({[&] {
+        EXPECT_EQ(clicks, 1);
+        ads.showInterstitial();
+    }});
+    append(click(160, 90));
+    append({[&] {
+        EXPECT_EQ(clicks, 1) << "the interstitial let a click through";
+        EXPECT_TRUE(ads.interstitialShowing());
+    }});
+    // Its close box, in window units from the top.
+    const UiRect close = gl::interstitialCloseRect({320.f, 180.f});
+    append(click(static_cast<int>(close.center().x), static_cast<int>(180.f - close.center().y)));
+    append({[&] { EXPECT_FALSE(ads.interstitialShowing()); }});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(ads.interstitialShowing());
+}
+
+TEST_F(WindowedLoopTest, UnwritableScreenshotFailsTheRun) {
+    testing::TempDir dir;
+    options.screenshotPath = (dir / "no" / "such" / "folder.png").string();
+    EXPECT_EQ(run(), 1);
+}
+
+}  // namespace
+}  // namespace bl
