@@ -19,6 +19,7 @@
 #include "platform/store/save_store.h"
 #include "platform/traffic/autopilot.h"
 #include "platform/traffic/run_views.h"
+#include "platform/traffic/touch_driving.h"
 #include "platform/ui/ui_input.h"
 #include "platform/ui/ui_system.h"
 #include "platform/window/windowed_loop.h"
@@ -121,7 +122,8 @@ int runGame(const Options& options) {
     // records them.
     Application::setLaunching(!options.headless);
     LogCapture logLines;
-    if (options.headless) log::setEchoLevel(LogLevel::Warning);
+    // The terminal gets warnings and errors; the report (and the log sinks) get every line.
+    log::setEchoLevel(LogLevel::Warning);
     std::unique_ptr<SaveStore> store = SaveStore::open(options.savePath.value_or(SaveStore::defaultPath()));
     SaveStore::setActive(store.get());
     // Through the active store, not this one: the engine outlives it and says goodbye to its
@@ -152,6 +154,7 @@ int runGame(const Options& options) {
     int status = 0;
     bool headless = options.headless;
     if (!headless) {
+        engine.addService<PlayerDriving>();
         window::LoopOptions loop;
         loop.window.title = "Buslane";
         loop.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -173,7 +176,6 @@ int runGame(const Options& options) {
             status = 0;
             if (!limit) limit = static_cast<std::int64_t>(120.0 * options.fps);
             if (!options.autopilot) engine.addService<Autopilot>();
-            log::setEchoLevel(LogLevel::Warning);
         }
     }
     if (headless) {

@@ -2,6 +2,7 @@
 
 #include "scenes/content.h"
 #include "scenes/player_vehicles.h"
+#include "scenes/vehicle_fittings.h"
 
 namespace bl::scenes {
 
@@ -19,7 +20,7 @@ void registerTemplates() {
     if (done) return;
     done = true;
     registerContent();
-    registerPlayerVehicles();
+    registerPlayerVehicles(fitPlayerVehicle);
 }
 
 }  // namespace bl::scenes

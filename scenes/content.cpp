@@ -1,6 +1,6 @@
 #include "scenes/content.h"
 
-#include "platform/audio/audio_clip.h"
+#include "platform/audio/sdl/clips.h"
 #include "platform/traffic/run_settings.h"
 #include "platform/traffic/traffic_templates.h"
 #include "scenes/wheels.h"
@@ -26,11 +26,9 @@ void fillCatalogues() {
 void fillRunSettings() {
     RunSettings& rs = RunSettings::instance();
     rs.defaultBodyColor = rgba(1.f, 1.f, 1.f);
-    // Short tunes made in code until we have recordings: a gentle one for the garage, a
-    // driving one for the road.
-    rs.menuMusic = {AudioClip::tone("MenuTune", 220.f, 4.0, 0.15f)};
-    rs.gameplayMusic = {AudioClip::tone("RunTuneA", 196.f, 4.0, 0.15f), AudioClip::tone("RunTuneB", 247.f, 4.0, 0.15f)};
-    rs.sirenClip = AudioClip::horn("Siren", 880.f, 1.2);
+    rs.menuMusic = {clips::menuMusic()};
+    rs.gameplayMusic = {clips::runMusic()};
+    rs.sirenClip = clips::siren();
 }
 
 }  // namespace

@@ -1,7 +1,102 @@
+// The garage: a lit showroom floor with the vehicle's spawn point and the camera, the garage
+// controller and the shop, and the screens over them.
+
+#include "garage/buttons.h"
+#include "garage/main_menu_handler.h"
+#include "garage/mod_handler.h"
+#include "platform/physics/colliders.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/shapes.h"
 #include "scenes/build_list.h"
+#include "scenes/garage_layout.h"
 
 namespace bl::scenes {
+namespace {
 
-void buildMainMenu(Scene&) {}
+using ui::Anchor;
+using ui::at;
+
+/// The zoomed look narrows from this to 30 degrees and back.
+constexpr float kShowroomFov = 40.f;
+
+/// Floor, turntable, back wall and lights. Built before the controller, so the floor is in the
+/// physics world when the showroom's vehicles are set down on it.
+void buildStage(Scene& scene) {
+    const MaterialRef floor = MaterialLibrary::shared("Garage/Floor", rgba(0.18f, 0.19f, 0.21f));
+    const MaterialRef disc = MaterialLibrary::shared("Garage/Turntable", rgba(0.32f, 0.33f, 0.36f));
+    const MaterialRef wall = MaterialLibrary::shared("Garage/Wall", rgba(0.1f, 0.11f, 0.14f));
+    shapes::box(scene, "Floor", {0.f, -0.05f, 0.f}, {40.f, 0.1f, 40.f}, floor).addComponent<BoxCollider>();
+    GameObject& stage = scene.createObject("Stage");
+    // A flat disc just above the floor: the ground check still finds the floor through it.
+    shapes::cylinder(stage, "Turntable", {0.f, 0.005f, 0.f}, {14.f, 0.01f, 14.f}, disc);
+    shapes::box(stage, "BackWall", {0.f, 4.f, -12.f}, {40.f, 8.f, 0.2f}, wall);
+
+    GameObject& sun = scene.createObject("Key Light");
+    sun.transform().setEulerAngles({50.f, -35.f, 0.f});
+    sun.addComponent<Light>(LightType::Directional, rgba(1.f, 0.97f, 0.92f), 0.9f);
+    for (float side : {-1.f, 1.f}) {
+        GameObject& lamp = scene.createObject(side < 0.f ? "Spot Left" : "Spot Right");
+        lamp.transform().setPosition({side * 7.f, 7.f, 5.f});
+        lamp.transform().lookAt({0.f, 0.5f, 0.f});
+        lamp.addComponentWith<Light>([](Light& l) {
+            l.type = LightType::Spot;
+            l.intensity = 1.6f;
+            l.range = 20.f;
+            l.spotAngle = 55.f;
+        });
+    }
+}
+
+GameObject& buildCamera(Scene& scene) {
+    GameObject& o = scene.createObject("Main Camera");
+    o.setTag("MainCamera");
+    // Three quarters from the front, far enough back that a 12 m coach fits the frame.
+    o.transform().setPosition({10.f, 4.f, 12.f});
+    o.transform().lookAt({0.f, 1.2f, 0.f});
+    o.addComponentWith<Camera>([](Camera& c) {
+        c.fieldOfView = kShowroomFov;
+        c.clearFlags = CameraClear::Color;
+        c.backgroundColor = rgba(0.06f, 0.07f, 0.09f);
+    });
+    return o;
+}
+
+}  // namespace
+
+void buildMainMenu(Scene& scene) {
+    buildStage(scene);
+    GameObject& camera = buildCamera(scene);
+    GameObject& spawn = scene.createObject("CarSpawnLocation");
+    // Above the floor: each vehicle is set down on it when shown. Turned to face the camera.
+    spawn.transform().setPosition({0.f, 1.f, 0.f});
+    spawn.transform().setEulerAngles({0.f, 30.f, 0.f});
+
+    GameObject& control = scene.createObject("MainMenuHandler");
+    auto* handler = control.addComponent<Quelm_MainMenuHandler>();
+    handler->carSpawnLocation = &spawn;
+    handler->mainCam = camera.getComponent<Camera>();
+    auto* row = control.addComponent<Buttons>();
+    auto* shop = scene.createObject("ModHandler").addComponent<Quelm_ModHandler>();
+
+    // The zoom buttons stay when the rest of the screens hide for the zoomed look, so they sit
+    // on a canvas of their own, under the main one.
+    GameObject& zoom = ui::canvas(scene, "ZoomCanvas", 0);
+    handler->zoonbuttonOn =
+        &garage::menuButton(zoom, "zoonbuttonOn", at(Anchor::Right, {-20.f, -140.f}, {110.f, 70.f}),
+                            "Quelm_MainMenuHandler.zoomedCamOn", {}, "ZOOM", garage::palette::quiet)
+             .gameObject();
+    GameObject& zoomOut = garage::menuButton(zoom, "zoombuttonoff", at(Anchor::Right, {-20.f, -140.f}, {110.f, 70.f}),
+                                             "Quelm_MainMenuHandler.zoomedCamOFF", {}, "BACK", garage::palette::quiet)
+                              .gameObject();
+    zoomOut.setActive(false);
+    handler->zoombuttonoff = &zoomOut;
+
+    GameObject& ui = ui::canvas(scene, "UICanvas", 10);
+    handler->UICanvas = &ui;
+    garage::buildMenus(ui, *handler, *row);
+    garage::buildShop(*handler->MODELEVEL.get(), *shop, *handler->carSelectionMenu.get());
+}
 
 }  // namespace bl::scenes

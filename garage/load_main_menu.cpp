@@ -1,0 +1,20 @@
+#include "garage/load_main_menu.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/operations.h"
+
+namespace bl {
+namespace {
+constexpr int kMainMenuScene = 1;
+constexpr double kTitleSeconds = 3.0;
+}  // namespace
+
+void loadmainmenu::start() {
+    invoke([this] { loadingmainmenu(); }, kTitleSeconds);
+}
+
+void loadmainmenu::loadingmainmenu() { engine().loadScene(kMainMenuScene); }
+
+BL_OPERATION(loadmainmenu, loadingmainmenu);
+
+}  // namespace bl

@@ -1,0 +1,64 @@
+#include "platform/traffic/touch_driving.h"
+
+#include "platform/engine/operations.h"
+#include "platform/input/input.h"
+#include "platform/input/keyboard_driving.h"
+#include "platform/input/vehicle_input_source.h"
+
+namespace bl {
+
+BL_OPERATION(TouchDrivingControls, LeftDown);
+BL_OPERATION(TouchDrivingControls, LeftUp);
+BL_OPERATION(TouchDrivingControls, RightDown);
+BL_OPERATION(TouchDrivingControls, RightUp);
+BL_OPERATION(TouchDrivingControls, GasDown);
+BL_OPERATION(TouchDrivingControls, GasUp);
+BL_OPERATION(TouchDrivingControls, BrakeDown);
+BL_OPERATION(TouchDrivingControls, BrakeUp);
+BL_OPERATION(TouchDrivingControls, NosDown);
+BL_OPERATION(TouchDrivingControls, NosUp);
+BL_OPERATION(TouchDrivingControls, HornDown);
+BL_OPERATION(TouchDrivingControls, HornUp);
+BL_OPERATION(TouchDrivingControls, Lights);
+
+void TouchDrivingControls::onDisable() {
+    // A pause panel over the pedals must not leave the throttle stuck down.
+    left = right = gas = brake = nos = horn = false;
+}
+
+void PlayerDriving::beginFrame(Engine& engine) {
+    VehicleInputSource* source = VehicleInputSource::current();
+    const Input* input = engine.findService<Input>();
+    if (!source || !input || !engine.hasScene()) return;
+
+    VehicleInput fromPlayer;
+    addDrivingInput(*input, fromPlayer);
+    TouchDrivingControls* touch = engine.activeScene().findObjectOfType<TouchDrivingControls>();
+    if (touch && touch->isActiveAndEnabled()) {
+        if (touch->gas) fromPlayer.throttle = 1.f;
+        if (touch->brake) fromPlayer.brake = 1.f;
+        if (touch->left != touch->right) fromPlayer.steer = touch->left ? -1.f : 1.f;
+        fromPlayer.nos = fromPlayer.nos || touch->nos;
+        fromPlayer.horn = fromPlayer.horn || touch->horn;
+        fromPlayer.toggleLowBeam = fromPlayer.toggleLowBeam || touch->lightsPressed;
+        touch->lightsPressed = false;
+    }
+    const bool active = fromPlayer.throttle > 0.f || fromPlayer.brake > 0.f || fromPlayer.steer != 0.f || fromPlayer.nos ||
+                        fromPlayer.horn || fromPlayer.handbrake || fromPlayer.toggleLowBeam || fromPlayer.toggleHighBeam;
+    // The player's hands win while they are on a control, and let go cleanly once they leave
+    // it; otherwise whoever filled the record (a script, the autopilot) keeps it.
+    if (active || driving_) {
+        VehicleInput& in = source->input();
+        in.throttle = fromPlayer.throttle;
+        in.brake = fromPlayer.brake;
+        in.steer = fromPlayer.steer;
+        in.nos = fromPlayer.nos;
+        in.horn = fromPlayer.horn;
+        in.handbrake = fromPlayer.handbrake;
+        in.toggleLowBeam = in.toggleLowBeam || fromPlayer.toggleLowBeam;
+        in.toggleHighBeam = in.toggleHighBeam || fromPlayer.toggleHighBeam;
+    }
+    driving_ = active;
+}
+
+}  // namespace bl

@@ -1,0 +1,48 @@
+#pragma once
+// How a player drives: on-screen pedals and steering for touch (a phone, or the mouse), and the
+// keyboard and gamepad, all into the one vehicle input record. A script or the autopilot that
+// fills the record first keeps it until the player actually touches a control.
+
+#include "platform/engine/component.h"
+#include "platform/engine/engine.h"
+
+namespace bl {
+
+/// The run's on-screen controls: each held button is a pointer down/up pair of operations.
+class TouchDrivingControls : public Component {
+    BL_COMPONENT(TouchDrivingControls)
+public:
+    bool left = false, right = false, gas = false, brake = false, nos = false, horn = false;
+    bool lightsPressed = false;  // a tap, used once
+
+    void LeftDown() { left = true; }
+    void LeftUp() { left = false; }
+    void RightDown() { right = true; }
+    void RightUp() { right = false; }
+    void GasDown() { gas = true; }
+    void GasUp() { gas = false; }
+    void BrakeDown() { brake = true; }
+    void BrakeUp() { brake = false; }
+    void NosDown() { nos = true; }
+    void NosUp() { nos = false; }
+    void HornDown() { horn = true; }
+    void HornUp() { horn = false; }
+    void Lights() { lightsPressed = true; }
+
+    bool anyHeld() const { return left || right || gas || brake || nos || horn; }
+    void onDisable() override;
+};
+
+/// Fills the player's input record each frame from the keyboard, the gamepad and the touch
+/// controls of the running scene.
+class PlayerDriving : public EngineService {
+public:
+    /// After the input and the taps on the screens (-100, -90), before the frame's updates.
+    int order() const override { return -80; }
+    void beginFrame(Engine& engine) override;
+
+private:
+    bool driving_ = false;
+};
+
+}  // namespace bl

@@ -1,0 +1,308 @@
+#include "run/gameplay_handler.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "core/keys.h"
+#include "platform/ads/ad_service.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/operations.h"
+#include "platform/engine/random.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/singleton.h"
+#include "platform/engine/time.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/store/save_store.h"
+#include "platform/traffic/run_settings.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicles.h"
+#include "run/player_handler.h"
+
+namespace bl {
+
+BL_OPERATION(Quelm_GamePlayHandler, PausedMenu);
+BL_OPERATION(Quelm_GamePlayHandler, RestartGame);
+BL_OPERATION(Quelm_GamePlayHandler, MainMenuGame);
+
+namespace {
+
+std::int32_t stored(std::string_view key) {
+    const SaveStore* store = SaveStore::active();
+    return store ? store->getInt(key) : 0;
+}
+
+void setText(const Ref<GameObject>& holder, const char* text) {
+    if (GameObject* o = holder.get())
+        if (Text* t = o->getComponent<Text>(); t && t->text != text) t->text = text;
+}
+
+/// The scheme at the stored index; a stored index without a material falls back to the
+/// first scheme, with a word in the log, rather than reaching past the list.
+MaterialRef scheme(const std::vector<MaterialRef>& list, int index, std::string_view slot) {
+    if (list.empty()) return nullptr;
+    if (index < 0 || index >= static_cast<int>(list.size())) {
+        log::warning("Paint slot \"" + std::string(slot) + "\" holds " + std::to_string(index) +
+                     ", which has no scheme; painting scheme 0");
+        index = 0;
+    }
+    return list[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+Quelm_GamePlayHandler* Quelm_GamePlayHandler::Instance() { return Singleton<Quelm_GamePlayHandler>::instance(); }
+
+GamePlayReadout Quelm_GamePlayHandler::readout() const {
+    return {gameStarted, static_cast<RunMode>(mode), static_cast<RunLighting>(dayOrNight)};
+}
+
+void Quelm_GamePlayHandler::awake() {
+    engine().setTimeScale(1.f);
+    if (stored(keys::musicOnOff) == 1)
+        if (GameObject* bg = backgroundsound.get()) bg->setActive(true);
+    if (AudioListener* listener = AudioListener::current()) {
+        listener->setVolume(0.f);
+        listener->setPaused(false);
+    }
+
+    const auto& music = RunSettings::instance().gameplayMusic;
+    if (!music.empty()) {
+        const int pick = Random::range(0, static_cast<int>(music.size()));
+        AudioSource* source = Vehicles::createAudioSource(gameObject(), "GamePlay Soundtrack", 0.f, 0.f, kMusicVolume,
+                                                          music[static_cast<std::size_t>(pick)], true, true, false);
+        source->ignoreListenerPause = true;
+        source->ignoreListenerVolume = true;
+        gameplaySoundtrack = Ref<AudioSource>(source);
+    }
+
+    selectedCarIndex = stored(keys::selectedPlayerCarIndex);
+    selectedModeIndex = stored(keys::selectedModeIndex);
+    totalPlayedCount = stored(keys::totalPlayedCount);
+    if (selectedModeIndex >= 0 && selectedModeIndex <= 3) mode = static_cast<Mode>(selectedModeIndex);
+}
+
+void Quelm_GamePlayHandler::onEnable() {
+    sceneLoaded_ = engine().sceneLoaded.subscribe(*this, [](Scene& s) {
+        s.engine().setTimeScale(1.f);
+        if (AudioListener* listener = AudioListener::current()) listener->setPaused(false);
+    });
+    spawned_ = PlayerRunView::OnPlayerSpawned.subscribe(*this, [this](PlayerRunView& spawnedPlayer) {
+        gameStarted = false;
+        if (auto* vc = spawnedPlayer.gameObject().getComponentInParent<VehicleController>())
+            Vehicles::setPlayerControl(*vc, false);
+        startRoutine(WaitForGameStart());
+    });
+    nearMiss_ = PlayerRunView::OnNearMiss.subscribe(*this, [](PlayerRunView&, int, int) {});
+    died_ = PlayerRunView::OnPlayerDied.subscribe(*this, [this](PlayerRunView&) {
+        if (AudioSource* crashSound = aud.get()) crashSound->play();
+        startRoutine(OnGameOver(kGameOverDelaySeconds));
+    });
+}
+
+void Quelm_GamePlayHandler::onDisable() {
+    engine().sceneLoaded.unsubscribe(sceneLoaded_);
+    PlayerRunView::OnPlayerSpawned.unsubscribe(spawned_);
+    PlayerRunView::OnNearMiss.unsubscribe(nearMiss_);
+    PlayerRunView::OnPlayerDied.unsubscribe(died_);
+}
+
+void Quelm_GamePlayHandler::start() {
+    if (Canvas* canvas = gameplayCanvas.get()) canvas->setEnabled(true);
+    SpawnCarhere();
+    startRoutine(WaitForGameStart());
+    paintPlayer();
+    ads::hideBannersExceptTopLeft();
+    ads::showBannerTopLeft();
+}
+
+void Quelm_GamePlayHandler::SpawnCarhere() {
+    const PlayerCarCatalog& catalog = PlayerCarCatalog::instance();
+    std::string templateName;
+    if (mode == Mode::Bomb) {
+        templateName = catalog.bombedVehicleForBombMode;
+    } else {
+        const PlayerCarEntry* entry = catalog.at(selectedCarIndex);
+        if (!entry) {
+            log::warning("Stored vehicle index " + std::to_string(selectedCarIndex) +
+                         " is outside the vehicle catalogue; spawning vehicle 0");
+            entry = catalog.at(0);
+        }
+        if (!entry) {
+            log::error("The vehicle catalogue is empty; no vehicle to spawn");
+            return;
+        }
+        templateName = entry->templateName;
+    }
+    const Transform& at = spawnLocation ? *spawnLocation.get() : transform();
+    const Vec3 position = at.position();
+    VehicleController* vehicle = Vehicles::spawn(scene(), templateName, position, at.rotation(), true, false, true);
+    if (!vehicle) return;
+    player = Ref<GameObject>(&vehicle->gameObject());
+    // Rolling at the start, so the first live frame is already on the move.
+    const Vec3 rolling{0.f, 0.f, minimumSpeed / 1.75f};
+    if (Rigidbody* body = vehicle->rigidbody()) {
+        body->setPosition(position);
+        body->setRotation(identityRotation());
+        body->setVelocity(rolling);
+    } else {
+        vehicle->transform().setPositionAndRotation(position, identityRotation());
+    }
+    if (dayOrNight == DayOrNight::Night) vehicle->lowBeamHeadlightsOn = true;
+}
+
+Routine Quelm_GamePlayHandler::WaitForGameStart() {
+    co_await waitSeconds(kStartDelaySeconds);
+    if (GameObject* p = player.get())
+        if (auto* vc = p->getComponent<VehicleController>()) Vehicles::setPlayerControl(*vc, true);
+    gameStarted = true;
+}
+
+void Quelm_GamePlayHandler::paintPlayer() {
+    x = stored(keys::paintX);
+    y = stored(keys::paintY);
+    z = stored(keys::paintZ);
+    a = stored(keys::paintA);
+    b = stored(keys::paintB);
+    c = stored(keys::paintC);
+    d = stored(keys::paintD);
+    bomb = stored(keys::paintBomb);
+    const std::vector<GameObject*> parts = scene().findGameObjectsWithTag("Hi");
+    tag1 = Ref<GameObject>(scene().findWithTag("Player"));
+    const std::string name = tag1 ? tag1->name() : std::string();
+
+    // Which variant's schemes and slot paint the vehicle; any other vehicle takes the last row.
+    struct Variant {
+        const char* vehicle;
+        std::vector<MaterialRef> Quelm_GamePlayHandler::*schemes;
+        int Quelm_GamePlayHandler::*slot;
+        std::string_view key;
+    };
+    static const Variant kVariants[] = {
+        {"BombedBus(Clone)", &Quelm_GamePlayHandler::mat7bomb, &Quelm_GamePlayHandler::bomb, keys::paintBomb},
+        {"PlayerCar1(Clone)", &Quelm_GamePlayHandler::mat, &Quelm_GamePlayHandler::x, keys::paintX},
+        {"PlayerCar2(Clone)", &Quelm_GamePlayHandler::mat1, &Quelm_GamePlayHandler::y, keys::paintY},
+        {"PlayerCar3(Clone)", &Quelm_GamePlayHandler::mat2, &Quelm_GamePlayHandler::z, keys::paintZ},
+        {"PlayerCar4(Clone)", &Quelm_GamePlayHandler::mat3, &Quelm_GamePlayHandler::a, keys::paintA},
+        {"PlayerCar5(Clone)", &Quelm_GamePlayHandler::mat4, &Quelm_GamePlayHandler::b, keys::paintB},
+        {"PlayerCar6(Clone)", &Quelm_GamePlayHandler::mat5, &Quelm_GamePlayHandler::c, keys::paintC},
+        {nullptr, &Quelm_GamePlayHandler::mat6, &Quelm_GamePlayHandler::d, keys::paintD},
+    };
+    const Variant* variant = kVariants;
+    while (variant->vehicle && name != variant->vehicle) ++variant;
+    const MaterialRef chosen = scheme(this->*variant->schemes, this->*variant->slot, variant->key);
+    if (!chosen) return;
+
+    for (GameObject* part : parts) {
+        rend = Ref<Renderer>(part->getComponent<Renderer>());
+        if (Renderer* r = rend.get()) {
+            r->setEnabled(true);
+            r->setSharedMaterial(chosen);
+        }
+    }
+}
+
+void Quelm_GamePlayHandler::update() {
+    if (AudioListener* listener = AudioListener::current();
+        listener && listener->volume() < 1.f && !paused && time().timeSinceLevelLoad > kFadeInAfterSeconds)
+        listener->setVolume(std::min(1.f, listener->volume() + time().deltaTime));
+
+    Quelm_PlayerHandler* p = Quelm_PlayerHandler::Instance();
+    if (!p) return;
+    crash = p->crashes;
+    if (Text* t = tex.get()) {
+        auto [end, ec] = std::to_chars(crashDigits_, crashDigits_ + sizeof(crashDigits_) - 1, crash);
+        *end = '\0';
+        if (ec == std::errc() && t->text != crashDigits_) t->text = crashDigits_;
+    }
+    payMilestones(p->distance);
+}
+
+void Quelm_GamePlayHandler::payMilestones(float kilometres) {
+    for (std::size_t i = 0; i < kMilestones.size(); ++i) {
+        const Milestone& m = kMilestones[i];
+        if (kilometres < m.from || kilometres > m.to) continue;
+        setText(Distancetext, m.bonusText);
+        setText(Distancetext1, m.caption);
+        // Paid once per run: the vehicle spends many frames inside the 50-metre window, and
+        // the text promises the bonus once.
+        if (!paidMilestones_[i]) {
+            paidMilestones_[i] = true;
+            if (SaveStore* store = SaveStore::active()) {
+                const long long sum = static_cast<long long>(store->getInt(keys::currency)) + m.bonus;
+                store->setInt(keys::currency, static_cast<std::int32_t>(
+                                                  std::min<long long>(sum, std::numeric_limits<std::int32_t>::max())));
+            }
+        }
+        showDistantText();
+        return;
+    }
+    log::info("No worries");
+}
+
+void Quelm_GamePlayHandler::showDistantText() {
+    // Each frame in the window starts the text's three seconds again; one routine carries
+    // them, so the frames do not each make a routine of their own.
+    distantTextUntil_ = time().time + kDistantTextSeconds;
+    if (!isRunning(distantText_)) distantText_ = startRoutine(DistantText());
+}
+
+Routine Quelm_GamePlayHandler::DistantText() {
+    distantTextUntil_ = std::max(distantTextUntil_, time().time + kDistantTextSeconds);
+    if (GameObject* t = Distancetext.get()) t->setActive(true);
+    while (time().time < distantTextUntil_) co_await waitSeconds(distantTextUntil_ - time().time);
+    if (GameObject* t = Distancetext.get()) t->setActive(false);
+}
+
+Routine Quelm_GamePlayHandler::OnGameOver(double delayTime) {
+    if (Canvas* canvas = gameplayCanvas.get()) canvas->setEnabled(false);
+    co_await waitRealSeconds(delayTime);
+    OnPaused.invoke();
+
+    const Quelm_PlayerHandler* p = Quelm_PlayerHandler::Instance();
+    SaveStore* store = SaveStore::active();
+    if (store) {
+        if (const auto key = keys::bestScore(static_cast<int>(mode)); key && p) {
+            // The fractional part is dropped, as the garage shows it.
+            const double score = std::clamp(std::trunc(static_cast<double>(p->score)), 0.0,
+                                            static_cast<double>(std::numeric_limits<std::int32_t>::max()));
+            const auto whole = static_cast<std::int32_t>(score);
+            if (whole > store->getInt(*key)) store->setInt(*key, whole);
+        }
+    }
+    totalPlayedCount += 1;
+    if (store) store->setInt(keys::totalPlayedCount, totalPlayedCount);
+    ads::showInterstitial();
+}
+
+void Quelm_GamePlayHandler::PausedMenu() {
+    paused = !paused;
+    if (!paused) {
+        OnResumed.invoke();
+        ads::hideLargeBannerBottomLeft();
+    } else {
+        OnPaused.invoke();
+        ads::showInterstitial();
+        ads::showLargeBannerBottomLeft();
+    }
+}
+
+void Quelm_GamePlayHandler::RestartGame() {
+    engine().loadScene(engine().activeSceneIndex());
+    ads::hideLargeBannerBottomLeft();
+}
+
+void Quelm_GamePlayHandler::MainMenuGame() {
+    engine().loadScene(kGarageScene);
+    ads::hideLargeBannerBottomLeft();
+}
+
+}  // namespace bl

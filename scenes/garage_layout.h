@@ -1,0 +1,54 @@
+#pragma once
+// The garage scene ("MainMenu", build index 1), built in parts: the showroom stage
+// (garage_scene.cpp), the menu screens (garage_menus.cpp), the upgrade shop
+// (garage_shop.cpp) and the level pages (garage_levels.cpp). The helpers here give every
+// screen the same look.
+
+#include <string>
+
+#include "platform/engine/operations.h"
+#include "platform/ui/ui_authoring.h"
+
+namespace bl {
+class Buttons;
+class Quelm_MainMenuHandler;
+class Quelm_ModHandler;
+}  // namespace bl
+
+namespace bl::scenes::garage {
+
+namespace palette {
+inline constexpr Rgba page{0.05f, 0.07f, 0.1f, 0.88f};
+inline constexpr Rgba popup{0.1f, 0.12f, 0.16f, 0.96f};
+inline constexpr Rgba button{0.95f, 0.78f, 0.15f, 1.f};
+inline constexpr Rgba quiet{0.75f, 0.78f, 0.82f, 1.f};
+inline constexpr Rgba tab{0.85f, 0.86f, 0.9f, 1.f};
+inline constexpr Rgba lock{0.f, 0.f, 0.f, 0.75f};
+inline constexpr Rgba caption{0.8f, 0.85f, 0.9f, 1.f};
+}  // namespace palette
+
+/// A page of the menu: a backdrop over the whole screen with a title, hidden at first.
+GameObject& page(GameObject& parent, std::string name, std::string title);
+/// A small message box with a close button ("<name>Close") that hides it again, hidden at
+/// first. The close button goes through EnableMenuhere, which closes a panel that is open.
+GameObject& popup(GameObject& parent, std::string name, std::string message);
+/// A button in the garage's colours.
+Button& menuButton(GameObject& parent, std::string name, const ui::Layout& layout, std::string operation,
+                   OperationArg arg, std::string label, Rgba color = palette::button);
+/// The same, bound to the component of the operation's class on target (item buttons, the
+/// level groups).
+Button& menuButton(GameObject& parent, std::string name, const ui::Layout& layout, std::string operation,
+                   GameObject& target, std::string label, Rgba color = palette::button);
+/// The argument that names a scene object.
+inline OperationArg objectArg(GameObject& o) { return Ref<GameObject>(&o); }
+
+/// The screens of the garage on its UI canvas; fills the handler's panels, widgets and the
+/// Buttons row.
+void buildMenus(GameObject& uiCanvas, Quelm_MainMenuHandler& handler, Buttons& row);
+/// The upgrade shop's page content; fills the shop's fields. Its back button returns to
+/// returnPage.
+void buildShop(GameObject& shopPage, Quelm_ModHandler& shop, GameObject& returnPage);
+/// The fifteen levels in five groups, with their pop-ups, on the scene-selection page.
+void buildLevels(GameObject& scenePage, GameObject& popups);
+
+}  // namespace bl::scenes::garage

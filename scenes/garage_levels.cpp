@@ -1,0 +1,70 @@
+// The fifteen levels of the scene-selection page, in five columns of three. Each level is a
+// play button under a lock image and a buy button; the column's LevelUnlock component takes
+// the lock away once the level is bought.
+
+#include <array>
+
+#include "garage/level_unlock.h"
+#include "platform/engine/number_format.h"
+#include "scenes/build_list.h"
+#include "scenes/garage_layout.h"
+
+namespace bl::scenes::garage {
+namespace {
+
+using ui::Anchor;
+using ui::at;
+
+/// The scene each level's play button loads. The circuit races are not in the build list yet,
+/// so for now every level is a traffic run, by day and by night in turn; repoint a level here
+/// when its race scene arrives.
+constexpr std::array<int, 15> kLevelScenes = {
+    kHighwayDayScene, kHighwayNightScene, kHighwayDayScene, kHighwayNightScene, kHighwayDayScene,
+    kHighwayNightScene, kHighwayDayScene, kHighwayNightScene, kHighwayDayScene, kHighwayNightScene,
+    kHighwayDayScene, kHighwayNightScene, kHighwayDayScene, kHighwayNightScene, kHighwayDayScene,
+};
+constexpr int kPrices[] = {1000, 2000, 3000};
+
+LevelUnlockGroup& addGroup(GameObject& column, int group) {
+    switch (group) {
+        case 0: return *column.addComponent<LevelUnlock>();
+        case 1: return *column.addComponent<LevelUnlock1>();
+        case 2: return *column.addComponent<LevelUnlock2>();
+        case 3: return *column.addComponent<LevelUnlock3>();
+        default: return *column.addComponent<LevelUnlock4>();
+    }
+}
+
+}  // namespace
+
+void buildLevels(GameObject& scenePage, GameObject& popups) {
+    GameObject& bought = popup(popups, "LevelBoughtPopup", "Level unlocked!");
+    GameObject& broke = popup(popups, "LevelNotEnoughMoney", "Not enough money\nfor this level");
+
+    GameObject& grid = ui::group(scenePage, "Levels", at(Anchor::Bottom, {0.f, 120.f}, {1200.f, 330.f}));
+    for (int group = 0; group < 5; ++group) {
+        GameObject& column = ui::group(grid, "LevelGroup" + formatInteger(group + 1),
+                                       at(Anchor::Left, {240.f * static_cast<float>(group), 0.f}, {230.f, 330.f}));
+        LevelUnlockGroup& unlock = addGroup(column, group);
+        unlock.popupbought = &bought;
+        unlock.popupnotenoughmoney = &broke;
+        Ref<GameObject>* locks[] = {&unlock.Image, &unlock.Image1, &unlock.Image2};
+        Ref<GameObject>* buys[] = {&unlock.button1, &unlock.button2, &unlock.button3};
+        const std::string className(unlock.className());
+        for (int slot = 0; slot < 3; ++slot) {
+            const int level = group * 3 + slot + 1;
+            const std::string n = formatInteger(level);
+            GameObject& cell =
+                ui::group(column, "Level" + n, at(Anchor::Top, {0.f, -110.f * static_cast<float>(slot)}, {220.f, 100.f}));
+            menuButton(cell, "PlayLevel" + n, ui::fill(), "Quelm_MainMenuHandler.SelectScenehere",
+                       kLevelScenes[static_cast<std::size_t>(level - 1)], "LEVEL " + n);
+            // The lock covers the play button and stops its taps; the buy button sits on it.
+            *locks[slot] = &ui::panel(cell, "LockLevel" + n, ui::fill(), palette::lock);
+            *buys[slot] = &menuButton(cell, "BuyLevel" + n, ui::fill(10.f), className + ".buyScene" + formatInteger(slot + 1),
+                                      column, "UNLOCK\n" + formatInteger(kPrices[slot]), palette::quiet)
+                               .gameObject();
+        }
+    }
+}
+
+}  // namespace bl::scenes::garage

@@ -1,0 +1,255 @@
+// The garage's screens: the main button row, the vehicle choice, the mode and scene choice,
+// the lap race's difficulties, credits, options, the quit confirmation, the privacy notice,
+// the loading screen and the pop-ups.
+
+#include "garage/buttons.h"
+#include "garage/main_menu_handler.h"
+#include "platform/ui/graphic.h"
+#include "scenes/build_list.h"
+#include "scenes/garage_layout.h"
+
+namespace bl::scenes::garage {
+namespace {
+
+using ui::Anchor;
+using ui::at;
+
+constexpr const char* kEnableMenu = "Quelm_MainMenuHandler.EnableMenuhere";
+
+Text& caption(GameObject& parent, std::string name, const ui::Layout& layout, std::string text, int size = 26,
+              Rgba color = colors::white) {
+    return ui::text(parent, std::move(name), layout, std::move(text), size, color);
+}
+
+/// Opens a page through the handler (which closes the others).
+Button& opener(GameObject& parent, std::string name, const ui::Layout& layout, GameObject& target, std::string label) {
+    return menuButton(parent, std::move(name), layout, kEnableMenu, objectArg(target), std::move(label));
+}
+
+/// The title, money, links and the main button row, under every page.
+void buildMainRow(GameObject& header, GameObject& bar, Quelm_MainMenuHandler& h, Buttons& row, GameObject& modes,
+                  GameObject& cars, GameObject& options, GameObject& credits) {
+    const Vec2 size{190.f, 90.f};
+    auto slot = [&](int i) { return at(Anchor::Left, {10.f + 205.f * static_cast<float>(i), 0.f}, size); };
+    Button& play = opener(bar, "Select", slot(0), modes, "PLAY");
+    ui::also(play, "Buttons.press");
+    Button& garage = opener(bar, "Garage", slot(1), cars, "GARAGE");
+    ui::also(garage, "Buttons.press");
+    Button& settings = opener(bar, "Options", slot(2), options, "SETTINGS");
+    Button& rate = menuButton(bar, "Rate", slot(3), "Quelm_MainMenuHandler.Rateus", {}, "RATE US");
+    Button& more = menuButton(bar, "MoreGames", slot(4), "Quelm_MainMenuHandler.MoreGames", {}, "MORE GAMES");
+    Button& quit = menuButton(bar, "quit", slot(5), "Quelm_MainMenuHandler.QuitGame", {}, "QUIT", palette::quiet);
+    row.Select = &play.gameObject();
+    row.Garage = &garage.gameObject();
+    row.Options = &settings.gameObject();
+    row.Rate = &rate.gameObject();
+    row.MoreGames = &more.gameObject();
+    row.quit = &quit.gameObject();
+
+    ui::text(header, "Title", at(Anchor::TopLeft, {40.f, -30.f}, {520.f, 90.f}), "BUSLANE", 72, palette::button,
+             TextAnchor::MiddleLeft)
+        .bold = true;
+    opener(header, "Credits", at(Anchor::TopLeft, {580.f, -35.f}, {170.f, 60.f}), credits, "CREDITS");
+    menuButton(header, "SolvaneAd", at(Anchor::TopLeft, {765.f, -35.f}, {180.f, 60.f}), "Quelm_MainMenuHandler.SolvaneAd",
+               {}, "MORE FUN", palette::quiet);
+
+    GameObject& money = ui::panel(header, "Money", at(Anchor::TopRight, {-20.f, -20.f}, {300.f, 70.f}),
+                                  rgba(0.f, 0.f, 0.f, 0.5f));
+    caption(money, "Coin", at(Anchor::Left, {10.f, 0.f}, {60.f, 60.f}), "$", 40, palette::button);
+    h.currency = &ui::text(money, "CurrencyText", at(Anchor::Right, {-15.f, 0.f}, {210.f, 60.f}), "0", 36,
+                           colors::white, TextAnchor::MiddleRight);
+}
+
+void buildCarSelection(GameObject& menu, Quelm_MainMenuHandler& h, GameObject& modes, GameObject& shop) {
+    // See-through: the vehicle on the turntable is the point of this page.
+    menu.getComponent<Image>()->color = rgba(0.f, 0.f, 0.f, 0.f);
+    menuButton(menu, "PreviousCar", at(Anchor::Left, {30.f, 0.f}, {110.f, 110.f}),
+               "Quelm_MainMenuHandler.NegativeCarIndexhere", {}, "<");
+    menuButton(menu, "NextCar", at(Anchor::Right, {-150.f, 0.f}, {110.f, 110.f}),
+               "Quelm_MainMenuHandler.PositiveCarIndexhere", {}, ">");
+    Button& buy = menuButton(menu, "BuyCarButton", at(Anchor::Bottom, {0.f, 30.f}, {280.f, 90.f}),
+                             "Quelm_MainMenuHandler.BuyCar", {}, "BUY FOR");
+    h.buyCarButton = &buy.gameObject();
+    Button& select = menuButton(menu, "SelectCarButton", at(Anchor::Bottom, {0.f, 30.f}, {280.f, 90.f}),
+                                "Quelm_MainMenuHandler.SelectCarhere", {}, "SELECT");
+    // Selecting goes straight on to the mode choice.
+    ui::also(select, kEnableMenu, objectArg(modes));
+    h.selectCarButton = &select.gameObject();
+    GameObject& mods = ui::group(menu, "ModCarPanel", at(Anchor::Bottom, {310.f, 30.f}, {260.f, 90.f}));
+    opener(mods, "UpgradeCarButton", ui::fill(), shop, "UPGRADE");
+    h.modCarPanel = &mods;
+    menuButton(menu, "CarBack", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), "Quelm_MainMenuHandler.back", {},
+               "BACK", palette::quiet);
+}
+
+void buildModes(GameObject& menu, Quelm_MainMenuHandler& h, GameObject& scenes) {
+    struct Mode {
+        const char* name;
+        const char* label;
+        int index;
+        Ref<Text>* best;
+    };
+    // The stored mode numbers the traffic run reads: 0 one way, 1 two way, 2 time attack, 3 bomb.
+    const Mode modes[] = {{"OneWayMode", "ONE WAY", 0, &h.bestScoreOneWay},
+                          {"TwoWayMode", "TWO WAY", 1, &h.bestScoreTwoWay},
+                          {"TimeAttackMode", "TIME ATTACK", 2, &h.bestScoreTimeLeft},
+                          {"BombMode", "BOMB", 3, &h.bestScoreBomb}};
+    for (int i = 0; i < 4; ++i) {
+        const Mode& m = modes[i];
+        const Vec2 at0{-450.f + 300.f * static_cast<float>(i), 40.f};
+        Button& b = menuButton(menu, m.name, ui::centered(at0, {260.f, 200.f}), "Quelm_MainMenuHandler.SelectModehere",
+                               m.index, m.label);
+        ui::also(b, kEnableMenu, objectArg(scenes));
+        *m.best = &ui::text(menu, std::string(m.name) + "BestScore", ui::centered(at0 + Vec2(0.f, -150.f), {260.f, 70.f}),
+                            "BEST SCORE\n0", 22, palette::caption);
+    }
+    // Mode 4: the highway as its scene was made, and traffic hits never end the drive.
+    Button& free = menuButton(menu, "FreeRideMode", at(Anchor::Bottom, {-160.f, 40.f}, {280.f, 80.f}),
+                              "Quelm_MainMenuHandler.SelectModehere", 4, "FREE RIDE", palette::quiet);
+    ui::also(free, kEnableMenu, objectArg(scenes));
+    menuButton(menu, "LapRaceButton", at(Anchor::Bottom, {160.f, 40.f}, {280.f, 80.f}),
+               "Quelm_MainMenuHandler.multiplayerScene", {}, "LAP RACE");
+    menuButton(menu, "ModeBack", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), "Quelm_MainMenuHandler.back", {},
+               "BACK", palette::quiet);
+}
+
+void buildScenes(GameObject& menu, GameObject& modes, GameObject& popups) {
+    menuButton(menu, "HighwayDayButton", at(Anchor::Top, {-170.f, -110.f}, {300.f, 90.f}),
+               "Quelm_MainMenuHandler.SelectScenehere", kHighwayDayScene, "HIGHWAY BY DAY");
+    menuButton(menu, "HighwayNightButton", at(Anchor::Top, {170.f, -110.f}, {300.f, 90.f}),
+               "Quelm_MainMenuHandler.SelectScenehere", kHighwayNightScene, "HIGHWAY BY NIGHT");
+    buildLevels(menu, popups);
+    menuButton(menu, "SceneBack", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), kEnableMenu, objectArg(modes),
+               "BACK", palette::quiet);
+}
+
+void buildDifficulties(GameObject& panel) {
+    struct Level {
+        const char* name;
+        const char* label;
+        const char* operation;
+    };
+    const Level levels[] = {{"EasyButton", "EASY\n500", "Quelm_MainMenuHandler.easy"},
+                            {"MediumButton", "MEDIUM\n1000", "Quelm_MainMenuHandler.medium"},
+                            {"HardButton", "HARD\n2000", "Quelm_MainMenuHandler.hard"}};
+    for (int i = 0; i < 3; ++i)
+        menuButton(panel, levels[i].name, ui::centered({-220.f + 220.f * static_cast<float>(i), 0.f}, {190.f, 120.f}),
+                   levels[i].operation, {}, levels[i].label);
+    caption(panel, "Reward", at(Anchor::Bottom, {0.f, 100.f}, {640.f, 40.f}),
+            "Finish three laps against three rivals for 1000, 2000 or 3000", 22, palette::caption);
+    menuButton(panel, "MultiModePanelClose", at(Anchor::Bottom, {0.f, 30.f}, {170.f, 60.f}), kEnableMenu,
+               objectArg(panel), "CLOSE", palette::quiet);
+}
+
+void buildQuit(GameObject& popupRoot, Quelm_MainMenuHandler& h, Buttons& row) {
+    GameObject& quit = ui::panel(popupRoot, "QuitPopup", ui::centered({0.f, 0.f}, {560.f, 300.f}), palette::popup);
+    caption(quit, "Question", at(Anchor::Top, {0.f, -40.f}, {500.f, 80.f}), "Leave the garage?", 34);
+    menuButton(quit, "QuitYes", at(Anchor::Bottom, {-120.f, 40.f}, {190.f, 80.f}), "Buttons.yes", {}, "YES");
+    menuButton(quit, "QuitNo", at(Anchor::Bottom, {120.f, 40.f}, {190.f, 80.f}), "Buttons.no", {}, "NO", palette::quiet);
+    quit.setActive(false);
+    h.quitpopup = &quit;
+    row.quitpopuppanel = &quit;
+}
+
+void buildPrivacy(GameObject& root, Quelm_MainMenuHandler& h) {
+    GameObject& notice = ui::panel(root, "PrivacyPolicy", ui::fill(), palette::page);
+    GameObject& box = ui::panel(notice, "Notice", ui::centered({0.f, 0.f}, {760.f, 420.f}), palette::popup);
+    caption(box, "Heading", at(Anchor::Top, {0.f, -30.f}, {700.f, 60.f}), "YOUR PRIVACY", 36);
+    caption(box, "Body", ui::centered({0.f, 20.f}, {680.f, 180.f}),
+            "Buslane shows adverts, which may use your device's advertising identifier.\n"
+            "Your progress stays on this device.",
+            24, palette::caption);
+    menuButton(box, "PrivacyRead", at(Anchor::Bottom, {-150.f, 40.f}, {250.f, 80.f}), "Quelm_MainMenuHandler.privacy", {},
+               "READ POLICY", palette::quiet);
+    menuButton(box, "PrivacyAccept", at(Anchor::Bottom, {150.f, 40.f}, {250.f, 80.f}), "Quelm_MainMenuHandler.OK", {},
+               "ACCEPT");
+    // Shown by the menu's start when the notice was never accepted.
+    notice.setActive(false);
+    h.PrivacyPolicy = &notice;
+}
+
+}  // namespace
+
+GameObject& page(GameObject& parent, std::string name, std::string title) {
+    GameObject& p = ui::panel(parent, std::move(name), ui::fill(0.f, 60.f, 0.f, 110.f), palette::page);
+    ui::text(p, "Title", at(Anchor::Top, {0.f, -10.f}, {800.f, 60.f}), std::move(title), 40, palette::button);
+    p.setActive(false);
+    return p;
+}
+
+GameObject& popup(GameObject& parent, std::string name, std::string message) {
+    GameObject& p = ui::panel(parent, name, ui::centered({0.f, 0.f}, {560.f, 260.f}), palette::popup);
+    ui::text(p, "Message", at(Anchor::Top, {0.f, -40.f}, {500.f, 100.f}), std::move(message), 30);
+    menuButton(p, name + "Close", at(Anchor::Bottom, {0.f, 30.f}, {190.f, 70.f}), kEnableMenu, objectArg(p), "OK",
+               palette::quiet);
+    p.setActive(false);
+    return p;
+}
+
+Button& menuButton(GameObject& parent, std::string name, const ui::Layout& layout, std::string operation,
+                   OperationArg arg, std::string label, Rgba color) {
+    Button& b = ui::button(parent, std::move(name), layout, std::move(operation), std::move(arg), std::move(label));
+    if (Graphic* g = b.targetGraphic()) g->color = color;
+    return b;
+}
+
+Button& menuButton(GameObject& parent, std::string name, const ui::Layout& layout, std::string operation,
+                   GameObject& target, std::string label, Rgba color) {
+    Button& b = ui::button(parent, std::move(name), layout, std::move(operation), target, {}, std::move(label));
+    if (Graphic* g = b.targetGraphic()) g->color = color;
+    return b;
+}
+
+void buildMenus(GameObject& ui, Quelm_MainMenuHandler& h, Buttons& row) {
+    // The main row first, the pages over it, pop-ups over them, and the privacy notice and the
+    // loading screen over all. The bottom strip is left to the banner.
+    GameObject& header = ui::group(ui, "Header");
+    GameObject& bar = ui::group(ui, "MainButtons", at(Anchor::Bottom, {0.f, 70.f}, {1240.f, 100.f}));
+    GameObject& cars = page(ui, "CarSelectionMenu", "CHOOSE YOUR VEHICLE");
+    GameObject& modes = page(ui, "ModeSelectionMenu", "CHOOSE A MODE");
+    GameObject& scenes = page(ui, "SceneSelectionMenu", "CHOOSE WHERE TO DRIVE");
+    GameObject& shop = page(ui, "UpgradeShop", "UPGRADES");
+    GameObject& options = page(ui, "OptionsMenu", "SETTINGS");
+    GameObject& optionsPP = page(ui, "OptionsMenuPP", "SETTINGS");
+    GameObject& credits = page(ui, "CreditsMenu", "CREDITS");
+    for (GameObject* p : {&options, &optionsPP})
+        menuButton(*p, p->name() + "Close", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), kEnableMenu,
+                   objectArg(*p), "CLOSE", palette::quiet);
+    caption(optionsPP, "ImageEffects", ui::centered({0.f, 0.f}, {700.f, 60.f}), "Image effects are on", 26,
+            palette::caption);
+    caption(credits, "Names", ui::centered({0.f, 20.f}, {800.f, 260.f}),
+            "Made by the Buslane team\nEngine: our own, on SDL2, Bullet and SQLite", 28, palette::caption);
+    menuButton(credits, "CreditsMenuClose", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), kEnableMenu,
+               objectArg(credits), "CLOSE", palette::quiet);
+
+    buildMainRow(header, bar, h, row, modes, cars, options, credits);
+    buildCarSelection(cars, h, modes, shop);
+    buildModes(modes, h, scenes);
+
+    GameObject& popups = ui::group(ui, "Popups");
+    buildScenes(scenes, modes, popups);
+    GameObject& difficulty = ui::panel(popups, "MultiModePanel", ui::centered({0.f, 0.f}, {760.f, 380.f}), palette::popup);
+    ui::text(difficulty, "Title", at(Anchor::Top, {0.f, -20.f}, {700.f, 60.f}), "LAP RACE", 36, palette::button);
+    buildDifficulties(difficulty);
+    difficulty.setActive(false);
+    h.notenoughmoney = &popup(popups, "NotEnoughMoney", "Not enough money\nfor this race");
+    h.NotEnoughmoney = &popup(popups, "CarNotEnoughMoney", "Not enough money\nfor this vehicle");
+    buildQuit(popups, h, row);
+
+    buildPrivacy(ui, h);
+    GameObject& loading = ui::panel(ui, "LoadingScreen", ui::fill(), rgba(0.02f, 0.02f, 0.03f, 1.f));
+    ui::text(loading, "Loading", ui::centered({0.f, 0.f}, {600.f, 100.f}), "LOADING...", 48);
+    loading.setActive(false);
+
+    h.carSelectionMenu = &cars;
+    h.modsSelectionMenu = &modes;
+    h.sceneSelectionMenu = &scenes;
+    h.MODELEVEL = &shop;
+    h.optionsMenu = &options;
+    h.optionsMenu_PP = &optionsPP;
+    h.creditsMenu = &credits;
+    h.multimodepanel = &difficulty;
+    h.loadingScreen = &loading;
+}
+
+}  // namespace bl::scenes::garage

@@ -1,0 +1,202 @@
+#include "tests/garage/garage_test_support.h"
+
+#include "core/settings.h"
+#include "platform/ads/ad_service.h"
+#include "platform/ads/recording_ad_service.h"
+#include "platform/engine/application.h"
+
+namespace bl::testing {
+namespace {
+
+class MenuFlowTest : public GarageTest {
+protected:
+    void SetUp() override {
+        GarageTest::SetUp();
+        Application::clearRecord();
+    }
+    /// The garage with the privacy notice accepted, on its main row.
+    void openAccepted() {
+        store->setInt(keys::privacy, 1);
+        openGarage();
+    }
+    /// A build list that reaches the lap race's index, as the full game's will.
+    void withLapRaceScene() {
+        std::vector<SceneDefinition> list = scenes::buildList();
+        while (list.size() < 8) list.push_back({"Placeholder" + std::to_string(list.size()), {}});
+        list[7].name = "LapRace";
+        engine.setBuildList(std::move(list));
+    }
+    std::vector<std::string> openPanels() {
+        std::vector<std::string> open;
+        for (const char* p : {"OptionsMenu", "OptionsMenuPP", "CarSelectionMenu", "ModeSelectionMenu",
+                              "SceneSelectionMenu", "CreditsMenu", "LoadingScreen", "MultiModePanel", "UpgradeShop"})
+            if (shown(p)) open.push_back(p);
+        return open;
+    }
+};
+
+TEST_F(MenuFlowTest, OnePanelIsOpenAtATimeAndItsButtonClosesIt) {
+    openAccepted();
+    press("Options");
+    EXPECT_EQ(openPanels(), std::vector<std::string>{"OptionsMenu"});
+    press("Credits");
+    EXPECT_EQ(openPanels(), std::vector<std::string>{"CreditsMenu"});
+    press("CreditsMenuClose");
+    EXPECT_TRUE(openPanels().empty());
+    press("Garage");
+    EXPECT_EQ(openPanels(), std::vector<std::string>{"CarSelectionMenu"});
+    EXPECT_FALSE(shown("Select")) << "the row hides once the player goes in";
+    EXPECT_FALSE(shown("Garage"));
+    EXPECT_FALSE(shown("quit"));
+    press("UpgradeCarButton");
+    EXPECT_EQ(openPanels(), std::vector<std::string>{"UpgradeShop"});
+    press("ShopBack");
+    EXPECT_EQ(openPanels(), std::vector<std::string>{"CarSelectionMenu"});
+    garage().EnableMenuhere(garage().carSelectionMenu.get());
+    EXPECT_TRUE(openPanels().empty()) << "a second press closes the open panel";
+    garage().EnableMenuhere(nullptr);
+}
+
+TEST_F(MenuFlowTest, TheOptionsPanelFollowsTheImageEffectSwitch) {
+    RunSettings& rs = RunSettings::instance();
+    const bool before = rs.imageEffects;
+    openAccepted();
+    for (bool effects : {true, false}) {
+        rs.imageEffects = effects;
+        for (GameObject* which : {garage().optionsMenu.get(), garage().optionsMenu_PP.get()}) {
+            SCOPED_TRACE(which->name());
+            garage().EnableMenuhere(garage().creditsMenu.get());
+            garage().EnableMenuhere(which);
+            EXPECT_EQ(shown("OptionsMenuPP"), effects);
+            EXPECT_EQ(shown("OptionsMenu"), !effects);
+        }
+    }
+    rs.imageEffects = before;
+}
+
+TEST_F(MenuFlowTest, TheModePanelShowsTheBestScoresAsStoredEachTimeItOpens) {
+    store->setInt(keys::bestScoreOneWay, 1234);
+    openAccepted();
+    press("Select");
+    EXPECT_EQ(text("OneWayModeBestScore"), "BEST SCORE\n1234");
+    EXPECT_EQ(text("BombModeBestScore"), "BEST SCORE\n0");
+    store->setInt(keys::bestScoreTimeAttack, 77);
+    store->setInt(keys::bestScoreBomb, 5);
+    press("ModeBack");  // reloads the garage
+    frames(1);
+    press("Select");
+    EXPECT_EQ(text("TimeAttackModeBestScore"), "BEST SCORE\n77");
+    EXPECT_EQ(text("BombModeBestScore"), "BEST SCORE\n5");
+}
+
+TEST_F(MenuFlowTest, AModeAndASceneLeaveForThatSceneBehindTheLoadingScreen) {
+    auto& adverts = Adverts::install<RecordingAdService>(engine);
+    store->setInt(keys::privacy, 1);
+    store->setInt(keys::owned("PlayerCar3(Clone)"), 1);
+    store->setInt(keys::selectedPlayerCarIndex, 2);
+    openGarage();
+    EXPECT_TRUE(adverts.bannerShown(BannerSlot::smart()));
+    EXPECT_FALSE(adverts.bannerShown({BannerSize::Large, BannerCorner::BottomLeft}));
+    press("Select");
+    press("TwoWayMode");
+    EXPECT_EQ(store->getInt(keys::selectedModeIndex), 1);
+    EXPECT_EQ(openPanels(), std::vector<std::string>{"SceneSelectionMenu"});
+    const int interstitials = adverts.interstitialCount();
+    press("HighwayNightButton");
+    EXPECT_EQ(openPanels(), std::vector<std::string>{"LoadingScreen"});
+    EXPECT_EQ(adverts.interstitialCount(), interstitials + 1);
+    EXPECT_TRUE(adverts.bannerShown({BannerSize::Large, BannerCorner::BottomLeft}));
+    EXPECT_EQ(store->getInt(keys::selectedPlayerCarIndex), 2);
+    seconds(2.9);
+    EXPECT_EQ(engine.activeSceneIndex(), scenes::kGarageScene);
+    seconds(0.2);
+    EXPECT_EQ(engine.activeSceneIndex(), scenes::kHighwayNightScene);
+}
+
+TEST_F(MenuFlowTest, ASceneChoiceOutsideTheBuildListChangesNothing) {
+    openAccepted();
+    LogCapture log;
+    garage().SelectScenehere(42);
+    EXPECT_TRUE(log.contains("Scene choice 42 is not in the build list", LogLevel::Error));
+    EXPECT_FALSE(shown("LoadingScreen"));
+    seconds(3.5);
+    EXPECT_EQ(engine.activeSceneIndex(), scenes::kGarageScene);
+}
+
+TEST_F(MenuFlowTest, ADifficultyCostsItsFeeAndStartsTheLapRace) {
+    struct Case {
+        const char* button;
+        int fee;
+        int mullevel;
+    };
+    withLapRaceScene();
+    for (const Case c : {Case{"EasyButton", 500, 1}, Case{"MediumButton", 1000, 2}, Case{"HardButton", 2000, 3}}) {
+        for (int offset : {0, -1}) {
+            SCOPED_TRACE(std::string(c.button) + (offset ? " one short" : " exact"));
+            store->setInt(keys::currency, c.fee + offset);
+            store->setInt(keys::mullevel, 0);
+            openAccepted();
+            press("Select");
+            press("LapRaceButton");
+            press(c.button);
+            frames(1);
+            if (offset == 0) {
+                EXPECT_EQ(money(), 0);
+                EXPECT_EQ(store->getInt(keys::mullevel), c.mullevel);
+                EXPECT_EQ(engine.activeSceneIndex(), 7);
+            } else {
+                EXPECT_EQ(money(), c.fee - 1);
+                EXPECT_EQ(store->getInt(keys::mullevel), 0);
+                EXPECT_TRUE(shown("NotEnoughMoney"));
+                EXPECT_EQ(engine.activeSceneIndex(), scenes::kGarageScene);
+            }
+        }
+    }
+}
+
+TEST_F(MenuFlowTest, NoFeeIsTakenWhileThereIsNoLapRaceToLoad) {
+    store->setInt(keys::currency, 5000);
+    openAccepted();
+    LogCapture log;
+    garage().hard();
+    frames(1);
+    EXPECT_EQ(money(), 5000);
+    EXPECT_EQ(store->getInt(keys::mullevel), 0);
+    EXPECT_TRUE(log.contains("is not in the build list; nothing is charged", LogLevel::Error));
+}
+
+TEST_F(MenuFlowTest, TheOutsideLinksOpenTheirConfiguredPages) {
+    BuildSettings settings = currentSettings();
+    const BuildSettings before = settings;
+    settings.storePageUrl = "https://store.example/buslane";
+    settings.developerPageUrl = "https://store.example/dev";
+    settings.privacyPolicyUrl = "https://example.org/privacy";
+    settings.siblingGameUrl = "https://store.example/other";
+    setCurrentSettings(settings);
+    openGarage();
+    press("PrivacyRead");
+    press("PrivacyAccept");
+    press("Rate");
+    press("MoreGames");
+    press("SolvaneAd");
+    setCurrentSettings(before);
+    EXPECT_EQ(Application::openedUrls(),
+              (std::vector<std::string>{"https://example.org/privacy", "https://store.example/buslane",
+                                        "https://store.example/dev", "https://store.example/other"}));
+}
+
+TEST_F(MenuFlowTest, QuittingAsksFirst) {
+    openAccepted();
+    press("quit");
+    EXPECT_TRUE(shown("QuitPopup"));
+    press("QuitNo");
+    EXPECT_FALSE(shown("QuitPopup"));
+    EXPECT_EQ(Application::quitRequests(), 0);
+    press("quit");
+    press("QuitYes");
+    EXPECT_EQ(Application::quitRequests(), 1);
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+}  // namespace
+}  // namespace bl::testing

@@ -1,0 +1,221 @@
+#include "tests/garage/garage_test_support.h"
+
+#include "core/entries.h"
+#include "garage/shop_item_buttons.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
+#include "platform/vehicle/wheel_collider.h"
+
+namespace bl::testing {
+namespace {
+
+class ShopTest : public GarageTest {
+protected:
+    /// The shop open for the first (free) vehicle, on the given tab.
+    void openShop(const std::string& tab, int money) {
+        store->setInt(keys::privacy, 1);
+        store->setInt(keys::currency, money);
+        openGarage();
+        press("Garage");
+        press("UpgradeCarButton");
+        press(tab);
+        frames(1);
+    }
+    template <class T>
+    T& item(const std::string& name) {
+        return *object(name)->getComponent<T>();
+    }
+    Rgba tabColor(const std::string& name) { return object(name)->getComponent<Button>()->targetGraphic()->color; }
+};
+
+TEST_F(ShopTest, FiveSpeedLevelsAreBoughtOneByOneAndTheSixthPressChargesNothing) {
+    const int price = 800;
+    openShop("UpgradeTab", 5 * price);
+    UpgradeItemButton& speed = item<UpgradeItemButton>("SpeedUpgrade");
+    ASSERT_EQ(speed.price, price);
+    const float own = shownApplier().defMaxSpeed;
+    EXPECT_EQ(text("SpeedUpgrade"), "800");
+    for (int level = 1; level <= 5; ++level) {
+        press("SpeedUpgrade");
+        frames(1);
+        EXPECT_EQ(shownApplier().speedLevel(), level);
+        EXPECT_EQ(money(), (5 - level) * price);
+        EXPECT_EQ(shop().speedUpgradeLevel->text, std::to_string(level));
+        EXPECT_TRUE(shown("TextBought"));
+    }
+    EXPECT_FLOAT_EQ(garage().currentCar->maximumSpeed, shownApplier().maxUpgradeSpeed);
+    EXPECT_GT(shownApplier().maxUpgradeSpeed, own);
+    EXPECT_EQ(store->getInt(keys::speedLevel("PlayerCar1(Clone)")), 5);
+    EXPECT_EQ(text("SpeedUpgrade"), "UPGRADED");
+    EXPECT_FALSE(object("SpeedUpgrade")->findChild("PriceTag")->activeSelf());
+
+    store->setInt(keys::currency, 5000);
+    press("SpeedUpgrade");
+    EXPECT_EQ(money(), 5000);
+    EXPECT_EQ(shownApplier().speedLevel(), 5);
+
+    // The bought message goes 3 seconds after the last press.
+    seconds(3.1);
+    EXPECT_FALSE(shown("TextBought"));
+}
+
+TEST_F(ShopTest, AnUpgradeNeedsItsPrice) {
+    openShop("UpgradeTab", 599);
+    press("HandlingUpgrade");
+    EXPECT_TRUE(shown("ShopNotEnoughMoney"));
+    EXPECT_EQ(money(), 599);
+    EXPECT_EQ(shownApplier().handlingLevel(), 0);
+    press("ShopNotEnoughMoneyClose");
+    store->setInt(keys::currency, 600);
+    press("HandlingUpgrade");
+    EXPECT_EQ(money(), 0);
+    EXPECT_EQ(shownApplier().handlingLevel(), 1);
+}
+
+TEST_F(ShopTest, TheSirenIsBoughtOnceThenEachPressSwitchesItFreeOfCharge) {
+    openShop("UpgradeTab", 1000);
+    press("SirenUpgrade");
+    frames(1);
+    EXPECT_EQ(money(), 0);
+    EXPECT_EQ(shop().sirenUpgradeLevel->text, "ON");
+    EXPECT_EQ(text("SirenUpgrade"), "UPGRADED");
+    Quelm_ModApplier& a = shownApplier();
+    ASSERT_TRUE(a.attachedFrontSiren);
+    EXPECT_EQ(a.attachedFrontSiren->children().size(), 1u);
+    EXPECT_EQ(a.attachedRearSiren->children().size(), 1u);
+    const std::string n = "PlayerCar1(Clone)";
+    EXPECT_EQ(store->getInt(keys::sirenAttached(n)), 1);
+    for (const char* expected : {"OFF", "ON", "OFF"}) {
+        press("SirenUpgrade");
+        frames(1);
+        EXPECT_EQ(shop().sirenUpgradeLevel->text, expected);
+        EXPECT_EQ(store->getInt(keys::sirenAttached(n)), std::string(expected) == "ON" ? 1 : 0);
+    }
+    EXPECT_EQ(money(), 0);
+    EXPECT_EQ(shop().nosUpgradeLevel->text, "OFF");
+}
+
+TEST_F(ShopTest, NosAndTurboSwitchTheVehiclesExtrasOn) {
+    openShop("UpgradeTab", 1500 + 1200);
+    press("NOSUpgrade");
+    press("TurboUpgrade");
+    frames(1);
+    EXPECT_EQ(money(), 0);
+    EXPECT_TRUE(garage().currentCar->useNOS);
+    EXPECT_TRUE(garage().currentCar->useTurbo);
+    EXPECT_EQ(shop().nosUpgradeLevel->text, "ON");
+    EXPECT_EQ(shop().turboUpgradeLevel->text, "ON");
+    press("NOSUpgrade");  // bought: the message again, nothing else
+    EXPECT_EQ(money(), 0);
+    EXPECT_TRUE(getBoolEntry(*store, keys::turbo("PlayerCar1(Clone)")));
+}
+
+TEST_F(ShopTest, PaintIsBoughtPerVehicleAndAppliedWithTheNextPress) {
+    openShop("BodyPaintTab", 300);
+    const std::string first = "PlayerCar1(Clone)";
+    EXPECT_EQ(store->getInt(keys::ownedColor(first, "White"), -1), 1) << "free paint is owned once its button shows";
+    EXPECT_EQ(text("PaintWhite"), "UNLOCKED");
+    EXPECT_EQ(text("PaintRed"), "300");
+    press("PaintRed");
+    EXPECT_EQ(money(), 0);
+    EXPECT_EQ(store->getInt(keys::ownedColor(first, "Red")), 1);
+    EXPECT_NE(shownApplier().bodyColor, (Color{1.f, 0.f, 0.f, 1.f})) << "buying does not paint";
+    frames(1);
+    EXPECT_EQ(text("PaintRed"), "UNLOCKED");
+    EXPECT_FALSE(object("PaintRed")->findChild("PriceTag")->activeSelf());
+    press("PaintRed");
+    EXPECT_EQ(shownApplier().bodyColor, (Color{1.f, 0.f, 0.f, 1.f}));
+    EXPECT_EQ(getColorEntry(*store, keys::bodyColor(first)), (Color{1.f, 0.f, 0.f, 1.f}));
+    Renderer& body = *shownApplier().bodyRenderer;
+    EXPECT_EQ(body.sharedMaterialAt(0)->color(), rgba(1.f, 0.f, 0.f, 1.f));
+
+    // Not enough for another: nothing happens at all.
+    press("PaintBlue");
+    EXPECT_FALSE(store->hasKey(keys::ownedColor(first, "Blue")));
+    EXPECT_FALSE(shown("ShopNotEnoughMoney"));
+
+    // Another vehicle has paints of its own.
+    store->setInt(keys::owned("PlayerCar2(Clone)"), 1);
+    press("ShopBack");
+    press("NextCar");
+    press("UpgradeCarButton");
+    frames(2);
+    EXPECT_EQ(text("PaintRed"), "300");
+    EXPECT_EQ(text("PaintWhite"), "UNLOCKED");
+}
+
+TEST_F(ShopTest, WheelsAreBoughtPerVehicleUnlessTheCatalogueUnlocksThem) {
+    WheelCatalog& wheels = WheelCatalog::instance();
+    ASSERT_GE(wheels.wheels.size(), 3u);
+    const int price = wheels.wheels[2].price;
+    ASSERT_GT(price, 0);
+    openShop("RimTab", price);
+    const std::string first = "PlayerCar1(Clone)";
+    EXPECT_EQ(text("Wheel1Item"), "UNLOCKED") << "the free wheel";
+    EXPECT_EQ(text("Wheel3Item"), std::to_string(price));
+    press("Wheel3Item");
+    EXPECT_EQ(money(), 0);
+    EXPECT_EQ(store->getInt(keys::ownedWheel(first, 2)), 1);
+    EXPECT_FALSE(store->hasKey(keys::selectedWheel(first))) << "buying does not fit";
+    frames(1);
+    press("Wheel3Item");
+    frames(1);
+    EXPECT_EQ(store->getInt(keys::selectedWheel(first), -1), 2);
+    for (WheelCollider* w : garage().currentCar->wheels()) EXPECT_EQ(w->model->name(), "Wheel3(Clone)");
+
+    press("Wheel4Item");
+    EXPECT_TRUE(shown("ShopNotEnoughMoney"));
+    EXPECT_FALSE(store->hasKey(keys::ownedWheel(first, 3)));
+
+    // A wheel the catalogue unlocks shows as unlocked on every vehicle.
+    const WheelCatalog before = wheels;
+    wheels.wheels[4].unlocked = true;
+    openShop("RimTab", 0);
+    store->setInt(keys::owned("PlayerCar2(Clone)"), 1);
+    press("ShopBack");
+    press("NextCar");
+    press("UpgradeCarButton");
+    frames(1);
+    wheels = before;
+    EXPECT_EQ(text("Wheel5Item"), "UNLOCKED");
+    EXPECT_EQ(text("Wheel3Item"), std::to_string(price)) << "bought for the first vehicle only";
+}
+
+TEST_F(ShopTest, TheTabsShowTheirPageAndHighlightOnlyThePressedTab) {
+    openShop("RimTab", 0);
+    const Rgba normal = shop().orgButtonColor;
+    EXPECT_TRUE(shown("WheelClass"));
+    EXPECT_FALSE(shown("ColorClass"));
+    EXPECT_FALSE(shown("UpgradesClass"));
+    EXPECT_EQ(tabColor("RimTab"), rgba(0.65f, 1.f, 0.f, 1.f));
+    EXPECT_EQ(tabColor("BodyPaintTab"), normal);
+    press("UpgradeTab");
+    EXPECT_TRUE(shown("UpgradesClass"));
+    EXPECT_FALSE(shown("WheelClass"));
+    EXPECT_EQ(tabColor("UpgradeTab"), rgba(0.65f, 1.f, 0.f, 1.f));
+    EXPECT_EQ(tabColor("RimTab"), normal);
+}
+
+TEST_F(ShopTest, TheBarsSlideTowardsTheShownVehiclesValues) {
+    openShop("UpgradeTab", 0);
+    seconds(2.0);
+    const float speed = garage().currentCar->maximumSpeed;
+    EXPECT_NEAR(shop().speedBar->value(), speed / 350.f, 1e-3f);
+    EXPECT_NEAR(shop().maxSpeedBar->value(), shownApplier().maxUpgradeSpeed / 350.f, 1e-3f);
+    EXPECT_NEAR(shop().maxBrakeBar->value(), 0.4f, 1e-3f);
+}
+
+TEST_F(ShopTest, BuyPropertyNeverTakesMoreThanThePlayerHas) {
+    openShop("BodyPaintTab", 299);
+    shop().BuyProperty(300, keys::ownedColor("PlayerCar1(Clone)", "Green"));
+    EXPECT_EQ(money(), 299);
+    EXPECT_FALSE(store->hasKey(keys::ownedColor("PlayerCar1(Clone)", "Green")));
+    shop().BuyProperty(299, keys::ownedColor("PlayerCar1(Clone)", "Green"));
+    EXPECT_EQ(money(), 0);
+    EXPECT_EQ(store->getInt(keys::ownedColor("PlayerCar1(Clone)", "Green")), 1);
+}
+
+}  // namespace
+}  // namespace bl::testing

@@ -1,0 +1,186 @@
+#include "tests/garage/garage_test_support.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/render/camera.h"
+
+namespace bl::testing {
+namespace {
+
+class ShowroomTest : public GarageTest {
+protected:
+    int carCount() { return static_cast<int>(PlayerCarCatalog::instance().cars.size()); }
+    int priceOf(int index) { return PlayerCarCatalog::instance().cars[static_cast<std::size_t>(index)].price; }
+    /// The garage open on the vehicle page, showing the vehicle at index.
+    void showVehicle(int index) {
+        openGarage();
+        if (shown("PrivacyPolicy")) press("PrivacyAccept");
+        press("Garage");
+        for (int i = 0; i < carCount() && garage().carIndex != index; ++i) press("NextCar");
+    }
+    int visibleVehicles() {
+        int n = 0;
+        for (const Ref<GameObject>& car : garage().createdCars) n += car && car->activeInHierarchy() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(ShowroomTest, AFirstStartShowsTheFreeFirstVehicleOwnedAndSeedsTheStore) {
+    ASSERT_LE(priceOf(0), 0) << "the catalogue's first vehicle is the free one";
+    openGarage();
+    EXPECT_EQ(money(), 1000);
+    EXPECT_EQ(store->getInt(keys::privacy, -1), 0);
+    EXPECT_EQ(store->getInt(keys::mullevel, -1), 0);
+    EXPECT_TRUE(shown("PrivacyPolicy"));
+    EXPECT_EQ(garage().carIndex, 0);
+    EXPECT_EQ(shownVehicle(), "PlayerCar1(Clone)");
+    EXPECT_EQ(store->getInt(keys::owned("PlayerCar1(Clone)")), 1);
+    EXPECT_FALSE(store->hasKey(keys::selectedPlayerCarIndex)) << "showing is not selecting";
+    ASSERT_EQ(static_cast<int>(garage().createdCars.size()), carCount());
+    EXPECT_EQ(visibleVehicles(), 1);
+    EXPECT_EQ(text("CurrencyText"), "1000");
+    ASSERT_TRUE(garage().mainMenuSoundtrack);
+    EXPECT_TRUE(garage().mainMenuSoundtrack->isPlaying());
+    EXPECT_TRUE(garage().mainMenuSoundtrack->ignoreListenerPause);
+
+    press("PrivacyAccept");
+    EXPECT_FALSE(shown("PrivacyPolicy"));
+    EXPECT_EQ(store->getInt(keys::privacy), 1);
+    openStore();
+    store->setInt(keys::currency, 40);
+    openGarage();
+    EXPECT_FALSE(shown("PrivacyPolicy")) << "accepted once, never shown again";
+    EXPECT_EQ(money(), 40) << "seeded only when absent";
+}
+
+TEST_F(ShowroomTest, NextAndPreviousWrapAroundAndShowOneVehicleAtATime) {
+    showVehicle(0);
+    press("PreviousCar");
+    EXPECT_EQ(garage().carIndex, carCount() - 1);
+    EXPECT_EQ(shownVehicle(), PlayerCarCatalog::instance().cars.back().templateName + "(Clone)");
+    press("NextCar");
+    EXPECT_EQ(garage().carIndex, 0);
+    press("NextCar");
+    EXPECT_EQ(garage().carIndex, 1);
+    EXPECT_EQ(visibleVehicles(), 1);
+    // An unowned vehicle offers its price and no way into the shop.
+    EXPECT_TRUE(shown("BuyCarButton"));
+    EXPECT_FALSE(shown("SelectCarButton"));
+    EXPECT_FALSE(shown("ModCarPanel"));
+    EXPECT_EQ(text("BuyCarButton"), "BUY FOR\n" + std::to_string(priceOf(1)));
+}
+
+TEST_F(ShowroomTest, BuyingNeedsThePriceAndDoesNotSelect) {
+    struct Case {
+        int offset;
+        bool bought;
+    };
+    for (const Case c : {Case{0, true}, Case{-1, false}}) {
+        SCOPED_TRACE(c.offset);
+        openStore();
+        store->setInt(keys::currency, priceOf(1) + c.offset);
+        store->setInt(keys::owned("PlayerCar2(Clone)"), 0);
+        showVehicle(1);
+        press("BuyCarButton");
+        EXPECT_EQ(store->getInt(keys::owned("PlayerCar2(Clone)")), c.bought ? 1 : 0);
+        EXPECT_EQ(money(), c.bought ? 0 : priceOf(1) - 1);
+        EXPECT_EQ(shown("CarNotEnoughMoney"), !c.bought);
+        EXPECT_EQ(shown("SelectCarButton"), c.bought);
+        EXPECT_EQ(shown("UpgradeCarButton"), c.bought);
+        EXPECT_FALSE(store->hasKey(keys::selectedPlayerCarIndex));
+        if (!c.bought) {
+            press("CarNotEnoughMoneyClose");
+            EXPECT_FALSE(shown("CarNotEnoughMoney"));
+        }
+    }
+}
+
+TEST_F(ShowroomTest, BuyingAnOwnedVehicleAgainChargesNothing) {
+    store->setInt(keys::currency, 100000);
+    showVehicle(2);
+    garage().BuyCar();
+    garage().BuyCar();
+    EXPECT_EQ(money(), 100000 - priceOf(2));
+}
+
+TEST_F(ShowroomTest, OnlyAnOwnedVehicleIsStoredAsSelected) {
+    store->setInt(keys::selectedPlayerCarIndex, 0);
+    showVehicle(3);
+    garage().SelectCarhere();
+    EXPECT_EQ(store->getInt(keys::selectedPlayerCarIndex), 0) << "not owned: the earlier choice stands";
+    // Leaving for a scene stores the shown vehicle the same way.
+    garage().SelectScenehere(scenes::kHighwayDayScene);
+    EXPECT_EQ(store->getInt(keys::selectedPlayerCarIndex), 0);
+
+    openStore();
+    store->setInt(keys::owned("PlayerCar4(Clone)"), 1);
+    showVehicle(3);
+    press("SelectCarButton");
+    EXPECT_EQ(store->getInt(keys::selectedPlayerCarIndex), 3);
+    EXPECT_TRUE(shown("ModeSelectionMenu")) << "selecting goes on to the modes";
+}
+
+TEST_F(ShowroomTest, AStoredVehicleOutsideTheCatalogueOpensOnTheFirst) {
+    for (int stored : {-1, 99}) {
+        SCOPED_TRACE(stored);
+        store->setInt(keys::selectedPlayerCarIndex, stored);
+        LogCapture log;
+        openGarage();
+        EXPECT_EQ(garage().carIndex, 0);
+        EXPECT_EQ(shownVehicle(), "PlayerCar1(Clone)");
+        EXPECT_TRUE(log.contains("is not in the catalogue", LogLevel::Warning));
+        EXPECT_EQ(store->getInt(keys::selectedPlayerCarIndex), stored) << "kept until the player chooses";
+    }
+}
+
+TEST_F(ShowroomTest, AnUnlockedOrFreeVehicleIsOwnedTheFirstTimeItIsShown) {
+    PlayerCarCatalog& catalog = PlayerCarCatalog::instance();
+    const PlayerCarCatalog before = catalog;
+    catalog.cars[2].unlocked = true;
+    catalog.cars[3].price = 0;
+    showVehicle(3);
+    catalog = before;
+    EXPECT_FALSE(store->hasKey(keys::owned("PlayerCar2(Clone)")));
+    EXPECT_EQ(store->getInt(keys::owned("PlayerCar3(Clone)")), 1);
+    EXPECT_EQ(store->getInt(keys::owned("PlayerCar4(Clone)")), 1);
+    EXPECT_EQ(money(), 1000);
+}
+
+TEST_F(ShowroomTest, ShownVehiclesStandOnTheFloorAtTheSpawnPoint) {
+    showVehicle(4);
+    GameObject& car = garage().currentCar->gameObject();
+    const Vec3 spot = garage().carSpawnLocation->transform().position();
+    EXPECT_FLOAT_EQ(car.transform().position().x, spot.x);
+    EXPECT_FLOAT_EQ(car.transform().position().z, spot.z);
+    EXPECT_NEAR(car.transform().position().y, scenes::playerVehicles()[4].rideHeight, 0.01f);
+    seconds(1.0);
+    EXPECT_NEAR(car.transform().position().y, scenes::playerVehicles()[4].rideHeight, 0.05f) << "and stays there";
+}
+
+TEST_F(ShowroomTest, ZoomNarrowsTheViewForASecondAndSwapsItsButtons) {
+    openGarage();
+    press("PrivacyAccept");
+    Camera& cam = *garage().mainCam;
+    ASSERT_FLOAT_EQ(cam.fieldOfView, 40.f);
+    press("zoonbuttonOn");
+    EXPECT_FALSE(shown("UICanvas"));
+    seconds(0.95);
+    EXPECT_GT(cam.fieldOfView, 30.f);
+    seconds(0.1);
+    EXPECT_LE(cam.fieldOfView, 30.f);
+    EXPECT_GT(cam.fieldOfView, 29.8f);
+    EXPECT_FALSE(garage().ischecked);
+    EXPECT_FALSE(shown("zoombuttonoff"));
+    seconds(0.5);
+    EXPECT_TRUE(shown("zoombuttonoff"));
+    EXPECT_FALSE(shown("zoonbuttonOn"));
+
+    press("zoombuttonoff");
+    EXPECT_TRUE(shown("UICanvas"));
+    seconds(1.1);
+    EXPECT_GE(cam.fieldOfView, 40.f);
+    seconds(0.5);
+    EXPECT_TRUE(shown("zoonbuttonOn"));
+}
+
+}  // namespace
+}  // namespace bl::testing
