@@ -3,6 +3,10 @@
 add_library(buslane_options INTERFACE)
 target_compile_options(buslane_options INTERFACE -Wall -Wextra -Wpedantic
                                                  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
+# g++ 12 at -O3 reports impossible overlapping copies inside std::string (GCC bug 105329), in
+# code as plain as "+" + std::to_string(n); the warning says nothing about ours.
+target_compile_options(buslane_options INTERFACE
+                       $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 if(BUSLANE_WERROR)
   target_compile_options(buslane_options INTERFACE -Werror)
 endif()
