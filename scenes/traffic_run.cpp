@@ -12,6 +12,7 @@
 #include "platform/traffic/road_generator.h"
 #include "platform/traffic/run_camera.h"
 #include "platform/traffic/start_countdown.h"
+#include "platform/traffic/touch_driving.h"
 #include "platform/traffic/traffic_spawner.h"
 #include "platform/ui/ui_authoring.h"
 
@@ -40,11 +41,11 @@ GameObject& badge(GameObject& parent, const char* name, const char* label, Vec2 
 
 void buildDashboard(GameObject& canvas) {
     auto* d = canvas.addComponent<CarDashboardDisplay>();
-    d->scoreText = &readout(canvas, "Score", "SCORE", {20.f, -20.f});
-    d->distanceText = &readout(canvas, "Distance", "KM", {220.f, -20.f});
-    d->speedText = &readout(canvas, "Speed", "KM/H", {420.f, -20.f});
+    d->scoreText = &readout(canvas, "Score", "SCORE", {340.f, -20.f});
+    d->distanceText = &readout(canvas, "Distance", "KM", {540.f, -20.f});
+    d->speedText = &readout(canvas, "Speed", "KM/H", {740.f, -20.f});
     GameObject* timePanel = nullptr;
-    d->timeLeftText = &readout(canvas, "TimeLeft", "TIME", {620.f, -20.f}, &timePanel);
+    d->timeLeftText = &readout(canvas, "TimeLeft", "TIME", {340.f, -100.f}, &timePanel);
     d->timeLeftPanel = timePanel;
     d->comboBadge = &badge(canvas, "ComboBadge", "COMBO", {0.f, -110.f}, rgba(0.9f, 0.5f, 0.1f, 0.8f));
     d->comboText = &ui::text(*d->comboBadge.get(), "Combo", at(Anchor::Right, {40.f, 0.f}, {60.f, 40.f}), "0", 26);
@@ -98,6 +99,36 @@ void buildResults(GameObject& canvas) {
 
 /// The pause menu: a column at the left, clear of the results panel in the middle, since the
 /// end of a run shows both.
+/// The phone's driving controls: steering on the left thumb, pedals on the right, each held
+/// button a pointer-down / pointer-up pair.
+void buildTouchControls(GameObject& canvas) {
+    canvas.addComponent<TouchDrivingControls>();
+    struct Pad {
+        const char* name;
+        const char* label;
+        Anchor anchor;
+        Vec2 offset;
+        Vec2 size;
+        const char* down;
+        const char* up;
+    };
+    const Pad pads[] = {
+        {"SteerLeft", "<", Anchor::BottomLeft, {20.f, 20.f}, {130.f, 130.f}, "LeftDown", "LeftUp"},
+        {"SteerRight", ">", Anchor::BottomLeft, {170.f, 20.f}, {130.f, 130.f}, "RightDown", "RightUp"},
+        {"Gas", "GAS", Anchor::BottomRight, {-20.f, 20.f}, {130.f, 160.f}, "GasDown", "GasUp"},
+        {"Brake", "BRAKE", Anchor::BottomRight, {-170.f, 20.f}, {130.f, 110.f}, "BrakeDown", "BrakeUp"},
+        {"Nos", "NOS", Anchor::BottomRight, {-20.f, 200.f}, {130.f, 70.f}, "NosDown", "NosUp"},
+        {"Horn", "HORN", Anchor::BottomRight, {-170.f, 150.f}, {130.f, 70.f}, "HornDown", "HornUp"},
+    };
+    for (const Pad& p : pads) {
+        GameObject& pad = ui::panel(canvas, p.name, at(p.anchor, p.offset, p.size), rgba(1.f, 1.f, 1.f, 0.25f));
+        ui::text(pad, "Text", ui::fill(), p.label, 28);
+        ui::pointerEvents(pad, std::string("TouchDrivingControls.") + p.down, std::string("TouchDrivingControls.") + p.up);
+    }
+    ui::button(canvas, "Lights", at(Anchor::BottomLeft, {20.f, 170.f}, {130.f, 60.f}), "TouchDrivingControls.Lights", {},
+               "LIGHTS");
+}
+
 void buildPauseMenu(GameObject& canvas, TrafficRunLayout& layout) {
     const ui::Layout column = at(Anchor::Left, {30.f, 0.f}, {300.f, 560.f});
     GameObject& menu = ui::panel(canvas, "PausedMenu", column, rgba(0.05f, 0.07f, 0.1f, 0.85f));
@@ -197,6 +228,7 @@ TrafficRunLayout buildTrafficRun(Scene& scene, RunLighting lighting) {
     GameObject& over = ui::canvas(scene, "GameoverCanvas", 10);
     buildResults(over);
     layout.gameoverCanvas = &over;
+    buildTouchControls(hud);
     layout.pauseCanvas = &ui::canvas(scene, "PauseCanvas", 20);
     buildPauseMenu(*layout.pauseCanvas, layout);
     buildRunSounds(scene, layout);

@@ -33,18 +33,28 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::propagateActivation(bool parentActive) {
+    // Every object of the subtree takes its new state first, then the hooks run, parents before
+    // children: a component enabled with its object sees its children already active.
+    std::vector<GameObject*> changed;
+    collectActivationChanges(parentActive, changed);
+    if (changed.empty()) return;
+    const bool now = changed.front()->activeInHierarchy_;
+    for (GameObject* o : changed) {
+        if (now) {
+            if (!scene_->authoring() && o->activeInHierarchy_) scene_->wake(*o);
+        } else {
+            scene_->routines().stopForDeactivation(*o);
+            for (auto& c : o->components_) scene_->disableComponent(*c);
+        }
+    }
+}
+
+void GameObject::collectActivationChanges(bool parentActive, std::vector<GameObject*>& changed) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    if (now) {
-        if (!scene_->authoring()) scene_->wake(*this);
-    } else {
-        scene_->routines().stopForDeactivation(*this);
-        for (auto& c : components_) scene_->disableComponent(*c);
-    }
-    // Copy: a hook may reparent while we walk.
-    std::vector<GameObject*> kids = children_;
-    for (GameObject* child : kids) child->propagateActivation(now);
+    changed.push_back(this);
+    for (GameObject* child : children_) child->collectActivationChanges(now, changed);
 }
 
 void GameObject::removeChild(GameObject* child) { std::erase(children_, child); }

@@ -133,6 +133,7 @@ private:
     friend class Component;
     void attach(std::unique_ptr<Component> c);
     void propagateActivation(bool parentActive);
+    void collectActivationChanges(bool parentActive, std::vector<GameObject*>& changed);
     void removeChild(GameObject* child);
 
     Lifetime lifetime_;

@@ -98,6 +98,26 @@ TEST_F(LifecycleTest, ActivationFollowsParents) {
     EXPECT_EQ(take(), (std::vector<std::string>{"c:enable"}));
 }
 
+class ChildCounter : public Component {
+    BL_COMPONENT(ChildCounter)
+public:
+    std::size_t activeChildrenSeen = 0;
+    void onEnable() override { activeChildrenSeen = gameObject().getComponentsInChildren<Recorder>().size(); }
+};
+
+TEST_F(LifecycleTest, ComponentsEnabledWithTheirObjectSeeItsChildrenActive) {
+    GameObject* root = nullptr;
+    ChildCounter* counter = nullptr;
+    load([&](Scene& s) {
+        root = &s.createObject("Vehicle");
+        counter = root->addComponent<ChildCounter>();
+        s.createObject("Wheel", root).addComponent<Recorder>();
+        root->setActive(false);
+    });
+    root->setActive(true);
+    EXPECT_EQ(counter->activeChildrenSeen, 1u);
+}
+
 TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivationAndDisabledComponentSkipsUpdates) {
     GameObject* o = nullptr;
     Recorder* r = nullptr;
