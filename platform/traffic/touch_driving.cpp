@@ -4,6 +4,7 @@
 #include "platform/input/input.h"
 #include "platform/input/keyboard_driving.h"
 #include "platform/input/vehicle_input_source.h"
+#include "platform/ui/ui_system.h"
 
 namespace bl {
 
@@ -30,6 +31,10 @@ void PlayerDriving::beginFrame(Engine& engine) {
     VehicleInputSource* source = VehicleInputSource::current();
     const Input* input = engine.findService<Input>();
     if (!source || !input || !engine.hasScene()) return;
+
+    // Escape is the pause button of a run, and its resume button while paused.
+    if (input->getKeyDown(Key::Escape))
+        if (UiSystem* ui = engine.activeScene().findSystem<UiSystem>(); ui && !ui->press("Resume")) ui->press("Pause");
 
     VehicleInput fromPlayer;
     addDrivingInput(*input, fromPlayer);

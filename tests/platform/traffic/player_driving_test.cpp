@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/input/input.h"
+#include "platform/input/vehicle_input_source.h"
+#include "platform/traffic/touch_driving.h"
+
+namespace bl {
+namespace {
+
+TEST(PlayerDrivingTest, KeysAndTouchPadsDriveAndLetGoOfWhatAScriptSet) {
+    log::setEcho(false);
+    Engine engine;
+    TouchDrivingControls* pads = nullptr;
+    engine.setBuildList({{"Run", [&](Scene& s) { pads = s.createObject("Hud").addComponent<TouchDrivingControls>(); }}});
+    engine.startScene(0);
+    Input& input = engine.service<Input>();
+    engine.addService<PlayerDriving>();
+    VehicleInput& record = VehicleInputSource::current()->input();
+
+    record.throttle = 0.6f;  // as a script or the autopilot leaves it
+    engine.runFrame(1.0 / 60);
+    EXPECT_FLOAT_EQ(record.throttle, 0.6f) << "nobody touched a control";
+
+    input.keyDown(Key::W);
+    input.keyDown(Key::A);
+    engine.runFrame(1.0 / 60);
+    EXPECT_FLOAT_EQ(record.throttle, 1.f);
+    EXPECT_FLOAT_EQ(record.steer, -1.f);
+    input.keyUp(Key::W);
+    input.keyUp(Key::A);
+    engine.runFrames(2, 1.0 / 60);
+    EXPECT_FLOAT_EQ(record.throttle, 0.f) << "letting go of the keys lets go of the pedal";
+
+    pads->BrakeDown();
+    pads->RightDown();
+    engine.runFrame(1.0 / 60);
+    EXPECT_FLOAT_EQ(record.brake, 1.f);
+    EXPECT_FLOAT_EQ(record.steer, 1.f);
+    pads->gameObject().setActive(false);  // a pause panel over the pads
+    engine.runFrames(2, 1.0 / 60);
+    EXPECT_FLOAT_EQ(record.brake, 0.f);
+    EXPECT_FALSE(pads->brake);
+}
+
+}  // namespace
+}  // namespace bl
