@@ -12,35 +12,57 @@
 
 namespace bl {
 namespace {
-// A car is "ahead" from a little behind our nose (it may be alongside) to this far.
+// A car is "ahead" up to this far; oncoming ones are seen further, they close twice as fast.
 constexpr float kLookAhead = 220.f;
-// Length of a car plus ours, roughly: the gap at which we would touch.
-constexpr float kTouchGap = 7.f;
+constexpr float kLookAheadOncoming = 360.f;
+// Half a traffic car's length.
+constexpr float kCarHalfLength = 2.5f;
+// Half a bus's width plus half a car's, and a little: closer across than this, they touch.
+constexpr float kTouchAcross = 2.6f;
 }  // namespace
 
-void Autopilot::look(const TrafficSpawner& traffic, float z, float speedMs) {
+void Autopilot::look(const TrafficSpawner& traffic, float z, float speedMs, float halfLength) {
     lanes_.fill(LaneView{});
-    hugX_ = 0.f;
+    const float touch = halfLength + kCarHalfLength;
     for (const auto& ref : traffic.cars()) {
         const TrafficCar* car = ref.get();
         if (!car) continue;
-        float dz = car->z() - z;
-        if (dz < -4.f || dz > kLookAhead) continue;
-        float along = car->currentSpeed() * static_cast<float>(car->direction());
-        float closing = speedMs - along;
-        float gap = std::max(0.f, dz - kTouchGap);
-        float ttc = closing > 0.1f ? gap / closing : 1e9f;
-        if (dz < kTouchGap) ttc = 0.f;  // alongside or overlapping
+        const float dz = car->z() - z;
+        const float along = car->currentSpeed() * static_cast<float>(car->direction());
+        const float reach = car->direction() < 0 ? kLookAheadOncoming : kLookAhead;
+        if (dz < -30.f || dz > reach) continue;
         for (int lane : {car->lane(), car->targetLane()}) {
             LaneView& v = lanes_[static_cast<std::size_t>(lane)];
-            if (ttc < v.timeToCar) v = {ttc, dz, along};
+            if (std::abs(dz) < touch + 1.5f) {
+                v.blocked = true;
+                if (dz > 0.f && 0.f < v.timeToCar) v = {0.f, 0.f, along, true};
+            } else if (dz > 0.f) {
+                const float gap = dz - touch;
+                const float closing = speedMs - along;
+                const float ttc = closing > 0.1f ? gap / closing : 1e9f;
+                if (ttc < v.timeToCar) v = {ttc, gap, along, v.blocked};
+            } else {
+                // Behind: it matters only if it is catching up (after a put-back, say).
+                const float closing = along - speedMs;
+                if (closing > 0.5f && (-dz - touch) / closing < 2.5f) v.blocked = true;
+            }
         }
     }
+}
+
+Autopilot::LaneView Autopilot::worstAhead(float x) const {
+    LaneView worst;
+    for (int lane = 0; lane < highway::kLaneCount; ++lane)
+        if (std::abs(highway::laneCentre(lane) - x) < kTouchAcross &&
+            lanes_[static_cast<std::size_t>(lane)].timeToCar < worst.timeToCar)
+            worst = lanes_[static_cast<std::size_t>(lane)];
+    return worst;
 }
 
 int Autopilot::chooseLane(int current, bool twoWay, bool bomb) const {
     auto allowed = [&](int lane) {
         if (lane < 0 || lane >= highway::kLaneCount) return false;
+        if (lanes_[static_cast<std::size_t>(lane)].blocked) return false;
         // Against the traffic only while the lane is clear for a good while: the points are
         // worth it, a head-on is not.
         if (twoWay && highway::isLeftCarriageway(lane)) return lanes_[static_cast<std::size_t>(lane)].timeToCar > 6.f;
@@ -92,19 +114,33 @@ void Autopilot::beginFrame(Engine& engine) {
     const float speedMs = car->forwardSpeed() / 3.6f;
     const int lane = highway::laneAt(pos.x);
 
-    if (const auto* traffic = scene.findObjectOfType<TrafficSpawner>()) look(*traffic, pos.z, speedMs);
+    // Half the vehicle's length, from its body's colliders' reach: a bus needs more room.
+    const float halfLength = 5.5f;
+    if (const auto* traffic = scene.findObjectOfType<TrafficSpawner>()) look(*traffic, pos.z, speedMs, halfLength);
     else lanes_.fill(LaneView{});
 
     laneHold_ -= dt;
     if (targetLane_ < 0) targetLane_ = lane;
-    if (laneHold_ <= 0.f && std::abs(highway::laneCentre(targetLane_) - pos.x) < 0.8f) {
+    // A lane that filled up while we were moving into it: back to where we came from.
+    if (lanes_[static_cast<std::size_t>(targetLane_)].blocked &&
+        std::abs(highway::laneCentre(targetLane_) - pos.x) > 1.2f && lane != targetLane_ &&
+        !lanes_[static_cast<std::size_t>(lane)].blocked) {
+        targetLane_ = lane;
+        laneHold_ = 0.8f;
+    }
+    // Move over once settled in a lane, or at once when the lane ahead is closing fast.
+    // With a bomb on board slowing down is the bigger danger, so it looks for a way round sooner.
+    const bool urgent = lanes_[static_cast<std::size_t>(targetLane_)].timeToCar < (bomb ? 3.5f : 2.f);
+    if ((laneHold_ <= 0.f && std::abs(highway::laneCentre(targetLane_) - pos.x) < 0.8f) || urgent) {
         int next = chooseLane(targetLane_, twoWay, bomb);
         if (next != targetLane_) {
             targetLane_ = next;
             laneHold_ = 1.2f;
         }
     }
-    const LaneView& ahead = lanes_[static_cast<std::size_t>(targetLane_)];
+    // What we may run into: the lane we are heading for and any lane our body still covers.
+    LaneView ahead = lanes_[static_cast<std::size_t>(targetLane_)];
+    if (LaneView here = worstAhead(pos.x); here.timeToCar < ahead.timeToCar) ahead = here;
 
     // Lean towards a car we are about to pass in a neighbouring lane, for the near miss.
     float offset = 0.f;
@@ -126,10 +162,12 @@ void Autopilot::beginFrame(Engine& engine) {
 
     // Speed: cruise, ease off for a car we cannot pass, and never idle with a bomb on board.
     float wanted = std::min(cruiseKmh, car->topSpeed() * 0.97f);
-    if (ahead.timeToCar < 2.5f) wanted = std::min(wanted, (ahead.speed * 3.6f) - 5.f);
+    if (ahead.timeToCar < 3.5f) wanted = std::min(wanted, (ahead.speed * 3.6f) - 5.f);
     if (bomb) wanted = std::max(wanted, 95.f);
     const float kmh = car->forwardSpeed();
-    if (ahead.timeToCar < 0.9f && !bomb) {
+    const bool mustBrake = bomb ? ahead.timeToCar < 0.5f || (ahead.timeToCar < 1.2f && kmh > 88.f)
+                                : ahead.timeToCar < 1.6f;
+    if (mustBrake) {
         in.throttle = 0.f;
         in.brake = 1.f;
     } else if (kmh < wanted - 2.f) {

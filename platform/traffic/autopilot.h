@@ -18,8 +18,9 @@ class Autopilot : public EngineService {
 public:
     /// Cruising speed it aims for, km/h (less when the vehicle cannot go that fast).
     float cruiseKmh = 150.f;
-    /// How far to lean towards a car being passed, metres: enough for the side ray to touch it.
-    float hugOffset = 0.45f;
+    /// How far to lean towards a car being passed, metres: enough for the side ray to touch it,
+    /// with half a metre to spare for a bus.
+    float hugOffset = 0.25f;
 
     /// After a script's actions, before the input is read.
     int order() const override { return -150; }
@@ -28,10 +29,13 @@ public:
 private:
     struct LaneView {
         float timeToCar = 1e9f;  // seconds until we would reach the nearest car ahead
-        float gap = 1e9f;        // metres to it
+        float gap = 1e9f;        // metres between its tail and our nose
         float speed = 0.f;       // its speed along our direction, m/s
+        bool blocked = false;    // a car alongside, or one closing from behind: no moving over
     };
-    void look(const TrafficSpawner& traffic, float z, float speedMs);
+    void look(const TrafficSpawner& traffic, float z, float speedMs, float halfLength);
+    /// The nearest car ahead in any lane the vehicle's body covers at x.
+    LaneView worstAhead(float x) const;
     int chooseLane(int current, bool twoWay, bool bomb) const;
 
     std::array<LaneView, highway::kLaneCount> lanes_{};

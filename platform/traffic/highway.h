@@ -1,7 +1,8 @@
 #pragma once
 // The shape of the endless highway: a divided road along +z, the right carriageway (x > 0)
 // with the player's direction, the left one (x < 0) carrying oncoming traffic in two way.
-// The middle line is at x 0 with nothing solid on it, since the run puts a vehicle back there.
+// Between the carriageways runs a flat painted median with nothing solid on it: the run puts a
+// vehicle back at x 0, and a bus there must clear the traffic of both inner lanes.
 
 #include <array>
 
@@ -12,18 +13,23 @@ inline constexpr int kLanesPerSide = 3;
 /// (two metres from its middle) just reaching the neighbour, so near misses come often but
 /// still need the player to hug the gap.
 inline constexpr float kLaneWidth = 3.f;
+/// Half the width of the median.
+inline constexpr float kMedianHalfWidth = 1.5f;
 /// Road surface half width, and where the crash barriers stand.
-inline constexpr float kRoadHalfWidth = kLanesPerSide * kLaneWidth;
+inline constexpr float kRoadHalfWidth = kMedianHalfWidth + kLanesPerSide * kLaneWidth;
 inline constexpr float kBarrierX = kRoadHalfWidth + 0.45f;
 inline constexpr float kBarrierHeight = 1.1f;
 inline constexpr float kBarrierThickness = 0.4f;
 /// Length of one pooled road piece, in metres.
 inline constexpr float kPieceLength = 40.f;
 
-/// Lanes numbered 0 to 5 from left (x = -7.5) to right (x = 7.5); 0-2 are the left
-/// carriageway.
+/// Lanes numbered 0 to 5 from left (x = -9) to right (x = 9); 0-2 are the left carriageway.
 inline constexpr int kLaneCount = 2 * kLanesPerSide;
-inline constexpr float laneCentre(int lane) { return (static_cast<float>(lane) - 2.5f) * kLaneWidth; }
+inline constexpr float laneCentre(int lane) {
+    const int fromMiddle = lane < kLanesPerSide ? kLanesPerSide - 1 - lane : lane - kLanesPerSide;
+    const float offset = kMedianHalfWidth + (static_cast<float>(fromMiddle) + 0.5f) * kLaneWidth;
+    return lane < kLanesPerSide ? -offset : offset;
+}
 inline constexpr bool isLeftCarriageway(int lane) { return lane < kLanesPerSide; }
 /// The neighbour of a lane on the same carriageway towards side (-1 left, +1 right), or -1
 /// when that would leave the carriageway.

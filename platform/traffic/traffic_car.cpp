@@ -52,6 +52,11 @@ void TrafficCar::fixedUpdate() {
             float gap = std::abs(ahead->z_ - z_);
             if (gap < 25.f) wanted = std::min(wanted, ahead->speed_ * std::clamp((gap - 8.f) / 12.f, 0.f, 1.2f));
         }
+        // The player's vehicle only counts when it is in front: oncoming cars do not stop for
+        // a vehicle on their side of the road (that is the risk of driving there).
+        float gap = 0.f, playerSpeed = 0.f;
+        if (direction_ > 0 && spawner_->playerAhead(*this, gap, playerSpeed) && gap < 30.f)
+            wanted = std::min(wanted, std::max(0.f, playerSpeed) * std::clamp((gap - 9.f) / 12.f, 0.f, 1.2f));
     }
     // Traffic eases its speed rather than jumping, about 3 m/s² either way.
     speed_ += std::clamp(wanted - speed_, -3.f * dt, 3.f * dt);

@@ -6,6 +6,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/traffic/highway.h"
 #include "platform/traffic/run_views.h"
 #include "platform/traffic/traffic_car.h"
@@ -88,6 +89,22 @@ void TrafficSpawner::fixedUpdate() {
         if (!behind && !tooFar) continue;
         if (placeAhead(*car, playerZ, spawnAhead * 0.6f, spawnAhead)) ++recycled_;
     }
+}
+
+bool TrafficSpawner::playerAhead(const TrafficCar& car, float& gap, float& speed) const {
+    const Transform* t = target.get();
+    if (!t) return false;
+    const Vec3 at = t->position();
+    const float laneX = highway::laneCentre(car.lane());
+    const float nextX = highway::laneCentre(car.targetLane());
+    // Close enough across to touch: half a car and half a bus.
+    if (std::abs(at.x - laneX) > 2.4f && std::abs(at.x - nextX) > 2.4f) return false;
+    gap = (at.z - car.z()) * static_cast<float>(car.direction());
+    if (gap <= 0.f) return false;
+    speed = 0.f;
+    if (const auto* body = t->gameObject().getComponent<Rigidbody>())
+        speed = body->velocity().z * static_cast<float>(car.direction());
+    return true;
 }
 
 const TrafficCar* TrafficSpawner::carAhead(const TrafficCar& car) const {

@@ -45,6 +45,9 @@ public:
     const std::vector<Ref<TrafficCar>>& cars() const { return cars_; }
     /// The nearest car in front of this one in its lane (or the lane it is moving into).
     const TrafficCar* carAhead(const TrafficCar& car) const;
+    /// The followed vehicle when it is in front of the car in its lane: its gap and its speed
+    /// along the car's direction. Traffic slows for it rather than running into its back.
+    bool playerAhead(const TrafficCar& car, float& gap, float& speed) const;
     /// Cars recycled so far (a measure of how much traffic the player passed).
     long recycled() const { return recycled_; }
 

@@ -89,9 +89,12 @@ TEST_F(PlayerScoringTest, TimeAgainstTheTrafficCountsOnlyInTwoWayOnTheLeftFromXZ
         loadRun(mode);
         untilStarted();
         Quelm_PlayerHandler& p = *player();
-        place({0.f, player()->transform().position().y, player()->transform().position().z});
-        drive(60.f, 50);  // above half of the high-speed threshold
-        ASSERT_EQ(player()->transform().position().x, 0.f) << "straight along the middle line";
+        // Held on the middle line each frame: the suspension's sideways wobble of a few
+        // nanometres would otherwise decide which side of it the vehicle is on.
+        for (int i = 0; i < 50; ++i) {
+            place({0.f, player()->transform().position().y, player()->transform().position().z});
+            drive(60.f, 1);  // above half of the high-speed threshold
+        }
         if (mode == 1) {
             EXPECT_NEAR(p.opposideDirectionTotal, 50 * 0.02f, 0.021f);
             EXPECT_GT(p.opposideDirectionCurrent, 0.9f);
