@@ -26,19 +26,9 @@
 #include "platform/vehicle/vehicles.h"
 #include "scenes/player_vehicles.h"
 
-namespace {
-std::atomic<std::size_t> allocations{0};
-}  // namespace
+#include "bench/allocation_counter.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::allocations;
 
 namespace {
 

@@ -31,7 +31,7 @@ namespace {
 
 enum class Body { Bus, DoubleDecker, Car, Sports };
 
-struct Spec {
+struct Design {
     const char* name;
     Body body;
     Rgba paint;
@@ -49,7 +49,7 @@ struct Spec {
 
 // Buses turn in gently and hold on; cars turn in sharply. The assists start low so that the
 // handling and brake upgrades are felt (they raise both towards 4).
-const Spec kSpecs[] = {
+const Design kDesigns[] = {
     {"PlayerCar1", Body::Bus, rgba(0.95f, 0.75f, 0.1f), 2.5f, 2.6f, 11.f, 0.35f, 0.5f, 0.25f, 6.f, 2.1f,
      9000.f, 150.f, 2600.f, 9000.f, 32.f, 4.5f, 1.f, 1.f, 1.6f, 0.02f, 4.f, 5, 3000.f, true},
     {"PlayerCar2", Body::Bus, rgba(0.85f, 0.85f, 0.9f), 2.1f, 2.f, 6.2f, 0.3f, 0.4f, 0.22f, 3.6f, 1.8f,
@@ -68,7 +68,7 @@ const Spec kSpecs[] = {
      9000.f, 150.f, 2600.f, 9000.f, 32.f, 4.5f, 1.f, 1.f, 1.6f, 0.02f, 4.f, 5, 3000.f, true, true},
 };
 
-float rideHeightOf(const Spec& s) { return s.wheelRadius + 0.5f * s.suspension; }
+float rideHeightOf(const Design& s) { return s.wheelRadius + 0.5f * s.suspension; }
 
 MaterialRef material(const std::string& name, Rgba color) { return MaterialLibrary::shared(name, color); }
 
@@ -105,7 +105,7 @@ void addLamp(GameObject& lights, const char* name, VehicleLightType type, Vec3 a
     });
 }
 
-void buildBody(GameObject& chassis, const Spec& s, float groundY) {
+void buildBody(GameObject& chassis, const Design& s, float groundY) {
     const MaterialRef paint = material(std::string(s.name) + " Paint", s.paint);
     const MaterialRef glass = material("Glass", rgba(0.1f, 0.15f, 0.2f));
     const MaterialRef trim = material("Trim", rgba(0.15f, 0.15f, 0.15f));
@@ -163,7 +163,7 @@ void buildBody(GameObject& chassis, const Spec& s, float groundY) {
     }
 }
 
-void buildVehicle(GameObject& root, const Spec& s) {
+void buildVehicle(GameObject& root, const Design& s) {
     root.setTag("Player");
     const float groundY = -rideHeightOf(s);
     root.addComponentWith<Rigidbody>([&](Rigidbody& rb) {
@@ -239,17 +239,17 @@ void buildVehicle(GameObject& root, const Spec& s) {
 const std::vector<PlayerVehicleInfo>& playerVehicles() {
     static const std::vector<PlayerVehicleInfo> list = [] {
         std::vector<PlayerVehicleInfo> out;
-        for (const Spec& s : kSpecs) out.push_back({s.name, rideHeightOf(s), "Chassis/Body", 0});
+        for (const Design& s : kDesigns) out.push_back({s.name, rideHeightOf(s), "Chassis/Body", 0});
         return out;
     }();
     return list;
 }
 
 void registerPlayerVehicles(std::function<void(GameObject& root)> extra) {
-    for (const Spec& s : kSpecs) {
-        const Spec* spec = &s;
-        Templates::add(s.name, [spec, extra](GameObject& root) {
-            buildVehicle(root, *spec);
+    for (const Design& s : kDesigns) {
+        const Design* design = &s;
+        Templates::add(s.name, [design, extra](GameObject& root) {
+            buildVehicle(root, *design);
             if (extra) extra(root);
         });
     }
