@@ -129,11 +129,25 @@ std::string buildReport(const ReportInputs& in) {
     report["script"] = std::move(actions);
     report["adverts"] = in.adverts;
 
+    // A line logged every frame (the run's "No worries") would fill the report on its own:
+    // a run of the same line is one entry with its count.
     Json log = Json::array();
-    for (std::size_t i = 0; i < in.log.size() && i < kReportLogLines; ++i)
-        log.push_back({{"level", std::string(log::levelName(in.log[i].level))}, {"text", in.log[i].text}});
+    std::size_t shown = 0, notShown = 0;
+    for (std::size_t i = 0; i < in.log.size();) {
+        std::size_t j = i + 1;
+        while (j < in.log.size() && in.log[j].level == in.log[i].level && in.log[j].text == in.log[i].text) ++j;
+        if (shown < kReportLogLines) {
+            Json line{{"level", std::string(log::levelName(in.log[i].level))}, {"text", in.log[i].text}};
+            if (j - i > 1) line["repeated"] = j - i;
+            log.push_back(std::move(line));
+            ++shown;
+        } else {
+            notShown += j - i;
+        }
+        i = j;
+    }
     report["log"] = std::move(log);
-    report["logLinesNotShown"] = in.log.size() > kReportLogLines ? in.log.size() - kReportLogLines : 0;
+    report["logLinesNotShown"] = notShown;
     report["store"] = in.store ? storeJson(*in.store) : Json::array();
     report["trafficRuns"] = std::move(runs);
     return report.dump(2) + "\n";

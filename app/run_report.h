@@ -29,7 +29,8 @@ struct ReportInputs {
     double wallClockSeconds = 0.0;
 };
 
-/// At most this many log lines go into a report; the rest are counted.
+/// At most this many log entries (a run of one line is one entry) go into a report; the lines
+/// left out are counted.
 inline constexpr std::size_t kReportLogLines = 200;
 
 /// The report as pretty-printed JSON.
