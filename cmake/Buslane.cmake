@@ -43,6 +43,6 @@ function(buslane_tests name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE buslane_options buslane_testing ${ARG_DEPS} GTest::gtest GTest::gmock
                                         GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen")
+  # The test presets set the environment (no sound card, no display needed).
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

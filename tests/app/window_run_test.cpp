@@ -18,6 +18,7 @@
 
 #include "app/game.h"
 #include "platform/engine/log.h"
+#include "tests/support/driver_leaks.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl::app {
@@ -62,7 +63,12 @@ protected:
         o.screenshotAt = shotAt;
         o.autopilot = autopilot;
         o.reportPath = (dir / "report.json").string();
-        if (runGame(o) != 0) return 0.0;
+        int status = 0;
+        {
+            testing::DriverAllocations driver;
+            status = runGame(o);
+        }
+        if (status != 0) return 0.0;
         std::ifstream in(dir / "report.json");
         auto report = nlohmann::json::parse(in);
         if (report["options"]["headless"].get<bool>()) return 0.0;

@@ -1,0 +1,24 @@
+#pragma once
+// The GL drivers (Mesa's llvmpipe, EGL) keep a few allocations until the process ends, some
+// from code they unload again, which no suppression can name. Code that opens a GL context
+// under LeakSanitizer runs inside this scope so those are not reported as ours.
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace bl::testing {
+
+class DriverAllocations {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() { __lsan_disable(); }
+    ~DriverAllocations() { __lsan_enable(); }
+#else
+    DriverAllocations() = default;
+#endif
+    DriverAllocations(const DriverAllocations&) = delete;
+    DriverAllocations& operator=(const DriverAllocations&) = delete;
+};
+
+}  // namespace bl::testing
