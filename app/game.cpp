@@ -144,7 +144,8 @@ int runGame(const Options& options) {
         engine.sceneLoaded.subscribe([](Scene& scene) {
             std::printf("scene %d %s\n", scene.buildIndex(), scene.name().c_str());
             if (UiSystem* ui = scene.findSystem<UiSystem>())
-                for (const std::string& line : ui->describeButtons()) std::printf("  %s\n", line.c_str());
+                for (const std::string& line : ui->describeButtons())
+                    if (line.find("  active  ") != std::string::npos) std::printf("  %s\n", line.c_str());
         });
 
     if (!engine.startScene(startIndex)) return 1;

@@ -20,6 +20,7 @@
 #include "platform/traffic/traffic_spawner.h"
 #include "platform/traffic/traffic_templates.h"
 #include "platform/ui/graphic.h"
+#include "scenes/build_list.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl {
@@ -40,14 +41,17 @@ public:
     GamePlayReadout readout() const override { return numbers; }
 };
 
-/// Drives its kinematic body straight along the middle line at a fixed speed.
+/// Holds a vehicle at a steady speed straight down the road, as a driver with a cruise control
+/// and a steady hand would.
 class Cruise : public Component {
     BL_COMPONENT(Cruise)
 public:
     float metresPerSecond = 100.f / 3.6f;
     void fixedUpdate() override {
         auto* body = gameObject().getComponent<Rigidbody>();
-        body->movePosition(transform().position() + Vec3{0.f, 0.f, metresPerSecond * time().fixedDeltaTime});
+        Vec3 v = body->velocity();
+        body->setVelocity({0.f, v.y, metresPerSecond});
+        body->setAngularVelocity(Vec3(0.f));
     }
 };
 
@@ -68,16 +72,14 @@ protected:
 TEST_F(TrafficTest, ADriveOfAMinuteMeetsTrafficInEveryLaneOnRoadThatNeverEnds) {
     GameObject* player = nullptr;
     TrafficSpawner* spawner = nullptr;
+    scenes::registerTemplates();
     load([&](Scene& s) {
         s.createObject("GamePlay").addComponent<StandInGamePlay>()->numbers.mode = RunMode::TwoWay;
-        player = &s.createObject("Probe");
-        player->setTag("Player");
-        player->transform().setPosition({0.f, 0.8f, 0.f});
-        player->addComponent<Rigidbody>()->setKinematic(true);
-        player->addComponent<BoxCollider>(Vec3{0.6f, 1.f, 3.f});
-        player->addComponent<Cruise>();
         s.createObject("Road").addComponent<RoadGenerator>();
         spawner = s.createObject("Traffic").addComponent<TrafficSpawner>();
+        // A real bus on its wheels, down the median where no traffic drives.
+        player = s.instantiate("PlayerCar1", {0.f, 1.f, 0.f}, identityRotation());
+        player->addComponent<Cruise>();
     });
     engine.runFrame(1.0 / 60);
     const std::size_t pool = spawner->cars().size();
@@ -95,12 +97,14 @@ TEST_F(TrafficTest, ADriveOfAMinuteMeetsTrafficInEveryLaneOnRoadThatNeverEnds) {
             if (std::abs(ref->z() - at.z) < 15.f) met[static_cast<std::size_t>(ref->lane())] = true;
             if (ref->direction() < 0) oncomingSeen = true;
         }
+        ASSERT_GT(at.y, 0.f) << "the vehicle fell through the road at z " << at.z;
+        ASSERT_LT(std::abs(at.x), 1.f) << "the vehicle left the median at z " << at.z;
         if (frame % 30 == 0) {
             RaycastHit hit;
             ASSERT_TRUE(physics.raycast(at, -kUp, hit, 5.f)) << "no road under the vehicle at z " << at.z;
         }
     }
-    EXPECT_NEAR(player->transform().position().z, 60.f * 100.f / 3.6f, 1.f);
+    EXPECT_NEAR(player->transform().position().z, 60.f * 100.f / 3.6f, 5.f);
     for (int lane = 0; lane < highway::kLaneCount; ++lane) EXPECT_TRUE(met[static_cast<std::size_t>(lane)]) << "lane " << lane;
     EXPECT_TRUE(oncomingSeen);
     EXPECT_EQ(spawner->cars().size(), pool);
