@@ -25,7 +25,8 @@ void fillCatalogues() {
 
 void fillRunSettings() {
     RunSettings& rs = RunSettings::instance();
-    rs.defaultBodyColor = rgba(1.f, 1.f, 1.f);
+    // The line's livery: every vehicle leaves the depot in school-bus yellow until painted.
+    rs.defaultBodyColor = rgba(0.95f, 0.78f, 0.1f);
     rs.menuMusic = {clips::menuMusic()};
     rs.gameplayMusic = {clips::runMusic()};
     rs.sirenClip = clips::siren();

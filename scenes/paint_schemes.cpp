@@ -29,8 +29,12 @@ std::vector<MaterialRef> paintSchemes(int variant) {
         Rgba colour = kFleetColours[static_cast<std::size_t>(i)];
         // The bomb bus keeps a scorched look whatever its scheme.
         if (variant == kPaintVariantCount - 1) colour = rgba(colour.r * 0.6f, colour.g * 0.5f, colour.b * 0.5f);
+        const std::string variantName = kVariantNames[static_cast<std::size_t>(variant)];
+        // Scheme 0 is the vehicle's own body paint, the material the garage's paint shop colours,
+        // so a colour bought in the garage is what the run shows until another scheme is chosen.
+        const bool ownPaint = i == 0 && variantName != "Other";
         schemes.push_back(MaterialLibrary::shared(
-            std::string("Paint/") + kVariantNames[static_cast<std::size_t>(variant)] + "/" + std::to_string(i), colour));
+            ownPaint ? variantName + " Paint" : "Paint/" + variantName + "/" + std::to_string(i), colour));
     }
     return schemes;
 }

@@ -19,6 +19,9 @@ namespace {
 
 // A stall (a breakpoint, a window drag) is handed on as at most this, so nothing leaps.
 constexpr double kMaxFrameSeconds = 0.25;
+// The desktop stand-in for an interstitial closes itself after this long, as the real ones on a
+// phone offer to; nobody should have to hunt for the X to get back to the road.
+constexpr double kInterstitialSeconds = 5.0;
 constexpr double kTargetFrameSeconds = 1.0 / 60.0;
 
 double secondsSince(Uint64 from, Uint64 to) {
@@ -68,6 +71,7 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
     Uint64 last = start;
     ExitReason reason = ExitReason::QuitRequested;
     bool running = true;
+    double interstitialSince = -1.0;
     while (running) {
         pump.pollAll(input, SDL_GetTicks64());
         EventPump::Signals s = pump.takeSignals();
@@ -102,6 +106,12 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
         engine.runFrame(dt);
 
         const double elapsed = secondsSince(start, SDL_GetPerformanceCounter());
+        if (AdBoard* board = gl::mutableAdBoard(engine); board && board->interstitialShowing()) {
+            if (interstitialSince < 0.0) interstitialSince = elapsed;
+            if (elapsed - interstitialSince >= kInterstitialSeconds) board->closeInterstitial();
+        } else {
+            interstitialSince = -1.0;
+        }
         if (!screenshotDone && elapsed >= options.screenshotAt) {
             screenshotDone = true;
             if (!gl::saveScreenshot(options.screenshotPath, static_cast<int>(size.x), static_cast<int>(size.y)))
