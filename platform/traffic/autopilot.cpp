@@ -65,7 +65,9 @@ int Autopilot::chooseLane(int current, bool twoWay, bool bomb) const {
         if (lanes_[static_cast<std::size_t>(lane)].blocked) return false;
         // Against the traffic only while the lane is clear for a good while: the points are
         // worth it, a head-on is not.
-        if (twoWay && highway::isLeftCarriageway(lane)) return lanes_[static_cast<std::size_t>(lane)].timeToCar > 6.f;
+        // Only the inner oncoming lane, so the way back is one lane over.
+        if (twoWay && highway::isLeftCarriageway(lane))
+            return lane == highway::kLanesPerSide - 1 && lanes_[static_cast<std::size_t>(lane)].timeToCar > 5.5f;
         return true;
     };
     auto worth = [&](int lane) {
@@ -130,7 +132,8 @@ void Autopilot::beginFrame(Engine& engine) {
     }
     // Move over once settled in a lane, or at once when the lane ahead is closing fast.
     // With a bomb on board slowing down is the bigger danger, so it looks for a way round sooner.
-    const bool urgent = lanes_[static_cast<std::size_t>(targetLane_)].timeToCar < (bomb ? 3.5f : 2.f);
+    const bool oncoming = twoWay && highway::isLeftCarriageway(targetLane_);
+    const bool urgent = lanes_[static_cast<std::size_t>(targetLane_)].timeToCar < (oncoming ? 3.5f : bomb ? 3.5f : 2.f);
     if ((laneHold_ <= 0.f && std::abs(highway::laneCentre(targetLane_) - pos.x) < 0.8f) || urgent) {
         int next = chooseLane(targetLane_, twoWay, bomb);
         if (next != targetLane_) {
