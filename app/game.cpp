@@ -3,6 +3,7 @@
 #include <chrono>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 
@@ -59,6 +60,13 @@ private:
     bool shown_;
     bool drawn_ = false;
 };
+
+/// A screen to open a window on, or a video driver asked for by name (offscreen, in tests).
+bool displayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
 
 bool writeReport(const std::string& where, const std::string& text) {
     if (where == "-") {
@@ -148,12 +156,21 @@ int runGame(const Options& options) {
                     if (line.find("  active  ") != std::string::npos) std::printf("  %s\n", line.c_str());
         });
 
-    if (!engine.startScene(startIndex)) return 1;
     const double frameTime = 1.0 / options.fps;
     std::optional<std::int64_t> limit = frameLimit(options);
+    bool headless = options.headless;
+    if (!headless && !displayAvailable()) {
+        // SDL would find a driver that draws to no screen at all: play on without one, with the
+        // built-in driver on the highway, so the command still shows the game doing something.
+        log::warning("No display (DISPLAY and WAYLAND_DISPLAY are unset): running headless, the autopilot driving");
+        headless = true;
+        if (!limit) limit = static_cast<std::int64_t>(120.0 * options.fps);
+        if (!options.autopilot) engine.addService<Autopilot>();
+        if (options.scene == Options{}.scene) startIndex = scenes::kHighwayDayScene;
+    }
+    if (!engine.startScene(startIndex)) return 1;
     std::int64_t frame = 0;
     int status = 0;
-    bool headless = options.headless;
     if (!headless) {
         engine.addService<PlayerDriving>();
         window::LoopOptions loop;

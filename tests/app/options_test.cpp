@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "app/game.h"
 #include "app/options.h"
@@ -66,6 +69,37 @@ TEST(GameTest, HeadlessRunOpensTheStoreAndEndsCleanly) {
     EXPECT_EQ(runGame(o), 2);
     o.scene = "99";
     EXPECT_EQ(runGame(o), 2);
+}
+
+/// Unsets an environment variable for the life of the guard.
+class Unset {
+public:
+    explicit Unset(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) old_ = v;
+        unsetenv(name);
+    }
+    ~Unset() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(GameTest, WithoutADisplayTheGamePlaysOnHeadlessOnTheHighway) {
+    log::setEcho(false);
+    Unset display("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER");
+    testing::TempDir dir;
+    Options o;
+    o.savePath = dir / "save.db";
+    o.frames = 30;
+    o.reportPath = (dir / "report.json").string();
+    ASSERT_EQ(runGame(o), 0);
+    std::ifstream in(dir / "report.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\"name\": \"HighwayDay\""), std::string::npos) << text.str().substr(0, 400);
 }
 
 TEST(GameTest, MalformedSettingsFileStopsWithStatusTwo) {
