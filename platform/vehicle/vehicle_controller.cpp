@@ -199,6 +199,16 @@ void VehicleController::build() {
         info.m_maxSuspensionForce = rb.mass() * 40.f;
         info.m_frictionSlip = frictionSlip;
         info.m_rollInfluence = rollInfluence;
+        // Bullet fills a wheel's ray result only when it first casts it; until the first step
+        // the presentation would read whatever the memory held. Start it hanging at rest.
+        info.m_raycastInfo.m_suspensionLength = info.getSuspensionRestLength();
+        info.m_raycastInfo.m_isInContact = false;
+        info.m_raycastInfo.m_contactNormalWS.setValue(0, 1, 0);
+        info.m_raycastInfo.m_contactPointWS.setZero();
+        info.m_raycastInfo.m_hardPointWS.setZero();
+        info.m_raycastInfo.m_wheelDirectionWS.setValue(0, -1, 0);
+        info.m_raycastInfo.m_wheelAxleWS.setValue(-1, 0, 0);
+        info.m_raycastInfo.m_groundObject = nullptr;
         if (i == 0 || mount.z < minZ) minZ = mount.z;
         if (i == 0 || mount.z > maxZ) maxZ = mount.z;
         if (w.driven) ++drivenWheels_;
