@@ -116,7 +116,7 @@ int runGame(const Options& options) {
 
     if (options.listScenes) {
         for (std::size_t i = 0; i < engine.buildList().size(); ++i)
-            std::printf("%zu %s\n", i, engine.buildList()[i].name.c_str());
+            if (engine.inBuildList(static_cast<int>(i))) std::printf("%zu %s\n", i, engine.buildList()[i].name.c_str());
         return 0;
     }
     int startIndex = resolveScene(engine, options.scene);

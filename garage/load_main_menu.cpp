@@ -1,11 +1,13 @@
 #include "garage/load_main_menu.h"
 
+#include "core/scene_table.h"
+
 #include "platform/engine/engine.h"
 #include "platform/engine/operations.h"
 
 namespace bl {
 namespace {
-constexpr int kMainMenuScene = 1;
+constexpr int kMainMenuScene = scene_table::kMainMenu;
 constexpr double kTitleSeconds = 3.0;
 }  // namespace
 

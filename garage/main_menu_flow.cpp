@@ -2,6 +2,7 @@
 // the lap race's difficulties, the outside pages and quitting.
 
 #include "core/keys.h"
+#include "core/scene_table.h"
 #include "core/settings.h"
 #include "garage/main_menu_handler.h"
 #include "platform/ads/ad_service.h"
@@ -19,9 +20,9 @@ namespace bl {
 namespace {
 
 /// The garage itself, which back and Mainmenu reload.
-constexpr int kMainMenuScene = 1;
+constexpr int kMainMenuScene = scene_table::kMainMenu;
 /// The lap race the difficulties sell entry to.
-constexpr int kLapRaceScene = 7;
+constexpr int kLapRaceScene = scene_table::kLapRace;
 /// What a new player starts with.
 constexpr int kStartingCurrency = 1000;
 /// The loading screen stays this long before the chosen scene loads.
@@ -40,7 +41,7 @@ void setActive(const Ref<GameObject>& o, bool active) {
 }
 
 bool inBuildList(const Engine& engine, int index) {
-    return index >= 0 && index < static_cast<int>(engine.buildList().size());
+    return engine.inBuildList(index);
 }
 
 }  // namespace

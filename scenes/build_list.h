@@ -3,17 +3,19 @@
 
 #include <vector>
 
+#include "core/scene_table.h"
 #include "platform/engine/engine.h"
 
 namespace bl::scenes {
 
-/// Build indexes other parts of the game address directly.
-inline constexpr int kStartupScene = 0;
-inline constexpr int kGarageScene = 1;  // named "MainMenu"
-inline constexpr int kHighwayDayScene = 2;
-inline constexpr int kHighwayNightScene = 3;
+/// Build indexes other parts of the game address directly (the table is core/scene_table.h).
+inline constexpr int kStartupScene = scene_table::kStartup;
+inline constexpr int kGarageScene = scene_table::kMainMenu;
+inline constexpr int kHighwayDayScene = scene_table::kHighwayDay;
+inline constexpr int kHighwayNightScene = scene_table::kHighwayNight;
 
-/// Every scene of the game, index 0 first (the start-up scene).
+/// Every row of the scene table, index 0 first (the start-up scene); rows whose scene is not
+/// written yet are reserved slots with no builder.
 std::vector<SceneDefinition> buildList();
 /// Registers every template (vehicles, traffic, effects) and fills the data assets (settings,
 /// catalogues). Once per process, before the first scene.

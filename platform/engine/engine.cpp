@@ -31,12 +31,17 @@ void Engine::setBuildList(std::vector<SceneDefinition> scenes) { buildList_ = st
 
 int Engine::buildIndexOf(std::string_view name) const {
     for (std::size_t i = 0; i < buildList_.size(); ++i)
-        if (buildList_[i].name == name) return static_cast<int>(i);
+        if (buildList_[i].name == name && !buildList_[i].reserved) return static_cast<int>(i);
     return -1;
 }
 
+bool Engine::inBuildList(int buildIndex) const {
+    return buildIndex >= 0 && buildIndex < static_cast<int>(buildList_.size()) &&
+           !buildList_[static_cast<std::size_t>(buildIndex)].reserved;
+}
+
 bool Engine::startScene(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+    if (!inBuildList(buildIndex)) {
         log::error("Scene " + std::to_string(buildIndex) + " is not in the build list");
         return false;
     }
@@ -45,7 +50,7 @@ bool Engine::startScene(int buildIndex) {
 }
 
 bool Engine::loadScene(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+    if (!inBuildList(buildIndex)) {
         log::error("Cannot load scene " + std::to_string(buildIndex) + ": it is not in the build list (" +
                    std::to_string(buildList_.size()) + " scenes)");
         return false;

@@ -25,6 +25,9 @@ struct SceneDefinition {
     std::string name;
     /// Authors the scene's objects; runs inside an authoring scope.
     std::function<void(Scene&)> build;
+    /// A slot kept for a scene that is not written yet: its index counts as not in the build
+    /// list, so later scenes keep the indexes the game addresses them by.
+    bool reserved = false;
 };
 
 /// A scene loading in the background; it switches in once loaded.
@@ -59,6 +62,8 @@ public:
     void setBuildList(std::vector<SceneDefinition> scenes);
     const std::vector<SceneDefinition>& buildList() const { return buildList_; }
     int buildIndexOf(std::string_view name) const;
+    /// True when the index names a scene that can be loaded (not outside the list, not reserved).
+    bool inBuildList(int buildIndex) const;
 
     /// Loads a scene immediately (start-up, tests). False, with an error logged, when the build
     /// list has no such scene.

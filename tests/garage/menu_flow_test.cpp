@@ -22,8 +22,7 @@ protected:
     /// A build list that reaches the lap race's index, as the full game's will.
     void withLapRaceScene() {
         std::vector<SceneDefinition> list = scenes::buildList();
-        while (list.size() < 8) list.push_back({"Placeholder" + std::to_string(list.size()), {}});
-        list[7].name = "LapRace";
+        list[scene_table::kLapRace].reserved = false;
         engine.setBuildList(std::move(list));
     }
     std::vector<std::string> openPanels() {

@@ -1,0 +1,61 @@
+#pragma once
+// The game's scenes by build index and name, in one place. Every caller that loads a scene, or
+// authors a button that does, takes its index from here; the build list in scenes/ fills the
+// rows with their builders. A row whose scene is not built yet is a reserved slot: the engine
+// treats it as not in the build list, so a button that points there logs and does nothing, and
+// the garage charges nothing for it.
+
+#include <array>
+#include <string_view>
+
+namespace bl::scene_table {
+
+struct Row {
+    int index;
+    std::string_view name;
+};
+
+inline constexpr int kStartup = 0;          // loaded at start-up; every return outside the garage
+inline constexpr int kMainMenu = 1;         // the garage
+inline constexpr int kHighwayDay = 2;       // traffic run by day
+inline constexpr int kHighwayNight = 3;     // traffic run by night
+inline constexpr int kBusShowroom = 4;      // the bus-variant showroom
+inline constexpr int kOvalCircuit = 5;      // circuit race on the fast oval
+inline constexpr int kHairpinKnockout = 6;  // lap knockout on the technical circuit
+inline constexpr int kLapRace = 7;          // the lap race; the garage's difficulties load it
+inline constexpr int kHillsTimeTrial = 8;   // time trial on the circuit with elevation
+inline constexpr int kOvalSpeedTrap = 9;
+inline constexpr int kHillsCheckpoints = 10;
+inline constexpr int kHairpinElimination = 11;
+inline constexpr int kHairpinDrift = 12;
+
+inline constexpr std::array<Row, 13> kRows = {{
+    {kStartup, "Startup"},
+    {kMainMenu, "MainMenu"},  // the name the race screens leave for
+    {kHighwayDay, "HighwayDay"},
+    {kHighwayNight, "HighwayNight"},
+    {kBusShowroom, "BusShowroom"},
+    {kOvalCircuit, "OvalCircuit"},
+    {kHairpinKnockout, "HairpinKnockout"},
+    {kLapRace, "LapRace"},
+    {kHillsTimeTrial, "HillsTimeTrial"},
+    {kOvalSpeedTrap, "OvalSpeedTrap"},
+    {kHillsCheckpoints, "HillsCheckpoints"},
+    {kHairpinElimination, "HairpinElimination"},
+    {kHairpinDrift, "HairpinDrift"},
+}};
+
+constexpr bool rowsInOrder() {
+    for (std::size_t i = 0; i < kRows.size(); ++i)
+        if (kRows[i].index != static_cast<int>(i)) return false;
+    return true;
+}
+static_assert(rowsInOrder(), "scene rows must be listed by build index, with no gaps");
+
+/// The name of a build index, or an empty view for an index outside the table.
+constexpr std::string_view nameOf(int index) {
+    return index >= 0 && index < static_cast<int>(kRows.size()) ? kRows[static_cast<std::size_t>(index)].name
+                                                                 : std::string_view{};
+}
+
+}  // namespace bl::scene_table
