@@ -24,6 +24,7 @@
 #include "platform/ui/ui_input.h"
 #include "platform/ui/ui_system.h"
 #include "platform/window/windowed_loop.h"
+#include "scenes/advert_overlay.h"
 #include "scenes/build_list.h"
 
 namespace bl::app {
@@ -176,6 +177,7 @@ int runGame(const Options& options) {
         window::LoopOptions loop;
         loop.window.title = "Buslane";
         loop.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        loop.adOverlay = scenes::advertOverlay();
         if (options.screenshotPath) {
             loop.screenshotPath = options.screenshotPath->string();
             loop.screenshotAt = options.screenshotAt;
