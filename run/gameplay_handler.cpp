@@ -12,6 +12,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/math.h"
 #include "platform/engine/operations.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene.h"
@@ -278,7 +279,7 @@ Routine Quelm_GamePlayHandler::OnGameOver(double delayTime) {
             if (whole > store->getInt(*key)) store->setInt(*key, whole);
         }
     }
-    totalPlayedCount += 1;
+    totalPlayedCount = saturatingAdd(totalPlayedCount, 1);
     if (store) store->setInt(keys::totalPlayedCount, totalPlayedCount);
     ads::showInterstitial();
 }

@@ -354,6 +354,15 @@ TEST_F(GamePlayHandlerTest, TheFifthChoiceKeepsTheBestScoreOfTheAuthoredMode) {
     EXPECT_EQ(stored(keys::totalPlayedCount), 1);
 }
 
+TEST_F(GamePlayHandlerTest, CountersStopAtTheTopInsteadOfWrapping) {
+    store->setInt(keys::totalPlayedCount, std::numeric_limits<std::int32_t>::max());
+    loadRun(0);
+    untilStarted();
+    player()->OnGameOver();
+    frames(60);
+    EXPECT_EQ(stored(keys::totalPlayedCount), std::numeric_limits<std::int32_t>::max());
+}
+
 TEST_F(GamePlayHandlerTest, RestartReloadsTheRunAndTheSceneLoadClearsThePause) {
     loadRun(0);
     untilStarted();
