@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/keys.h"
+#include "core/scene_table.h"
 #include "platform/ads/ad_service.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -302,7 +303,7 @@ void Quelm_GamePlayHandler::RestartGame() {
 }
 
 void Quelm_GamePlayHandler::MainMenuGame() {
-    engine().loadScene(kGarageScene);
+    engine().loadScene(scene_table::kMainMenu);
     ads::hideLargeBannerBottomLeft();
 }
 
