@@ -196,7 +196,7 @@ TEST_F(GamePlayHandlerTest, PauseAndResumeWithTheirAdverts) {
     drive(80.f, 10);
     ads->clear();
 
-    ASSERT_TRUE(button("GameplayCanvas/Pause").press());
+    ASSERT_TRUE(tap("GameplayCanvas/Pause"));
     EXPECT_TRUE(gamePlay()->paused);
     EXPECT_EQ(pausedEvents, 1);
     EXPECT_EQ(engine.time().timeScale, 0.f);
@@ -211,7 +211,7 @@ TEST_F(GamePlayHandlerTest, PauseAndResumeWithTheirAdverts) {
     EXPECT_EQ(AudioListener::current()->volume(), volume) << "no fade while paused";
 
     ads->clear();
-    ASSERT_TRUE(button("PauseCanvas/PausedButtons/Resume").press());
+    ASSERT_TRUE(tap("PauseCanvas/PausedButtons/Resume"));
     EXPECT_FALSE(gamePlay()->paused);
     EXPECT_EQ(resumedEvents, 1);
     EXPECT_EQ(engine.time().timeScale, 1.f);
@@ -226,12 +226,12 @@ TEST_F(GamePlayHandlerTest, PauseAndResumeWithTheirAdverts) {
 TEST_F(GamePlayHandlerTest, OptionsPagesAndTheCameraCycle) {
     loadRun(0);
     untilStarted();
-    ASSERT_TRUE(button("GameplayCanvas/Pause").press());
-    ASSERT_TRUE(button("PauseCanvas/PausedButtons/Options").press());
+    ASSERT_TRUE(tap("GameplayCanvas/Pause"));
+    ASSERT_TRUE(tap("PauseCanvas/PausedButtons/Options"));
     EXPECT_TRUE(shown("OptionsMenu"));
     EXPECT_FALSE(shown("OptionsMenu_PP"));
     EXPECT_FALSE(shown("PausedButtons"));
-    ASSERT_TRUE(button("PauseCanvas/OptionsMenu/Back").press());
+    ASSERT_TRUE(tap("PauseCanvas/OptionsMenu/Back"));
     EXPECT_FALSE(shown("OptionsMenu"));
     EXPECT_TRUE(shown("PausedButtons"));
 
@@ -251,8 +251,8 @@ TEST_F(GamePlayHandlerTest, OptionsPagesAndTheCameraCycle) {
     EXPECT_EQ(camera->mode, RunCameraMode::Top);
     options->ChangeCamera();
     EXPECT_EQ(camera->mode, RunCameraMode::ThirdPerson);
-    ASSERT_TRUE(button("PauseCanvas/PausedButtons/Resume").press());
-    ASSERT_TRUE(button("GameplayCanvas/Camera").press());
+    ASSERT_TRUE(tap("PauseCanvas/PausedButtons/Resume"));
+    ASSERT_TRUE(tap("GameplayCanvas/Camera"));
     EXPECT_EQ(camera->mode, RunCameraMode::FirstPerson);
 }
 
@@ -357,9 +357,9 @@ TEST_F(GamePlayHandlerTest, TheFifthChoiceKeepsTheBestScoreOfTheAuthoredMode) {
 TEST_F(GamePlayHandlerTest, RestartReloadsTheRunAndTheSceneLoadClearsThePause) {
     loadRun(0);
     untilStarted();
-    ASSERT_TRUE(button("GameplayCanvas/Pause").press());
+    ASSERT_TRUE(tap("GameplayCanvas/Pause"));
     ads->clear();
-    ASSERT_TRUE(button("PauseCanvas/PausedButtons/Restart").press());
+    ASSERT_TRUE(tap("PauseCanvas/PausedButtons/Restart"));
     EXPECT_EQ(adverts(), (std::vector<std::string>{"hide large banner, bottom left", "hide large banner, bottom left",
                                                    "show interstitial"}));
     const Ref<Quelm_GamePlayHandler> before(gamePlay());
@@ -387,10 +387,10 @@ TEST_F(GamePlayHandlerTest, ThePauseMenusGarageButtonCreditsTheRunMoneyOnce) {
     store->setInt(keys::money, 15);
     loadRun(0);
     untilStarted();
-    ASSERT_TRUE(button("GameplayCanvas/Pause").press());
+    ASSERT_TRUE(tap("GameplayCanvas/Pause"));
     ads->clear();
     auto* options = scene().findObjectOfType<Quelm_OptionsHandler>();
-    ASSERT_TRUE(button("PauseCanvas/PausedButtons/MainMenu").press());
+    ASSERT_TRUE(tap("PauseCanvas/PausedButtons/MainMenu"));
     EXPECT_EQ(stored(keys::currency), 315);
     EXPECT_EQ(stored(keys::money), 0) << "credited, so cleared";
     EXPECT_EQ(adverts(), (std::vector<std::string>{"hide large banner, bottom left", "show interstitial"}));
@@ -402,8 +402,8 @@ TEST_F(GamePlayHandlerTest, ThePauseMenusGarageButtonCreditsTheRunMoneyOnce) {
     // A later run without hits has nothing to credit.
     loadRun(0);
     untilStarted();
-    ASSERT_TRUE(button("GameplayCanvas/Pause").press());
-    ASSERT_TRUE(button("PauseCanvas/PausedButtons/MainMenu").press());
+    ASSERT_TRUE(tap("GameplayCanvas/Pause"));
+    ASSERT_TRUE(tap("PauseCanvas/PausedButtons/MainMenu"));
     EXPECT_EQ(stored(keys::currency), 315);
 }
 
