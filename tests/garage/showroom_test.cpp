@@ -119,17 +119,26 @@ TEST_F(ShowroomTest, OnlyAnOwnedVehicleIsStoredAsSelected) {
     EXPECT_TRUE(shown("ModeSelectionMenu")) << "selecting goes on to the modes";
 }
 
-TEST_F(ShowroomTest, AStoredVehicleOutsideTheCatalogueOpensOnTheFirst) {
-    for (int stored : {-1, 99}) {
-        SCOPED_TRACE(stored);
-        store->setInt(keys::selectedPlayerCarIndex, stored);
+TEST_F(ShowroomTest, AStoredVehicleOutsideTheCatalogueOrNotOwnedOpensOnTheFirst) {
+    struct Case {
+        int stored;
+        const char* says;
+    };
+    for (const Case c : {Case{-1, "is outside the catalogue"}, Case{99, "is outside the catalogue"},
+                         Case{3, "Stored vehicle 3 is not owned"}}) {
+        SCOPED_TRACE(c.stored);
+        store->setInt(keys::selectedPlayerCarIndex, c.stored);
         LogCapture log;
         openGarage();
         EXPECT_EQ(garage().carIndex, 0);
         EXPECT_EQ(shownVehicle(), "PlayerCar1(Clone)");
-        EXPECT_TRUE(log.contains("is not in the catalogue", LogLevel::Warning));
-        EXPECT_EQ(store->getInt(keys::selectedPlayerCarIndex), stored) << "kept until the player chooses";
+        EXPECT_TRUE(log.contains(c.says, LogLevel::Warning));
+        EXPECT_EQ(store->getInt(keys::selectedPlayerCarIndex), c.stored) << "kept until the player chooses";
     }
+    // Bought, it is what the garage opens on.
+    store->setInt(keys::owned("PlayerCar4(Clone)"), 1);
+    openGarage();
+    EXPECT_EQ(shownVehicle(), "PlayerCar4(Clone)");
 }
 
 TEST_F(ShowroomTest, AnUnlockedOrFreeVehicleIsOwnedTheFirstTimeItIsShown) {

@@ -118,6 +118,7 @@ TEST_F(GamePlayHandlerTest, SpawnsTheStoredVehicleRollingAndPaintsItFromItsSlot)
                           {6, "PlayerCar7(Clone)", keys::paintD, 4, &Quelm_GamePlayHandler::mat6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        store->setInt(keys::owned(c.name), 1);
         store->setInt(keys::selectedPlayerCarIndex, c.vehicle);
         store->setInt(c.slot, c.scheme);
         loadRun(1);
@@ -156,16 +157,29 @@ TEST_F(GamePlayHandlerTest, BombModeDrivesThePaintedBombBusWhateverTheStoredVehi
     for (const MaterialRef& m : bodyPaint()) EXPECT_EQ(m, gamePlay()->mat7bomb[2]);
 }
 
-TEST_F(GamePlayHandlerTest, AStoredVehicleOutsideTheCatalogueFallsBackToTheFirst) {
-    LogCapture log;
-    store->setInt(keys::selectedPlayerCarIndex, 42);
-    store->setInt(keys::paintX, 9);  // no such scheme either
-    loadRun(0);
-    frames(1);
-    EXPECT_EQ(scene().findWithTag("Player")->name(), "PlayerCar1(Clone)");
-    EXPECT_TRUE(log.contains("Stored vehicle index 42 is outside the vehicle catalogue", LogLevel::Warning));
-    EXPECT_TRUE(log.contains("Paint slot \"x\" holds 9", LogLevel::Warning));
-    for (const MaterialRef& m : bodyPaint()) EXPECT_EQ(m, gamePlay()->mat[0]);
+TEST_F(GamePlayHandlerTest, AStoredVehicleOutsideTheCatalogueOrNotOwnedFallsBackToTheFirst) {
+    struct Case {
+        int stored;
+        const char* says;
+    };
+    // PlayerCar5 costs 15000 and was never bought; an old save or a hand-edited store can
+    // still point at it.
+    for (const Case c : {Case{42, "Stored vehicle 42 is outside the catalogue"},
+                         Case{-3, "Stored vehicle -3 is outside the catalogue"},
+                         Case{4, "Stored vehicle 4 is not owned"}}) {
+        SCOPED_TRACE(c.stored);
+        store->setInt(keys::selectedPlayerCarIndex, c.stored);
+        store->setInt(keys::paintX, 9);  // no such scheme either
+        LogCapture log;
+        loadRun(0);
+        frames(1);
+        EXPECT_EQ(scene().findWithTag("Player")->name(), "PlayerCar1(Clone)");
+        EXPECT_EQ(gamePlay()->selectedCarIndex, 0);
+        EXPECT_TRUE(log.contains(c.says, LogLevel::Warning));
+        EXPECT_TRUE(log.contains("Paint slot \"x\" holds 9", LogLevel::Warning));
+        EXPECT_EQ(log.count(LogLevel::Warning), 2u) << "one line for the vehicle, one for the paint";
+        for (const MaterialRef& m : bodyPaint()) EXPECT_EQ(m, gamePlay()->mat[0]);
+    }
 }
 
 TEST_F(GamePlayHandlerTest, NightSwitchesTheLowBeamsOn) {
