@@ -165,13 +165,16 @@ TEST_F(MenuFlowTest, NoFeeIsTakenWhileThereIsNoLapRaceToLoad) {
 }
 
 TEST_F(MenuFlowTest, TheOutsideLinksOpenTheirConfiguredPages) {
-    BuildSettings settings = currentSettings();
-    const BuildSettings before = settings;
-    settings.storePageUrl = "https://store.example/buslane";
-    settings.developerPageUrl = "https://store.example/dev";
-    settings.privacyPolicyUrl = "https://example.org/privacy";
-    settings.siblingGameUrl = "https://store.example/other";
-    setCurrentSettings(settings);
+    const BuildSettings before = currentSettings();
+    // The store's own addresses, as a release's settings file names them.
+    const SettingsLoad load = parseSettings("[pages]\n"
+                                            "store = \"market://details?id=com.buslane\"\n"
+                                            "developer = \"market://dev?id=Buslane+Team\"\n"
+                                            "privacy_policy = \"https://example.org/privacy\"\n"
+                                            "sibling_game = \"https://store.example/other\"\n",
+                                            "release.toml");
+    ASSERT_TRUE(load.ok()) << load.error;
+    setCurrentSettings(load.settings);
     openGarage();
     tap("PrivacyRead");
     tap("PrivacyAccept");
@@ -180,8 +183,8 @@ TEST_F(MenuFlowTest, TheOutsideLinksOpenTheirConfiguredPages) {
     tap("SolvaneAd");
     setCurrentSettings(before);
     EXPECT_EQ(Application::openedUrls(),
-              (std::vector<std::string>{"https://example.org/privacy", "https://store.example/buslane",
-                                        "https://store.example/dev", "https://store.example/other"}));
+              (std::vector<std::string>{"https://example.org/privacy", "market://details?id=com.buslane",
+                                        "market://dev?id=Buslane+Team", "https://store.example/other"}));
 }
 
 TEST_F(MenuFlowTest, QuittingAsksFirst) {
