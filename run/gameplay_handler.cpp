@@ -7,6 +7,7 @@
 
 #include "core/keys.h"
 #include "core/scene_table.h"
+#include "core/vehicle_choice.h"
 #include "platform/ads/ad_service.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -86,7 +87,13 @@ void Quelm_GamePlayHandler::awake() {
         gameplaySoundtrack = Ref<AudioSource>(source);
     }
 
-    selectedCarIndex = stored(keys::selectedPlayerCarIndex);
+    // Only a vehicle the player owns is driven: an old save or a hand-edited store may point
+    // at one outside the catalogue or never bought.
+    const PlayerCarCatalog& catalog = PlayerCarCatalog::instance();
+    selectedCarIndex = chosenVehicle(SaveStore::active(), static_cast<int>(catalog.cars.size()), [&](int i) {
+        const PlayerCarEntry* entry = catalog.at(i);
+        return entry && vehicleOwned(SaveStore::active(), entry->templateName + "(Clone)", entry->price, entry->unlocked);
+    });
     selectedModeIndex = stored(keys::selectedModeIndex);
     totalPlayedCount = stored(keys::totalPlayedCount);
     if (selectedModeIndex >= 0 && selectedModeIndex <= 3) mode = static_cast<Mode>(selectedModeIndex);
@@ -133,11 +140,7 @@ void Quelm_GamePlayHandler::SpawnCarhere() {
         templateName = catalog.bombedVehicleForBombMode;
     } else {
         const PlayerCarEntry* entry = catalog.at(selectedCarIndex);
-        if (!entry) {
-            log::warning("Stored vehicle index " + std::to_string(selectedCarIndex) +
-                         " is outside the vehicle catalogue; spawning vehicle 0");
-            entry = catalog.at(0);
-        }
+        if (!entry) entry = catalog.at(0);
         if (!entry) {
             log::error("The vehicle catalogue is empty; no vehicle to spawn");
             return;
