@@ -40,6 +40,12 @@ std::int32_t stored(std::string_view key) {
     return store ? store->getInt(key) : 0;
 }
 
+/// The sound switch; a store without it (a first launch) counts as on.
+bool soundSwitchedOn() {
+    const SaveStore* store = SaveStore::active();
+    return !store || store->getInt(keys::musicOnOff, 1) != 0;
+}
+
 void setText(const Ref<GameObject>& holder, const char* text) {
     if (GameObject* o = holder.get())
         if (Text* t = o->getComponent<Text>(); t && t->text != text) t->text = text;
@@ -211,8 +217,11 @@ void Quelm_GamePlayHandler::paintPlayer() {
 }
 
 void Quelm_GamePlayHandler::update() {
+    // The fade-in brings the sound up only while the player has it switched on; with it off
+    // the run stays silent, as every other scene does.
     if (AudioListener* listener = AudioListener::current();
-        listener && listener->volume() < 1.f && !paused && time().timeSinceLevelLoad > kFadeInAfterSeconds)
+        listener && listener->volume() < 1.f && !paused && time().timeSinceLevelLoad > kFadeInAfterSeconds &&
+        soundSwitchedOn())
         listener->setVolume(std::min(1.f, listener->volume() + time().deltaTime));
 
     Quelm_PlayerHandler* p = Quelm_PlayerHandler::Instance();
