@@ -21,18 +21,16 @@ AudioClipRef makeMusic(const char* name, double bpm, const std::array<Chord, 4>&
         const int third = c.minor ? 3 : 4;
         const double at = b * bar;
         // A pad of the chord for the whole bar.
-        for (int interval : {0, third, 7})
-            pluck(s, at, bar, midiHz(c.root + 12 + interval), 0.12f, 0.6f, false);
+        for (int interval : {0, third, 7}) pluck(s, at, bar, midiHz(c.root + 12 + interval), 0.12f, 0.6f, false);
         // Bass on the beats (eighths when driving).
         const int bassSteps = driving ? 8 : 4;
         for (int k = 0; k < bassSteps; ++k)
-            pluck(s, at + k * bar / bassSteps, bar / bassSteps,
-                  midiHz(c.root - 12 + (driving && k % 2 ? 12 : 0)), 0.35f, driving ? 9.f : 4.f, true);
+            pluck(s, at + k * bar / bassSteps, bar / bassSteps, midiHz(c.root - 12 + (driving && k % 2 ? 12 : 0)),
+                  0.35f, driving ? 9.f : 4.f, true);
         // An arpeggio in eighths over two octaves.
         const int arp[8] = {0, 7, 12, third + 12, 19, third + 12, 12, 7};
         for (int k = 0; k < 8; ++k)
-            pluck(s, at + k * bar / 8.0, bar / 8.0, midiHz(c.root + 24 + arp[k]), driving ? 0.14f : 0.18f,
-                  7.f, true);
+            pluck(s, at + k * bar / 8.0, bar / 8.0, midiHz(c.root + 24 + arp[k]), driving ? 0.14f : 0.18f, 7.f, true);
         if (driving)
             for (int k = 0; k < 8; ++k) {
                 if (k % 2 == 0) kick(s, at + k * bar / 8.0, 0.6f);

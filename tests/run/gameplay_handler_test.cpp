@@ -28,7 +28,7 @@ using testing::RunTest;
 using Mode = Quelm_GamePlayHandler::Mode;
 
 class GamePlayHandlerTest : public RunTest {
-  protected:
+protected:
     std::string text(std::string_view path) {
         GameObject* o = nullptr;
         for (const auto& obj : scene().objects())
@@ -93,15 +93,13 @@ TEST_F(GamePlayHandlerTest, SoundOffLeavesTheBackgroundSoundHidden) {
 }
 
 TEST_F(GamePlayHandlerTest, StoredModeReplacesTheAuthoredOneExceptOutsideZeroToThree) {
-    auto authoredTimeAttack = [](Scene& s) {
-        s.findObjectOfType<Quelm_GamePlayHandler>()->mode = Mode::TimeAttack;
-    };
+    auto authoredTimeAttack = [](Scene& s) { s.findObjectOfType<Quelm_GamePlayHandler>()->mode = Mode::TimeAttack; };
     struct Case {
         int stored;
         Mode expected;
     };
-    for (const Case c : {Case{0, Mode::OneWay}, Case{1, Mode::TwoWay}, Case{3, Mode::Bomb},
-                         Case{4, Mode::TimeAttack}, Case{7, Mode::TimeAttack}, Case{-1, Mode::TimeAttack}}) {
+    for (const Case c : {Case{0, Mode::OneWay}, Case{1, Mode::TwoWay}, Case{3, Mode::Bomb}, Case{4, Mode::TimeAttack},
+                         Case{7, Mode::TimeAttack}, Case{-1, Mode::TimeAttack}}) {
         SCOPED_TRACE(c.stored);
         loadRun(c.stored, false, authoredTimeAttack);
         EXPECT_EQ(gamePlay()->mode, c.expected);
@@ -185,11 +183,9 @@ TEST_F(GamePlayHandlerTest, TheStartHidesTheBannersButTheTopLeftOneAndShowsIt) {
     loadRun(0);
     frames(1);
     const std::vector<std::string> expected = {
-        "hide banner, bottom left",     "hide large banner, bottom left",
-        "hide banner, bottom right",    "hide large banner, bottom right",
-        "hide large banner, top left",  "hide banner, top right",
-        "hide large banner, top right", "hide smart banner",
-        "show banner, top left"};
+        "hide banner, bottom left",  "hide large banner, bottom left", "hide banner, bottom right",
+        "hide large banner, bottom right", "hide large banner, top left", "hide banner, top right",
+        "hide large banner, top right", "hide smart banner", "show banner, top left"};
     EXPECT_EQ(adverts(), expected);
     EXPECT_TRUE(ads->bannerShown({BannerSize::Standard, BannerCorner::TopLeft}));
 }
@@ -333,8 +329,7 @@ TEST_F(GamePlayHandlerTest, GameOverWaitsARealSecondThenPausesAndKeepsTheBestSco
         p.OnGameOver();
         EXPECT_FALSE(gamePlay()->gameplayCanvas->enabled());
         EXPECT_EQ(scene().find("GameplayCanvas")->getComponent<Canvas>()->enabled(), false);
-        EXPECT_EQ(scene().find("RunSounds")->getComponent<AudioSource>()->playCount(), 1)
-            << "the crash sound";
+        EXPECT_EQ(scene().find("RunSounds")->getComponent<AudioSource>()->playCount(), 1) << "the crash sound";
         engine.setTimeScale(0.f);  // even with time stopped the wait ends: it counts real time
         frames(49);
         EXPECT_EQ(pausedEvents, 0);
@@ -368,8 +363,8 @@ TEST_F(GamePlayHandlerTest, RestartReloadsTheRunAndTheSceneLoadClearsThePause) {
     ASSERT_TRUE(button("GameplayCanvas/Pause").press());
     ads->clear();
     ASSERT_TRUE(button("PauseCanvas/PausedButtons/Restart").press());
-    EXPECT_EQ(adverts(), (std::vector<std::string>{"hide large banner, bottom left",
-                                                   "hide large banner, bottom left", "show interstitial"}));
+    EXPECT_EQ(adverts(), (std::vector<std::string>{"hide large banner, bottom left", "hide large banner, bottom left",
+                                                   "show interstitial"}));
     const Ref<Quelm_GamePlayHandler> before(gamePlay());
     frames(1);
     EXPECT_FALSE(before) << "the old scene is gone";
