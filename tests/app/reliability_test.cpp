@@ -225,7 +225,13 @@ TEST_F(GameRunTest, KilledAtRandomMomentsTheGameLosesNoCommittedProgress) {
         o.commitTracePath = dir / "trace.txt";
         std::filesystem::remove(dir / "trace.txt");
         const pid_t pid = startGame(o);
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 600)(random)));
+        // A moment after the first commit, while the garage spends and the run earns: early
+        // enough to land inside later commits, however fast this build starts.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (readFile(dir / "trace.txt").find("done") == std::string::npos &&
+               std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 400)(random)));
         kill(pid, SIGKILL);
         waitFor(pid);
 
@@ -244,7 +250,7 @@ TEST_F(GameRunTest, KilledAtRandomMomentsTheGameLosesNoCommittedProgress) {
                                                                 << it->second;
         }
     }
-    EXPECT_GT(roundsWithCommits, rounds / 2) << "most kills must come after something was saved";
+    EXPECT_EQ(roundsWithCommits, rounds) << "every kill comes after something was saved";
 }
 
 TEST(ReliabilityLogTest, ABoundedLogFoldsRepeatsKeepsTheEndAndCountsWhatItLetGo) {
