@@ -1,5 +1,6 @@
 // libFuzzer entry for the web lookups' reply readers: any bytes a service might send.
-//   cmake -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DBUSLANE_BUILD_FUZZ=ON && cmake --build build/fuzz --target fuzz_lookup_replies
+//   cmake -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DBUSLANE_BUILD_FUZZ=ON && cmake --build build/fuzz --target
+//   fuzz_lookup_replies
 
 #include <cstddef>
 #include <cstdint>

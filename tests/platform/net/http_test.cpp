@@ -16,7 +16,7 @@ using Mode = LocalHttpsServer::Mode;
 using Answer = LocalHttpsServer::Answer;
 
 class HttpTest : public ::testing::Test {
-  protected:
+protected:
     HttpTest() {
         log::setEcho(false);
         engine.setBuildList({{"Empty", {}}});
@@ -88,8 +88,7 @@ TEST_F(HttpTest, AnyStatusIsACompletedAnswerWithItsBody) {
     EXPECT_EQ(net.pending(), 0u);
     const auto lines = net.described();
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "GET " + server.url("/missing") + ": 404, 21 bytes"),
-              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "GET " + server.url("/missing") + ": 404, 21 bytes"), lines.end());
 }
 
 TEST_F(HttpTest, NetworkLevelFailuresEndTheRequestWhileFramesRunOn) {
@@ -99,8 +98,7 @@ TEST_F(HttpTest, NetworkLevelFailuresEndTheRequestWhileFramesRunOn) {
     server.answer("/bigchunks", Answer::with(Mode::Chunked, 200, std::string(5000, 'x')));
     server.answer("/downgrade", Answer::redirect(302, "http://" + server.host() + "/big"));
     Network& net = install();
-    const std::string refused =
-        "https://127.0.0.1:" + std::to_string(LocalHttpsServer::closedPort()) + "/json";
+    const std::string refused = "https://127.0.0.1:" + std::to_string(LocalHttpsServer::closedPort()) + "/json";
     const struct {
         std::string url;
         std::string error;
@@ -155,8 +153,7 @@ TEST_F(HttpTest, ThePolicyKeepsRequestsOffTheNetwork) {
     s.caFile = server.caFile();
     Network& net = engine.addService<Network>(s, NetworkPolicy::only({"elsewhere.example", server.host()}));
     auto allowed = net.get(server.url("/json"));
-    auto otherHost =
-        net.get("https://localhost:" + server.host().substr(server.host().find(':') + 1) + "/json");
+    auto otherHost = net.get("https://localhost:" + server.host().substr(server.host().find(':') + 1) + "/json");
     auto plain = net.get("http://" + server.host() + "/json");
     auto spaced = net.get(server.url("/json x"));
     runUntilDone({allowed, otherHost, plain, spaced});
