@@ -49,9 +49,10 @@ protected:
         setCurrentCulture(Culture{});
     }
 
-    void install(double timeout = 1.5) {
+    /// Short time-outs only where a test waits for one.
+    void install(double timeout = 10.0) {
         HttpSettings s;
-        s.connectTimeoutSeconds = 1.0;
+        s.connectTimeoutSeconds = timeout;
         s.timeoutSeconds = timeout;
         s.maxBodyBytes = 4096;
         s.caFile = server.caFile();
