@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include "app/monkey.h"
 #include "app/run_record.h"
 #include "app/run_report.h"
 #include "app/script_runner.h"
@@ -315,6 +316,7 @@ int runGame(const Options& options) {
     enableUiInput(engine);
     ScriptRunner* script = options.scriptPath ? &engine.addService<ScriptRunner>(std::move(actions)) : nullptr;
     if (options.autopilot) engine.addService<Autopilot>();
+    if (options.monkeySeed) engine.addService<Monkey>(*options.monkeySeed);
     RunRecorder& recorder = engine.addService<RunRecorder>(engine);
     if (options.listButtons) listButtonsOnLoad(engine);
 
