@@ -93,7 +93,8 @@ SceneMusic addSceneMusic(Scene& scene, bool run, std::function<AudioSource*()> s
         out.tracks->aud[static_cast<std::size_t>(i)] = &track;
     }
     if (soundtrack)
-        scene.createObject("SoundtrackUnderMusic", &music)
+        // At the root: the switch may hide the music before the soundtrack exists.
+        scene.createObject("SoundtrackUnderMusic")
             .addComponentWith<SoundtrackUnderMusic>([&](SoundtrackUnderMusic& g) {
                 g.soundtrack = std::move(soundtrack);
                 g.tracks = out.tracks;
