@@ -16,6 +16,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/animator.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/event_trigger.h"
@@ -120,6 +121,22 @@ TEST_F(PlayScreensTest, GarageOpensTheShowroomWhosePaintIsTheRoadsAndWhoseTurnta
     EXPECT_EQ(engine.time().timeScale, 1.f);
 }
 
+TEST_F(PlayScreensTest, GarageTurntableTurnsTheVehicleOnItUnderAFinger) {
+    start(scene_table::kMainMenu);
+    frames(2);
+    VehicleController* shownCar = VehicleController::instance();
+    ASSERT_NE(shownCar, nullptr);
+    const float before = shownCar->transform().eulerAngles().y;
+    Input& input = engine.service<Input>();
+    input.touchDown(4, {640.f, 400.f});
+    frames(1);
+    input.touchMove(4, {590.f, 400.f});  // 50 px to the left
+    frames(1);
+    input.touchUp(4, {590.f, 400.f});
+    frames(1);
+    EXPECT_NEAR(shownCar->transform().eulerAngles().y, before - 10.f, 0.5f);
+}
+
 TEST_F(PlayScreensTest, GarageSettingsPageHasItsTabsAndItsSwitchSilencesTheGarageForGood) {
     start(scene_table::kMainMenu);
     press("Options");
@@ -177,6 +194,20 @@ TEST_F(PlayScreensTest, RunPauseMenuReachesTheSettingsAndASwitchedOffRunStaysSil
     frames(1);
     EXPECT_FALSE(shown("GamePlay Soundtrack"));
     EXPECT_TRUE(shown("Track2"));
+
+    // The road view follows the vehicle down the road's middle in place of the run camera.
+    press("ControlsTab");
+    press("RoadView");
+    const Camera* main = Camera::main(scene());
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->gameObject().parent()->name(), "RoadCamera");
+    press("Back");
+    press("Resume");
+    seconds(2);
+    const Vec3 rig = main->gameObject().parent()->transform().position();
+    const Vec3 bus = VehicleController::instance()->transform().position();
+    EXPECT_EQ(rig.x, 0.f);
+    EXPECT_NEAR(rig.z, bus.z, 8.f);
 }
 
 TEST_F(PlayScreensTest, RunCabNeedlesMoveAndTheHornButtonPressesIn) {
