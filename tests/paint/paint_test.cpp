@@ -154,6 +154,18 @@ TEST_F(RunPaintTest, AFreshStoreGetsEverySlotAndTheVehicleItsScheme) {
     EXPECT_EQ(store->getInt(keys::paintY, -1), 2);
 }
 
+TEST_F(RunPaintTest, APaintedPartSwitchedOffForTheCrashBlinkStaysOffUntilTheBlinkEnds) {
+    vehicle("PlayerCar1(Clone)");
+    frames(1);
+    body->getComponent<Renderer>()->setEnabled(false);
+    frames(3);
+    EXPECT_FALSE(body->getComponent<Renderer>()->enabled());
+    applier->Cyan();  // a new scheme paints it and shows it
+    frames(1);
+    EXPECT_EQ(paintOf(*body), "mat0/1");
+    EXPECT_TRUE(body->getComponent<Renderer>()->enabled());
+}
+
 TEST_F(RunPaintTest, TheFirstBusTakesTheBombBusWithIt) {
     vehicle("PlayerCar1(Clone)");
     frames(1);
