@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/keys.h"
+#include "core/paint_choice.h"
 #include "platform/engine/log.h"
 #include "platform/store/save_store.h"
 
@@ -53,11 +54,6 @@ MaterialRef schemeOf(const std::vector<MaterialRef>& list, int scheme) {
     return list[static_cast<std::size_t>(scheme)];
 }
 
-int checkedScheme(Slot slot, int scheme) {
-    if (scheme >= 0 && scheme < kSchemesPerSlot) return scheme;
-    log::warning("Paint slot \"" + std::string(keyOf(slot)) + "\" holds " + std::to_string(scheme) +
-                 ", which has no scheme; painting scheme 0");
-    return 0;
-}
+int checkedScheme(Slot slot, int scheme) { return checkedPaintScheme(keyOf(slot), scheme, kSchemesPerSlot); }
 
 }  // namespace bl::paint

@@ -10,6 +10,7 @@
 #include "platform/ads/ad_service.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/math.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
@@ -46,7 +47,7 @@ void Quelm_PlayerHandler::onCollisionEnter(const Collision& collision) {
 bool Quelm_PlayerHandler::trafficHit(const Collision& collision) {
     // The phone answers every traffic hit with a short buzz.
     if (Haptics* haptics = Haptics::current()) haptics->vibrate();
-    money += kMoneyPerHit;
+    money = saturatingAdd(money, kMoneyPerHit);
     SaveStore* store = SaveStore::active();
     if (store) store->setInt(keys::money, money);
 
