@@ -25,6 +25,7 @@ class RoadView : public Component {
 public:
     Ref<GameObject> rig;
     Ref<Camera> runCamera;
+    Ref<GameObject> runCameraDials;  // the dials go with the view on show
 
     void toggle() {
         GameObject* r = rig.get();
@@ -32,6 +33,7 @@ public:
         const bool on = !r->activeSelf();
         r->setActive(on);
         if (Camera* c = runCamera.get()) c->setEnabled(!on);
+        if (GameObject* d = runCameraDials.get()) d->setActive(!on);
     }
 };
 BL_OPERATION(RoadView, toggle);
@@ -58,7 +60,9 @@ void buildRun(Scene& scene, RunLighting lighting) {
         g.tex = layout.crashText;
     });
 
-    // The cab's needles, the horn's pressed look and the paint buttons under the pause menu.
+    // The dashboard's dials in view, the horn's pressed look and the paint buttons under the
+    // pause menu.
+    GameObject& runDials = addViewDials(*layout.camera);
     addDashboardNeedles(scene);
     if (GameObject* horn = layout.gameplayCanvas->findChild("Horn")) addHornAnimation(*horn);
     auto* paint = scene.createObject("ColorApplier").addComponentWith<ColorApplier>([](ColorApplier& c) {
@@ -85,11 +89,13 @@ void buildRun(Scene& scene, RunLighting lighting) {
         const Camera* run = layout.camera->getComponent<Camera>();
         eye->backgroundColor = run->backgroundColor;
         eye->farClipPlane = run->farClipPlane;
+        addViewDials(eye->gameObject());
     }
     follow.gameObject().setActive(false);
     auto* roadView = scene.createObject("RoadView").addComponentWith<RoadView>([&](RoadView& v) {
         v.rig = &follow.gameObject();
         v.runCamera = layout.camera->getComponent<Camera>();
+        v.runCameraDials = &runDials;
     });
     settings.controls = [roadView](GameObject& page) {
         ui::button(page, "Camera", ui::at(ui::Anchor::Top, {160.f, -130.f}, {290.f, 70.f}),

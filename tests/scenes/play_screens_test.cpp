@@ -34,7 +34,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 class PlayScreensTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         log::setEcho(false);
         scenes::registerTemplates();
@@ -208,20 +208,25 @@ TEST_F(PlayScreensTest, RunPauseMenuReachesTheSettingsAndASwitchedOffRunStaysSil
     const Vec3 bus = VehicleController::instance()->transform().position();
     EXPECT_EQ(rig.x, 0.f);
     EXPECT_NEAR(rig.z, bus.z, 8.f);
+    EXPECT_TRUE(scene().findWithTag("light")->isChildOf(*main->gameObject().parent())) << "its own dials turn now";
 }
 
-TEST_F(PlayScreensTest, RunCabNeedlesMoveAndTheHornButtonPressesIn) {
+TEST_F(PlayScreensTest, RunDialsMoveWithSpeedAndRevsAndTheHornButtonPressesIn) {
     start(scene_table::kHighwayDay);
     seconds(4.5);  // the start's countdown gives control back
     VehicleController* car = VehicleController::instance();
     ASSERT_NE(car, nullptr);
     car->rigidbody()->setVelocity(car->transform().forward() * (80.f / 3.6f));
     frames(5);
+    // The dials in view are the ones that turn.
     GameObject* needle = scene().findWithTag("light");
     ASSERT_NE(needle, nullptr);
-    ASSERT_TRUE(needle->isChildOf(car->gameObject()));
-    EXPECT_NEAR(needle->transform().eulerAngles().z,
-                MeterNeedle::speedNeedleAngle(car->speed(), SpeedUnit::Kmh), 2.f);
+    ASSERT_TRUE(needle->isChildOf(*scene().find("RunCamera")));
+    GameObject* revs = scene().findWithTag("light1");
+    ASSERT_NE(revs, nullptr);
+    EXPECT_NEAR(revs->transform().eulerAngles().z, MeterNeedle::rpmNeedleAngle(car->engineRPM()), 3.f);
+    EXPECT_LT(revs->transform().eulerAngles().z, MeterNeedle::kNeedleRest - 10.f);
+    EXPECT_NEAR(needle->transform().eulerAngles().z, MeterNeedle::speedNeedleAngle(car->speed(), SpeedUnit::Kmh), 2.f);
 
     GameObject* horn = scene().findWithTag("horn");
     ASSERT_NE(horn, nullptr);
