@@ -185,15 +185,15 @@ TEST_F(RunPaintTest, TheBombBusKeepsItsOwnSchemeAndLeavesTheOtherVehiclesPaintAl
     EXPECT_EQ(paintOf(*body), "mat7/2");
 
     struct Case {
-        void (ColorApplier::*button)();
+        void (*press)(ColorApplier&);
         int scheme;
     };
-    const Case cases[] = {{&ColorApplier::Blue, 0},
-                          {&ColorApplier::Cyan, 1},
-                          {&ColorApplier::Green, 2},
-                          {&ColorApplier::Red, 3}};
+    const Case cases[] = {{[](ColorApplier& p) { p.Blue(); }, 0},
+                          {[](ColorApplier& p) { p.Cyan(); }, 1},
+                          {[](ColorApplier& p) { p.Green(); }, 2},
+                          {[](ColorApplier& p) { p.Red(); }, 3}};
     for (const Case& c : cases) {
-        (applier->*c.button)();
+        c.press(*applier);
         frames(1);
         EXPECT_EQ(store->getInt(keys::paintBomb, -1), c.scheme);
         EXPECT_EQ(paintOf(*body), "mat7/" + std::to_string(c.scheme));
