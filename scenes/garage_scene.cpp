@@ -13,6 +13,7 @@
 #include "platform/render/shapes.h"
 #include "scenes/build_list.h"
 #include "scenes/garage_layout.h"
+#include "scenes/online_readouts.h"
 #include "scenes/sound_settings.h"
 
 namespace bl::scenes {
@@ -90,6 +91,7 @@ GameObject& buildCamera(Scene& scene) {
 
 void buildMainMenu(Scene& scene) {
     GarageTurntable& turntable = buildStage(scene);
+    buildOnlineReadouts(scene);
     GameObject& camera = buildCamera(scene);
     GameObject& spawn = scene.createObject("CarSpawnLocation");
     // Above the floor: each vehicle is set down on it when shown. Turned to face the camera.
