@@ -110,6 +110,7 @@ void Quelm_GamePlayHandler::onEnable() {
     });
     nearMiss_ = PlayerRunView::OnNearMiss.subscribe(*this, [](PlayerRunView&, int, int) {});
     died_ = PlayerRunView::OnPlayerDied.subscribe(*this, [this](PlayerRunView&) {
+        runOver_ = true;
         if (AudioSource* crashSound = aud.get()) crashSound->play();
         startRoutine(OnGameOver(kGameOverDelaySeconds));
     });
@@ -236,7 +237,8 @@ void Quelm_GamePlayHandler::payMilestones(float kilometres) {
         setText(Distancetext, m.bonusText);
         setText(Distancetext1, m.caption);
         // Paid once per run: the vehicle spends many frames inside the 50-metre window, and
-        // the text promises the bonus once.
+        // the text promises the bonus once. The text shows for its three seconds from the
+        // frame it appears, however long the vehicle takes through the window.
         if (!paidMilestones_[i]) {
             paidMilestones_[i] = true;
             if (SaveStore* store = SaveStore::active()) {
@@ -244,24 +246,17 @@ void Quelm_GamePlayHandler::payMilestones(float kilometres) {
                 store->setInt(keys::currency, static_cast<std::int32_t>(
                                                   std::min<long long>(sum, std::numeric_limits<std::int32_t>::max())));
             }
+            stopRoutine(distantText_);
+            distantText_ = startRoutine(DistantText());
         }
-        showDistantText();
         return;
     }
     log::info("No worries");
 }
 
-void Quelm_GamePlayHandler::showDistantText() {
-    // Each frame in the window starts the text's three seconds again; one routine carries
-    // them, so the frames do not each make a routine of their own.
-    distantTextUntil_ = time().time + kDistantTextSeconds;
-    if (!isRunning(distantText_)) distantText_ = startRoutine(DistantText());
-}
-
 Routine Quelm_GamePlayHandler::DistantText() {
-    distantTextUntil_ = std::max(distantTextUntil_, time().time + kDistantTextSeconds);
     if (GameObject* t = Distancetext.get()) t->setActive(true);
-    while (time().time < distantTextUntil_) co_await waitSeconds(distantTextUntil_ - time().time);
+    co_await waitSeconds(kDistantTextSeconds);
     if (GameObject* t = Distancetext.get()) t->setActive(false);
 }
 
@@ -287,6 +282,10 @@ Routine Quelm_GamePlayHandler::OnGameOver(double delayTime) {
 }
 
 void Quelm_GamePlayHandler::PausedMenu() {
+    if (runOver_) {
+        log::info("The run is over: pause and resume no longer apply");
+        return;
+    }
     paused = !paused;
     if (!paused) {
         OnResumed.invoke();
