@@ -204,12 +204,16 @@ void Quelm_GamePlayHandler::paintPlayer() {
     while (variant->vehicle && name != variant->vehicle) ++variant;
     const MaterialRef chosen = scheme(this->*variant->schemes, this->*variant->slot, variant->key);
     if (!chosen) return;
+    // Scheme 0 is the vehicle's own body paint, in the colour bought for it in the garage. The
+    // last row's list is shared by every other vehicle, so its first entry cannot be each one's
+    // own material: the parts keep the material they were built with.
+    const bool ownPaint = chosen == (this->*variant->schemes).front();
 
     for (GameObject* part : parts) {
         rend = Ref<Renderer>(part->getComponent<Renderer>());
         if (Renderer* r = rend.get()) {
             r->setEnabled(true);
-            r->setSharedMaterial(chosen);
+            if (!ownPaint) r->setSharedMaterial(chosen);
         }
     }
 }

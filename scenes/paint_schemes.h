@@ -2,6 +2,10 @@
 // The paint schemes of the bus variants: five whole materials per variant, in the order of the
 // paint slots "x" to "d" and "bomb". The run paints the player's vehicle from them
 // and the garage shows the same ones, so both reach the same shared materials by name.
+//
+// Scheme 0 is always the vehicle's own body paint (the colour bought in the garage). Variant 6
+// is shared by every vehicle without a slot of its own, so its first entry stands in for each
+// one's own material: a painter keeps a vehicle's own material for scheme 0 of that variant.
 
 #include <vector>
 

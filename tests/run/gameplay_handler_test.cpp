@@ -138,6 +138,32 @@ TEST_F(GamePlayHandlerTest, SpawnsTheStoredVehicleRollingAndPaintsItFromItsSlot)
     }
 }
 
+TEST_F(GamePlayHandlerTest, SchemeZeroIsEachVehiclesOwnBodyPaint) {
+    // The sports car has no paint slot of its own: it shares the last row's list with any other
+    // vehicle, and still shows the paint bought for it.
+    for (const char* car : {"PlayerCar1", "PlayerCar7"}) {
+        SCOPED_TRACE(car);
+        const std::string name = std::string(car) + "(Clone)";
+        store->setInt(keys::owned(name), 1);
+        store->setInt(keys::selectedPlayerCarIndex, car == std::string("PlayerCar1") ? 0 : 6);
+        for (std::string_view slot : keys::paintSlots) store->setInt(slot, 0);
+        loadRun(0);
+        frames(1);
+        const MaterialRef own = MaterialLibrary::find(std::string(car) + " Paint");
+        ASSERT_NE(own, nullptr);
+        const Rgba built = own->color();
+        own->setColor(rgba(0.8f, 0.1f, 0.1f));  // as the garage's red leaves it
+        ASSERT_EQ(scene().findWithTag("Player")->name(), name);
+        const std::vector<MaterialRef> paint = bodyPaint();
+        ASSERT_FALSE(paint.empty());
+        for (const MaterialRef& m : paint) {
+            EXPECT_EQ(m, own);
+            EXPECT_EQ(m->color(), rgba(0.8f, 0.1f, 0.1f));
+        }
+        own->setColor(built);
+    }
+}
+
 TEST_F(GamePlayHandlerTest, EveryButtonOperationIsRegistered) {
     for (const char* op : {"Quelm_GamePlayHandler.PausedMenu", "Quelm_GamePlayHandler.RestartGame",
                            "Quelm_GamePlayHandler.MainMenuGame", "Quelm_OptionsHandler.ResumeGame",
