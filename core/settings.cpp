@@ -113,7 +113,9 @@ SettingsLoad loadSettings(const std::filesystem::path& file) {
     return parseSettings(text.str(), file.string());
 }
 
-SettingsLoad parseSettings(std::string_view text, std::string_view source) {
+namespace {
+
+SettingsLoad parseUnchecked(std::string_view text, std::string_view source) {
     SettingsLoad result{BuildSettings::defaults(), {}};
     toml::table root;
     try {
@@ -130,7 +132,8 @@ SettingsLoad parseSettings(std::string_view text, std::string_view source) {
         const bool known = std::any_of(std::begin(fields), std::end(fields),
                                        [tableName](const Field& f) { return f.table == tableName; });
         if (!known) {
-            log::warning(fmt::format("{}: unknown setting '{}' ignored", where(source, tableKey.source()), tableName));
+            log::warning(fmt::format("{}: unknown setting '{}' ignored", where(source, tableKey.source()),
+                                     log::printable(tableName, 80)));
             continue;
         }
         const toml::table* table = tableNode.as_table();
@@ -146,7 +149,7 @@ SettingsLoad parseSettings(std::string_view text, std::string_view source) {
             });
             if (field == std::end(fields)) {
                 log::warning(fmt::format("{}: unknown setting '{}.{}' ignored", where(source, key.source()),
-                                         tableName, name));
+                                         log::printable(tableName, 80), log::printable(name, 80)));
                 continue;
             }
             if (std::string error = apply(*field, node, settings, source); !error.empty()) {
@@ -161,6 +164,16 @@ SettingsLoad parseSettings(std::string_view text, std::string_view source) {
         return result;
     }
     result.settings = std::move(settings);
+    return result;
+}
+
+}  // namespace
+
+SettingsLoad parseSettings(std::string_view text, std::string_view source) {
+    SettingsLoad result = parseUnchecked(text, source);
+    // The message quotes the file; a hostile file must not get a megabyte or an escape
+    // sequence onto the player's terminal.
+    if (!result.error.empty()) result.error = log::printable(result.error, 300);
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/scene_table.h"
 #include "garage/level_unlock.h"
 #include "platform/engine/number_format.h"
 #include "platform/ui/graphic.h"
@@ -19,10 +20,10 @@ using ui::at;
 /// The scene each level's play button loads. The circuit races are not in the build list yet,
 /// so for now every level is a traffic run, by day and by night in turn; repoint a level here
 /// when its race scene arrives.
+constexpr int kDay = scene_table::kHighwayDay;
+constexpr int kNight = scene_table::kHighwayNight;
 constexpr std::array<int, 15> kLevelScenes = {
-    kHighwayDayScene, kHighwayNightScene, kHighwayDayScene, kHighwayNightScene, kHighwayDayScene,
-    kHighwayNightScene, kHighwayDayScene, kHighwayNightScene, kHighwayDayScene, kHighwayNightScene,
-    kHighwayDayScene, kHighwayNightScene, kHighwayDayScene, kHighwayNightScene, kHighwayDayScene,
+    kDay, kNight, kDay, kNight, kDay, kNight, kDay, kNight, kDay, kNight, kDay, kNight, kDay, kNight, kDay,
 };
 constexpr int kPrices[] = {1000, 2000, 3000};
 /// The grid's place on the page, in canvas units from the page's bottom edge.

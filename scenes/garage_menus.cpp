@@ -2,6 +2,7 @@
 // the lap race's difficulties, credits, options, the quit confirmation, the privacy notice,
 // the loading screen and the pop-ups.
 
+#include "core/scene_table.h"
 #include "garage/buttons.h"
 #include "garage/main_menu_handler.h"
 #include "platform/ui/graphic.h"
@@ -118,9 +119,9 @@ void buildModes(GameObject& menu, Quelm_MainMenuHandler& h, GameObject& scenes) 
 void buildScenes(GameObject& menu, GameObject& modes, GameObject& popups) {
     // The two highways are not levels: a row of their own under the title, above the grid.
     menuButton(menu, "HighwayDayButton", at(Anchor::Top, {-170.f, -85.f}, {300.f, 80.f}),
-               "Quelm_MainMenuHandler.SelectScenehere", kHighwayDayScene, "HIGHWAY BY DAY");
+               "Quelm_MainMenuHandler.SelectScenehere", scene_table::kHighwayDay, "HIGHWAY BY DAY");
     menuButton(menu, "HighwayNightButton", at(Anchor::Top, {170.f, -85.f}, {300.f, 80.f}),
-               "Quelm_MainMenuHandler.SelectScenehere", kHighwayNightScene, "HIGHWAY BY NIGHT");
+               "Quelm_MainMenuHandler.SelectScenehere", scene_table::kHighwayNight, "HIGHWAY BY NIGHT");
     buildLevels(menu, popups);
     menuButton(menu, "SceneBack", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), kEnableMenu, objectArg(modes),
                "BACK", palette::quiet);

@@ -33,6 +33,18 @@ class ScreensTest : public GarageTest {
         return out;
     }
 
+    /// The settings screen's three pages, and the sound switch both ways.
+    void settingsPages() {
+        tap("SoundOff");
+        check("settings, sound off");
+        tap("SoundOn");
+        tap("ControlsTab");
+        check("settings, controls");
+        tap("QualityTab");
+        check("settings, quality");
+        tap("SoundTab");
+    }
+
     std::set<std::string> seen;
 };
 
@@ -48,6 +60,7 @@ TEST_F(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentre) {
     for (const char* page : {"Credits", "Options"}) {
         tap(page);
         check(page);
+        if (page == std::string("Options")) settingsPages();
         tap(std::string(page == std::string("Credits") ? "CreditsMenu" : "OptionsMenu") + "Close");
     }
     RunSettings::instance().imageEffects = true;
@@ -109,9 +122,9 @@ TEST_F(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentre) {
     if (!lapRace) std::erase(garageLeft, "UICanvas/Popups/NotEnoughMoney/Box/NotEnoughMoneyClose");
     EXPECT_EQ(garageLeft, std::vector<std::string>{});
 
-    for (int run : {scenes::kHighwayDayScene, scenes::kHighwayNightScene}) {
+    for (int run : {scene_table::kHighwayDay, scene_table::kHighwayNight}) {
         seen.clear();
-        if (run == scenes::kHighwayNightScene) {
+        if (run == scene_table::kHighwayNight) {
             ASSERT_TRUE(engine.loadScene(run));
         }
         seconds(3.1);
@@ -124,6 +137,7 @@ TEST_F(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentre) {
         check("paused");
         tap("Options");
         check("options");
+        settingsPages();
         tap("Back");
         tap("Resume");
         Quelm_PlayerHandler::Instance()->OnGameOver();
@@ -138,8 +152,8 @@ TEST_F(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentre) {
 
     // Scenes this walk does not know yet: at least their first screen.
     for (int index = 0; index < static_cast<int>(engine.buildList().size()); ++index) {
-        if (!engine.inBuildList(index) || index == scenes::kGarageScene ||
-            index == scenes::kHighwayDayScene || index == scenes::kHighwayNightScene)
+        if (!engine.inBuildList(index) || index == scene_table::kMainMenu ||
+            index == scene_table::kHighwayDay || index == scene_table::kHighwayNight)
             continue;
         SCOPED_TRACE(index);
         EXPECT_TRUE(engine.loadScene(index));

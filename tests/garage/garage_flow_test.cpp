@@ -1,3 +1,4 @@
+#include "core/scene_table.h"
 #include "tests/garage/garage_test_support.h"
 
 #include "core/entries.h"
@@ -11,9 +12,9 @@ namespace {
 class GarageFlowTest : public GarageTest {};
 
 TEST_F(GarageFlowTest, TheStartUpSceneOpensTheGarageAfterThreeSeconds) {
-    ASSERT_TRUE(engine.startScene(scenes::kStartupScene));
+    ASSERT_TRUE(engine.startScene(scene_table::kStartup));
     seconds(2.9);
-    EXPECT_EQ(engine.activeSceneIndex(), scenes::kStartupScene);
+    EXPECT_EQ(engine.activeSceneIndex(), scene_table::kStartup);
     seconds(0.2);
     EXPECT_EQ(engine.activeSceneName(), "MainMenu");
     EXPECT_EQ(engine.activeSceneIndex(), 1);
@@ -22,7 +23,7 @@ TEST_F(GarageFlowTest, TheStartUpSceneOpensTheGarageAfterThreeSeconds) {
 TEST_F(GarageFlowTest, APlayerBuysUpgradesAndPaintsAVehicleDrivesItAndComesBack) {
     // Money saved up from earlier runs.
     store->setInt(keys::currency, 8000);
-    ASSERT_TRUE(engine.startScene(scenes::kStartupScene));
+    ASSERT_TRUE(engine.startScene(scene_table::kStartup));
     seconds(3.1);
     ASSERT_EQ(engine.activeSceneName(), "MainMenu");
     frames(1);
@@ -52,7 +53,7 @@ TEST_F(GarageFlowTest, APlayerBuysUpgradesAndPaintsAVehicleDrivesItAndComesBack)
     frames(1);
     EXPECT_EQ(text("CurrencyText"), "2600");
     seconds(3.1);
-    ASSERT_EQ(engine.activeSceneIndex(), scenes::kHighwayDayScene);
+    ASSERT_EQ(engine.activeSceneIndex(), scene_table::kHighwayDay);
 
     // What the run reads, through the store alone.
     const std::string car = "PlayerCar2(Clone)";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/keys.h"
+#include "core/scene_table.h"
 #include "garage/main_menu_handler.h"
 #include "garage/mod_applier.h"
 #include "garage/mod_handler.h"
@@ -69,7 +70,7 @@ protected:
 
     /// Starts the garage and runs its first frame (the menu's start step runs there).
     void openGarage() {
-        ASSERT_TRUE(engine.startScene(scenes::kGarageScene));
+        ASSERT_TRUE(engine.startScene(scene_table::kMainMenu));
         frames(1);
     }
     void frames(int n) { engine.runFrames(n, kFrame); }

@@ -1,3 +1,4 @@
+#include "core/scene_table.h"
 #include "tests/garage/garage_test_support.h"
 
 #include "core/settings.h"
@@ -107,9 +108,9 @@ TEST_F(MenuFlowTest, AModeAndASceneLeaveForThatSceneBehindTheLoadingScreen) {
     EXPECT_TRUE(adverts.bannerShown({BannerSize::Large, BannerCorner::BottomLeft}));
     EXPECT_EQ(store->getInt(keys::selectedPlayerCarIndex), 2);
     seconds(2.9);
-    EXPECT_EQ(engine.activeSceneIndex(), scenes::kGarageScene);
+    EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
     seconds(0.2);
-    EXPECT_EQ(engine.activeSceneIndex(), scenes::kHighwayNightScene);
+    EXPECT_EQ(engine.activeSceneIndex(), scene_table::kHighwayNight);
 }
 
 TEST_F(MenuFlowTest, ASceneChoiceOutsideTheBuildListChangesNothing) {
@@ -119,7 +120,7 @@ TEST_F(MenuFlowTest, ASceneChoiceOutsideTheBuildListChangesNothing) {
     EXPECT_TRUE(log.contains("Scene choice 42 is not in the build list", LogLevel::Error));
     EXPECT_FALSE(shown("LoadingScreen"));
     seconds(3.5);
-    EXPECT_EQ(engine.activeSceneIndex(), scenes::kGarageScene);
+    EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
 }
 
 TEST_F(MenuFlowTest, ADifficultyCostsItsFeeAndStartsTheLapRace) {
@@ -147,7 +148,7 @@ TEST_F(MenuFlowTest, ADifficultyCostsItsFeeAndStartsTheLapRace) {
                 EXPECT_EQ(money(), c.fee - 1);
                 EXPECT_EQ(store->getInt(keys::mullevel), 0);
                 EXPECT_TRUE(shown("NotEnoughMoney"));
-                EXPECT_EQ(engine.activeSceneIndex(), scenes::kGarageScene);
+                EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
             }
         }
     }

@@ -1,3 +1,4 @@
+#include "core/scene_table.h"
 #include "tests/garage/garage_test_support.h"
 
 #include "platform/audio/audio_source.h"
@@ -108,7 +109,7 @@ TEST_F(ShowroomTest, OnlyAnOwnedVehicleIsStoredAsSelected) {
     garage().SelectCarhere();
     EXPECT_EQ(store->getInt(keys::selectedPlayerCarIndex), 0) << "not owned: the earlier choice stands";
     // Leaving for a scene stores the shown vehicle the same way.
-    garage().SelectScenehere(scenes::kHighwayDayScene);
+    garage().SelectScenehere(scene_table::kHighwayDay);
     EXPECT_EQ(store->getInt(keys::selectedPlayerCarIndex), 0);
 
     openStore();
