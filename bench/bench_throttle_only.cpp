@@ -28,13 +28,12 @@ void throttleOnlyAgainstAutopilot(benchmark::State& state) {
         std::vector<float> throttle, autopilot;
         int ended = 0;
         for (int seed = 1; seed <= kSeeds; ++seed) {
-            const auto t = bl::testing::playSeededRun(static_cast<unsigned>(seed), mode,
-                                                      RunDriver::ThrottleOnly, kRunSeconds);
+            const auto t =
+                bl::testing::playSeededRun(static_cast<unsigned>(seed), mode, RunDriver::ThrottleOnly, kRunSeconds);
             throttle.push_back(t.score);
             ended += t.ended ? 1 : 0;
-            autopilot.push_back(bl::testing::playSeededRun(static_cast<unsigned>(seed), mode,
-                                                           RunDriver::Autopilot, kRunSeconds)
-                                    .score);
+            autopilot.push_back(
+                bl::testing::playSeededRun(static_cast<unsigned>(seed), mode, RunDriver::Autopilot, kRunSeconds).score);
         }
         const float t = bl::testing::median(throttle), a = bl::testing::median(autopilot);
         state.counters["throttle_median"] = t;
@@ -42,9 +41,8 @@ void throttleOnlyAgainstAutopilot(benchmark::State& state) {
         state.counters["throttle_runs_ended"] = ended;
         state.counters["ratio"] = a > 0.f ? t / a : 0.f;
         std::printf("%s: throttle-only median %.0f (%d of %d ended), autopilot median %.0f, ratio %.3f\n",
-                    mode == Quelm_GamePlayHandler::Mode::TwoWay ? "two way" : "one way",
-                    static_cast<double>(t), ended, kSeeds, static_cast<double>(a),
-                    a > 0.f ? static_cast<double>(t / a) : 0.0);
+                    mode == Quelm_GamePlayHandler::Mode::TwoWay ? "two way" : "one way", static_cast<double>(t), ended,
+                    kSeeds, static_cast<double>(a), a > 0.f ? static_cast<double>(t / a) : 0.0);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/paint_choice.h"
 #include "core/scene_table.h"
 #include "core/vehicle_choice.h"
+#include "paint/paint_slots.h"
 #include "platform/ads/ad_service.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -53,14 +54,6 @@ bool soundSwitchedOn() {
 void setText(const Ref<GameObject>& holder, const char* text) {
     if (GameObject* o = holder.get())
         if (Text* t = o->getComponent<Text>(); t && t->text != text) t->text = text;
-}
-
-/// The scheme at the stored index; a stored index without a material falls back to the
-/// first scheme, with a word in the log, rather than reaching past the list.
-MaterialRef scheme(const std::vector<MaterialRef>& list, int index, std::string_view slot) {
-    if (list.empty()) return nullptr;
-    index = checkedPaintScheme(slot, index, static_cast<int>(list.size()));
-    return list[static_cast<std::size_t>(index)];
 }
 
 }  // namespace
@@ -207,18 +200,19 @@ void Quelm_GamePlayHandler::paintPlayer() {
     };
     const Variant* variant = kVariants;
     while (variant->vehicle && name != variant->vehicle) ++variant;
-    const MaterialRef chosen = scheme(this->*variant->schemes, this->*variant->slot, variant->key);
+    // Scheme 0 is the vehicle's own body paint, in the colour bought for it in the garage, also
+    // for the vehicles that share the last row's list.
+    const std::vector<MaterialRef>& list = this->*variant->schemes;
+    if (list.empty()) return;
+    const int index = checkedPaintScheme(variant->key, this->*variant->slot, static_cast<int>(list.size()));
+    const MaterialRef chosen = paint::schemeOf(list, index, paint::ownBodyPaint(name));
     if (!chosen) return;
-    // Scheme 0 is the vehicle's own body paint, in the colour bought for it in the garage. The
-    // last row's list is shared by every other vehicle, so its first entry cannot be each one's
-    // own material: the parts keep the material they were built with.
-    const bool ownPaint = chosen == (this->*variant->schemes).front();
 
     for (GameObject* part : parts) {
         rend = Ref<Renderer>(part->getComponent<Renderer>());
         if (Renderer* r = rend.get()) {
             r->setEnabled(true);
-            if (!ownPaint) r->setSharedMaterial(chosen);
+            r->setSharedMaterial(chosen);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/keys.h"
+#include "paint/paint_appliers.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/game_object.h"
@@ -163,6 +164,15 @@ TEST_F(GamePlayHandlerTest, SchemeZeroIsEachVehiclesOwnBodyPaint) {
             EXPECT_EQ(m, own);
             EXPECT_EQ(m->color(), rgba(0.8f, 0.1f, 0.1f));
         }
+        // The run's paint buttons: another scheme, and back to the first, which is the own paint.
+        auto* buttons = scene().findObjectOfType<ColorApplier>();
+        ASSERT_NE(buttons, nullptr);
+        buttons->Red();
+        frames(1);
+        EXPECT_NE(bodyPaint().front(), own);
+        buttons->Blue();
+        frames(1);
+        for (const MaterialRef& m : bodyPaint()) EXPECT_EQ(m, own);
         own->setColor(built);
     }
 }

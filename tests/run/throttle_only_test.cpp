@@ -35,9 +35,8 @@ TEST(ThrottleOnlyTest, AThrottleOnlyRunEndsAndScoresUnderHalfTheAutopilots) {
             EXPECT_LT(throttle[i].score, 0.5f * bar) << "seed " << i + 1;
             scores.push_back(throttle[i].score);
         }
-        std::cout << (mode == Mode::OneWay ? "one way" : "two way") << ": throttle-only median "
-                  << median(scores) << ", autopilot median " << bar << ", ratio "
-                  << (bar > 0.f ? median(scores) / bar : 0.f) << '\n';
+        std::cout << (mode == Mode::OneWay ? "one way" : "two way") << ": throttle-only median " << median(scores)
+                  << ", autopilot median " << bar << ", ratio " << (bar > 0.f ? median(scores) / bar : 0.f) << '\n';
     }
 }
 

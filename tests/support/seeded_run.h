@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/scene_table.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -28,15 +29,14 @@ struct SeededRun {
 
 /// Plays one run of up to seconds of game time. No store: the run counts and pays as always,
 /// and keeps nothing.
-inline SeededRun playSeededRun(unsigned seed, Quelm_GamePlayHandler::Mode mode, RunDriver driver,
-                               double seconds) {
+inline SeededRun playSeededRun(unsigned seed, Quelm_GamePlayHandler::Mode mode, RunDriver driver, double seconds) {
     constexpr double kFrame = 1.0 / 60.0;
     Random::seed(seed);
     Engine engine;
     scenes::registerTemplates();
     engine.setBuildList(scenes::buildList());
     if (driver == RunDriver::Autopilot) engine.addService<Autopilot>();
-    if (!engine.startScene(scenes::kHighwayDayScene)) return {};
+    if (!engine.startScene(scene_table::kHighwayDay)) return {};
     // Before the first frame, so the traffic sets itself up for the mode.
     if (auto* run = engine.activeScene().findObjectOfType<Quelm_GamePlayHandler>()) run->mode = mode;
     SeededRun out;
