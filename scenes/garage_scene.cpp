@@ -12,6 +12,7 @@
 #include "platform/render/shapes.h"
 #include "scenes/build_list.h"
 #include "scenes/garage_layout.h"
+#include "scenes/online_readouts.h"
 #include "scenes/sound_settings.h"
 
 namespace bl::scenes {
@@ -69,6 +70,7 @@ GameObject& buildCamera(Scene& scene) {
 
 void buildMainMenu(Scene& scene) {
     buildStage(scene);
+    buildOnlineReadouts(scene);
     GameObject& camera = buildCamera(scene);
     GameObject& spawn = scene.createObject("CarSpawnLocation");
     // Above the floor: each vehicle is set down on it when shown. Turned to face the camera.

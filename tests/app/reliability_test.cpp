@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
@@ -214,7 +216,9 @@ TEST_F(GameRunTest, KilledAtRandomMomentsTheGameLosesNoCommittedProgress) {
                                          "9 press PaintRed\n10 press ShopBack\n11 press SelectCarButton\n"
                                          "12 press TimeAttackMode\n13 press HighwayDayButton\n126 press MainMenu\n";
     std::mt19937 random(7);
-    const int rounds = 50;
+    // 50 in the suite; BUSLANE_KILL_ROUNDS=1000 for the long version by hand.
+    const char* asked = std::getenv("BUSLANE_KILL_ROUNDS");
+    const int rounds = asked ? std::max(1, std::atoi(asked)) : 50;
     int roundsWithCommits = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
