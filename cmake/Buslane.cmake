@@ -33,9 +33,10 @@ function(buslane_library name dir)
   target_link_libraries(${name} PUBLIC buslane_options ${ARG_DEPS})
 endfunction()
 
-# buslane_tests(<name> <dir> [DEPS ...]): one GoogleTest program from a folder of tests.
+# buslane_tests(<name> <dir> [DEPS ...] [LABELS ...] [TIMEOUT seconds]): one GoogleTest program
+# from a folder of tests. Tests labelled "long" are left out of the presets' default runs.
 function(buslane_tests name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -44,5 +45,16 @@ function(buslane_tests name dir)
   target_link_libraries(${name} PRIVATE buslane_options buslane_testing ${ARG_DEPS} GTest::gtest GTest::gmock
                                         GTest::gtest_main)
   # The test presets set the environment (no sound card, no display needed).
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  set(properties)
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  if(properties)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

@@ -42,7 +42,9 @@ class RaceHarness {
   public:
     static constexpr float kStep = 0.02f;
 
-    RaceHarness(scenes::Circuit circuit, const std::vector<RacerSetup>& field, std::uint64_t seed) {
+    /// With start false the drivers are left switched off on the grid.
+    RaceHarness(scenes::Circuit circuit, const std::vector<RacerSetup>& field, std::uint64_t seed,
+                bool start = true) {
         log::setEcho(false);
         scenes::registerPlayerVehicles();
         Random::seed(seed);
@@ -69,7 +71,7 @@ class RaceHarness {
         step(1.f);
         for (Racer& r : racers) {
             r.lastProgress = r.driver->progress();
-            r.driver->driving = true;
+            r.driver->driving = start;
         }
         order = rankNow();
     }
