@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/log.h"
+
 namespace bl::app {
 namespace {
 
@@ -53,9 +55,9 @@ std::string parseLine(const std::vector<std::string_view>& w, ScriptAction& a) {
         if (args.size() == 2) a.argument = std::string(args[1]);
         return {};
     }
-    if (verb == "press") {
-        a.verb = ScriptVerb::Press;
-        if (args.size() != 1) return "press takes one button name";
+    if (verb == "press" || verb == "tap") {
+        a.verb = verb == "tap" ? ScriptVerb::Tap : ScriptVerb::Press;
+        if (args.size() != 1) return std::string(verb) + " takes one button name";
         a.target = std::string(args[0]);
         return {};
     }
@@ -94,7 +96,7 @@ std::string parseLine(const std::vector<std::string_view>& w, ScriptAction& a) {
         if (!args.empty()) return "quit takes nothing";
         return {};
     }
-    return "unknown verb '" + std::string(verb) + "' (call, press, input, touch, quit)";
+    return "unknown verb '" + std::string(verb) + "' (call, press, tap, input, touch, quit)";
 }
 
 }  // namespace
@@ -103,6 +105,7 @@ std::string_view verbName(ScriptVerb verb) {
     switch (verb) {
         case ScriptVerb::Call: return "call";
         case ScriptVerb::Press: return "press";
+        case ScriptVerb::Tap: return "tap";
         case ScriptVerb::Input: return "input";
         case ScriptVerb::Touch: return "touch";
         case ScriptVerb::Quit: return "quit";
@@ -132,7 +135,7 @@ ScriptParse parseScript(std::string_view text) {
         a.text = std::string(words(line).empty() ? line : content);
         while (!a.text.empty() && (a.text.back() == ' ' || a.text.back() == '\t')) a.text.pop_back();
         if (std::string why = parseLine(w, a); !why.empty()) {
-            result.error = "line " + std::to_string(lineNumber) + ": " + why;
+            result.error = "line " + std::to_string(lineNumber) + ": " + log::printable(why, 300);
             result.actions.clear();
             return result;
         }

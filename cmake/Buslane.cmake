@@ -15,6 +15,11 @@ if(BUSLANE_SANITIZE)
                                                    -fno-sanitize-recover=undefined)
   target_link_options(buslane_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(BUSLANE_BUILD_FUZZ)
+  # Every library is instrumented, so the fuzzer sees inside the readers it feeds.
+  target_compile_options(buslane_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(buslane_options INTERFACE -fsanitize=address,undefined)
+endif()
 target_include_directories(buslane_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 # buslane_library(<name> <dir> [DEPS ...]): one static library from the .cpp files of one folder.
@@ -44,17 +49,25 @@ function(buslane_tests name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE buslane_options buslane_testing ${ARG_DEPS} GTest::gtest GTest::gmock
                                         GTest::gtest_main)
-  # The test presets set the environment (no sound card, no display needed).
-  set(properties)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
+  # Every test runs without a sound card or a display, however ctest is started. Set from a
+  # file of our own, read after the discovered list: the discovery's PROPERTIES flatten a list
+  # value, so only the first variable would survive. Labels and a timeout of the program's own
+  # go on in the same place.
+  set(extra "")
   if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
+    string(APPEND extra " LABELS \"${ARG_LABELS}\"")
   endif()
   if(ARG_TIMEOUT)
-    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+    string(APPEND extra " TIMEOUT ${ARG_TIMEOUT}")
   endif()
-  if(properties)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
-  else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
-  endif()
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_file}
+       "if(${name}_TESTS)\n"
+       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${BUSLANE_TEST_ENVIRONMENT}\"${extra})\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
+
+# What every test's environment holds: SDL's dummy sound driver and its offscreen video driver.
+set(BUSLANE_TEST_ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen")

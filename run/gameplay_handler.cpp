@@ -6,12 +6,16 @@
 #include <limits>
 
 #include "core/keys.h"
+#include "core/paint_choice.h"
+#include "core/scene_table.h"
+#include "core/vehicle_choice.h"
 #include "platform/ads/ad_service.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/math.h"
 #include "platform/engine/operations.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene.h"
@@ -40,6 +44,12 @@ std::int32_t stored(std::string_view key) {
     return store ? store->getInt(key) : 0;
 }
 
+/// The sound switch; a store without it (a first launch) counts as on.
+bool soundSwitchedOn() {
+    const SaveStore* store = SaveStore::active();
+    return !store || store->getInt(keys::musicOnOff, 1) != 0;
+}
+
 void setText(const Ref<GameObject>& holder, const char* text) {
     if (GameObject* o = holder.get())
         if (Text* t = o->getComponent<Text>(); t && t->text != text) t->text = text;
@@ -49,11 +59,7 @@ void setText(const Ref<GameObject>& holder, const char* text) {
 /// first scheme, with a word in the log, rather than reaching past the list.
 MaterialRef scheme(const std::vector<MaterialRef>& list, int index, std::string_view slot) {
     if (list.empty()) return nullptr;
-    if (index < 0 || index >= static_cast<int>(list.size())) {
-        log::warning("Paint slot \"" + std::string(slot) + "\" holds " + std::to_string(index) +
-                     ", which has no scheme; painting scheme 0");
-        index = 0;
-    }
+    index = checkedPaintScheme(slot, index, static_cast<int>(list.size()));
     return list[static_cast<std::size_t>(index)];
 }
 
@@ -84,7 +90,13 @@ void Quelm_GamePlayHandler::awake() {
         gameplaySoundtrack = Ref<AudioSource>(source);
     }
 
-    selectedCarIndex = stored(keys::selectedPlayerCarIndex);
+    // Only a vehicle the player owns is driven: an old save or a hand-edited store may point
+    // at one outside the catalogue or never bought.
+    const PlayerCarCatalog& catalog = PlayerCarCatalog::instance();
+    selectedCarIndex = chosenVehicle(SaveStore::active(), static_cast<int>(catalog.cars.size()), [&](int i) {
+        const PlayerCarEntry* entry = catalog.at(i);
+        return entry && vehicleOwned(SaveStore::active(), entry->templateName + "(Clone)", entry->price, entry->unlocked);
+    });
     selectedModeIndex = stored(keys::selectedModeIndex);
     totalPlayedCount = stored(keys::totalPlayedCount);
     if (selectedModeIndex >= 0 && selectedModeIndex <= 3) mode = static_cast<Mode>(selectedModeIndex);
@@ -131,11 +143,7 @@ void Quelm_GamePlayHandler::SpawnCarhere() {
         templateName = catalog.bombedVehicleForBombMode;
     } else {
         const PlayerCarEntry* entry = catalog.at(selectedCarIndex);
-        if (!entry) {
-            log::warning("Stored vehicle index " + std::to_string(selectedCarIndex) +
-                         " is outside the vehicle catalogue; spawning vehicle 0");
-            entry = catalog.at(0);
-        }
+        if (!entry) entry = catalog.at(0);
         if (!entry) {
             log::error("The vehicle catalogue is empty; no vehicle to spawn");
             return;
@@ -211,8 +219,11 @@ void Quelm_GamePlayHandler::paintPlayer() {
 }
 
 void Quelm_GamePlayHandler::update() {
+    // The fade-in brings the sound up only while the player has it switched on; with it off
+    // the run stays silent, as every other scene does.
     if (AudioListener* listener = AudioListener::current();
-        listener && listener->volume() < 1.f && !paused && time().timeSinceLevelLoad > kFadeInAfterSeconds)
+        listener && listener->volume() < 1.f && !paused && time().timeSinceLevelLoad > kFadeInAfterSeconds &&
+        soundSwitchedOn())
         listener->setVolume(std::min(1.f, listener->volume() + time().deltaTime));
 
     Quelm_PlayerHandler* p = Quelm_PlayerHandler::Instance();
@@ -278,7 +289,7 @@ Routine Quelm_GamePlayHandler::OnGameOver(double delayTime) {
             if (whole > store->getInt(*key)) store->setInt(*key, whole);
         }
     }
-    totalPlayedCount += 1;
+    totalPlayedCount = saturatingAdd(totalPlayedCount, 1);
     if (store) store->setInt(keys::totalPlayedCount, totalPlayedCount);
     ads::showInterstitial();
 }
@@ -301,7 +312,7 @@ void Quelm_GamePlayHandler::RestartGame() {
 }
 
 void Quelm_GamePlayHandler::MainMenuGame() {
-    engine().loadScene(kGarageScene);
+    engine().loadScene(scene_table::kMainMenu);
     ads::hideLargeBannerBottomLeft();
 }
 

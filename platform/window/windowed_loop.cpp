@@ -13,6 +13,7 @@
 #include "platform/render/gl/gl_render_device.h"
 #include "platform/render/gl/screenshot.h"
 #include "platform/ui/ui_input.h"
+#include "platform/window/sdl_haptics.h"
 
 namespace bl::window {
 namespace {
@@ -37,17 +38,19 @@ void suspendAudio(Engine& engine, bool suspend) {
 
 }  // namespace
 
-int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook& onExit) {
+int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook& onExit, LoopStats* stats) {
     auto window = GlWindow::open(options.window);
     if (!window) return 1;
     gl::GlDeviceOptions deviceOptions;
     if (!options.fontPath.empty()) deviceOptions.fontPath = options.fontPath;
+    deviceOptions.adOverlay = options.adOverlay;
     auto device = gl::GlRenderDevice::create(window->drawableSize(), deviceOptions);
     if (!device) return 1;
     gl::GlRenderDevice* gpu = device.get();
     RenderService& render = engine.service<RenderService>();
     render.setDevice(std::move(device));
     if (options.audio) audio::startSdlAudio(engine);
+    startSdlHaptics(engine);
     enableUiInput(engine);
     Input& input = engine.service<Input>();
 
@@ -106,6 +109,10 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
         engine.runFrame(dt);
 
         const double elapsed = secondsSince(start, SDL_GetPerformanceCounter());
+        if (stats) {
+            stats->seconds = elapsed;
+            ++stats->frames;
+        }
         if (AdBoard* board = gl::mutableAdBoard(engine); board && board->interstitialShowing()) {
             if (interstitialSince < 0.0) interstitialSince = elapsed;
             if (elapsed - interstitialSince >= kInterstitialSeconds) board->closeInterstitial();
