@@ -49,6 +49,9 @@ class RacerStats : public Component {
     // ---- outcome ----
     bool finished = false;
     bool knockedOut = false;
+    /// Order of crossing the finish (1 first), and of going out (1 first); 0 while racing.
+    int finishOrder = 0;
+    int knockoutOrder = 0;
     /// Driving against the track for more than a moment.
     bool wrongWay = false;
     /// Speed-trap race: the sum of the speeds measured at the traps, in the vehicles' unit.

@@ -4,6 +4,7 @@
 // and a replay camera follows the player. Recording stops when the buffer is full; nothing
 // allocates during the race.
 
+#include <span>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -29,8 +30,9 @@ class ReplayRecorder : public Component {
     /// The camera moved round the player during playback; may be empty.
     Ref<GameObject> replayCamera;
 
-    /// Sizes the buffer for these racers at the fixed step, and starts recording.
-    void begin(std::vector<GameObject*> racers, float fixedStep);
+    /// Sizes the buffer for these racers (the player first, whom the camera follows) at the
+    /// fixed step, and starts recording.
+    void begin(std::span<const Ref<GameObject>> racers, float fixedStep);
     void stopRecording() { recording_ = false; }
     bool recording() const { return recording_; }
     /// Frames recorded so far.
@@ -49,6 +51,9 @@ class ReplayRecorder : public Component {
 
     /// One step of recording or playback (the fixed step does this; tests may call it).
     void step();
+    /// The pose of a racer at a recorded frame.
+    RecordedPose pose(int frame, int racer) const;
+    int racerCount() const { return static_cast<int>(racers_.size()); }
 
   protected:
     void fixedUpdate() override;

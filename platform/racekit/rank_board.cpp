@@ -1,0 +1,76 @@
+#include "platform/racekit/rank_board.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/racekit/racer_stats.h"
+
+namespace bl::racekit {
+namespace {
+
+enum class Group { Finished = 0, Racing = 1, Out = 2 };
+
+Group groupOf(const RacerStats& s) {
+    if (s.knockedOut) return Group::Out;
+    if (s.finished) return Group::Finished;
+    return Group::Racing;
+}
+
+/// True when a belongs strictly ahead of b; equal racers keep their order.
+bool ahead(const RacerStats& a, const RacerStats& b, bool bySpeedRecord) {
+    if (bySpeedRecord) {
+        // A speed trap ranks every racer still in by the sum of its trap speeds.
+        const bool aOut = a.knockedOut, bOut = b.knockedOut;
+        if (aOut != bOut) return bOut;
+        if (aOut) return a.knockoutOrder > b.knockoutOrder;
+        return a.speedRecord > b.speedRecord;
+    }
+    const Group ga = groupOf(a), gb = groupOf(b);
+    if (ga != gb) return ga < gb;
+    switch (ga) {
+        case Group::Finished: return a.finishOrder < b.finishOrder;
+        case Group::Out: return a.knockoutOrder > b.knockoutOrder;
+        case Group::Racing: break;
+    }
+    if (a.lapsDone != b.lapsDone) return a.lapsDone > b.lapsDone;
+    if (a.checkpoint != b.checkpoint) return a.checkpoint > b.checkpoint;
+    return a.distanceToCheckpoint < b.distanceToCheckpoint;
+}
+
+}  // namespace
+
+const RankEntry* RankBoard::at(int place) const {
+    if (place < 1 || place > totalRacers()) return nullptr;
+    return &entries_[static_cast<std::size_t>(place - 1)];
+}
+
+void RankBoard::clear() {
+    entries_.clear();
+    current_ = 0;
+}
+
+void RankBoard::add(GameObject& racer, RacerStats& stats) {
+    entries_.push_back({&racer, &stats, stats.speedRecord});
+    stats.rank = totalRacers();
+    if (!stats.knockedOut) ++current_;
+}
+
+void RankBoard::sort(bool bySpeedRecord) {
+    // Insertion sort: stable, in place, and quick for a grid of a few racers.
+    for (std::size_t i = 1; i < entries_.size(); ++i) {
+        RankEntry moving = entries_[i];
+        std::size_t j = i;
+        while (j > 0 && ahead(*moving.stats, *entries_[j - 1].stats, bySpeedRecord)) {
+            entries_[j] = entries_[j - 1];
+            --j;
+        }
+        entries_[j] = moving;
+    }
+    current_ = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        RankEntry& e = entries_[i];
+        e.stats->rank = static_cast<int>(i) + 1;
+        e.speedRecord = e.stats->speedRecord;
+        if (!e.stats->knockedOut) ++current_;
+    }
+}
+
+}  // namespace bl::racekit
