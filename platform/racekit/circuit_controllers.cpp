@@ -5,7 +5,9 @@
 
 namespace bl::racekit {
 
-void CircuitVehicleController::awake() { vehicle_ = gameObject().getComponent<VehicleController>(); }
+void CircuitVehicleController::awake() {
+    vehicle_ = gameObject().getComponent<VehicleController>();
+}
 
 void CircuitVehicleController::refresh() {
     if (!vehicle_) vehicle_ = gameObject().getComponent<VehicleController>();
@@ -18,7 +20,11 @@ void CircuitVehicleController::refresh() {
     nitroCapacity = vehicle_->useNOS ? vehicle_->nosCapacity() : 0.f;
 }
 
-void CircuitVehicleController::fixedUpdate() { refresh(); }
-void CircuitVehicleController::update() { refresh(); }
+void CircuitVehicleController::fixedUpdate() {
+    refresh();
+}
+void CircuitVehicleController::update() {
+    refresh();
+}
 
 }  // namespace bl::racekit

@@ -16,7 +16,7 @@ namespace {
 
 // A touch of the road or a kerb is not a hit: only a blow mostly sideways or head-on, at more
 // than a nudge, ends a drift.
-constexpr float kHitSpeed = 3.f;       // m/s of closing speed
+constexpr float kHitSpeed = 3.f;         // m/s of closing speed
 constexpr float kHitMaxNormalUp = 0.6f;  // contact normals steeper than this are the ground
 
 }  // namespace
@@ -71,7 +71,8 @@ void DriftScorer::bank() {
     straightSeconds_ = 0.f;
     currentDriftPoints = 0.f;
     driftMultiplier = 1;
-    if (RaceScreens* screens = RaceScreens::current()) screens->ShowDriftRaceInfo("+ " + formatN0(points), colors::green);
+    if (RaceScreens* screens = RaceScreens::current())
+        screens->ShowDriftRaceInfo("+ " + formatN0(points), colors::green);
 }
 
 void DriftScorer::hit() {
@@ -82,7 +83,8 @@ void DriftScorer::hit() {
     straightSeconds_ = 0.f;
     currentDriftPoints = 0.f;
     driftMultiplier = 1;
-    if (RaceScreens* screens = RaceScreens::current()) screens->ShowDriftRaceInfo("Drift Failed!", colors::red);
+    if (RaceScreens* screens = RaceScreens::current())
+        screens->ShowDriftRaceInfo("Drift Failed!", colors::red);
 }
 
 void DriftScorer::fixedUpdate() {

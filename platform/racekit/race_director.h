@@ -6,6 +6,7 @@
 // screens (RaceScreens::current()) at each of those moments, and records what happened for the
 // runner's report.
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
 #include "platform/racekit/race_time.h"
+#include "platform/racekit/rank_board.h"
 
 namespace bl {
 class GameObject;
@@ -25,7 +27,6 @@ namespace bl::racekit {
 class DriftScorer;
 class RaceDriver;
 class RacerStats;
-class RankBoard;
 class ReplayRecorder;
 class Track;
 struct RacerNeighbour;
@@ -43,8 +44,10 @@ struct RaceReward {
 
 /// A racer to spawn: the vehicle template copied onto its grid slot and the name shown.
 struct RacerEntry {
-    Ref<GameObject> vehicle;
+    std::string vehicle;  // template name
     std::string name;
+    /// Height of the vehicle's origin above the road at rest.
+    float rideHeight = 0.8f;
 };
 
 /// A change of race state at a race time, for reports.
@@ -97,8 +100,9 @@ class RaceDirector : public Component {
     /// The player's car is driven by the computer driver (headless runs; a time trial that
     /// drives itself says "Auto Drive...").
     bool autopilot = false;
-    /// Seed of the opponents' small differences (start reactions), for repeatable races.
-    unsigned seed = 1;
+    /// Racers spawned from player-vehicle templates carry the game's own components; the
+    /// scene switches off what does not belong in a race here (isPlayer false for opponents).
+    std::function<void(GameObject& racer, bool isPlayer)> onRacerSpawned;
 
     // ---- content ----
     const Track* track = nullptr;
@@ -168,31 +172,34 @@ class RaceDirector : public Component {
     void spawnRacers();
     void setState(RaceState state);
     Routine startingGrid();
+    void startTimeTrial();
     void go();
+    void switchCamera(GameObject* on);
     void stepRacer(Racer& r, float dt);
+    void updateDistanceToCheckpoint(Racer& r);
     void lapDone(Racer& r);
     void finishRacer(Racer& r);
     void knockOut(Racer& r);
+    Racer* lastStillRacing();
     void checkKnockouts(float dt);
-    void checkRaceOver();
-    void onPlayerFinished();
+    void fillNeighbours();
     void storeBestLap(float seconds);
     void payReward(int place);
     void message(std::string_view text, float seconds);
-    void writeTimes(Racer& r);
     float timeBonus(int index) const;
+    bool timed() const;
+    RankOrder rankOrder() const;
 
     RaceState state_ = RaceState::StartingGrid;
-    RaceState pausedFrom_ = RaceState::Racing;
     bool started_ = false;  // "GO!" has been given
     bool countingDown_ = false;
     bool spawned_ = false;
     float raceTime_ = 0.f;
     float eliminationCounter_ = 0.f;
-    float autoStartTimer_ = 0.f;
     float finishTimer_ = -1.f;  // counts to the complete state after the player finishes
     float goTextTimer_ = -1.f;  // clears the time trial's "GO!"
-    int knockoutLap_ = 1;       // lap knockout: the lap whose last racer goes next
+    float replayEndTimer_ = 0.f;
+    int knockoutLap_ = 1;  // lap knockout: the lap whose last racer goes next
     int knockedOutCount_ = 0;
     int finishedCount_ = 0;
     int finishPlace_ = 0;
@@ -204,6 +211,7 @@ class RaceDirector : public Component {
     Ref<GameObject> playerObject_;
     std::vector<Ref<GameObject>> racers_;
     std::vector<Racer> racerData_;
+    std::vector<int> previousRank_;
     std::vector<RacerNeighbour> neighbours_;
     std::vector<RaceStateChange> stateChanges_;
 };

@@ -40,6 +40,8 @@ class RacerStats : public Component {
     float previousLapSeconds = 0.f;  // 0 before the first lap is done
     float bestLapSeconds = 0.f;      // 0 before the first lap is done
     float totalSeconds = 0.f;
+    /// The race time at which this racer's clock started ("GO!", or the line in a time trial).
+    float startRaceTime = 0.f;
     /// The same four as race time text; previous and best stay empty until a lap is done.
     std::string currentLapTime;
     std::string previousLapTime;
@@ -56,6 +58,8 @@ class RacerStats : public Component {
     bool wrongWay = false;
     /// Speed-trap race: the sum of the speeds measured at the traps, in the vehicles' unit.
     float speedRecord = 0.f;
+    /// Drift race: the player's drift points; an opponent's is the medal mark it stands for.
+    float driftPoints = 0.f;
     /// Seconds of the time limit left (time trial, checkpoints).
     float timeLeft = 0.f;
 

@@ -15,20 +15,24 @@ Group groupOf(const RacerStats& s) {
 }
 
 /// True when a belongs strictly ahead of b; equal racers keep their order.
-bool ahead(const RacerStats& a, const RacerStats& b, bool bySpeedRecord) {
-    if (bySpeedRecord) {
-        // A speed trap ranks every racer still in by the sum of its trap speeds.
+bool ahead(const RacerStats& a, const RacerStats& b, RankOrder order) {
+    if (order != RankOrder::Progress) {
+        // Scored races rank every racer still in, finished or not, by the score.
         const bool aOut = a.knockedOut, bOut = b.knockedOut;
         if (aOut != bOut) return bOut;
         if (aOut) return a.knockoutOrder > b.knockoutOrder;
-        return a.speedRecord > b.speedRecord;
+        if (order == RankOrder::SpeedRecord) return a.speedRecord > b.speedRecord;
+        return a.driftPoints > b.driftPoints;
     }
     const Group ga = groupOf(a), gb = groupOf(b);
     if (ga != gb) return ga < gb;
     switch (ga) {
-        case Group::Finished: return a.finishOrder < b.finishOrder;
-        case Group::Out: return a.knockoutOrder > b.knockoutOrder;
-        case Group::Racing: break;
+        case Group::Finished:
+            return a.finishOrder < b.finishOrder;
+        case Group::Out:
+            return a.knockoutOrder > b.knockoutOrder;
+        case Group::Racing:
+            break;
     }
     if (a.lapsDone != b.lapsDone) return a.lapsDone > b.lapsDone;
     if (a.checkpoint != b.checkpoint) return a.checkpoint > b.checkpoint;
@@ -53,12 +57,12 @@ void RankBoard::add(GameObject& racer, RacerStats& stats) {
     if (!stats.knockedOut) ++current_;
 }
 
-void RankBoard::sort(bool bySpeedRecord) {
+void RankBoard::sort(RankOrder order) {
     // Insertion sort: stable, in place, and quick for a grid of a few racers.
     for (std::size_t i = 1; i < entries_.size(); ++i) {
         RankEntry moving = entries_[i];
         std::size_t j = i;
-        while (j > 0 && ahead(*moving.stats, *entries_[j - 1].stats, bySpeedRecord)) {
+        while (j > 0 && ahead(*moving.stats, *entries_[j - 1].stats, order)) {
             entries_[j] = entries_[j - 1];
             --j;
         }

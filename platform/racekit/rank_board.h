@@ -18,6 +18,13 @@ namespace bl::racekit {
 
 class RacerStats;
 
+/// What orders the racers still in the race.
+enum class RankOrder {
+    Progress,     // laps, checkpoints, distance to the next checkpoint
+    SpeedRecord,  // speed-trap totals
+    DriftPoints,  // drift points (a drift race's rivals hold the medal marks)
+};
+
 struct RankEntry {
     GameObject* racer = nullptr;
     RacerStats* stats = nullptr;
@@ -40,9 +47,8 @@ class RankBoard : public Component {
     void clear();
     /// Adds a racer at the back (the grid order is the first ranking).
     void add(GameObject& racer, RacerStats& stats);
-    /// Re-sorts and writes each racer's rank. bySpeedRecord ranks those still racing by their
-    /// speed-trap totals instead of their progress. Stable, and allocation-free.
-    void sort(bool bySpeedRecord);
+    /// Re-sorts and writes each racer's rank. Stable, and allocation-free.
+    void sort(RankOrder order = RankOrder::Progress);
 
   private:
     std::vector<RankEntry> entries_;
