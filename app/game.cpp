@@ -5,11 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "app/run_record.h"
 #include "app/run_report.h"
 #include "app/script_runner.h"
+#include "core/scene_table.h"
 #include "core/settings.h"
 #include "platform/ads/recording_ad_service.h"
 #include "platform/engine/application.h"
@@ -24,6 +29,7 @@
 #include "platform/ui/ui_input.h"
 #include "platform/ui/ui_system.h"
 #include "platform/window/windowed_loop.h"
+#include "scenes/advert_overlay.h"
 #include "scenes/build_list.h"
 
 namespace bl::app {
@@ -82,41 +88,120 @@ bool writeReport(const std::string& where, const std::string& text) {
     return true;
 }
 
-}  // namespace
-
-int runGame(const Options& options) {
-    const auto wallStart = std::chrono::steady_clock::now();
+/// Reads the settings file and the script; a message and false when either is broken, so the
+/// run stops before it starts.
+bool readInputs(const Options& options, std::vector<ScriptAction>& actions) {
     BuildSettings settings = BuildSettings::defaults();
     if (options.settingsPath) {
         SettingsLoad load = loadSettings(*options.settingsPath);
         if (!load.ok()) {
             std::fprintf(stderr, "buslane: %s\n", load.error.c_str());
-            return 2;
+            return false;
         }
         settings = load.settings;
     }
     setCurrentCulture(settings.culture);
     setCurrentSettings(settings);
     Random::seed(options.seed);
-
-    // A script that cannot be read or parsed stops the run before it starts.
-    std::vector<ScriptAction> actions;
     if (options.scriptPath) {
         ScriptParse script = loadScript(options.scriptPath->string());
         if (!script.ok()) {
             std::fprintf(stderr, "buslane: %s\n", script.error.c_str());
-            return 2;
+            return false;
         }
         actions = std::move(script.actions);
     }
+    return true;
+}
+
+void printBuildList(const Engine& engine) {
+    for (std::size_t i = 0; i < engine.buildList().size(); ++i)
+        if (engine.inBuildList(static_cast<int>(i))) std::printf("%zu %s\n", i, engine.buildList()[i].name.c_str());
+}
+
+/// Opens the save store and makes it the active one, saved whenever a scene goes and pumped
+/// at the end of every frame.
+std::unique_ptr<SaveStore> openStore(Engine& engine, const Options& options) {
+    std::unique_ptr<SaveStore> store = SaveStore::open(options.savePath.value_or(SaveStore::defaultPath()));
+    SaveStore::setActive(store.get());
+    // Through the active store, not this one: the engine outlives it and says goodbye to its
+    // last scene after the store has closed.
+    engine.sceneUnloading.subscribe([](Scene&) {
+        if (SaveStore* s = SaveStore::active()) s->flush();
+    });
+    engine.addFrameEndHook([](Engine&) {
+        if (SaveStore* s = SaveStore::active()) s->pump();
+    });
+    return store;
+}
+
+void listButtonsOnLoad(Engine& engine) {
+    engine.sceneLoaded.subscribe([](Scene& scene) {
+        std::printf("scene %d %s\n", scene.buildIndex(), scene.name().c_str());
+        if (UiSystem* ui = scene.findSystem<UiSystem>())
+            for (const std::string& line : ui->describeButtons())
+                if (line.find("  active  ") != std::string::npos) std::printf("  %s\n", line.c_str());
+    });
+}
+
+/// How the frames are run: in a window or not, and for how many.
+struct FramePlan {
+    bool headless = false;
+    std::optional<std::int64_t> limit;
+    double frameTime = 1.0 / 60.0;
+};
+
+/// No screen to draw on: play on without one, with the built-in driver at the wheel for two
+/// minutes unless told otherwise, so the command still shows the game doing something.
+void playWithoutScreen(Engine& engine, const Options& options, FramePlan& plan) {
+    plan.headless = true;
+    if (!plan.limit) plan.limit = static_cast<std::int64_t>(120.0 / plan.frameTime);
+    if (!options.autopilot) engine.addService<Autopilot>();
+}
+
+/// Runs frames in a window until it closes, the game quits or the time is up; the frames run
+/// and the loop's exit status.
+int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, std::int64_t& frames) {
+    engine.addService<PlayerDriving>();
+    window::LoopOptions loop;
+    loop.window.title = "Buslane";
+    loop.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    loop.adOverlay = scenes::advertOverlay();
+    if (options.screenshotPath) {
+        loop.screenshotPath = options.screenshotPath->string();
+        loop.screenshotAt = options.screenshotAt;
+    }
+    if (plan.limit) loop.runSeconds = static_cast<double>(*plan.limit) * plan.frameTime;
+    const std::int64_t before = engine.time().frameCount;
+    const int status = window::WindowedLoop::run(engine, loop, [](window::ExitReason, bool) {
+        if (SaveStore* s = SaveStore::active()) s->flush();
+    });
+    frames = engine.time().frameCount - before;
+    return status;
+}
+
+/// Runs frames at the fixed frame time from frame `frames` on, until the limit or a quit.
+void runHeadless(Engine& engine, const FramePlan& plan, std::int64_t& frames) {
+    if (!plan.limit) log::info("Running until the game quits (use --frames or --seconds to stop earlier)");
+    Progress progress;
+    for (; (!plan.limit || frames < *plan.limit) && !engine.quitRequested(); ++frames) {
+        engine.runFrame(plan.frameTime);
+        progress.tick(engine, frames);
+    }
+}
+
+}  // namespace
+
+int runGame(const Options& options) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::vector<ScriptAction> actions;
+    if (!readInputs(options, actions)) return 2;
 
     Engine engine;
     scenes::registerTemplates();
     engine.setBuildList(scenes::buildList());
-
     if (options.listScenes) {
-        for (std::size_t i = 0; i < engine.buildList().size(); ++i)
-            if (engine.inBuildList(static_cast<int>(i))) std::printf("%zu %s\n", i, engine.buildList()[i].name.c_str());
+        printBuildList(engine);
         return 0;
     }
     int startIndex = resolveScene(engine, options.scene);
@@ -132,78 +217,36 @@ int runGame(const Options& options) {
     LogCapture logLines;
     // The terminal gets warnings and errors; the report (and the log sinks) get every line.
     log::setEchoLevel(LogLevel::Warning);
-    std::unique_ptr<SaveStore> store = SaveStore::open(options.savePath.value_or(SaveStore::defaultPath()));
-    SaveStore::setActive(store.get());
-    // Through the active store, not this one: the engine outlives it and says goodbye to its
-    // last scene after the store has closed.
-    engine.sceneUnloading.subscribe([](Scene&) {
-        if (SaveStore* s = SaveStore::active()) s->flush();
-    });
-    engine.addFrameEndHook([](Engine&) {
-        if (SaveStore* s = SaveStore::active()) s->pump();
-    });
-
+    std::unique_ptr<SaveStore> store = openStore(engine, options);
     auto& adverts = Adverts::install<RecordingAdService>(engine);
     enableUiInput(engine);
     ScriptRunner* script = options.scriptPath ? &engine.addService<ScriptRunner>(std::move(actions)) : nullptr;
     if (options.autopilot) engine.addService<Autopilot>();
     RunRecorder& recorder = engine.addService<RunRecorder>(engine);
-    if (options.listButtons)
-        engine.sceneLoaded.subscribe([](Scene& scene) {
-            std::printf("scene %d %s\n", scene.buildIndex(), scene.name().c_str());
-            if (UiSystem* ui = scene.findSystem<UiSystem>())
-                for (const std::string& line : ui->describeButtons())
-                    if (line.find("  active  ") != std::string::npos) std::printf("  %s\n", line.c_str());
-        });
+    if (options.listButtons) listButtonsOnLoad(engine);
 
-    const double frameTime = 1.0 / options.fps;
-    std::optional<std::int64_t> limit = frameLimit(options);
-    bool headless = options.headless;
-    if (!headless && !displayAvailable()) {
-        // SDL would find a driver that draws to no screen at all: play on without one, with the
-        // built-in driver on the highway, so the command still shows the game doing something.
+    FramePlan plan;
+    plan.frameTime = 1.0 / options.fps;
+    plan.limit = frameLimit(options);
+    plan.headless = options.headless;
+    if (!plan.headless && !displayAvailable()) {
+        // SDL would find a driver that draws to no screen at all.
         log::warning("No display (DISPLAY and WAYLAND_DISPLAY are unset): running headless, the autopilot driving");
-        headless = true;
-        if (!limit) limit = static_cast<std::int64_t>(120.0 * options.fps);
-        if (!options.autopilot) engine.addService<Autopilot>();
-        if (options.scene == Options{}.scene) startIndex = scenes::kHighwayDayScene;
+        playWithoutScreen(engine, options, plan);
+        if (options.scene == Options{}.scene) startIndex = scene_table::kHighwayDay;
     }
     if (!engine.startScene(startIndex)) return 1;
-    std::int64_t frame = 0;
+    std::int64_t frames = 0;
     int status = 0;
-    if (!headless) {
-        engine.addService<PlayerDriving>();
-        window::LoopOptions loop;
-        loop.window.title = "Buslane";
-        loop.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-        if (options.screenshotPath) {
-            loop.screenshotPath = options.screenshotPath->string();
-            loop.screenshotAt = options.screenshotAt;
-        }
-        if (limit) loop.runSeconds = static_cast<double>(*limit) * frameTime;
-        const std::int64_t before = engine.time().frameCount;
-        status = window::WindowedLoop::run(engine, loop, [](window::ExitReason, bool) {
-            if (SaveStore* s = SaveStore::active()) s->flush();
-        });
-        frame = engine.time().frameCount - before;
-        if (status != 0 && frame == 0) {
-            // No display here: play on without one, with the built-in driver at the wheel, so
-            // the command still shows the game doing something.
+    if (!plan.headless) {
+        status = runWindowed(engine, options, plan, frames);
+        if (status != 0 && frames == 0) {
             log::warning("No window could be opened; running headless with the autopilot for two minutes");
-            headless = true;
+            playWithoutScreen(engine, options, plan);
             status = 0;
-            if (!limit) limit = static_cast<std::int64_t>(120.0 * options.fps);
-            if (!options.autopilot) engine.addService<Autopilot>();
         }
     }
-    if (headless) {
-        if (!limit) log::info("Running until the game quits (use --frames or --seconds to stop earlier)");
-        Progress progress;
-        for (; (!limit || frame < *limit) && !engine.quitRequested(); ++frame) {
-            engine.runFrame(frameTime);
-            progress.tick(engine, frame);
-        }
-    }
+    if (plan.headless) runHeadless(engine, plan, frames);
     recorder.finish(engine);
     store->flush();
 
@@ -215,10 +258,10 @@ int runGame(const Options& options) {
     in.adverts = adverts.described();
     in.log = logLines.lines();
     in.store = store.get();
-    in.frames = frame;
+    in.frames = frames;
     in.wallClockSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (options.reportPath && !writeReport(*options.reportPath, buildReport(in))) status = 1;
-    if (headless && options.reportPath.value_or("") != "-") std::fputs(summarize(in).c_str(), stdout);
+    if (plan.headless && options.reportPath.value_or("") != "-") std::fputs(summarize(in).c_str(), stdout);
     SaveStore::setActive(nullptr);
     return status;
 }

@@ -42,6 +42,7 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
     if (!window) return 1;
     gl::GlDeviceOptions deviceOptions;
     if (!options.fontPath.empty()) deviceOptions.fontPath = options.fontPath;
+    deviceOptions.adOverlay = options.adOverlay;
     auto device = gl::GlRenderDevice::create(window->drawableSize(), deviceOptions);
     if (!device) return 1;
     gl::GlRenderDevice* gpu = device.get();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/render/gl/ad_overlay.h"
 #include "platform/window/event_pump.h"
 #include "platform/window/gl_window.h"
 
@@ -23,6 +24,8 @@ struct LoopOptions {
     WindowSettings window;
     /// The font the screens use (only the one we ship).
     std::string fontPath;
+    /// The words and colours of the advert placeholders.
+    gl::AdOverlayLook adOverlay;
     /// Open the sound device (the game plays silently when there is none either way).
     bool audio = true;
     /// Write a PNG of the frame drawn once this many seconds of real time have passed.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/gl/ad_overlay.h"
 #include "platform/render/gl/font.h"
 #include "platform/render/gl/frame_view.h"
 #include "platform/render/gl/mesh_cache.h"
@@ -22,6 +23,7 @@ namespace bl::gl {
 
 struct GlDeviceOptions {
     std::string fontPath = kDefaultFontPath;
+    AdOverlayLook adOverlay;
 };
 
 struct FrameStats {
@@ -61,6 +63,7 @@ private:
     QuadBatch quads_;
     UiPass ui_;
     FrameView view_;
+    AdOverlayLook adLook_;
     std::vector<std::pair<float, const Light*>> lightScratch_;
     const Scene* lastScene_ = nullptr;
     FrameStats stats_;
