@@ -6,6 +6,7 @@
 
 #include "garage/level_unlock.h"
 #include "platform/engine/number_format.h"
+#include "core/scene_table.h"
 #include "scenes/build_list.h"
 #include "scenes/garage_layout.h"
 
@@ -15,13 +16,24 @@ namespace {
 using ui::Anchor;
 using ui::at;
 
-/// The scene each level's play button loads. The circuit races are not in the build list yet,
-/// so for now every level is a traffic run, by day and by night in turn; repoint a level here
-/// when its race scene arrives.
+/// The scene each level's play button loads: the two traffic runs, then every circuit race,
+/// and round again for the dearer levels.
 constexpr std::array<int, 15> kLevelScenes = {
-    kHighwayDayScene, kHighwayNightScene, kHighwayDayScene, kHighwayNightScene, kHighwayDayScene,
-    kHighwayNightScene, kHighwayDayScene, kHighwayNightScene, kHighwayDayScene, kHighwayNightScene,
-    kHighwayDayScene, kHighwayNightScene, kHighwayDayScene, kHighwayNightScene, kHighwayDayScene,
+    kHighwayDayScene,
+    kHighwayNightScene,
+    scene_table::kOvalCircuit,
+    scene_table::kHairpinKnockout,
+    scene_table::kHillsTimeTrial,
+    scene_table::kOvalSpeedTrap,
+    scene_table::kHillsCheckpoints,
+    scene_table::kHairpinElimination,
+    scene_table::kHairpinDrift,
+    kHighwayNightScene,
+    scene_table::kOvalCircuit,
+    scene_table::kHairpinElimination,
+    scene_table::kHillsTimeTrial,
+    scene_table::kHairpinDrift,
+    kHighwayDayScene,
 };
 constexpr int kPrices[] = {1000, 2000, 3000};
 
