@@ -158,7 +158,6 @@ void RaceDirector::start() {
     // Only the race set-up that is switched on starts: it is the scene's race manager, even
     // when another set-up was remembered before the selection switched it off.
     Singleton<RaceDirector>::remember(this);
-    spawnRacers();
     startRoutine(startingGrid());
 }
 
@@ -450,6 +449,9 @@ void RaceDirector::fixedUpdate() {
 }
 
 void RaceDirector::update() {
+    // The racers come once every component of the scene has started: the race screens clear
+    // their tables when they start, and the spawn then shows the standings rows it fills.
+    if (!spawned_) spawnRacers();
     if (goTextTimer_ >= 0.f) {
         goTextTimer_ += time().deltaTime;
         if (goTextTimer_ >= 1.f) {

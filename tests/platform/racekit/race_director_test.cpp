@@ -76,6 +76,8 @@ struct RaceSetup {
     int laps = 1;
     int opponents = 3;
     std::function<void(RaceDirector&)> tune;
+    /// The race screens authored after the race manager instead of before it.
+    bool screensLast = false;
 };
 
 class RaceTest : public ::testing::Test {
@@ -102,8 +104,7 @@ class RaceTest : public ::testing::Test {
     }
 
     void build(Scene& s, const RaceSetup& setup) {
-        // The screens come first, as a race scene authors them, so they hear the spawn.
-        screens = s.createObject("RaceUI").addComponent<testing::RecordingScreens>();
+        if (!setup.screensLast) screens = s.createObject("RaceUI").addComponent<testing::RecordingScreens>();
         s.createObject("Ground").addComponent<PlaneCollider>();
         GameObject& o = s.createObject("RaceManager");
         director = o.addComponentWith<RaceDirector>([&](RaceDirector& d) {
@@ -131,6 +132,7 @@ class RaceTest : public ::testing::Test {
             d.onRacerSpawned = scenes::fitRacer;
             if (setup.tune) setup.tune(d);
         });
+        if (setup.screensLast) screens = s.createObject("RaceUI").addComponent<testing::RecordingScreens>();
         screens->director = director;
     }
 
@@ -229,7 +231,9 @@ TEST_F(RaceTest, CircuitRaceRunsFromTheGridToTheReplay) {
 }
 
 TEST_F(RaceTest, PauseStopsTimeAndResumes) {
-    open({RaceType::Circuit, 1, 3, {}});
+    // Screens authored after the race manager still start before the racers are spawned.
+    open({RaceType::Circuit, 1, 3, {}, true});
+    EXPECT_EQ(screens->calls, Calls{"RefreshInRaceStandings"});
     ASSERT_TRUE(runUntil([&] { return director->started(); }, 5.0));
     engine->runFrames(30, kFrame);
     director->TogglePause();
