@@ -54,8 +54,7 @@ TrackDescription shortLoop() {
         d.controlPoints.push_back({kRadius - kRadius * std::cos(a), 0.f, kStraight + kRadius * std::sin(a)});
     }
     for (int i = 0; i < kStraightSteps; ++i)
-        d.controlPoints.push_back(
-            {2.f * kRadius, 0.f, kStraight - kStraight * static_cast<float>(i) / kStraightSteps});
+        d.controlPoints.push_back({2.f * kRadius, 0.f, kStraight - kStraight * static_cast<float>(i) / kStraightSteps});
     for (int i = 0; i < kArcSteps; ++i) {
         const float a = kPi * static_cast<float>(i) / kArcSteps;
         d.controlPoints.push_back({kRadius + kRadius * std::cos(a), 0.f, -kRadius * std::sin(a)});
@@ -81,7 +80,7 @@ struct RaceSetup {
 };
 
 class RaceTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         log::setEcho(false);
         scenes::registerTemplates();
@@ -166,11 +165,9 @@ class RaceTest : public ::testing::Test {
 };
 
 using Calls = std::vector<std::string>;
-const Calls kCountDown = {"RefreshInRaceStandings", "UpdateUIPanels racing", "SetCountDownText 3",
-                          "SetCountDownText 2",     "SetCountDownText 1",    "SetCountDownText GO!",
-                          "SetCountDownText "};
-const Calls kFinish = {"DisableRacePanelChildren", "SetFinishedText RACE COMPLETED",
-                       "UpdateUIPanels complete"};
+const Calls kCountDown = {"RefreshInRaceStandings", "UpdateUIPanels racing", "SetCountDownText 3", "SetCountDownText 2",
+                          "SetCountDownText 1",     "SetCountDownText GO!",  "SetCountDownText "};
+const Calls kFinish = {"DisableRacePanelChildren", "SetFinishedText RACE COMPLETED", "UpdateUIPanels complete"};
 
 Calls joined(const Calls& a, const Calls& b) {
     Calls c = a;
@@ -188,8 +185,7 @@ TEST_F(RaceTest, CircuitRaceRunsFromTheGridToTheReplay) {
     ASSERT_TRUE(runUntil([&] { return director->started(); }, 5.0));
     EXPECT_GT(player().lapProgress, loop().length() * 0.5f) << "the grid stands behind the start line";
 
-    ASSERT_TRUE(runUntil([&] { return director->raceState() == RaceState::Replay; }, 150.0))
-        << player().raceProgress;
+    ASSERT_TRUE(runUntil([&] { return director->raceState() == RaceState::Replay; }, 150.0)) << player().raceProgress;
     EXPECT_EQ(shape(), joined(joined(kCountDown, kFinish), {"ScreenFadeOut 0.5", "UpdateUIPanels replay"}));
     // The race messages of a two-lap race with the player's first laps on this scene.
     EXPECT_EQ(screens->only("ShowRaceInfo Final Lap!").size(), 1u);
@@ -250,82 +246,86 @@ TEST_F(RaceTest, PauseStopsTimeAndResumes) {
 }
 
 // Every other type, each from the grid until its end for the player.
-TEST_F(RaceTest, EveryRaceTypeEndsWithTheCallsTheScreensExpect) {
-    const RaceSetup setups[] = {
-        {RaceType::LapKnockout, 2, 3, {}}, {RaceType::TimeTrial, 1, 3, {}},   {RaceType::SpeedTrap, 1, 3, {}},
-        {RaceType::Checkpoints, 1, 3, {}}, {RaceType::Elimination, 3, 3, {}}, {RaceType::Drift, 1, 3, {}},
-    };
-    for (const RaceSetup& setup : setups) {
-        SCOPED_TRACE(std::string(raceTypeName(setup.type)));
-        open(setup);
-        ASSERT_TRUE(runUntil([&] { return over(); }, 150.0)) << player().raceProgress;
-        const bool won = director->raceState() == RaceState::Complete;
-        const RacerStats& me = player();
-        EXPECT_EQ(me.finished, won);
-        EXPECT_EQ(me.knockedOut, !won);
+class EachRaceType : public RaceTest, public ::testing::WithParamInterface<RaceSetup> {};
 
-        Calls expected = setup.type == RaceType::TimeTrial
-                             ? Calls{"RefreshInRaceStandings", "UpdateUIPanels racing",
-                                     "SetCountDownText GO!", "SetCountDownText "}
-                             : kCountDown;
-        if (won) {
-            expected = joined(expected, kFinish);
-        } else {
-            const char* fail = setup.type == RaceType::Elimination
-                                   ? "SetFailRace ELIMINATED / You were eliminated from the race."
-                               : setup.type == RaceType::LapKnockout
-                                   ? "SetFailRace KNOCKED OUT / You were knocked out of the race."
-                                   : "SetFailRace TIMED OUT / You ran out of time.";
-            expected = joined(expected, {"UpdateUIPanels knocked out", fail});
-        }
-        EXPECT_EQ(shape(), expected);
+TEST_P(EachRaceType, EndsWithTheCallsTheScreensExpect) {
+    const RaceSetup& setup = GetParam();
+    open(setup);
+    ASSERT_TRUE(runUntil([&] { return over(); }, 150.0)) << player().raceProgress;
+    const bool won = director->raceState() == RaceState::Complete;
+    const RacerStats& me = player();
+    EXPECT_EQ(me.finished, won);
+    EXPECT_EQ(me.knockedOut, !won);
 
-        int out = 0;
-        for (const RankEntry& e : director->rankBoard()->racers()) out += e.stats->knockedOut ? 1 : 0;
-        switch (setup.type) {
-            case RaceType::LapKnockout:
-                // One racer goes at the end of the first lap, and is told about.
-                EXPECT_GE(out, 1);
-                EXPECT_EQ(screens->only("ShowRaceInfo").size() >= 1u, true);
-                break;
-            case RaceType::Elimination:
-                EXPECT_GE(out, 1);
-                EXPECT_FALSE(screens->only("ShowRaceInfo").empty());
-                break;
-            case RaceType::TimeTrial:
-                EXPECT_EQ(screens->only("ShowRaceInfo Auto Drive... 5").size(), 1u);
-                // The clock started at the line, not at the grid.
-                EXPECT_GT(me.startRaceTime, 0.f);
-                break;
-            case RaceType::SpeedTrap: {
-                // Two traps in the lap, each told with its speed; the board ranks by the sums.
-                ASSERT_EQ(screens->only("ShowRaceInfo + ").size(), 2u);
-                EXPECT_GT(me.speedRecord, 40.f);
-                const auto board = director->rankBoard()->racers();
-                for (std::size_t i = 1; i < board.size(); ++i)
-                    if (!board[i].stats->knockedOut) {
-                        EXPECT_GE(board[i - 1].speedRecord, board[i].speedRecord);
-                    }
-                break;
-            }
-            case RaceType::Checkpoints:
-                EXPECT_EQ(me.checkpoint, 3);
-                EXPECT_EQ(me.checkpointCount, 3);
-                EXPECT_EQ(screens->only("ShowRaceInfo + ").size(), 1u);  // the time checkpoint's bonus
-                break;
-            case RaceType::Drift:
-                ASSERT_NE(director->playerDrift(), nullptr);
-                // The place of a drift race is the medal the points earned against the marks.
-                EXPECT_EQ(me.rank, me.driftPoints >= director->goldDriftPoints     ? 1
-                                   : me.driftPoints >= director->silverDriftPoints ? 2
-                                   : me.driftPoints >= director->bronzeDriftPoints ? 3
-                                                                                   : 4);
-                break;
-            default:
-                break;
+    Calls expected = setup.type == RaceType::TimeTrial ? Calls{"RefreshInRaceStandings", "UpdateUIPanels racing",
+                                                               "SetCountDownText GO!", "SetCountDownText "}
+                                                       : kCountDown;
+    if (won) {
+        expected = joined(expected, kFinish);
+    } else {
+        const char* fail =
+            setup.type == RaceType::Elimination   ? "SetFailRace ELIMINATED / You were eliminated from the race."
+            : setup.type == RaceType::LapKnockout ? "SetFailRace KNOCKED OUT / You were knocked out of the race."
+                                                  : "SetFailRace TIMED OUT / You ran out of time.";
+        expected = joined(expected, {"UpdateUIPanels knocked out", fail});
+    }
+    EXPECT_EQ(shape(), expected);
+
+    int out = 0;
+    for (const RankEntry& e : director->rankBoard()->racers()) out += e.stats->knockedOut ? 1 : 0;
+    switch (setup.type) {
+        case RaceType::LapKnockout:
+            // One racer goes at the end of the first lap, and is told about.
+            EXPECT_GE(out, 1);
+            EXPECT_EQ(screens->only("ShowRaceInfo").size() >= 1u, true);
+            break;
+        case RaceType::Elimination:
+            EXPECT_GE(out, 1);
+            EXPECT_FALSE(screens->only("ShowRaceInfo").empty());
+            break;
+        case RaceType::TimeTrial:
+            EXPECT_EQ(screens->only("ShowRaceInfo Auto Drive... 5").size(), 1u);
+            // The clock started at the line, not at the grid.
+            EXPECT_GT(me.startRaceTime, 0.f);
+            break;
+        case RaceType::SpeedTrap: {
+            // Two traps in the lap, each told with its speed; the board ranks by the sums.
+            ASSERT_EQ(screens->only("ShowRaceInfo + ").size(), 2u);
+            EXPECT_GT(me.speedRecord, 40.f);
+            const auto board = director->rankBoard()->racers();
+            for (std::size_t i = 1; i < board.size(); ++i)
+                if (!board[i].stats->knockedOut) {
+                    EXPECT_GE(board[i - 1].speedRecord, board[i].speedRecord);
+                }
+            break;
         }
+        case RaceType::Checkpoints:
+            EXPECT_EQ(me.checkpoint, 3);
+            EXPECT_EQ(me.checkpointCount, 3);
+            EXPECT_EQ(screens->only("ShowRaceInfo + ").size(), 1u);  // the time checkpoint's bonus
+            break;
+        case RaceType::Drift:
+            ASSERT_NE(director->playerDrift(), nullptr);
+            // The place of a drift race is the medal the points earned against the marks.
+            EXPECT_EQ(me.rank, me.driftPoints >= director->goldDriftPoints     ? 1
+                               : me.driftPoints >= director->silverDriftPoints ? 2
+                               : me.driftPoints >= director->bronzeDriftPoints ? 3
+                                                                               : 4);
+            break;
+        default: break;
     }
 }
+
+const RaceSetup kOtherTypes[] = {
+    {RaceType::LapKnockout, 2, 3, {}}, {RaceType::TimeTrial, 1, 3, {}},   {RaceType::SpeedTrap, 1, 3, {}},
+    {RaceType::Checkpoints, 1, 3, {}}, {RaceType::Elimination, 3, 3, {}}, {RaceType::Drift, 1, 3, {}},
+};
+INSTANTIATE_TEST_SUITE_P(RaceTest, EachRaceType, ::testing::ValuesIn(kOtherTypes),
+                         [](const ::testing::TestParamInfo<RaceSetup>& p) {
+                             std::string name(raceTypeName(p.param.type));
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 TEST_F(RaceTest, RunningOutOfTimeKnocksThePlayerOutAndTheRaceGoesOn) {
     open({RaceType::Checkpoints, 1, 3, [](RaceDirector& d) {
@@ -334,8 +334,8 @@ TEST_F(RaceTest, RunningOutOfTimeKnocksThePlayerOutAndTheRaceGoesOn) {
           }});
     ASSERT_TRUE(runUntil([&] { return over(); }, 20.0));
     EXPECT_EQ(director->raceState(), RaceState::KnockedOut);
-    EXPECT_EQ(shape(), joined(kCountDown, {"UpdateUIPanels knocked out",
-                                           "SetFailRace TIMED OUT / You ran out of time."}));
+    EXPECT_EQ(shape(),
+              joined(kCountDown, {"UpdateUIPanels knocked out", "SetFailRace TIMED OUT / You ran out of time."}));
     // Every racer ran out: each was told about, the player last place or not.
     EXPECT_EQ(screens->only("ShowRaceInfo You timed out. 2").size(), 1u);
     EXPECT_EQ(screens->only("ShowRaceInfo").size(), 4u);
