@@ -19,6 +19,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/transform.h"
 #include "platform/physics/colliders.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/racekit/drift_scorer.h"
 #include "platform/racekit/race_driver.h"
 #include "platform/racekit/race_summary.h"
@@ -326,6 +327,55 @@ INSTANTIATE_TEST_SUITE_P(RaceTest, EachRaceType, ::testing::ValuesIn(kOtherTypes
                              std::erase(name, ' ');
                              return name;
                          });
+
+TEST_F(RaceTest, DrivingAgainstTheTrackForMoreThanAMomentIsWrongWay) {
+    open({RaceType::Circuit, 1, 3, [](RaceDirector& d) { d.autopilot = false; }});
+    ASSERT_TRUE(runUntil([&] { return director->started(); }, 5.0));
+    Rigidbody& car = *director->playerObject()->getComponent<Rigidbody>();
+    const Vec3 back = -loop().at(player().lapProgress).forward * 8.f;
+    auto rollBackFor = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+            car.setVelocity(back);
+            engine->runFrame(kFrame);
+        }
+    };
+    rollBackFor(0.5);
+    EXPECT_FALSE(player().wrongWay) << "a moment is not yet wrong way";
+    rollBackFor(1.0);
+    EXPECT_TRUE(player().wrongWay);
+    car.setVelocity(Vec3(0.f));
+    engine->runFrames(5, kFrame);
+    EXPECT_FALSE(player().wrongWay);
+}
+
+TEST_F(RaceTest, ALapCountsOnceThoughTheCarBacksOverTheLineAndCrossesAgain) {
+    open({RaceType::Circuit, 2, 3, [](RaceDirector& d) { d.autopilot = false; }});
+    ASSERT_TRUE(runUntil([&] { return director->started(); }, 5.0));
+    Rigidbody& car = *director->playerObject()->getComponent<Rigidbody>();
+    const float rideHeight = scenes::playerVehicles()[5].rideHeight;
+    // Carried along the centre line a few metres a frame, from d0 to d1 (race metres).
+    auto carry = [&](float d0, float d1) {
+        const float step = d1 > d0 ? 4.f : -4.f;
+        for (float d = d0; step > 0 ? d <= d1 : d >= d1; d += step) {
+            const TrackPoint p = loop().at(d);
+            car.setPosition(p.position + p.up * rideHeight);
+            car.setRotation(lookRotation(p.forward, p.up));
+            car.setVelocity(Vec3(0.f));
+            engine->runFrame(kFrame);
+        }
+    };
+    const float length = loop().length();
+    carry(-8.f, length + 10.f);
+    EXPECT_EQ(player().lapsDone, 1);
+    EXPECT_EQ(player().lap, 2);
+    EXPECT_EQ(player().checkpoint, 3);
+    carry(length + 10.f, length - 30.f);  // back over the line
+    carry(length - 30.f, length + 20.f);  // and over it again
+    EXPECT_EQ(player().lapsDone, 1);
+    EXPECT_EQ(player().checkpoint, 3);
+    ASSERT_EQ(player().lapSeconds.size(), 1u);
+    EXPECT_EQ(screens->only("ShowRaceInfo Final Lap!").size(), 1u);
+}
 
 TEST_F(RaceTest, RunningOutOfTimeKnocksThePlayerOutAndTheRaceGoesOn) {
     open({RaceType::Checkpoints, 1, 3, [](RaceDirector& d) {
