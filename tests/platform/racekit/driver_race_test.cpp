@@ -50,8 +50,7 @@ TEST(RaceDriver, LeavesTheCarAloneUntilTheStartAndStopsItWhenSwitchedOff) {
     EXPECT_LT(r.vehicle->speed(), 1.f);
     const Vec3 parked = r.vehicle->transform().position();
     h.race(99, h.raceTime + 3.f);
-    EXPECT_LT(glm::length(r.vehicle->transform().position() - parked), 0.3f)
-        << "stays put: no creeping into reverse";
+    EXPECT_LT(glm::length(r.vehicle->transform().position() - parked), 0.3f) << "stays put: no creeping into reverse";
 }
 
 TEST(RaceDriver, BacksOutOfAWallAndIsPutBackOnTheLineWhenThatFails) {

@@ -24,8 +24,7 @@ template <class Want>
 float facing(const Mesh& m, Want want) {
     float sum = 0.f;
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-        const Vec3 a = m.vertices[m.indices[t]], b = m.vertices[m.indices[t + 1]],
-                   c = m.vertices[m.indices[t + 2]];
+        const Vec3 a = m.vertices[m.indices[t]], b = m.vertices[m.indices[t + 1]], c = m.vertices[m.indices[t + 2]];
         const Vec3 n = glm::cross(b - a, c - a);
         if (glm::length(n) < 1e-8f) continue;
         sum += glm::dot(glm::normalize(n), want((a + b + c) / 3.f)) > 0.f ? 1.f : -1.f;
@@ -38,8 +37,7 @@ TEST(TrackBuilder, MeshesAreWholeAndFaceOutwards) {
         const Track& track = scenes::circuitTrack(c);
         SCOPED_TRACE(track.description().name);
         const racekit::TrackMeshes m = racekit::buildTrackMeshes(track);
-        for (const auto& mesh :
-             {m.road, m.kerbRed, m.kerbWhite, m.markings, m.startLine, m.barriers, m.ground}) {
+        for (const auto& mesh : {m.road, m.kerbRed, m.kerbWhite, m.markings, m.startLine, m.barriers, m.ground}) {
             ASSERT_TRUE(mesh);
             SCOPED_TRACE(mesh->name);
             EXPECT_TRUE(mesh->valid());
@@ -57,8 +55,7 @@ TEST(TrackBuilder, TheRoadHoldsUpACarAndTheBarriersStopOne) {
     log::setEcho(false);
     Engine engine;
     const Track& track = scenes::circuitTrack(scenes::Circuit::Hills);
-    engine.setBuildList(
-        {{"Track", [](Scene& s) { scenes::buildTrackWorld(s, scenes::Circuit::Hills, false); }}});
+    engine.setBuildList({{"Track", [](Scene& s) { scenes::buildTrackWorld(s, scenes::Circuit::Hills, false); }}});
     ASSERT_TRUE(engine.startScene(0));
     engine.runFrames(2, 0.02);
     const float half = 0.5f * track.description().width;

@@ -16,7 +16,7 @@ using racekit::RacingLine;
 using racekit::Track;
 
 class TrackLine : public ::testing::TestWithParam<scenes::Circuit> {
-  protected:
+protected:
     const Track& track() const { return scenes::circuitTrack(GetParam()); }
 };
 
@@ -35,8 +35,7 @@ TEST_P(TrackLine, TheLineIsClosedSmoothAndInsideTheRoad) {
         // the line crosses the road at a shallow angle.
         EXPECT_NEAR(glm::length(line.point(i + 1) - line.point(i)), spacing, 0.5f * spacing);
         EXPECT_LT(std::abs(line.offset(i + 1) - line.offset(i)), 0.4f * spacing);
-        const float turn =
-            std::abs(glm::dot(glm::cross(t.node(i).forward, t.node(i + 1).forward), t.node(i).up));
+        const float turn = std::abs(glm::dot(glm::cross(t.node(i).forward, t.node(i + 1).forward), t.node(i).up));
         centreBend += turn;
         tightestCentre = std::max(tightestCentre, turn / spacing);
         lineBend += std::abs(line.curvature(i)) * line.segment(i);
@@ -67,14 +66,12 @@ TEST_P(TrackLine, TheSpeedProfileCanBeBrakedForAndRespectsGripAndTopSpeed) {
         EXPECT_LE(v, car.maxSpeed + 1e-3f);
         const float k = std::abs(line.curvature(i));
         if (k > 1e-3f) {
-            EXPECT_LE(v * v * k, car.lateralAccel * 1.001f + 6.f * 6.f * k)
-                << "no faster than the grip (or a crawl)";
+            EXPECT_LE(v * v * k, car.lateralAccel * 1.001f + 6.f * 6.f * k) << "no faster than the grip (or a crawl)";
         }
         // From here the next node's speed is reachable on the brakes (slope allowed for), and
         // on the throttle.
         const float climb = 9.81f * (line.point(i + 1).y - line.point(i).y) / line.segment(i);
-        EXPECT_LE(v * v,
-                  next * next + 2.f * std::max(0.5f, car.brakeDecel + climb) * line.segment(i) + 1e-2f);
+        EXPECT_LE(v * v, next * next + 2.f * std::max(0.5f, car.brakeDecel + climb) * line.segment(i) + 1e-2f);
         EXPECT_LE(next * next, v * v + 2.f * std::max(0.5f, car.accel - climb) * line.segment(i) + 1e-2f);
         slowest = std::min(slowest, v);
         fastest = std::max(fastest, v);
@@ -97,8 +94,7 @@ TEST_P(TrackLine, AWiderMarginKeepsOffTheEdges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Circuits, TrackLine,
-                         ::testing::Values(scenes::Circuit::Oval, scenes::Circuit::Hairpin,
-                                           scenes::Circuit::Hills),
+                         ::testing::Values(scenes::Circuit::Oval, scenes::Circuit::Hairpin, scenes::Circuit::Hills),
                          [](const auto& p) { return std::string(scenes::circuitName(p.param)); });
 
 }  // namespace

@@ -54,8 +54,8 @@ TEST(TrackModel, ProgressOfAPointIsItsDistanceAlongTheLapWrappedAtTheLine) {
         float lateral;
     };
     // Along the lap, either side of the centre line, and around the start line both ways.
-    for (const Case c : {Case{0.f, 0.f}, Case{0.4f, 3.f}, Case{100.f, -4.f}, Case{314.f, 5.f},
-                         Case{-0.5f, 0.f}, Case{-2.f, -2.f}, Case{L + 10.f, 0.f}, Case{-L * 0.25f, 1.f}}) {
+    for (const Case c : {Case{0.f, 0.f}, Case{0.4f, 3.f}, Case{100.f, -4.f}, Case{314.f, 5.f}, Case{-0.5f, 0.f},
+                         Case{-2.f, -2.f}, Case{L + 10.f, 0.f}, Case{-L * 0.25f, 1.f}}) {
         SCOPED_TRACE(c.distance);
         const racekit::TrackPoint p = track.at(c.distance);
         const Vec3 point = p.position + p.right * c.lateral;

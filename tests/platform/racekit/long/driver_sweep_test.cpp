@@ -60,8 +60,7 @@ TEST_P(DriverSweep, TwentySeededRacesOfThreeLaps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Circuits, DriverSweep,
-                         ::testing::Values(scenes::Circuit::Oval, scenes::Circuit::Hairpin,
-                                           scenes::Circuit::Hills),
+                         ::testing::Values(scenes::Circuit::Oval, scenes::Circuit::Hairpin, scenes::Circuit::Hills),
                          [](const auto& p) { return std::string(scenes::circuitName(p.param)); });
 
 }  // namespace
