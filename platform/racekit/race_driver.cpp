@@ -69,6 +69,10 @@ float wrapSigned(float d, float length) {
 void RaceDriver::start() { prepare(); }
 
 void RaceDriver::prepare() {
+    // A new track or skill (a director may set them after the driver starts) plans afresh.
+    const bool sameSkill = skill.lineMargin == planned_.lineMargin && skill.lateralGrip == planned_.lateralGrip &&
+                           skill.brakeGrip == planned_.brakeGrip;
+    if (prepared_ && (plannedFor_ != track || !sameSkill)) prepared_ = false;
     if (prepared_ || !track) return;
     vehicle_ = gameObject().getComponent<VehicleController>();
     if (!vehicle_) return;
@@ -107,19 +111,21 @@ void RaceDriver::prepare() {
     planGrip_ = performance.lateralAccel;
     planBrake_ = performance.brakeDecel;
 
-    node_ = track->nodeAt(0.f);
-    const Vec3 at = transform().position();
-    progress_ = track->progressOf(at, node_);
-    lastProgress_ = progress_;
-    unwrapped_ = 0.f;
-    bestProgress_ = 0.f;
-    // A little spread in reaction so a grid of equal drivers does not move as one.
-    startDelay_ = skill.startDelay * Random::range(0.7f, 1.3f);
+    if (plannedFor_ != track) {
+        node_ = track->nodeAt(0.f);
+        progress_ = track->progressOf(transform().position(), node_);
+        lastProgress_ = progress_;
+        unwrapped_ = bestProgress_ = furthest_ = 0.f;
+        // A little spread in reaction so a grid of equal drivers does not move as one.
+        startDelay_ = skill.startDelay * Random::range(0.7f, 1.3f);
+    }
+    planned_ = skill;
+    plannedFor_ = track;
     prepared_ = true;
 }
 
 void RaceDriver::fixedUpdate() {
-    if (!prepared_) prepare();
+    prepare();
     if (!prepared_) return;
     const float dt = time().fixedDeltaTime;
     if (dt <= 0.f) return;

@@ -74,6 +74,8 @@ private:
     SpeedProfile profile_;
     VehicleInput input_;
     bool prepared_ = false;
+    DriverSkill planned_;  // what the line and the profile were planned for
+    const Track* plannedFor_ = nullptr;
     bool wasDriving_ = false;
     bool parking_ = false;  // switched off after driving: stopping and staying stopped
     float wheelbase_ = 2.5f;
