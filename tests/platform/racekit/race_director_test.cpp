@@ -180,6 +180,10 @@ TEST_F(RaceTest, CircuitRaceRunsFromTheGridToTheReplay) {
     open({RaceType::Circuit, 2, 3, [](RaceDirector& d) { d.autoReplay = true; }});
     EXPECT_EQ(director->raceState(), RaceState::StartingGrid);
     EXPECT_EQ(screens->calls, Calls{"RefreshInRaceStandings"});
+    // The difficulty bought in the garage (2) sets the opponents' pace over the scene's (1).
+    EXPECT_EQ(director->aiDifficulty, 2);
+    EXPECT_FLOAT_EQ(director->driverOf(*director->racers()[1])->skill.lateralGrip,
+                    DriverSkill::forDifficulty(2).lateralGrip);
     // On the grid the cars wait for "GO!", and the pause button does nothing.
     director->TogglePause();
     EXPECT_EQ(director->raceState(), RaceState::StartingGrid);
