@@ -54,7 +54,7 @@ struct Picture {
 };
 
 class TrackLook : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         log::setEcho(false);
         window::WindowSettings settings;
@@ -87,8 +87,7 @@ class TrackLook : public ::testing::Test {
                                   const Vec3 centre = 0.5f * (lo + hi);
                                   const float span = std::max(hi.x - lo.x, hi.z - lo.z);
                                   const Vec3 eye = centre + Vec3(0.f, span * 0.75f, -span * 0.55f);
-                                  world.camera->transform().setPositionAndRotation(
-                                      eye, lookRotation(centre - eye));
+                                  world.camera->transform().setPositionAndRotation(eye, lookRotation(centre - eye));
                               }}});
         engine.startScene(0);
         auto device = gl::GlRenderDevice::create(size_, {});
@@ -115,7 +114,7 @@ class TrackLook : public ::testing::Test {
 
     Engine engine;
 
-  private:
+private:
     std::unique_ptr<window::GlWindow> window_;
     Vec2 size_{0.f};
 };
