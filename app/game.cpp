@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 #include <csignal>
 #include <filesystem>
@@ -39,6 +40,7 @@
 #include "platform/window/windowed_loop.h"
 #include "scenes/advert_overlay.h"
 #include "scenes/build_list.h"
+#include "scenes/music.h"
 
 namespace bl::app {
 namespace {
@@ -214,6 +216,12 @@ void playWithoutScreen(Engine& engine, const Options& options, FramePlan& plan) 
 /// and the loop's exit status.
 int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, std::int64_t& frames) {
     engine.addService<PlayerDriving>();
+    // The music is made while the window opens and the title shows, not when it first plays.
+    std::jthread warmUp([] {
+        for (bool run : {false, true})
+            for (const AudioClipRef& track : music::tracks(run))
+                if (track) track->samples();
+    });
     window::LoopOptions loop;
     loop.window.title = "Buslane";
     loop.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
