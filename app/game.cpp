@@ -7,6 +7,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "app/lap_race_record.h"
 #include "app/run_record.h"
 #include "app/run_report.h"
 #include "app/script_runner.h"
@@ -148,6 +149,7 @@ int runGame(const Options& options) {
     ScriptRunner* script = options.scriptPath ? &engine.addService<ScriptRunner>(std::move(actions)) : nullptr;
     if (options.autopilot) engine.addService<Autopilot>();
     RunRecorder& recorder = engine.addService<RunRecorder>(engine);
+    LapRaceRecorder& lapRaces = engine.addService<LapRaceRecorder>();
     if (options.listButtons)
         engine.sceneLoaded.subscribe([](Scene& scene) {
             std::printf("scene %d %s\n", scene.buildIndex(), scene.name().c_str());
@@ -205,12 +207,14 @@ int runGame(const Options& options) {
         }
     }
     recorder.finish(engine);
+    lapRaces.finish(engine);
     store->flush();
 
     ReportInputs in;
     in.options = &options;
     in.engine = &engine;
     in.recorder = &recorder;
+    in.lapRaces = &lapRaces;
     in.script = script;
     in.adverts = adverts.described();
     in.log = logLines.lines();

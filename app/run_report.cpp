@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/lap_race_record.h"
 #include "app/run_record.h"
 #include "app/script_runner.h"
 #include "core/keys.h"
@@ -150,6 +151,16 @@ std::string buildReport(const ReportInputs& in) {
     report["logLinesNotShown"] = notShown;
     report["store"] = in.store ? storeJson(*in.store) : Json::array();
     report["trafficRuns"] = std::move(runs);
+    Json races = Json::array();
+    if (in.lapRaces)
+        for (const LapRaceRecord& r : in.lapRaces->races())
+            races.push_back({{"scene", r.scene},
+                             {"type", "lap"},
+                             {"laps", r.laps},
+                             {"winner", r.winner.empty() ? Json(nullptr) : Json(r.winner)},
+                             {"decidedAt", r.decidedAt ? number(*r.decidedAt) : Json(nullptr)},
+                             {"playerTime", r.playerTime ? number(*r.playerTime) : Json(nullptr)}});
+    report["races"] = std::move(races);
     return report.dump(2) + "\n";
 }
 
@@ -166,6 +177,10 @@ std::string summarize(const ReportInputs& in) {
             out += r.gameOverAt ? fmt::format(", over at {:.1f} s.\n", *r.gameOverAt) : std::string(", still going.\n");
         }
     }
+    if (in.lapRaces)
+        for (const LapRaceRecord& r : in.lapRaces->races())
+            out += fmt::format("{} (lap race): {} laps, {}.\n", r.scene, r.laps,
+                               r.winner.empty() ? std::string("undecided") : "won by " + r.winner);
     if (in.store) out += fmt::format("Money in the garage: {}.\n", in.store->getInt(keys::currency));
     return out;
 }
