@@ -96,25 +96,49 @@ void buildTrack(Scene& scene, const LapCircuit& c) {
                   {3.f * (c.radius + c.straight), 1.f, 3.f * (c.radius + c.straight)},
                   material("Grass", rgba(0.3f, 0.55f, 0.25f)));
 
-    // The road as flat pieces along the centre line, kerbs on both edges.
+    // The road and its kerbs as three flat meshes along the centre line: a few draws, however
+    // long the lap.
     GameObject& road = scene.createObject("Road");
     const MaterialRef asphalt = material("Asphalt", rgba(0.22f, 0.22f, 0.24f));
     const MaterialRef kerbRed = material("KerbRed", rgba(0.85f, 0.1f, 0.1f));
     const MaterialRef kerbWhite = material("KerbWhite", rgba(0.95f, 0.95f, 0.95f));
-    const float piece = 6.f;
-    const int pieces = static_cast<int>(std::ceil(c.length() / piece));
-    for (int i = 0; i < pieces; ++i) {
-        const float d = (static_cast<float>(i) + 0.5f) * c.length() / static_cast<float>(pieces);
-        const Pose p = along(c, d);
-        const Vec3 yaw{0.f, std::atan2(p.forward.x, p.forward.z) * 180.f / kPi, 0.f};
-        const float len = c.length() / static_cast<float>(pieces) + 0.6f;
-        shapes::box(road, "Asphalt", p.position + Vec3(0.f, 0.01f, 0.f), {c.width, 0.02f, len}, asphalt, yaw);
-        const MaterialRef& kerb = i % 2 == 0 ? kerbRed : kerbWhite;
-        for (float side : {-1.f, 1.f})
-            shapes::box(road, "Kerb",
-                        p.position + p.right() * (side * (c.width * 0.5f + 0.5f)) + Vec3(0.f, 0.03f, 0.f),
-                        {1.f, 0.06f, len}, kerb, yaw);
-    }
+    const float half = c.width * 0.5f;
+    const int pieces = static_cast<int>(std::ceil(c.length() / 4.f));
+    // Bands across the road, (from, to) metres to the right of the centre line.
+    auto strip = [&](const char* name, float y, bool (*keep)(int), std::vector<Vec2> bands) {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = std::string("LapCircuit ") + name;
+        for (int i = 0; i < pieces; ++i) {
+            if (!keep(i)) continue;
+            const Pose a = along(c, c.length() * static_cast<float>(i) / static_cast<float>(pieces));
+            const Pose b = along(c, c.length() * static_cast<float>(i + 1) / static_cast<float>(pieces));
+            for (const Vec2 band : bands) {
+                const float from = band.x, to = band.y;
+                const auto base = static_cast<std::uint32_t>(mesh->vertices.size());
+                for (const Vec3 v : {a.position + a.right() * from, a.position + a.right() * to,
+                                     b.position + b.right() * from, b.position + b.right() * to}) {
+                    mesh->vertices.push_back(v + Vec3(0.f, y, 0.f));
+                    mesh->normals.push_back(kUp);
+                    mesh->uvs.push_back(Vec2(0.f));
+                }
+                // Facing up: (left back, left front, right back), (right back, left front, right front).
+                for (std::uint32_t k : {0u, 2u, 1u, 1u, 2u, 3u}) mesh->indices.push_back(base + k);
+            }
+        }
+        mesh->recalculateBounds();
+        return MeshRef(mesh);
+    };
+    road.addComponent<MeshRenderer>(strip("Asphalt", 0.01f, [](int) { return true; }, {{-half, half}}),
+                                    asphalt);
+    const std::vector<Vec2> kerbs = {{-half - 1.f, -half}, {half, half + 1.f}};
+    scene.createObject("KerbRed", &road)
+        .addComponent<MeshRenderer>(strip(
+                                        "KerbRed", 0.03f, [](int i) { return i % 2 == 0; }, kerbs),
+                                    kerbRed);
+    scene.createObject("KerbWhite", &road)
+        .addComponent<MeshRenderer>(strip(
+                                        "KerbWhite", 0.03f, [](int i) { return i % 2 == 1; }, kerbs),
+                                    kerbWhite);
     // The start/finish line painted on the road, and a gantry over it.
     const Pose start = along(c, c.startLine);
     const Vec3 yaw{0.f, std::atan2(start.forward.x, start.forward.z) * 180.f / kPi, 0.f};
@@ -159,8 +183,8 @@ void addCameras(GameObject& vehicle, GameObject*& driving, GameObject*& finish) 
     Scene& scene = vehicle.scene();
     GameObject& cam = scene.createObject("CarCamera", &vehicle);
     cam.setTag("MainCamera");
-    cam.transform().setLocalPosition({0.f, 5.f, -15.f});
-    cam.transform().setLocalEulerAngles({12.f, 0.f, 0.f});
+    cam.transform().setLocalPosition({0.f, 6.f, -17.f});
+    cam.transform().setLocalEulerAngles({13.f, 0.f, 0.f});
     cam.addComponentWith<Camera>([](Camera& c) {
         c.backgroundColor = rgba(0.55f, 0.72f, 0.9f);
         c.farClipPlane = 900.f;
@@ -257,20 +281,20 @@ void buildLapRace(Scene& scene, const LapCircuit& c) {
                                    rgba(0.f, 0.f, 0.f, 0.45f));
     ui::text(lapBox, "Caption", at(Anchor::Top, {0.f, -4.f}, {200.f, 26.f}), "LAPS DONE", 20,
              rgba(0.8f, 0.85f, 0.9f));
-    Text& lapCount = ui::text(lapBox, "LapCount", at(Anchor::Bottom, {-20.f, 6.f}, {80.f, 54.f}), "0", 44,
+    Text& lapCount = ui::text(lapBox, "LapCount", at(Anchor::Bottom, {-30.f, 6.f}, {70.f, 54.f}), "0", 44,
                               colors::white, TextAnchor::MiddleRight);
-    ui::text(lapBox, "OfLaps", at(Anchor::Bottom, {30.f, 6.f}, {80.f, 54.f}), "/ 3", 30,
+    ui::text(lapBox, "OfLaps", at(Anchor::Bottom, {40.f, 6.f}, {70.f, 54.f}), "/ 3", 30,
              rgba(0.8f, 0.85f, 0.9f), TextAnchor::MiddleLeft);
 
     GameObject& clockBox =
         ui::panel(hud, "ClockBox", at(Anchor::Top, {0.f, -20.f}, {300.f, 90.f}), rgba(0.f, 0.f, 0.f, 0.45f));
     ui::text(clockBox, "Caption", at(Anchor::Top, {0.f, -4.f}, {280.f, 26.f}), "TIME", 20,
              rgba(0.8f, 0.85f, 0.9f));
-    Text& minuteBox = ui::text(clockBox, "MinuteBox", at(Anchor::Bottom, {-75.f, 6.f}, {80.f, 54.f}),
+    Text& minuteBox = ui::text(clockBox, "MinuteBox", at(Anchor::Bottom, {-62.f, 6.f}, {80.f, 54.f}),
                                "00:", 40, colors::white, TextAnchor::MiddleRight);
     Text& secondBox = ui::text(clockBox, "SecondBox", at(Anchor::Bottom, {0.f, 6.f}, {80.f, 54.f}), "00:", 40,
                                colors::white, TextAnchor::MiddleRight);
-    Text& milliBox = ui::text(clockBox, "MilliBox", at(Anchor::Bottom, {60.f, 6.f}, {50.f, 54.f}), "0", 40,
+    Text& milliBox = ui::text(clockBox, "MilliBox", at(Anchor::Bottom, {70.f, 6.f}, {50.f, 54.f}), "0", 40,
                               colors::white, TextAnchor::MiddleLeft);
     GameObject& clock = scene.createObject("RaceClock", &hud);
     clock.addComponentWith<LapTimeManager>([&](LapTimeManager& m) {
@@ -282,7 +306,7 @@ void buildLapRace(Scene& scene, const LapCircuit& c) {
     GameObject& speedBox = ui::panel(hud, "SpeedBox", at(Anchor::Bottom, {0.f, 20.f}, {240.f, 70.f}),
                                      rgba(0.f, 0.f, 0.f, 0.45f));
     Text& speedLabel = ui::text(speedBox, "Speed", ui::fill(), "0KM/H", 40);
-    Text& countdown = ui::text(hud, "Countdown", ui::centered({0.f, 120.f}, {500.f, 160.f}), "", 110,
+    Text& countdown = ui::text(hud, "Countdown", ui::centered({0.f, 170.f}, {500.f, 160.f}), "", 110,
                                rgba(1.f, 0.85f, 0.2f));
     countdown.bold = true;
     ui::button(hud, "Pause", at(Anchor::TopRight, {-20.f, -20.f}, {110.f, 90.f}), "LapPause.pauseMenu", {},
