@@ -5,12 +5,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+#include <csignal>
+#include <filesystem>
+#include <signal.h>
 #include <unistd.h>
+
+#include <fmt/format.h>
 
 #include "app/lap_race_record.h"
 #include "app/run_record.h"
 #include "app/run_report.h"
 #include "app/script_runner.h"
+#include "core/scene_table.h"
 #include "core/settings.h"
 #include "platform/ads/recording_ad_service.h"
 #include "platform/engine/application.h"
@@ -25,6 +35,7 @@
 #include "platform/ui/ui_input.h"
 #include "platform/ui/ui_system.h"
 #include "platform/window/windowed_loop.h"
+#include "scenes/advert_overlay.h"
 #include "scenes/build_list.h"
 
 namespace bl::app {
@@ -83,41 +94,191 @@ bool writeReport(const std::string& where, const std::string& text) {
     return true;
 }
 
-}  // namespace
-
-int runGame(const Options& options) {
-    const auto wallStart = std::chrono::steady_clock::now();
+/// Reads the settings file and the script; a message and false when either is broken, so the
+/// run stops before it starts.
+bool readInputs(const Options& options, std::vector<ScriptAction>& actions) {
     BuildSettings settings = BuildSettings::defaults();
     if (options.settingsPath) {
         SettingsLoad load = loadSettings(*options.settingsPath);
         if (!load.ok()) {
             std::fprintf(stderr, "buslane: %s\n", load.error.c_str());
-            return 2;
+            return false;
         }
         settings = load.settings;
     }
     setCurrentCulture(settings.culture);
     setCurrentSettings(settings);
     Random::seed(options.seed);
-
-    // A script that cannot be read or parsed stops the run before it starts.
-    std::vector<ScriptAction> actions;
     if (options.scriptPath) {
         ScriptParse script = loadScript(options.scriptPath->string());
         if (!script.ok()) {
             std::fprintf(stderr, "buslane: %s\n", script.error.c_str());
-            return 2;
+            return false;
         }
         actions = std::move(script.actions);
+    }
+    return true;
+}
+
+void printBuildList(const Engine& engine) {
+    for (std::size_t i = 0; i < engine.buildList().size(); ++i)
+        if (engine.inBuildList(static_cast<int>(i))) std::printf("%zu %s\n", i, engine.buildList()[i].name.c_str());
+}
+
+/// Exit status when another copy of the game holds the save and the command line said to end.
+constexpr int kSaveInUseStatus = 3;
+/// Exit status when the run's progress could not be saved at the end.
+constexpr int kNotSavedStatus = 4;
+
+/// One line per commit, written before it starts and after it is on disk, unbuffered so a
+/// killed game leaves every line it wrote.
+void traceCommits(SaveStore& store, const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (file == nullptr) {
+        std::fprintf(stderr, "buslane: cannot write the commit trace to %s\n", log::printable(path.string()).c_str());
+        return;
+    }
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    // The file lives as long as the process: the store may commit until its very end.
+    store.setCommitObserver([file](bool done, std::uint64_t sequence, const std::vector<SaveEntry>& written) {
+        std::string line = fmt::format("{} {}", done ? "done" : "begin", sequence);
+        for (const SaveEntry& e : written)
+            if (const auto* v = std::get_if<std::int32_t>(&e.value)) line += fmt::format(" {}={}", e.key, *v);
+        line += '\n';
+        std::fputs(line.c_str(), file);
+    });
+}
+
+/// Opens the save store and makes it the active one, saved whenever a scene goes and pumped
+/// at the end of every frame. Null when another copy holds the save and the player did not
+/// ask to play on without saving.
+std::unique_ptr<SaveStore> openStore(Engine& engine, const Options& options) {
+    const std::filesystem::path path = options.savePath.value_or(SaveStore::defaultPath());
+    std::unique_ptr<SaveStore> store;
+    // A listing shows the buttons the player would see, and leaves the player's save alone.
+    if (options.listButtons) store = SaveStore::openCopy(path, "a listing does not save");
+    else store = SaveStore::open(path);
+    if (store->inUseElsewhere() && !options.playWhenSaveInUse) {
+        std::fprintf(stderr,
+                     "buslane: the save %s is in use by another copy of the game; close it, or start with "
+                     "--if-save-in-use play to play without saving\n",
+                     log::printable(path.string()).c_str());
+        return nullptr;
+    }
+    if (options.commitTracePath) traceCommits(*store, *options.commitTracePath);
+    SaveStore::setActive(store.get());
+    // Through the active store, not this one: the engine outlives it and says goodbye to its
+    // last scene after the store has closed.
+    engine.sceneUnloading.subscribe([](Scene&) {
+        if (SaveStore* s = SaveStore::active()) s->flush();
+    });
+    engine.addFrameEndHook([](Engine&) {
+        if (SaveStore* s = SaveStore::active()) s->pump();
+    });
+    return store;
+}
+
+void listButtonsOnLoad(Engine& engine) {
+    engine.sceneLoaded.subscribe([](Scene& scene) {
+        std::printf("scene %d %s\n", scene.buildIndex(), scene.name().c_str());
+        if (UiSystem* ui = scene.findSystem<UiSystem>())
+            for (const std::string& line : ui->describeButtons())
+                if (line.find("  active  ") != std::string::npos) std::printf("  %s\n", line.c_str());
+    });
+}
+
+/// How the frames are run: in a window or not, and for how many.
+struct FramePlan {
+    bool headless = false;
+    std::optional<std::int64_t> limit;
+    double frameTime = 1.0 / 60.0;
+};
+
+/// No screen to draw on: play on without one, with the built-in driver at the wheel for two
+/// minutes unless told otherwise, so the command still shows the game doing something.
+void playWithoutScreen(Engine& engine, const Options& options, FramePlan& plan) {
+    plan.headless = true;
+    if (!plan.limit) plan.limit = static_cast<std::int64_t>(120.0 / plan.frameTime);
+    if (!options.autopilot) engine.addService<Autopilot>();
+}
+
+/// Runs frames in a window until it closes, the game quits or the time is up; the frames run
+/// and the loop's exit status.
+int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, std::int64_t& frames) {
+    engine.addService<PlayerDriving>();
+    window::LoopOptions loop;
+    loop.window.title = "Buslane";
+    loop.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    loop.adOverlay = scenes::advertOverlay();
+    if (options.screenshotPath) {
+        loop.screenshotPath = options.screenshotPath->string();
+        loop.screenshotAt = options.screenshotAt;
+    }
+    if (plan.limit) loop.runSeconds = static_cast<double>(*plan.limit) * plan.frameTime;
+    const std::int64_t before = engine.time().frameCount;
+    const int status = window::WindowedLoop::run(engine, loop, [](window::ExitReason, bool) {
+        if (SaveStore* s = SaveStore::active()) s->flush();
+    });
+    frames = engine.time().frameCount - before;
+    return status;
+}
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+
+/// Runs frames at the fixed frame time from frame `frames` on, until the limit, a quit or
+/// Ctrl+C / SIGTERM (which end the run as a quit does: saved, reported). The signal, if one
+/// ended it.
+int runHeadless(Engine& engine, const FramePlan& plan, std::int64_t& frames) {
+    if (!plan.limit)
+        std::fputs("buslane: running headless until the game quits; Ctrl+C ends the run (progress is saved), or "
+                   "give --seconds or --frames\n",
+                   stderr);
+    stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    struct sigaction oldInt {}, oldTerm {};
+    sigaction(SIGINT, &action, &oldInt);
+    sigaction(SIGTERM, &action, &oldTerm);
+    Progress progress;
+    for (; (!plan.limit || frames < *plan.limit) && !engine.quitRequested() && stopSignal == 0; ++frames) {
+        engine.runFrame(plan.frameTime);
+        progress.tick(engine, frames);
+    }
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    return stopSignal;
+}
+
+/// A report that cannot be written is found before the run, not after it.
+bool reportWritable(const std::string& where) {
+    if (where == "-") return true;
+    const bool existed = std::filesystem::exists(where);
+    std::ofstream probe(where, std::ios::binary | std::ios::app);
+    if (!probe) return false;
+    probe.close();
+    if (!existed) std::filesystem::remove(where);
+    return true;
+}
+
+}  // namespace
+
+int runGame(const Options& options) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::vector<ScriptAction> actions;
+    if (!readInputs(options, actions)) return 2;
+    if (options.reportPath && !reportWritable(*options.reportPath)) {
+        std::fprintf(stderr, "buslane: cannot write the report to %s\n", log::printable(*options.reportPath).c_str());
+        return 2;
     }
 
     Engine engine;
     scenes::registerTemplates();
     engine.setBuildList(scenes::buildList());
-
     if (options.listScenes) {
-        for (std::size_t i = 0; i < engine.buildList().size(); ++i)
-            if (engine.inBuildList(static_cast<int>(i))) std::printf("%zu %s\n", i, engine.buildList()[i].name.c_str());
+        printBuildList(engine);
         return 0;
     }
     int startIndex = resolveScene(engine, options.scene);
@@ -130,85 +291,56 @@ int runGame(const Options& options) {
     // Outside pages open in the player's browser; a headless run (a test, a script) only
     // records them.
     Application::setLaunching(!options.headless);
-    LogCapture logLines;
+    // Bounded: a run of hours logs a line a frame ("No worries"), and the report shows the end.
+    LogCapture logLines(2000);
     // The terminal gets warnings and errors; the report (and the log sinks) get every line.
     log::setEchoLevel(LogLevel::Warning);
-    std::unique_ptr<SaveStore> store = SaveStore::open(options.savePath.value_or(SaveStore::defaultPath()));
-    SaveStore::setActive(store.get());
-    // Through the active store, not this one: the engine outlives it and says goodbye to its
-    // last scene after the store has closed.
-    engine.sceneUnloading.subscribe([](Scene&) {
-        if (SaveStore* s = SaveStore::active()) s->flush();
-    });
-    engine.addFrameEndHook([](Engine&) {
-        if (SaveStore* s = SaveStore::active()) s->pump();
-    });
-
+    std::unique_ptr<SaveStore> store = openStore(engine, options);
+    if (!store) return kSaveInUseStatus;
     auto& adverts = Adverts::install<RecordingAdService>(engine);
     enableUiInput(engine);
     ScriptRunner* script = options.scriptPath ? &engine.addService<ScriptRunner>(std::move(actions)) : nullptr;
     if (options.autopilot) engine.addService<Autopilot>();
     RunRecorder& recorder = engine.addService<RunRecorder>(engine);
     LapRaceRecorder& lapRaces = engine.addService<LapRaceRecorder>();
-    if (options.listButtons)
-        engine.sceneLoaded.subscribe([](Scene& scene) {
-            std::printf("scene %d %s\n", scene.buildIndex(), scene.name().c_str());
-            if (UiSystem* ui = scene.findSystem<UiSystem>())
-                for (const std::string& line : ui->describeButtons())
-                    if (line.find("  active  ") != std::string::npos) std::printf("  %s\n", line.c_str());
-        });
+    if (options.listButtons) listButtonsOnLoad(engine);
 
-    const double frameTime = 1.0 / options.fps;
-    std::optional<std::int64_t> limit = frameLimit(options);
-    bool headless = options.headless;
-    if (!headless && !displayAvailable()) {
-        // SDL would find a driver that draws to no screen at all: play on without one, with the
-        // built-in driver on the highway, so the command still shows the game doing something.
+    FramePlan plan;
+    plan.frameTime = 1.0 / options.fps;
+    plan.limit = frameLimit(options);
+    plan.headless = options.headless;
+    if (!plan.headless && !displayAvailable()) {
+        // SDL would find a driver that draws to no screen at all.
         log::warning("No display (DISPLAY and WAYLAND_DISPLAY are unset): running headless, the autopilot driving");
-        headless = true;
-        if (!limit) limit = static_cast<std::int64_t>(120.0 * options.fps);
-        if (!options.autopilot) engine.addService<Autopilot>();
-        if (options.scene == Options{}.scene) startIndex = scenes::kHighwayDayScene;
+        playWithoutScreen(engine, options, plan);
+        if (options.scene == Options{}.scene) startIndex = scene_table::kHighwayDay;
     }
     if (!engine.startScene(startIndex)) return 1;
-    std::int64_t frame = 0;
+    std::int64_t frames = 0;
     int status = 0;
-    if (!headless) {
-        engine.addService<PlayerDriving>();
-        window::LoopOptions loop;
-        loop.window.title = "Buslane";
-        loop.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-        if (options.screenshotPath) {
-            loop.screenshotPath = options.screenshotPath->string();
-            loop.screenshotAt = options.screenshotAt;
-        }
-        if (limit) loop.runSeconds = static_cast<double>(*limit) * frameTime;
-        const std::int64_t before = engine.time().frameCount;
-        status = window::WindowedLoop::run(engine, loop, [](window::ExitReason, bool) {
-            if (SaveStore* s = SaveStore::active()) s->flush();
-        });
-        frame = engine.time().frameCount - before;
-        if (status != 0 && frame == 0) {
-            // No display here: play on without one, with the built-in driver at the wheel, so
-            // the command still shows the game doing something.
+    if (!plan.headless) {
+        status = runWindowed(engine, options, plan, frames);
+        if (status != 0 && frames == 0) {
             log::warning("No window could be opened; running headless with the autopilot for two minutes");
-            headless = true;
+            playWithoutScreen(engine, options, plan);
             status = 0;
-            if (!limit) limit = static_cast<std::int64_t>(120.0 * options.fps);
-            if (!options.autopilot) engine.addService<Autopilot>();
         }
     }
-    if (headless) {
-        if (!limit) log::info("Running until the game quits (use --frames or --seconds to stop earlier)");
-        Progress progress;
-        for (; (!limit || frame < *limit) && !engine.quitRequested(); ++frame) {
-            engine.runFrame(frameTime);
-            progress.tick(engine, frame);
-        }
-    }
+    int signal = 0;
+    if (plan.headless) signal = runHeadless(engine, plan, frames);
     recorder.finish(engine);
     lapRaces.finish(engine);
-    store->flush();
+    std::string saveProblem;
+    if (store->persistent() && !store->flushWithRetry())
+        saveProblem = fmt::format("{} changes could not be written to {} (see the log)", store->pendingCount(),
+                                  store->path().string());
+    else if (store->cannotSave() && !options.listButtons)
+        saveProblem = *store->cannotSave();
+    if (!saveProblem.empty()) {
+        std::fprintf(stderr, "buslane: progress was NOT saved: %s\n", saveProblem.c_str());
+        status = kNotSavedStatus;
+    }
+    if (signal != 0) status = 128 + signal;
 
     ReportInputs in;
     in.options = &options;
@@ -218,11 +350,13 @@ int runGame(const Options& options) {
     in.script = script;
     in.adverts = adverts.described();
     in.log = logLines.lines();
+    in.logLinesDropped = logLines.dropped();
+    in.saveProblem = saveProblem;
     in.store = store.get();
-    in.frames = frame;
+    in.frames = frames;
     in.wallClockSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (options.reportPath && !writeReport(*options.reportPath, buildReport(in))) status = 1;
-    if (headless && options.reportPath.value_or("") != "-") std::fputs(summarize(in).c_str(), stdout);
+    if (plan.headless && options.reportPath.value_or("") != "-") std::fputs(summarize(in).c_str(), stdout);
     SaveStore::setActive(nullptr);
     return status;
 }

@@ -1,8 +1,9 @@
 #include "scenes/content.h"
 
-#include "platform/audio/sdl/clips.h"
 #include "platform/traffic/run_settings.h"
 #include "platform/traffic/traffic_templates.h"
+#include "scenes/music.h"
+#include "scenes/sounds.h"
 #include "scenes/wheels.h"
 
 namespace bl::scenes {
@@ -27,9 +28,9 @@ void fillRunSettings() {
     RunSettings& rs = RunSettings::instance();
     // The line's livery: every vehicle leaves the depot in school-bus yellow until painted.
     rs.defaultBodyColor = rgba(0.95f, 0.78f, 0.1f);
-    rs.menuMusic = {clips::menuMusic()};
-    rs.gameplayMusic = {clips::runMusic()};
-    rs.sirenClip = clips::siren();
+    rs.menuMusic = {music::menuMusic()};
+    rs.gameplayMusic = {music::runMusic()};
+    rs.sirenClip = sounds::siren();
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
 #include "scenes/vehicle_fittings.h"
 
-#include "platform/audio/sdl/clips.h"
 #include "platform/engine/game_object.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "run/player_handler.h"
 #include "scenes/garage_vehicles.h"
+#include "scenes/sounds.h"
 
 namespace bl::scenes {
 
 void fitPlayerVehicle(GameObject& root) {
     if (auto* controller = root.getComponent<VehicleController>()) {
-        controller->engineClip = clips::engineLoop();
-        controller->hornClip = clips::horn();
+        controller->engineClip = sounds::engineLoop();
+        controller->hornClip = sounds::horn();
     }
     fitPlayerVehicleMods(root);
     fitRunHandler(root);

@@ -37,11 +37,12 @@ void suspendAudio(Engine& engine, bool suspend) {
 
 }  // namespace
 
-int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook& onExit) {
+int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook& onExit, LoopStats* stats) {
     auto window = GlWindow::open(options.window);
     if (!window) return 1;
     gl::GlDeviceOptions deviceOptions;
     if (!options.fontPath.empty()) deviceOptions.fontPath = options.fontPath;
+    deviceOptions.adOverlay = options.adOverlay;
     auto device = gl::GlRenderDevice::create(window->drawableSize(), deviceOptions);
     if (!device) return 1;
     gl::GlRenderDevice* gpu = device.get();
@@ -106,6 +107,10 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
         engine.runFrame(dt);
 
         const double elapsed = secondsSince(start, SDL_GetPerformanceCounter());
+        if (stats) {
+            stats->seconds = elapsed;
+            ++stats->frames;
+        }
         if (AdBoard* board = gl::mutableAdBoard(engine); board && board->interstitialShowing()) {
             if (interstitialSince < 0.0) interstitialSince = elapsed;
             if (elapsed - interstitialSince >= kInterstitialSeconds) board->closeInterstitial();

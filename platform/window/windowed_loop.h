@@ -10,10 +10,12 @@
 //     options.screenshotAt = 3.0;           // --screenshot-at
 //     int code = bl::window::WindowedLoop::run(engine, options, [&](bl::window::ExitReason) { store.flush(); });
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/render/gl/ad_overlay.h"
 #include "platform/window/event_pump.h"
 #include "platform/window/gl_window.h"
 
@@ -23,6 +25,8 @@ struct LoopOptions {
     WindowSettings window;
     /// The font the screens use (only the one we ship).
     std::string fontPath;
+    /// The words and colours of the advert placeholders.
+    gl::AdOverlayLook adOverlay;
     /// Open the sound device (the game plays silently when there is none either way).
     bool audio = true;
     /// Write a PNG of the frame drawn once this many seconds of real time have passed.
@@ -34,6 +38,12 @@ struct LoopOptions {
     double runSeconds = 0.0;
 };
 
+/// What a run did, by the loop's own clock (the engine's clock leaves out stalls it skips).
+struct LoopStats {
+    double seconds = 0.0;
+    std::int64_t frames = 0;
+};
+
 /// Called on every way out (final) and on every moment to save (not final: the loop goes on).
 using ExitHook = std::function<void(ExitReason reason, bool final)>;
 
@@ -41,8 +51,9 @@ class WindowedLoop {
 public:
     /// Runs until the window is closed, the game quits or the time is up. 0 on a normal end;
     /// 1 when no window or renderer could be made (logged; the engine is left as it was) or a
-    /// screenshot asked for could not be written.
-    static int run(Engine& engine, const LoopOptions& options, const ExitHook& onExit = {});
+    /// screenshot asked for could not be written. `stats`, when given, gets what the run did.
+    static int run(Engine& engine, const LoopOptions& options, const ExitHook& onExit = {},
+                   LoopStats* stats = nullptr);
 };
 
 }  // namespace bl::window

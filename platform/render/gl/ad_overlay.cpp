@@ -14,13 +14,13 @@ float unitScale(Vec2 screen) {
     return std::exp2(0.5f * (std::log2(screen.x / 1280.f) + std::log2(screen.y / 720.f)));
 }
 
-const char* slotLabel(BannerSlot slot) {
+const std::string& slotLabel(BannerSlot slot, const AdOverlayLook& look) {
     switch (slot.size) {
-        case BannerSize::Standard: return "AD  banner";
-        case BannerSize::Large: return "AD  large banner";
-        case BannerSize::Smart: return "AD  smart banner";
+        case BannerSize::Standard: return look.standardBanner;
+        case BannerSize::Large: return look.largeBanner;
+        case BannerSize::Smart: return look.smartBanner;
     }
-    return "AD";
+    return look.standardBanner;
 }
 
 }  // namespace
@@ -53,10 +53,10 @@ UiRect interstitialCloseRect(Vec2 screen) {
     return {{r.max.x - size, r.max.y - size}, r.max};
 }
 
-void drawAdOverlay(QuadBatch& batch, const AdBoard& board, Vec2 screen) {
+void drawAdOverlay(QuadBatch& batch, const AdBoard& board, Vec2 screen, const AdOverlayLook& look) {
     const float s = unitScale(screen);
-    const Rgba fill = rgba(0.12f, 0.12f, 0.14f, 0.92f);
-    const Rgba edge = rgba(1.f, 0.8f, 0.1f, 1.f);
+    const Rgba fill = look.fill;
+    const Rgba edge = look.edge;
     for (int i = 0; i < kBannerSlotCount; ++i) {
         const BannerSlot slot = BannerSlot::fromIndex(i);
         if (!board.bannerShown(slot)) continue;
@@ -69,10 +69,10 @@ void drawAdOverlay(QuadBatch& batch, const AdBoard& board, Vec2 screen) {
         label.color = edge;
         label.wrap = false;
         label.bestFit = true;
-        batch.text(slotLabel(slot), r.min, r.max, label);
+        if (const std::string& text = slotLabel(slot, look); !text.empty()) batch.text(text, r.min, r.max, label);
     }
     if (board.interstitialShowing()) {
-        batch.rect({0.f, 0.f}, screen, rgba(0.f, 0.f, 0.f, 0.7f));
+        batch.rect({0.f, 0.f}, screen, look.shade);
         const UiRect r = interstitialRect(screen);
         batch.rect(r.min, r.max, fill);
         batch.frame(r.min, r.max, 4.f * s, edge);
@@ -81,15 +81,16 @@ void drawAdOverlay(QuadBatch& batch, const AdBoard& board, Vec2 screen) {
         big.alignment = TextAnchor::MiddleCenter;
         big.color = edge;
         big.wrap = false;
-        batch.text("AD", r.min, r.max, big);
+        if (!look.interstitialTitle.empty()) batch.text(look.interstitialTitle, r.min, r.max, big);
         TextStyle note = big;
         note.pixelSize = 28.f * s;
-        note.color = colors::white;
-        batch.text("Interstitial advert - tap X to close", r.min, {r.max.x, r.min.y + 120.f * s}, note);
+        note.color = look.noteColor;
+        if (!look.interstitialNote.empty())
+            batch.text(look.interstitialNote, r.min, {r.max.x, r.min.y + 120.f * s}, note);
         const UiRect x = interstitialCloseRect(screen);
-        batch.rect(x.min, x.max, rgba(0.3f, 0.3f, 0.32f, 1.f));
+        batch.rect(x.min, x.max, look.closeFill);
         note.pixelSize = 40.f * s;
-        batch.text("X", x.min, x.max, note);
+        if (!look.closeLabel.empty()) batch.text(look.closeLabel, x.min, x.max, note);
     }
 }
 

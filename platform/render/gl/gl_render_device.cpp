@@ -4,7 +4,6 @@
 
 #include "platform/engine/log.h"
 #include "platform/render/camera.h"
-#include "platform/render/gl/ad_overlay.h"
 #include "platform/render/render_world.h"
 #include "platform/ui/ui_system.h"
 
@@ -24,6 +23,7 @@ bool GlRenderDevice::init(const GlDeviceOptions& options) {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     log::info(std::string("GL: ") + (version ? version : "?") + " on " + (renderer ? renderer : "?"));
     font_.load(options.fontPath);
+    adLook_ = options.adOverlay;
     if (!sky_.init() || !meshPass_.init() || !particles_.init() || !quads_.init(font_)) {
         log::error("The GL renderer could not build its shaders; drawing is off");
         return false;
@@ -34,10 +34,11 @@ bool GlRenderDevice::init(const GlDeviceOptions& options) {
 void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
     stats_ = {};
     const Scene* scene = engine.hasScene() ? &engine.activeScene() : nullptr;
-    if (scene != lastScene_) {
+    // By serial, not address: a new scene often lands where the old one stood.
+    if (const std::uint64_t serial = scene ? scene->serial() : 0; serial != lastScene_) {
         // A new scene: meshes only the old one held can go.
         meshes_.collect();
-        lastScene_ = scene;
+        lastScene_ = serial;
     }
     const Camera* camera = scene ? Camera::main(*scene) : nullptr;
     buildFrameView(world, camera, size_, view_, lightScratch_);
@@ -75,7 +76,7 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
         ui_.addCanvases(*ui, size_, quads_);
         stats_.widgets = ui_.widgetsDrawn();
     }
-    if (const AdBoard* board = adBoard(engine)) drawAdOverlay(quads_, *board, size_);
+    if (const AdBoard* board = adBoard(engine)) drawAdOverlay(quads_, *board, size_, adLook_);
     quads_.flush(screen, false);
     stats_.overlayDrawCalls = quads_.drawCalls();
 }

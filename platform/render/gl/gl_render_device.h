@@ -3,11 +3,13 @@
 // particles, world text), its screens and the advert placeholders into the current GL ES 3
 // context. Made by the window once its context is current; a headless run never makes one.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/render/gl/ad_overlay.h"
 #include "platform/render/gl/font.h"
 #include "platform/render/gl/frame_view.h"
 #include "platform/render/gl/mesh_cache.h"
@@ -22,6 +24,7 @@ namespace bl::gl {
 
 struct GlDeviceOptions {
     std::string fontPath = kDefaultFontPath;
+    AdOverlayLook adOverlay;
 };
 
 struct FrameStats {
@@ -47,6 +50,8 @@ public:
 
     const FrameStats& stats() const { return stats_; }
     const Font& font() const { return font_; }
+    /// Meshes uploaded and still kept on the GPU.
+    std::size_t meshesOnGpu() const { return meshes_.size(); }
 
 private:
     GlRenderDevice() = default;
@@ -61,8 +66,10 @@ private:
     QuadBatch quads_;
     UiPass ui_;
     FrameView view_;
+    AdOverlayLook adLook_;
     std::vector<std::pair<float, const Light*>> lightScratch_;
-    const Scene* lastScene_ = nullptr;
+    /// The serial of the scene drawn last (0: none yet).
+    std::uint64_t lastScene_ = 0;
     FrameStats stats_;
 };
 

@@ -63,7 +63,9 @@ TEST_F(GlScreenTest, PressedButtonShowsItsPressedTint) {
 
 TEST_F(GlScreenTest, MissingFontLeavesScreensWithoutTextButDrawsTheRest) {
     LogCapture log;
-    installDevice({"/nonexistent/font.ttf"});
+    gl::GlDeviceOptions options;
+    options.fontPath = "/nonexistent/font.ttf";
+    installDevice(options);
     EXPECT_TRUE(log.contains("could not be opened", LogLevel::Error));
     GameObject& c = canvas();
     ui::text(c, "Label", ui::fill(), "TEXT", 90);
@@ -73,7 +75,11 @@ TEST_F(GlScreenTest, MissingFontLeavesScreensWithoutTextButDrawsTheRest) {
     EXPECT_EQ(countDifferent(0.2f, 0.f, 1.f, 1.f, {0, 0, 0}), 0);
 }
 
-TEST_F(GlScreenTest, AdvertPlaceholdersShowWhereTheServiceWouldPutThem) {
+TEST_F(GlScreenTest, AdvertPlaceholdersShowWhereTheServiceWouldPutThemInTheGivenLook) {
+    gl::GlDeviceOptions options;
+    options.adOverlay.fill = colors::green;
+    options.adOverlay.largeBanner = "AD";
+    installDevice(options);
     auto& ads = Adverts::install<RecordingAdService>(engine);
     draw();
     EXPECT_EQ(countDifferent(0.f, 0.f, 1.f, 1.f, {0, 0, 0}), 0);
@@ -82,6 +88,7 @@ TEST_F(GlScreenTest, AdvertPlaceholdersShowWhereTheServiceWouldPutThem) {
     // 320 × 100 of the 1280 × 720 layout, in the bottom-left corner.
     EXPECT_GT(countDifferent(0.f, 0.87f, 0.24f, 1.f, {0, 0, 0}), 100);
     EXPECT_EQ(countDifferent(0.3f, 0.f, 1.f, 1.f, {0, 0, 0}), 0);
+    EXPECT_GT(at(0.12f, 0.97f)[1], 200) << "the banner is not filled in the look's colour";
     ads.showInterstitial();
     draw();
     EXPECT_GT(countDifferent(0.3f, 0.2f, 0.7f, 0.8f, {0, 0, 0}), 1000);

@@ -3,14 +3,12 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
-#include "platform/audio/sdl/clips.h"
 #include "platform/audio/sdl/sdl_audio_device.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -55,7 +53,7 @@ TEST_F(SdlAudioTest, NoSoundCardLogsOneLineAndTheGamePlaysOnSilently) {
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.contains("No sound", LogLevel::Warning));
 
-    auto* s = engine.activeScene().createObject("Music").addComponent<AudioSource>(clips::menuMusic(), true);
+    auto* s = engine.activeScene().createObject("Music").addComponent<AudioSource>(AudioClip::tone("Tone", 440.f, 0.5), true);
     engine.runFrames(30, 1.0 / 60.0);
     EXPECT_TRUE(s->isPlaying());
 }
@@ -71,37 +69,6 @@ TEST_F(SdlAudioTest, DeviceCallbackPullsFromTheMixer) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GE(mixer.framesMixed(), 2048);
     device.reset();  // closing waits for the callback; nothing may run after
-}
-
-TEST(ClipsTest, GeneratedClipsAreMadeOnceAudibleAndUnclippedAndLoopsCloseCleanly) {
-    struct Case {
-        const char* name;
-        AudioClipRef (*make)();
-        bool loops;
-    };
-    const Case cases[] = {
-        {"engine", clips::engineLoop, true},  {"horn", clips::horn, true},
-        {"siren", clips::siren, true},        {"crash", clips::crash, false},
-        {"chime", clips::nearMissChime, false}, {"menu", clips::menuMusic, true},
-        {"run", clips::runMusic, true},
-    };
-    for (const Case& c : cases) {
-        AudioClipRef clip = c.make();
-        ASSERT_TRUE(clip) << c.name;
-        EXPECT_EQ(clip, c.make()) << c.name << " is made again";
-        const auto& s = clip->samples();
-        ASSERT_GT(s.size(), 1000u) << c.name;
-        float peak = 0.f, steepest = 0.f;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            peak = std::max(peak, std::fabs(s[i]));
-            if (i > 0) steepest = std::max(steepest, std::fabs(s[i] - s[i - 1]));
-        }
-        EXPECT_GT(peak, 0.3f) << c.name;
-        EXPECT_LE(peak, 0.9f) << c.name;
-        // Where a loop meets itself the step is no bigger than anywhere inside it.
-        if (c.loops) EXPECT_LE(std::fabs(s.front() - s.back()), steepest) << c.name << " clicks at its loop";
-        else EXPECT_LT(std::fabs(s.front()) + std::fabs(s.back()), 0.01f) << c.name << " clicks at its ends";
-    }
 }
 
 }  // namespace

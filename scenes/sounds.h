@@ -6,7 +6,7 @@
 
 #include "platform/audio/audio_clip.h"
 
-namespace bl::clips {
+namespace bl::sounds {
 
 /// An engine at idle, a seamless one-second loop: play it looping and drive the pitch from
 /// the engine's revolutions (1 at idle, about 2.5 at the red line).
@@ -19,9 +19,5 @@ AudioClipRef siren();
 AudioClipRef crash();
 /// Two rising bell notes, 0.45 s, one-shot: a near miss.
 AudioClipRef nearMissChime();
-/// The garage's music: an easy four-chord loop of 8 s.
-AudioClipRef menuMusic();
-/// The run's music: a driving minor loop of about 6.9 s at 140 beats a minute.
-AudioClipRef runMusic();
 
-}  // namespace bl::clips
+}  // namespace bl::sounds

@@ -1,0 +1,87 @@
+#pragma once
+// The small synthesiser the game's sounds and music are made with until recordings ship:
+// mono at one rate, notes added into a buffer, and the fades that keep clips from clicking.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace bl::synth {
+
+inline constexpr int kRate = 22050;
+inline constexpr float kTwoPi = 2.f * std::numbers::pi_v<float>;
+
+inline std::size_t frames(double seconds) { return static_cast<std::size_t>(seconds * kRate); }
+inline float timeOf(std::size_t i) { return static_cast<float>(i) / kRate; }
+
+// A small repeatable noise source (xorshift), so every run makes the same clips.
+struct Noise {
+    std::uint32_t state;
+    float next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state & 0xFFFFFF) / static_cast<float>(0x7FFFFF) - 1.f;
+    }
+};
+
+inline void normalize(std::vector<float>& s, float peak) {
+    float most = 0.f;
+    for (float v : s) most = std::max(most, std::fabs(v));
+    if (most > 0.f)
+        for (float& v : s) v *= peak / most;
+}
+
+// Fades the first and last milliseconds of a one-shot so it starts and stops without a click.
+inline void edges(std::vector<float>& s, double seconds = 0.004) {
+    const std::size_t n = std::min(frames(seconds), s.size() / 2);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float g = static_cast<float>(i) / static_cast<float>(n);
+        s[i] *= g;
+        s[s.size() - 1 - i] *= g;
+    }
+}
+
+inline float midiHz(int note) { return 440.f * std::exp2(static_cast<float>(note - 69) / 12.f); }
+
+// A note with a quick attack and an exponential decay, added into s.
+inline void pluck(std::vector<float>& s, double start, double length, float hz, float level, float decay, bool bright) {
+    const std::size_t a = frames(start), n = frames(length);
+    for (std::size_t i = 0; i < n && a + i < s.size(); ++i) {
+        const float t = timeOf(i);
+        const float env = std::min(t / 0.005f, 1.f) * std::exp(-t * decay) * std::min(1.f, (timeOf(n) - t) / 0.01f);
+        float v = std::sin(kTwoPi * hz * t);
+        if (bright) v += 0.35f * std::sin(kTwoPi * 2.f * hz * t) + 0.15f * std::sin(kTwoPi * 3.f * hz * t);
+        s[a + i] += v * env * level;
+    }
+}
+
+inline void kick(std::vector<float>& s, double start, float level) {
+    const std::size_t a = frames(start), n = frames(0.18);
+    float phase = 0.f;
+    for (std::size_t i = 0; i < n && a + i < s.size(); ++i) {
+        const float t = timeOf(i);
+        phase += kTwoPi * (45.f + 110.f * std::exp(-t * 30.f)) / kRate;
+        s[a + i] += std::sin(phase) * std::exp(-t * 18.f) * level;
+    }
+}
+
+inline void hat(std::vector<float>& s, double start, float level, Noise& noise) {
+    const std::size_t a = frames(start), n = frames(0.05);
+    float last = 0.f;
+    for (std::size_t i = 0; i < n && a + i < s.size(); ++i) {
+        const float w = noise.next();
+        s[a + i] += (w - last) * 0.5f * std::exp(-timeOf(i) * 70.f) * level;  // a crude high pass
+        last = w;
+    }
+}
+
+// Chords as MIDI roots with a minor flag; each lasts one bar.
+struct Chord {
+    int root;
+    bool minor;
+};
+
+}  // namespace bl::synth
