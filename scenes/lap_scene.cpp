@@ -336,11 +336,11 @@ void buildLapRace(Scene& scene, const LapCircuit& c) {
 
     // ---- the finish: time banner, three finish panels, the lose panel ----
     GameObject& results = ui::canvas(scene, "ResultCanvas", 10);
-    Text& finalMinutes = ui::text(results, "FinalMinutes", at(Anchor::Top, {-75.f, -130.f}, {80.f, 60.f}), "",
+    Text& finalMinutes = ui::text(results, "FinalMinutes", at(Anchor::Top, {-130.f, -130.f}, {100.f, 60.f}), "",
                                   48, colors::white, TextAnchor::MiddleRight);
-    Text& finalSeconds = ui::text(results, "FinalSeconds", at(Anchor::Top, {0.f, -130.f}, {80.f, 60.f}), "",
+    Text& finalSeconds = ui::text(results, "FinalSeconds", at(Anchor::Top, {-40.f, -130.f}, {80.f, 60.f}), "",
                                   48, colors::white, TextAnchor::MiddleRight);
-    Text& finalTenths = ui::text(results, "FinalTenths", at(Anchor::Top, {75.f, -130.f}, {100.f, 60.f}), "",
+    Text& finalTenths = ui::text(results, "FinalTenths", at(Anchor::Top, {125.f, -130.f}, {250.f, 60.f}), "",
                                  48, colors::white, TextAnchor::MiddleLeft);
     struct FinishPanelText {
         const char* name;
@@ -360,13 +360,13 @@ void buildLapRace(Scene& scene, const LapCircuit& c) {
         ui::text(panel, "Level", at(Anchor::Top, {0.f, -95.f}, {560.f, 40.f}), finishes[i].level, 28);
         ui::text(panel, "Reward", at(Anchor::Top, {0.f, -140.f}, {560.f, 44.f}), finishes[i].reward, 36,
                  rgba(0.4f, 1.f, 0.4f));
-        ui::text(panel, "TimeCaption", at(Anchor::Top, {-150.f, -200.f}, {160.f, 50.f}), "TIME", 26,
+        ui::text(panel, "TimeCaption", at(Anchor::Top, {-190.f, -200.f}, {120.f, 50.f}), "TIME", 26,
                  rgba(0.8f, 0.85f, 0.9f), TextAnchor::MiddleLeft);
-        Text& m = ui::text(panel, "Min", at(Anchor::Top, {-20.f, -200.f}, {80.f, 50.f}), "", 34,
+        Text& m = ui::text(panel, "Min", at(Anchor::Top, {-70.f, -200.f}, {80.f, 50.f}), "", 34,
                            colors::white, TextAnchor::MiddleRight);
-        Text& s = ui::text(panel, "Sec", at(Anchor::Top, {50.f, -200.f}, {60.f, 50.f}), "", 34, colors::white,
+        Text& s = ui::text(panel, "Sec", at(Anchor::Top, {0.f, -200.f}, {60.f, 50.f}), "", 34, colors::white,
                            TextAnchor::MiddleRight);
-        Text& t = ui::text(panel, "Milli", at(Anchor::Top, {130.f, -200.f}, {100.f, 50.f}), "", 34,
+        Text& t = ui::text(panel, "Milli", at(Anchor::Top, {120.f, -200.f}, {180.f, 50.f}), "", 34,
                            colors::white, TextAnchor::MiddleLeft);
         panel.addComponentWith<DisplayLapTime>([&](DisplayLapTime& d) {
             d.MinDisplay = &m.gameObject();
