@@ -20,14 +20,14 @@ struct LapRaceRecord {
 };
 
 class LapRaceRecorder : public EngineService {
-  public:
+public:
     void sceneUnloading(Scene& scene) override;
     /// Takes the running scene's race too (it may still be going when time is up).
     void finish(Engine& engine);
 
     const std::vector<LapRaceRecord>& races() const { return races_; }
 
-  private:
+private:
     void capture(Scene& scene);
 
     std::vector<LapRaceRecord> races_;

@@ -26,8 +26,7 @@ struct Opponent {
     std::string_view tag;
     std::string_view counter;
 };
-constexpr std::array<Opponent, 3> kOpponents = {
-    {{"NPC01", keys::npc1}, {"NPC02", keys::npc2}, {"NPC03", keys::npc3}}};
+constexpr std::array<Opponent, 3> kOpponents = {{{"NPC01", keys::npc1}, {"NPC02", keys::npc2}, {"NPC03", keys::npc3}}};
 /// An opponent's crossing that wins the race.
 constexpr int kWinningCrossing = 3;
 

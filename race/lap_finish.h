@@ -16,7 +16,7 @@ class Text;
 
 class FinishRace : public Component {
     BL_COMPONENT(FinishRace)
-  public:
+public:
     static constexpr int kVehicles = 7;
 
     /// The body of each selectable vehicle, by the selected vehicle index.
@@ -32,13 +32,13 @@ class FinishRace : public Component {
     void Carspeed();
     Routine WAIT();
 
-  private:
+private:
     long shownSpeed_ = -1;
 };
 
 class AIGAMECOmplete : public Component {
     BL_COMPONENT(AIGAMECOmplete)
-  public:
+public:
     Ref<GameObject> losePanel;
     Ref<GameObject> canvas1;
 

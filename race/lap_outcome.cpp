@@ -5,9 +5,7 @@
 
 namespace bl {
 
-LapRaceOutcome::LapRaceOutcome(Scene& scene) : scene_(scene) {
-    winnerName_.reserve(16);
-}
+LapRaceOutcome::LapRaceOutcome(Scene& scene) : scene_(scene) { winnerName_.reserve(16); }
 
 bool LapRaceOutcome::decide(LapRaceWinner winner, std::string_view who) {
     if (decided() || winner == LapRaceWinner::None) return false;

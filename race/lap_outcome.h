@@ -14,7 +14,7 @@ namespace bl {
 enum class LapRaceWinner { None, Player, Opponent };
 
 class LapRaceOutcome : public SceneSystem {
-  public:
+public:
     explicit LapRaceOutcome(Scene& scene);
 
     /// Settles the race for winner (`who` names it: "player", or the opponent's tag). False,
@@ -31,7 +31,7 @@ class LapRaceOutcome : public SceneSystem {
     /// The race time read off the clock at the player's finish, in seconds; negative until then.
     double playerTime = -1.0;
 
-  private:
+private:
     Scene& scene_;
     LapRaceWinner winner_ = LapRaceWinner::None;
     std::string winnerName_;

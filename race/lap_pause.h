@@ -12,7 +12,7 @@ class GameObject;
 
 class LapPause : public Component {
     BL_COMPONENT(LapPause)
-  public:
+public:
     Ref<GameObject> pause;         // the pause panel
     Ref<GameObject> loadingpanel;  // shown while the start-up scene loads
     bool gamepaused = false;

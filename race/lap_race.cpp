@@ -40,19 +40,13 @@ void storeInt(std::string_view key, int value) {
     if (SaveStore* store = SaveStore::active()) store->setInt(key, value);
 }
 
-bool validVehicle(int index) {
-    return index >= 0 && index < StartRace::kVehicles;
-}
+bool validVehicle(int index) { return index >= 0 && index < StartRace::kVehicles; }
 
 }  // namespace
 
-std::string twoDigitsWithColon(int value) {
-    return (value <= 9 ? "0" : "") + formatInteger(value) + ":";
-}
+std::string twoDigitsWithColon(int value) { return (value <= 9 ? "0" : "") + formatInteger(value) + ":"; }
 
-void StartRace::start() {
-    storeInt(keys::lap, 1);
-}
+void StartRace::start() { storeInt(keys::lap, 1); }
 
 void StartRace::onTriggerEnter(Collider& other) {
     const bool player = other.gameObject().compareTag(kPlayerPartTag);

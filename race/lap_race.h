@@ -18,7 +18,7 @@ class GameObject;
 
 class StartRace : public Component {
     BL_COMPONENT(StartRace)
-  public:
+public:
     /// One entry per selectable vehicle.
     static constexpr int kVehicles = 7;
 
@@ -54,7 +54,7 @@ class StartRace : public Component {
     /// A lap routine has been started and has not yet raised "Lap".
     bool lapPending() const { return lapPending_; }
 
-  private:
+private:
     void finishSequence();
     /// Steps 3 to 6 of both lap routines.
     void countLap();
@@ -64,7 +64,7 @@ class StartRace : public Component {
 
 class HalfLapRace : public Component {
     BL_COMPONENT(HalfLapRace)
-  public:
+public:
     Ref<GameObject> starttrig;
     Ref<GameObject> halflaptrig;
 

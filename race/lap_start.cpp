@@ -5,12 +5,14 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_format.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/racekit/race_driver.h"
+#include "platform/racekit/track.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/autopilot.h"
 #include "platform/ui/graphic.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicles.h"
-#include "race/lap_driver.h"
 
 namespace bl {
 
@@ -26,10 +28,10 @@ void LapRaceStart::awake() {
     for (int i = 0; i < kVehicles; ++i)
         if (GameObject* v = vehicles[static_cast<std::size_t>(i)].get()) v->setActive(i == chosen_);
     if (GameObject* c = clock.get()) c->setActive(false);
-    // The opponents drive at the pace of the difficulty bought in the garage.
-    const LapDriverPace pace = LapDriverPace::forDifficulty(store ? store->getInt(keys::mullevel) : 0);
-    for (const Ref<LapDriver>& d : opponents)
-        if (LapDriver* driver = d.get()) driver->pace = pace;
+    // The opponents drive at the skill of the difficulty bought in the garage.
+    const racekit::DriverSkill skill = racekit::DriverSkill::forDifficulty(store ? store->getInt(keys::mullevel) : 0);
+    for (const Ref<racekit::RaceDriver>& d : opponents)
+        if (racekit::RaceDriver* driver = d.get()) driver->skill = skill;
 }
 
 VehicleController* LapRaceStart::playerVehicle() const {
@@ -37,37 +39,59 @@ VehicleController* LapRaceStart::playerVehicle() const {
     return v ? v->getComponent<VehicleController>() : nullptr;
 }
 
+racekit::DriverSkill LapRaceStart::autopilotSkill() {
+    // A sure driver on the hard line, quick off the mark.
+    racekit::DriverSkill skill = racekit::DriverSkill::forDifficulty(3);
+    skill.startDelay = 0.f;
+    return skill;
+}
+
 void LapRaceStart::start() {
-    if (VehicleController* car = playerVehicle()) {
-        Vehicles::registerPlayerVehicle(car);
-        Vehicles::setPlayerControl(*car, false);
+    VehicleController* player = playerVehicle();
+    if (player) {
+        Vehicles::registerPlayerVehicle(player);
+        Vehicles::setPlayerControl(*player, false);
         if (engine().findService<Autopilot>()) {
-            // The highway's autopilot does not know circuits: a race driver takes the wheel.
-            car->gameObject().addComponentWith<LapDriver>([&](LapDriver& d) {
-                d.line = line;
-                d.laneOffset = playerLane;
-                d.halfWidth = halfWidth;
-                d.pace = LapDriverPace::autopilot();
+            // The highway's autopilot does not know circuits: the race kit's driver takes the wheel.
+            player->gameObject().addComponentWith<racekit::RaceDriver>([&](racekit::RaceDriver& d) {
+                d.track = track;
+                d.skill = autopilotSkill();
             });
         }
+        racers_.push_back({Ref<VehicleController>(player),
+                           Ref<racekit::RaceDriver>(player->gameObject().getComponent<racekit::RaceDriver>())});
     }
-    // Every driver keeps an eye on every other vehicle of the race, the player's too.
-    std::vector<Ref<VehicleController>> all;
-    if (VehicleController* car = playerVehicle()) all.emplace_back(car);
-    for (const Ref<LapDriver>& d : opponents)
-        if (LapDriver* driver = d.get())
-            if (auto* c = driver->gameObject().getComponent<VehicleController>()) all.emplace_back(c);
-    std::vector<LapDriver*> drivers;
-    for (const Ref<LapDriver>& d : opponents)
-        if (d) drivers.push_back(d.get());
-    if (VehicleController* car = playerVehicle())
-        if (auto* d = car->gameObject().getComponent<LapDriver>()) drivers.push_back(d);
-    for (LapDriver* d : drivers) {
-        d->rivals.clear();
-        for (const Ref<VehicleController>& c : all)
-            if (c.get() != d->gameObject().getComponent<VehicleController>()) d->rivals.push_back(c);
-    }
+    for (const Ref<racekit::RaceDriver>& d : opponents)
+        if (racekit::RaceDriver* driver = d.get())
+            racers_.push_back({Ref<VehicleController>(driver->gameObject().getComponent<VehicleController>()), d});
+    // Each racer's view of the others, in one block of its own.
+    const std::size_t n = racers_.size();
+    neighbours_.assign(n * (n > 0 ? n - 1 : 0), racekit::RacerNeighbour{});
+    for (std::size_t i = 0; i < n; ++i)
+        if (racekit::RaceDriver* driver = racers_[i].driver.get())
+            driver->neighbours = std::span<const racekit::RacerNeighbour>(neighbours_.data() + i * (n - 1), n - 1);
     startRoutine(run());
+}
+
+void LapRaceStart::fixedUpdate() {
+    if (!track) return;
+    const std::size_t n = racers_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Racer& r = racers_[i];
+        VehicleController* v = r.vehicle.get();
+        if (!v) continue;
+        racekit::RacerNeighbour seen;
+        seen.position = v->transform().position();
+        if (Rigidbody* body = v->rigidbody()) seen.velocity = body->velocity();
+        if (racekit::RaceDriver* d = r.driver.get()) {
+            seen.progress = d->progress();
+        } else {
+            seen.progress = track->progressOf(seen.position, r.hint);
+        }
+        // Into every other racer's block, at this racer's place in it.
+        for (std::size_t j = 0; j < n; ++j)
+            if (j != i) neighbours_[j * (n - 1) + (i < j ? i : i - 1)] = seen;
+    }
 }
 
 Routine LapRaceStart::run() {
@@ -81,10 +105,10 @@ Routine LapRaceStart::run() {
     if (GameObject* c = clock.get()) c->setActive(true);
     if (VehicleController* car = playerVehicle()) {
         Vehicles::setPlayerControl(*car, true);
-        if (auto* driver = car->gameObject().getComponent<LapDriver>()) driver->driving = true;
+        if (auto* driver = car->gameObject().getComponent<racekit::RaceDriver>()) driver->driving = true;
     }
-    for (const Ref<LapDriver>& d : opponents)
-        if (LapDriver* driver = d.get()) driver->driving = true;
+    for (const Ref<racekit::RaceDriver>& d : opponents)
+        if (racekit::RaceDriver* driver = d.get()) driver->driving = true;
     co_await waitSeconds(stepSeconds);
     if (Text* t = countdownText.get()) t->text.clear();
 }

@@ -5,34 +5,38 @@
 // takes the player's wheel.
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
+#include "platform/racekit/race_driver.h"
 
 namespace bl {
 
 class GameObject;
-class LapDriver;
 class Text;
 class VehicleController;
+namespace racekit {
+class RaceDriver;
+class Track;
+struct DriverSkill;
+struct RacerNeighbour;
+}  // namespace racekit
 
 class LapRaceStart : public Component {
     BL_COMPONENT(LapRaceStart)
-  public:
+public:
     static constexpr int kVehicles = 7;
 
     /// Each selectable vehicle on its grid slot, authored inactive.
     std::array<Ref<GameObject>, kVehicles> vehicles;
-    std::vector<Ref<LapDriver>> opponents;
+    std::vector<Ref<racekit::RaceDriver>> opponents;
+    const racekit::Track* track = nullptr;
     /// The race clock's object, switched on at "GO!".
     Ref<GameObject> clock;
     Ref<Text> countdownText;
-    /// What the autopilot's driver follows.
-    std::vector<Vec3> line;
-    float halfWidth = 4.f;
-    float playerLane = 0.f;
     /// Seconds before the countdown (the loading panel's), and between its steps.
     double loadingSeconds = 3.0;
     double stepSeconds = 1.0;
@@ -41,12 +45,23 @@ class LapRaceStart : public Component {
     int chosen() const { return chosen_; }
     bool raceStarted() const { return started_; }
     VehicleController* playerVehicle() const;
+    /// How the autopilot drives the player's vehicle.
+    static racekit::DriverSkill autopilotSkill();
 
     void awake() override;
     void start() override;
+    /// Tells every driver where the others are.
+    void fixedUpdate() override;
     Routine run();
 
-  private:
+private:
+    struct Racer {
+        Ref<VehicleController> vehicle;
+        Ref<racekit::RaceDriver> driver;  // none for a player at the wheel
+        int hint = -1;
+    };
+    std::vector<Racer> racers_;
+    std::vector<racekit::RacerNeighbour> neighbours_;  // each racer's block: the others
     int chosen_ = 0;
     bool started_ = false;
 };

@@ -17,7 +17,7 @@ class GameObject;
 
 class LapTimeManager : public Component {
     BL_COMPONENT(LapTimeManager)
-  public:
+public:
     static inline int MinuteCount = 0;
     static inline int SecondCount = 0;
     /// Tenths of a second, 0 to below 10 after each frame's roll-over.
@@ -26,9 +26,7 @@ class LapTimeManager : public Component {
     static inline std::string MilliDisplay;
 
     /// The clock in seconds (for reports).
-    static double seconds() {
-        return MinuteCount * 60.0 + SecondCount + static_cast<double>(MilliCount) / 10.0;
-    }
+    static double seconds() { return MinuteCount * 60.0 + SecondCount + static_cast<double>(MilliCount) / 10.0; }
 
     Ref<GameObject> MinuteBox;
     Ref<GameObject> SecondBox;
@@ -36,7 +34,7 @@ class LapTimeManager : public Component {
 
     void update() override;
 
-  private:
+private:
     // What the boxes show, so a text is made only when it changes.
     long shownTenths_ = -1;
     int shownSeconds_ = -1;
@@ -45,7 +43,7 @@ class LapTimeManager : public Component {
 
 class DisplayLapTime : public Component {
     BL_COMPONENT(DisplayLapTime)
-  public:
+public:
     int MinCount = 0;
     int SecCount = 0;
     float MilliCount = 0.f;

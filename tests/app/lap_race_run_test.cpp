@@ -27,9 +27,9 @@ TEST(LapRaceRunTest, AMediumRaceFromTheGarageAndBackIsPaidStoredAndReported) {
     std::ofstream(dir / "race.txt") << "4 press Select\n"
                                        "5 press LapRaceButton\n"
                                        "6 press MediumButton\n"
-                                       "185 press FinishPanel2Garage\n"
-                                       "185.5 press LoseGarage\n"
-                                       "192 quit\n";
+                                       "235 press FinishPanel2Garage\n"
+                                       "235.5 press LoseGarage\n"
+                                       "242 quit\n";
     Options o;
     o.headless = true;
     o.autopilot = true;

@@ -68,8 +68,7 @@ TEST_F(LapRaceTest, TheFinishPaysShowsAndStoresTheTimeByDifficulty) {
         int reward;
         int panel;  // index into panels, -1 none
     };
-    for (const Case c :
-         {Case{1, 1000, 0}, Case{2, 2000, 1}, Case{3, 3000, 2}, Case{0, 0, -1}, Case{7, 0, -1}}) {
+    for (const Case c : {Case{1, 1000, 0}, Case{2, 2000, 1}, Case{3, 3000, 2}, Case{0, 0, -1}, Case{7, 0, -1}}) {
         SCOPED_TRACE("mullevel " + std::to_string(c.mullevel));
         store->setInt(keys::currency, 250);
         store->setInt(keys::mullevel, c.mullevel);

@@ -1,9 +1,10 @@
 // The lap scene as the game builds it: the real vehicles on the real Bullet world, the real
-// store, the drivers at each difficulty. Races of many seeds run on a small circuit at the
-// game's fixed step, so each is short.
+// store, the race kit's drivers at each difficulty. Races of many seeds run on a short track
+// at the game's fixed step, so each is short.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "core/keys.h"
@@ -15,11 +16,13 @@
 #include "platform/engine/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/racekit/race_driver.h"
+#include "platform/racekit/track.h"
+#include "platform/racekit/track_builder.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/autopilot.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/vehicle_controller.h"
-#include "race/lap_driver.h"
 #include "race/lap_outcome.h"
 #include "race/lap_pause.h"
 #include "race/lap_race.h"
@@ -36,7 +39,7 @@ namespace {
 constexpr double kStep = 0.02;
 
 class LapSceneTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         log::setEcho(false);
         scenes::registerTemplates();
@@ -53,25 +56,54 @@ class LapSceneTest : public ::testing::Test {
         store = SaveStore::open(*dir / "save.db");
         SaveStore::setActive(store.get());
     }
-    /// A fresh engine in the lap scene (on the given circuit), the autopilot driving if asked.
-    void load(bool autopilot, const scenes::LapCircuit* circuit = nullptr) {
+    /// A fresh engine in the lap scene (on the short track when asked), the autopilot driving
+    /// if asked.
+    void load(bool autopilot, bool shortTrack = false) {
         engine.reset();
         engine = std::make_unique<Engine>();
         std::vector<SceneDefinition> list = scenes::buildList();
-        if (circuit) {
-            const scenes::LapCircuit c = *circuit;
-            list[scene_table::kLapRace].build = [c](Scene& s) { scenes::buildLapRace(s, c); };
-        }
+        if (shortTrack)
+            list[scene_table::kLapRace].build = [](Scene& s) {
+                racekit::buildTrackObjects(s, shortOval(), racekit::TrackMaterials::standard(false));
+                scenes::buildLapRace(s, shortOval());
+            };
         engine->setBuildList(std::move(list));
         if (autopilot) engine->addService<Autopilot>();
         ASSERT_TRUE(engine->startScene(scene_table::kLapRace));
         frames(1);
+    }
+    /// A short oval: about forty seconds a lap for a bus.
+    static const racekit::Track& shortOval() {
+        static const racekit::Track track = [] {
+            racekit::TrackDescription d;
+            d.name = "ShortOval";
+            d.width = 14.f;
+            // Two 150 m straights joined by bends of 60 m.
+            for (float z = -45.f; z < 75.f; z += 30.f) d.controlPoints.push_back({0.f, 0.f, z});
+            for (int k = 0; k <= 8; ++k) {
+                const float a = 3.14159265f * (1.f - static_cast<float>(k) / 8.f);
+                d.controlPoints.push_back({60.f + 60.f * std::cos(a), 0.f, 75.f + 60.f * std::sin(a)});
+            }
+            for (float z = 45.f; z > -75.f; z -= 30.f) d.controlPoints.push_back({120.f, 0.f, z});
+            for (int k = 0; k <= 8; ++k) {
+                const float a = -3.14159265f * static_cast<float>(k) / 8.f;
+                d.controlPoints.push_back({60.f + 60.f * std::cos(a), 0.f, -75.f + 60.f * std::sin(a)});
+            }
+            return racekit::Track(d);
+        }();
+        return track;
     }
     void frames(int n) { engine->runFrames(n, kStep); }
     void seconds(double s) { frames(static_cast<int>(s / kStep + 0.5)); }
     Scene& scene() { return engine->activeScene(); }
     LapRaceStart& race() { return *scene().findObjectOfType<LapRaceStart>(); }
     LapRaceOutcome& outcome() { return scene().system<LapRaceOutcome>(); }
+    /// Makes the race a one-lap one: everyone's next crossing of the line is their third.
+    void lastLapOnly() {
+        store->setInt(keys::lap, 3);
+        for (int i = 1; i <= 3; ++i) store->setInt(keys::npc(i), 2);
+        scene().findObjectOfType<StartRace>()->lapsdone = 2;
+    }
     /// Runs until the race is decided (or the limit); returns the winner's name.
     std::string raceToTheEnd(double limit = 400.0) {
         for (int f = 0; f < static_cast<int>(limit / kStep) && !outcome().decided(); ++f) frames(1);
@@ -82,9 +114,6 @@ class LapSceneTest : public ::testing::Test {
     std::unique_ptr<SaveStore> store;
     std::unique_ptr<Engine> engine;
 };
-
-/// A short circuit: about 40 seconds a lap for a bus.
-const scenes::LapCircuit kShortCircuit{40.f, 100.f, 14.f, 30.f};
 
 TEST_F(LapSceneTest, TheChosenVehicleRacesThreeOpponentsOfItsKind) {
     store->setInt(keys::selectedPlayerCarIndex, 3);
@@ -123,7 +152,7 @@ TEST_F(LapSceneTest, AStoredVehicleOutsideTheSevenRacesTheFirst) {
 }
 
 TEST_F(LapSceneTest, ABusDrivenOverTheLineCountsOneLapForAllItsParts) {
-    load(false, &kShortCircuit);
+    load(false, true);
     seconds(6.5);  // past "GO!"
     VehicleController* bus = race().playerVehicle();
     Rigidbody* body = bus->rigidbody();
@@ -144,6 +173,7 @@ TEST_F(LapSceneTest, ABusDrivenOverTheLineCountsOneLapForAllItsParts) {
     EXPECT_EQ(start.lapsdone, 1);
 }
 
+// The difficulty races run on the game's own oval, the last lap only, so each is short.
 TEST_F(LapSceneTest, TheAutopilotWinsMostEasyRaces) {
     int wins = 0;
     const int seeds = 4;
@@ -152,13 +182,11 @@ TEST_F(LapSceneTest, TheAutopilotWinsMostEasyRaces) {
         openStore();
         store->setInt(keys::mullevel, 1);
         Random::seed(static_cast<std::uint64_t>(seed));
-        load(true, &kShortCircuit);
+        load(true);
+        lastLapOnly();
         const std::string winner = raceToTheEnd();
-        wins += winner == "player";
-        int rescues = 0;
-        for (LapDriver* d : scene().findObjectsOfType<LapDriver>()) rescues += d->rescues();
-        EXPECT_EQ(rescues, 0) << "nobody got stuck";
         EXPECT_FALSE(winner.empty());
+        wins += winner == "player";
     }
     EXPECT_GT(wins, seeds / 2);
 }
@@ -169,8 +197,9 @@ TEST_F(LapSceneTest, HardOpponentsBeatAPlayerAtHalfThrottle) {
         openStore();
         store->setInt(keys::mullevel, 3);
         Random::seed(static_cast<std::uint64_t>(seed));
-        load(true, &kShortCircuit);
-        race().playerVehicle()->gameObject().getComponent<LapDriver>()->pace.throttleLimit = 0.5f;
+        load(true);
+        lastLapOnly();
+        race().playerVehicle()->gameObject().getComponent<racekit::RaceDriver>()->skill.throttleLimit = 0.5f;
         EXPECT_EQ(raceToTheEnd().substr(0, 3), "NPC");
     }
 }

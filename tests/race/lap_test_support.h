@@ -27,7 +27,7 @@
 namespace bl::testing {
 
 class LapCourseTest : public ::testing::Test {
-  protected:
+protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
     void SetUp() override {
@@ -91,7 +91,7 @@ class LapCourseTest : public ::testing::Test {
     GameObject* panels[3] = {};  // by difficulty 1, 2, 3
     Rigidbody* cars[StartRace::kVehicles] = {};
 
-  private:
+private:
     static Text& text(Scene& s, const char* name, GameObject* parent) {
         return *s.createObject(name, parent).addComponent<Text>();
     }
@@ -164,11 +164,11 @@ class LapCourseTest : public ::testing::Test {
         if (!clockRuns) clockObject.setActive(false);
     }
 
-  protected:
+protected:
     /// Whether the race clock's object is active (tests of the lap logic keep it still).
     bool clockRuns = false;
 
-  private:
+private:
     int parts_ = 0;
 };
 

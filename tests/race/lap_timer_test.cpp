@@ -4,14 +4,12 @@ namespace bl::testing {
 namespace {
 
 class LapTimerTest : public LapCourseTest {
-  protected:
+protected:
     void SetUp() override {
         LapCourseTest::SetUp();
         clockRuns = true;
     }
-    std::string shown() {
-        return textOf(clock->MinuteBox) + textOf(clock->SecondBox) + textOf(clock->MilliBox);
-    }
+    std::string shown() { return textOf(clock->MinuteBox) + textOf(clock->SecondBox) + textOf(clock->MilliBox); }
 };
 
 TEST_F(LapTimerTest, EachReadOutIsWrittenBeforeItsOwnRollOver) {
