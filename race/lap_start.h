@@ -5,7 +5,6 @@
 // takes the player's wheel.
 
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -19,10 +18,7 @@ class GameObject;
 class Text;
 class VehicleController;
 namespace racekit {
-class RaceDriver;
 class Track;
-struct DriverSkill;
-struct RacerNeighbour;
 }  // namespace racekit
 
 class LapRaceStart : public Component {

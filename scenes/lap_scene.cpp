@@ -1,7 +1,5 @@
 #include "scenes/lap_scene.h"
 
-#include <cmath>
-#include <numbers>
 #include <string>
 
 #include "core/keys.h"
@@ -13,10 +11,8 @@
 #include "platform/racekit/race_driver.h"
 #include "platform/racekit/track.h"
 #include "platform/render/camera.h"
-#include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/shapes.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/touch_driving.h"
 #include "platform/ui/ui_authoring.h"
