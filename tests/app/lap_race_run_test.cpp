@@ -33,6 +33,8 @@ TEST(LapRaceRunTest, AMediumRaceFromTheGarageAndBackIsPaidStoredAndReported) {
     Options o;
     o.headless = true;
     o.autopilot = true;
+    // Physics keeps its own fixed step; fewer frames keep the three laps quick under sanitizers.
+    o.fps = 30.0;
     o.savePath = dir / "save.db";
     o.scriptPath = dir / "race.txt";
     o.reportPath = (dir / "report.json").string();

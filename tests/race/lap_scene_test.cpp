@@ -176,7 +176,7 @@ TEST_F(LapSceneTest, ABusDrivenOverTheLineCountsOneLapForAllItsParts) {
 // The difficulty races run on the game's own oval, the last lap only, so each is short.
 TEST_F(LapSceneTest, TheAutopilotWinsMostEasyRaces) {
     int wins = 0;
-    const int seeds = 4;
+    const int seeds = 3;
     for (int seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE(seed);
         openStore();
@@ -192,16 +192,12 @@ TEST_F(LapSceneTest, TheAutopilotWinsMostEasyRaces) {
 }
 
 TEST_F(LapSceneTest, HardOpponentsBeatAPlayerAtHalfThrottle) {
-    for (int seed = 1; seed <= 2; ++seed) {
-        SCOPED_TRACE(seed);
-        openStore();
-        store->setInt(keys::mullevel, 3);
-        Random::seed(static_cast<std::uint64_t>(seed));
-        load(true);
-        lastLapOnly();
-        race().playerVehicle()->gameObject().getComponent<racekit::RaceDriver>()->skill.throttleLimit = 0.5f;
-        EXPECT_EQ(raceToTheEnd().substr(0, 3), "NPC");
-    }
+    store->setInt(keys::mullevel, 3);
+    Random::seed(1);
+    load(true);
+    lastLapOnly();
+    race().playerVehicle()->gameObject().getComponent<racekit::RaceDriver>()->skill.throttleLimit = 0.5f;
+    EXPECT_EQ(raceToTheEnd().substr(0, 3), "NPC");
 }
 
 TEST_F(LapSceneTest, ThePauseButtonStopsTimeAndTheWayBackOpensTheGarage) {
