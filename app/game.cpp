@@ -30,6 +30,7 @@
 #include "platform/engine/number_format.h"
 #include "platform/engine/random.h"
 #include "platform/net/http.h"
+#include "platform/racekit/race_autopilot.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/autopilot.h"
 #include "platform/traffic/run_views.h"
@@ -196,12 +197,18 @@ struct FramePlan {
     double frameTime = 1.0 / 60.0;
 };
 
+/// The built-in drivers: the traffic run's on the highway, the race kit's in a race.
+void addAutopilot(Engine& engine) {
+    engine.addService<Autopilot>();
+    engine.addService<racekit::RaceAutopilot>();
+}
+
 /// No screen to draw on: play on without one, with the built-in driver at the wheel for two
 /// minutes unless told otherwise, so the command still shows the game doing something.
 void playWithoutScreen(Engine& engine, const Options& options, FramePlan& plan) {
     plan.headless = true;
     if (!plan.limit) plan.limit = static_cast<std::int64_t>(120.0 / plan.frameTime);
-    if (!options.autopilot) engine.addService<Autopilot>();
+    if (!options.autopilot) addAutopilot(engine);
 }
 
 /// Runs frames in a window until it closes, the game quits or the time is up; the frames run
@@ -316,7 +323,7 @@ int runGame(const Options& options) {
     auto& adverts = Adverts::install<RecordingAdService>(engine);
     enableUiInput(engine);
     ScriptRunner* script = options.scriptPath ? &engine.addService<ScriptRunner>(std::move(actions)) : nullptr;
-    if (options.autopilot) engine.addService<Autopilot>();
+    if (options.autopilot) addAutopilot(engine);
     if (options.monkeySeed) engine.addService<Monkey>(*options.monkeySeed);
     RunRecorder& recorder = engine.addService<RunRecorder>(engine);
     LapRaceRecorder& lapRaces = engine.addService<LapRaceRecorder>();

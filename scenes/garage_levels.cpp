@@ -16,13 +16,26 @@ namespace {
 using ui::Anchor;
 using ui::at;
 
-/// The scene each level's play button loads. The circuit races are not in the build list yet,
-/// so for now every level is a traffic run, by day and by night in turn; repoint a level here
-/// when its race scene arrives.
+/// The scene each level's play button loads: the two traffic runs, then every circuit race,
+/// and round again for the dearer levels.
 constexpr int kDay = scene_table::kHighwayDay;
 constexpr int kNight = scene_table::kHighwayNight;
 constexpr std::array<int, 15> kLevelScenes = {
-    kDay, kNight, kDay, kNight, kDay, kNight, kDay, kNight, kDay, kNight, kDay, kNight, kDay, kNight, kDay,
+    kDay,
+    kNight,
+    scene_table::kOvalCircuit,
+    scene_table::kHairpinKnockout,
+    scene_table::kHillsTimeTrial,
+    scene_table::kOvalSpeedTrap,
+    scene_table::kHillsCheckpoints,
+    scene_table::kHairpinElimination,
+    scene_table::kHairpinDrift,
+    kNight,
+    scene_table::kOvalCircuit,
+    scene_table::kHairpinElimination,
+    scene_table::kHillsTimeTrial,
+    scene_table::kHairpinDrift,
+    kDay,
 };
 constexpr int kPrices[] = {1000, 2000, 3000};
 /// The grid's place on the page, in canvas units from the page's bottom edge.

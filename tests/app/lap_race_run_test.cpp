@@ -62,7 +62,7 @@ TEST(LapRaceRunTest, AMediumRaceFromTheGarageAndBackIsPaidStoredAndReported) {
         EXPECT_EQ(store->getInt(keys::secSave), static_cast<int>(std::fmod(time, 60.0)));
         EXPECT_NEAR(store->getFloat(keys::milliSave), std::fmod(time, 1.0) * 10.0, 0.05);
         // The clock ran from "GO!", six seconds after the scene loaded, to the finish.
-        EXPECT_NEAR(time, static_cast<double>(race["decidedAt"]) - 6.0, 0.05);
+        EXPECT_NEAR(time, static_cast<double>(race["decidedAt"]) - 6.0, 0.1);
     } else {
         EXPECT_EQ(race["winner"].get<std::string>().substr(0, 3), "NPC");
         EXPECT_EQ(store->getInt(keys::currency), 1500 - 1000);

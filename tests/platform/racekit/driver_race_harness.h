@@ -32,16 +32,18 @@ struct RacerSetup {
 struct RacerResult {
     int laps = 0;  // completed
     std::vector<float> lapTimes;
-    float finishTime = -1.f;  // race time at the finish, -1 when not finished
-    float longestStuck = 0.f;
+    float finishTime = -1.f;     // race time at the finish, -1 when not finished
+    float longestStuck = 0.f;    // longest time without gaining 3 m on its best distance raced
+    float longestStuckAt = 0.f;  // race time at its end
     int rescues = 0;
 };
 
 class RaceHarness {
-  public:
+public:
     static constexpr float kStep = 0.02f;
 
-    RaceHarness(scenes::Circuit circuit, const std::vector<RacerSetup>& field, std::uint64_t seed) {
+    /// With start false the drivers are left switched off on the grid.
+    RaceHarness(scenes::Circuit circuit, const std::vector<RacerSetup>& field, std::uint64_t seed, bool start = true) {
         log::setEcho(false);
         scenes::registerPlayerVehicles();
         Random::seed(seed);
@@ -50,8 +52,7 @@ class RaceHarness {
         track = &scenes::circuitTrack(circuit);
         for (std::size_t i = 0; i < field.size(); ++i) {
             const racekit::TrackPose slot = track->gridSlot(static_cast<int>(i));
-            VehicleController* v =
-                Vehicles::spawn(field[i].vehicle, slot.position, slot.rotation, false, true, true);
+            VehicleController* v = Vehicles::spawn(field[i].vehicle, slot.position, slot.rotation, false, true, true);
             auto* d = v->gameObject().addComponent<racekit::RaceDriver>();
             d->track = track;
             d->skill = racekit::DriverSkill::forDifficulty(field[i].difficulty);
@@ -62,13 +63,13 @@ class RaceHarness {
         }
         neighbours.resize(racers.size() * racers.size());
         for (std::size_t i = 0; i < racers.size(); ++i)
-            racers[i].driver->neighbours = std::span<const racekit::RacerNeighbour>(
-                neighbours.data() + i * racers.size(), racers.size() - 1);
+            racers[i].driver->neighbours =
+                std::span<const racekit::RacerNeighbour>(neighbours.data() + i * racers.size(), racers.size() - 1);
         // Settle on the grid before the start.
         step(1.f);
         for (Racer& r : racers) {
             r.lastProgress = r.driver->progress();
-            r.driver->driving = true;
+            r.driver->driving = start;
         }
         order = rankNow();
     }
@@ -86,10 +87,7 @@ class RaceHarness {
             countOvertakes();
             if (all) break;
         }
-        for (Racer& r : racers) {
-            r.result.longestStuck = r.driver->longestStuckSeconds();
-            r.result.rescues = r.driver->rescues();
-        }
+        for (Racer& r : racers) r.result.rescues = r.driver->rescues();
     }
 
     struct Racer {
@@ -99,6 +97,8 @@ class RaceHarness {
         int crossings = 0;  // the first crossing starts lap one
         float lastProgress = 0.f;
         float lapStart = 0.f;
+        float best = -1e9f;
+        float stuck = 0.f;
     };
 
     Engine engine;
@@ -109,7 +109,7 @@ class RaceHarness {
     int overtakes = 0;
     float raceTime = 0.f;
 
-  private:
+private:
     void step(float seconds) {
         const int steps = std::max(1, static_cast<int>(seconds / kStep + 0.5f));
         for (int s = 0; s < steps; ++s) {
@@ -145,12 +145,23 @@ class RaceHarness {
             --r.crossings;  // backwards over the line: that lap is not given again
         }
         r.lastProgress = p;
+        if (r.result.finishTime >= 0.f) return;
+        const float d = raced(r);
+        if (d > r.best + 3.f) {
+            r.best = d;
+            r.stuck = 0.f;
+        } else {
+            r.stuck += kStep;
+            if (r.stuck > r.result.longestStuck) {
+                r.result.longestStuck = r.stuck;
+                r.result.longestStuckAt = raceTime;
+            }
+        }
     }
     float raced(const Racer& r) const {
         return static_cast<float>(r.crossings) * track->length() +
-               (r.crossings > 0 || r.lastProgress < track->length() * 0.5f
-                    ? r.lastProgress
-                    : r.lastProgress - track->length());
+               (r.crossings > 0 || r.lastProgress < track->length() * 0.5f ? r.lastProgress
+                                                                           : r.lastProgress - track->length());
     }
     std::vector<int> rankNow() const {
         std::vector<int> idx(racers.size());
@@ -159,8 +170,7 @@ class RaceHarness {
             const Racer& ra = racers[static_cast<std::size_t>(a)];
             const Racer& rb = racers[static_cast<std::size_t>(b)];
             // A finished racer keeps its place.
-            if ((ra.result.finishTime >= 0.f) != (rb.result.finishTime >= 0.f))
-                return ra.result.finishTime >= 0.f;
+            if ((ra.result.finishTime >= 0.f) != (rb.result.finishTime >= 0.f)) return ra.result.finishTime >= 0.f;
             if (ra.result.finishTime >= 0.f) return ra.result.finishTime < rb.result.finishTime;
             return raced(ra) > raced(rb);
         });
