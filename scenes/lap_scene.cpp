@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/screens.h"
 #include "core/keys.h"
 #include "garage/mod_applier.h"
 #include "platform/engine/game_object.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/ui_authoring.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "race/lap_finish.h"
-#include "race/lap_pause.h"
 #include "race/lap_race.h"
 #include "race/lap_start.h"
 #include "race/lap_timer.h"
@@ -181,7 +181,7 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
     Text& countdown =
         ui::text(hud, "Countdown", ui::centered({0.f, 170.f}, {500.f, 160.f}), "", 110, rgba(1.f, 0.85f, 0.2f));
     countdown.bold = true;
-    ui::button(hud, "Pause", at(Anchor::TopRight, {-20.f, -20.f}, {110.f, 90.f}), "LapPause.pauseMenu", {}, "II");
+    ui::button(hud, "Pause", at(Anchor::TopRight, {-20.f, -20.f}, {110.f, 90.f}), "Pause.pauseMenu", {}, "II");
 
     hud.addComponent<TouchDrivingControls>();
     struct Pad {
@@ -222,9 +222,11 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
                                          {"FinishPanel2", "MEDIUM RACE WON", "+2000"},
                                          {"FinishPanel", "HARD RACE WON", "+3000"}};
     GameObject* finishPanels[3] = {};
+    // The three panels in one group: what the pause's way back hides as the win panel.
+    GameObject& finishGroup = ui::group(results, "FinishPanels");
     const ui::Layout card = ui::centered({0.f, -30.f}, {620.f, 440.f});
     for (int i = 0; i < 3; ++i) {
-        GameObject& panel = ui::panel(results, finishes[i].name, card, rgba(0.05f, 0.07f, 0.1f, 0.92f));
+        GameObject& panel = ui::panel(finishGroup, finishes[i].name, card, rgba(0.05f, 0.07f, 0.1f, 0.92f));
         Text& title = ui::text(panel, "Title", at(Anchor::Top, {0.f, -20.f}, {560.f, 70.f}), "YOU WIN!", 56,
                                rgba(0.95f, 0.78f, 0.15f));
         title.bold = true;
@@ -245,7 +247,7 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
             d.MilliDisplay = &t.gameObject();
         });
         ui::button(panel, std::string(finishes[i].name) + "Garage", at(Anchor::Bottom, {0.f, 30.f}, {300.f, 90.f}),
-                   "LapPause.Mainhere", {}, "GARAGE");
+                   "Pause.Mainhere", {}, "GARAGE");
         panel.setActive(false);
         finishPanels[i] = &panel;
     }
@@ -255,7 +257,7 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
     loseTitle.bold = true;
     ui::text(lose, "Reason", at(Anchor::Top, {0.f, -130.f}, {560.f, 50.f}), "An opponent finished three laps first",
              28);
-    ui::button(lose, "LoseGarage", at(Anchor::Bottom, {0.f, 30.f}, {300.f, 90.f}), "LapPause.Mainhere", {}, "GARAGE");
+    ui::button(lose, "LoseGarage", at(Anchor::Bottom, {0.f, 30.f}, {300.f, 90.f}), "Pause.Mainhere", {}, "GARAGE");
     lose.setActive(false);
 
     // ---- pause and loading ----
@@ -263,8 +265,8 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
     GameObject& pausePanel =
         ui::panel(pauseCanvas, "PausePanel", ui::centered({0.f, 0.f}, {420.f, 400.f}), rgba(0.05f, 0.07f, 0.1f, 0.92f));
     ui::text(pausePanel, "Title", at(Anchor::Top, {0.f, -20.f}, {380.f, 70.f}), "PAUSED", 48);
-    ui::button(pausePanel, "Resume", at(Anchor::Top, {0.f, -130.f}, {280.f, 90.f}), "LapPause.unpause", {}, "RESUME");
-    ui::button(pausePanel, "PauseGarage", at(Anchor::Top, {0.f, -250.f}, {280.f, 90.f}), "LapPause.Mainhere", {},
+    ui::button(pausePanel, "Resume", at(Anchor::Top, {0.f, -130.f}, {280.f, 90.f}), "Pause.unpause", {}, "RESUME");
+    ui::button(pausePanel, "PauseGarage", at(Anchor::Top, {0.f, -250.f}, {280.f, 90.f}), "Pause.Mainhere", {},
                "GARAGE");
     pausePanel.setActive(false);
 
@@ -324,8 +326,10 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
         s.countdownText = &countdown;
         s.track = &track;
     });
-    manager.addComponentWith<LapPause>([&](LapPause& p) {
+    manager.addComponentWith<Pause>([&](Pause& p) {
         p.pause = &pausePanel;
+        p.winpanel = &finishGroup;
+        p.losepanel = &lose;
         p.loadingpanel = &loading;
     });
 }

@@ -25,7 +25,6 @@
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "race/lap_outcome.h"
-#include "race/lap_pause.h"
 #include "race/lap_race.h"
 #include "race/lap_start.h"
 #include "race/lap_timer.h"
