@@ -207,11 +207,11 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
 
     // ---- the finish: time banner, three finish panels, the lose panel ----
     GameObject& results = ui::canvas(scene, "ResultCanvas", 10);
-    Text& finalMinutes = ui::text(results, "FinalMinutes", at(Anchor::Top, {-130.f, -130.f}, {100.f, 60.f}), "", 48,
+    Text& finalMinutes = ui::text(results, "FinalMinutes", at(Anchor::Top, {-130.f, -70.f}, {100.f, 60.f}), "", 48,
                                   colors::white, TextAnchor::MiddleRight);
-    Text& finalSeconds = ui::text(results, "FinalSeconds", at(Anchor::Top, {-40.f, -130.f}, {80.f, 60.f}), "", 48,
+    Text& finalSeconds = ui::text(results, "FinalSeconds", at(Anchor::Top, {-40.f, -70.f}, {80.f, 60.f}), "", 48,
                                   colors::white, TextAnchor::MiddleRight);
-    Text& finalTenths = ui::text(results, "FinalTenths", at(Anchor::Top, {125.f, -130.f}, {250.f, 60.f}), "", 48,
+    Text& finalTenths = ui::text(results, "FinalTenths", at(Anchor::Top, {125.f, -70.f}, {250.f, 60.f}), "", 48,
                                  colors::white, TextAnchor::MiddleLeft);
     struct FinishPanelText {
         const char* name;
