@@ -174,6 +174,11 @@ void RaceDirector::spawnRacers() {
     racers_.reserve(static_cast<std::size_t>(total));
     rankBoard_->clear();
     const float laps = static_cast<float>(std::max(totalLaps, 1));
+    // The difficulty bought in the garage sets the opponents' pace; without one, the scene's.
+    if (const SaveStore* store = SaveStore::active(); store && !difficultyKey.empty()) {
+        const int bought = store->getInt(difficultyKey);
+        if (bought >= 1 && bought <= 3) aiDifficulty = bought;
+    }
 
     for (int i = 0; i < total; ++i) {
         const bool isPlayer = i == 0;
@@ -227,6 +232,8 @@ void RaceDirector::spawnRacers() {
 
         r.gauges = o.getComponent<CircuitVehicleController>();
         if (!r.gauges) r.gauges = o.addComponent<CircuitCarController>();
+        // The same handling for everyone: only a driver who pulls the handbrake uses it.
+        r.gauges->driftAssist = raceType == RaceType::Drift;
         r.driver = o.getComponent<RaceDriver>();
         if (!r.driver) r.driver = o.addComponent<RaceDriver>();
         r.driver->track = track;

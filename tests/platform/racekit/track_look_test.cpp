@@ -21,6 +21,7 @@
 #include "platform/window/gl_window.h"
 #include "scenes/player_vehicles.h"
 #include "scenes/tracks.h"
+#include "tests/support/driver_leaks.h"
 
 namespace bl {
 namespace {
@@ -112,6 +113,8 @@ protected:
         return p;
     }
 
+    // The GL driver's own allocations are not ours to report; this scope spans the context's life.
+    testing::DriverAllocations driverAllocations_;
     Engine engine;
 
 private:
@@ -125,7 +128,7 @@ TEST_F(TrackLook, EveryCircuitReadsAsACircuitByDayAndByNight) {
         const std::string name = scenes::circuitName(c);
         const Picture day = shoot(c, false, false, name + "-day");
         const Picture night = shoot(c, true, false, name + "-night");
-        shoot(c, false, true, name + "-above");
+        if (std::getenv("BUSLANE_TRACK_SHOTS")) shoot(c, false, true, name + "-above");  // for the eye only
 
         // Sky above, asphalt below the horizon, kerbs somewhere in view.
         const glm::ivec3 sky = day.at(0.5f, 0.03f);
