@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include "app/lap_race_record.h"
 #include "app/monkey.h"
 #include "app/run_record.h"
 #include "app/run_report.h"
@@ -352,6 +353,7 @@ int runGame(const Options& options) {
     if (options.autopilot) addAutopilot(engine);
     if (options.monkeySeed) engine.addService<Monkey>(*options.monkeySeed);
     RunRecorder& recorder = engine.addService<RunRecorder>(engine);
+    LapRaceRecorder& lapRaces = engine.addService<LapRaceRecorder>();
     if (options.listButtons) listButtonsOnLoad(engine);
 
     FramePlan plan;
@@ -379,6 +381,7 @@ int runGame(const Options& options) {
     int signal = 0;
     if (plan.headless) signal = runHeadless(engine, plan, frames);
     recorder.finish(engine);
+    lapRaces.finish(engine);
     std::string saveProblem;
     if (store->persistent() && !store->flushWithRetry())
         saveProblem = fmt::format("{} changes could not be written to {} (see the log)", store->pendingCount(),
@@ -395,6 +398,7 @@ int runGame(const Options& options) {
     in.options = &options;
     in.engine = &engine;
     in.recorder = &recorder;
+    in.lapRaces = &lapRaces;
     in.script = script;
     in.adverts = adverts.described();
     in.webRequests = network.described();
