@@ -132,23 +132,28 @@ std::string buildReport(const ReportInputs& in) {
     // A line logged every frame (the run's "No worries") would fill the report on its own:
     // a run of the same line is one entry with its count.
     Json log = Json::array();
-    std::size_t shown = 0, notShown = 0;
+    std::uint64_t notShown = in.logLinesDropped;
+    std::size_t shown = 0;
     for (std::size_t i = 0; i < in.log.size();) {
-        std::size_t j = i + 1;
-        while (j < in.log.size() && in.log[j].level == in.log[i].level && in.log[j].text == in.log[i].text) ++j;
+        std::size_t j = i;
+        std::uint64_t repeats = 0;
+        for (; j < in.log.size() && in.log[j].level == in.log[i].level && in.log[j].text == in.log[i].text; ++j)
+            repeats += in.log[j].repeats;
         if (shown < kReportLogLines) {
             Json line{{"level", std::string(log::levelName(in.log[i].level))}, {"text", in.log[i].text}};
-            if (j - i > 1) line["repeated"] = j - i;
+            if (repeats > 1) line["repeated"] = repeats;
             log.push_back(std::move(line));
             ++shown;
         } else {
-            notShown += j - i;
+            notShown += repeats;
         }
         i = j;
     }
     report["log"] = std::move(log);
     report["logLinesNotShown"] = notShown;
     report["store"] = in.store ? storeJson(*in.store) : Json::array();
+    report["saved"] = in.saveProblem.empty();
+    if (!in.saveProblem.empty()) report["saveProblem"] = in.saveProblem;
     report["trafficRuns"] = std::move(runs);
     return report.dump(2) + "\n";
 }
@@ -167,6 +172,7 @@ std::string summarize(const ReportInputs& in) {
         }
     }
     if (in.store) out += fmt::format("Money in the garage: {}.\n", in.store->getInt(keys::currency));
+    if (!in.saveProblem.empty()) out += fmt::format("Progress was NOT saved: {}.\n", in.saveProblem);
     return out;
 }
 

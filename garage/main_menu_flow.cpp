@@ -45,12 +45,12 @@ bool inBuildList(const Engine& engine, int index) {
 void Quelm_MainMenuHandler::start() {
     SaveStore* store = SaveStore::active();
     if (store) {
-        if (!store->hasKey(keys::currency)) store->setInt(keys::currency, kStartingCurrency);
-        if (!store->hasKey(keys::privacy)) store->setInt(keys::privacy, 0);
+        if (!store->hasKey(keys::currency, SaveKind::Integer)) store->setInt(keys::currency, kStartingCurrency);
+        if (!store->hasKey(keys::privacy, SaveKind::Integer)) store->setInt(keys::privacy, 0);
         const int accepted = store->getInt(keys::privacy, 0);
         if (accepted == 0) setActive(PrivacyPolicy, true);
         if (accepted == 1) setActive(PrivacyPolicy, false);
-        if (!store->hasKey(keys::mullevel)) store->setInt(keys::mullevel, 0);
+        if (!store->hasKey(keys::mullevel, SaveKind::Integer)) store->setInt(keys::mullevel, 0);
     }
     ads::hideLargeBannerBottomLeft();
     ads::hideBannerTopLeft();

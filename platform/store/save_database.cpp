@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -149,37 +151,67 @@ bool SaveDatabase::prepare() {
            make("BEGIN IMMEDIATE", begin_) && make("COMMIT", commit_) && make("ROLLBACK", rollback_);
 }
 
-void SaveDatabase::load(std::map<std::string, SaveValue, std::less<>>& out) const {
-    const int rc = query(db_, "SELECT key, value FROM entries", [&](sqlite3_stmt* s) {
-        std::string key = columnText(s, 0);
-        switch (sqlite3_column_type(s, 1)) {
-            case SQLITE_INTEGER: {
-                const sqlite3_int64 v = sqlite3_column_int64(s, 1);
-                if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
-                    log::warning(fmt::format("Save store: skipped '{}', integer {} is out of 32-bit range", key, v));
-                    return;
-                }
-                out.insert_or_assign(std::move(key), static_cast<std::int32_t>(v));
+namespace {
+
+// One row into the copy in memory, or into the list of values no reader can use.
+void readRow(sqlite3_stmt* s, std::map<std::string, SaveValue, std::less<>>& out,
+             std::map<std::string, std::string, std::less<>>& unusable) {
+    std::string key = columnText(s, 0);
+    switch (sqlite3_column_type(s, 1)) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_column_int64(s, 1);
+            if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+                unusable.insert_or_assign(std::move(key), fmt::format("integer {}", v));
                 return;
             }
-            case SQLITE_FLOAT: {
-                const double v = sqlite3_column_double(s, 1);
-                if (std::isfinite(v) && std::fabs(v) > FLT_MAX) {
-                    log::warning(fmt::format("Save store: skipped '{}', real {} is out of float range", key, v));
-                    return;
-                }
-                out.insert_or_assign(std::move(key), static_cast<float>(v));
-                return;
-            }
-            case SQLITE_TEXT:
-                out.insert_or_assign(std::move(key), columnText(s, 1));
-                return;
-            default:
-                log::warning(fmt::format("Save store: skipped '{}', its value is neither integer, real nor text", key));
-                return;
+            out.insert_or_assign(std::move(key), static_cast<std::int32_t>(v));
+            return;
         }
-    });
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(s, 1);
+            if (std::isfinite(v) && std::fabs(v) > FLT_MAX) {
+                unusable.insert_or_assign(std::move(key), fmt::format("real {}", v));
+                return;
+            }
+            out.insert_or_assign(std::move(key), static_cast<float>(v));
+            return;
+        }
+        case SQLITE_TEXT:
+            out.insert_or_assign(std::move(key), columnText(s, 1));
+            return;
+        case SQLITE_BLOB:
+            unusable.insert_or_assign(std::move(key),
+                                      fmt::format("a blob of {} bytes", sqlite3_column_bytes(s, 1)));
+            return;
+        default:
+            unusable.insert_or_assign(std::move(key), "null");
+            return;
+    }
+}
+
+}  // namespace
+
+void SaveDatabase::load(std::map<std::string, SaveValue, std::less<>>& out,
+                        std::map<std::string, std::string, std::less<>>& unusable) const {
+    const int rc = query(db_, "SELECT key, value FROM entries", [&](sqlite3_stmt* s) { readRow(s, out, unusable); });
     if (rc != SQLITE_OK) log::error(fmt::format("Save store: reading entries stopped early: {}", sqlite3_errmsg(db_)));
+}
+
+SaveDatabase::Salvage SaveDatabase::salvage(const std::filesystem::path& path) {
+    Salvage result;
+    if (!looksLikeSqlite(path)) return result;
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(raw);
+        return result;
+    }
+    // Around the key index: a damaged index must not hide rows the table still holds. Keys of
+    // any type are taken as their text, values as whatever class they were stored in.
+    const int rc = query(raw, "SELECT CAST(key AS TEXT), value FROM entries NOT INDEXED WHERE key IS NOT NULL",
+                         [&](sqlite3_stmt* s) { readRow(s, result.values, result.unusable); });
+    result.readAll = rc == SQLITE_OK;
+    sqlite3_close(raw);
+    return result;
 }
 
 bool SaveDatabase::run(sqlite3_stmt* statement, std::string& error) {
@@ -217,6 +249,26 @@ bool SaveDatabase::commit(const std::set<std::string, std::less<>>& keys,
     std::string ignored;
     if (sqlite3_get_autocommit(db_) == 0) run(rollback_, ignored);
     return false;
+}
+
+std::optional<std::filesystem::path> copyToTemporary(const std::filesystem::path& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "buslane-save-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    const fs::path copy = fs::path(pattern) / "save.db";
+    fs::copy_file(path, copy, ec);
+    if (ec) {
+        error = ec.message();
+        fs::remove_all(pattern, ec);
+        return std::nullopt;
+    }
+    // The journal holds commits not yet folded into the file; without it the copy is old.
+    if (fs::exists(path.string() + "-wal", ec)) fs::copy_file(path.string() + "-wal", copy.string() + "-wal", ec);
+    return copy;
 }
 
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path, std::string& error) {

@@ -40,9 +40,21 @@ public:
     SaveDatabase(const SaveDatabase&) = delete;
     SaveDatabase& operator=(const SaveDatabase&) = delete;
 
-    /// Reads every row into `out`; rows whose value has an unexpected storage class are
-    /// skipped with a warning.
-    void load(std::map<std::string, SaveValue, std::less<>>& out) const;
+    /// Reads every row into `out`. A row whose value no reader can use (a blob, an integer
+    /// beyond 32 bits, a real beyond a float) goes to `unusable` with a description of what is
+    /// stored; the row itself stays in the file.
+    void load(std::map<std::string, SaveValue, std::less<>>& out,
+              std::map<std::string, std::string, std::less<>>& unusable) const;
+
+    /// What could be read from a damaged file: every row of its entries table that SQLite can
+    /// still hand back, read around the key index.
+    struct Salvage {
+        std::map<std::string, SaveValue, std::less<>> values;
+        std::map<std::string, std::string, std::less<>> unusable;
+        bool readAll = false;  // false when reading stopped at damage
+    };
+    /// Reads a file that open() refused, read-only, without changing it or its journal.
+    static Salvage salvage(const std::filesystem::path& path);
 
     /// Writes the listed keys' values in one transaction. On failure nothing is written and
     /// `error` says why.
@@ -60,6 +72,10 @@ private:
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
 };
+
+/// Copies a store file with its -wal journal into a fresh temporary folder, so it can be
+/// opened (and its journal replayed) without touching the original. Returns the copy's path.
+std::optional<std::filesystem::path> copyToTemporary(const std::filesystem::path& path, std::string& error);
 
 /// Moves an unreadable store file, with its -wal and -shm companions, to a name that carries
 /// the current local time. Returns the new path of the main file, or nothing (and `error`)

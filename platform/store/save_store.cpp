@@ -1,6 +1,12 @@
 #include "platform/store/save_store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <thread>
 #include <cstdlib>
 #include <system_error>
 
@@ -33,17 +39,76 @@ std::filesystem::path SaveStore::defaultPath() {
     return std::filesystem::path("buslane") / "save.db";
 }
 
-std::unique_ptr<SaveStore> SaveStore::open(const std::filesystem::path& path, Clock clock) {
+std::optional<std::string> SaveStore::pathProblem(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    if (path.empty()) return std::string("the save path is empty");
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) return std::nullopt;
+    if (ec) return fmt::format("{} cannot be examined: {}", path.string(), ec.message());
+    if (status.type() == fs::file_type::directory) return fmt::format("{} is a folder, not a save file", path.string());
+    if (status.type() != fs::file_type::regular)
+        return fmt::format("{} is not a regular file (a pipe, socket or device cannot hold a save)", path.string());
+    return std::nullopt;
+}
+
+namespace {
+
+// Takes the process-long hold on the save. A new path is created empty, which SQLite takes for
+// a new database. Returns the descriptor, -1 when the file cannot be opened for writing at all
+// (a read-only folder: SQLite then says why), or -2 when another process holds it.
+int takeHold(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) return -1;
+    // flock is apart from the POSIX locks SQLite takes on the same file, so neither disturbs
+    // the other; it ends with the process, however the process ends.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return errno == EWOULDBLOCK ? -2 : -1;
+    }
+    return fd;
+}
+
+std::string describe(const SaveValue& v) {
+    return std::visit(
+        [](const auto& x) -> std::string {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::int32_t>) return fmt::format("integer {}", x);
+            else if constexpr (std::is_same_v<T, float>) return fmt::format("real {}", x);
+            else return fmt::format("text '{}'", x.size() > 40 ? x.substr(0, 40) + "..." : x);
+        },
+        v);
+}
+
+constexpr const char* kindName(SaveKind kind) {
+    return kind == SaveKind::Integer ? "an integer" : kind == SaveKind::Float ? "a real" : "a text";
+}
+
+}  // namespace
+
+std::unique_ptr<SaveStore> SaveStore::open(const std::filesystem::path& requested, Clock clock) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Absolute, so SQLite never reads the name as one of its own (":memory:", a "file:" URI).
+    const fs::path path = requested.empty() ? requested : fs::absolute(requested, ec);
     std::unique_ptr<SaveStore> store(new SaveStore(path, std::move(clock)));
     const std::string name = path.string();
     const auto memoryOnly = [&](std::string_view why) {
         log::error(fmt::format("Save store {}: {}; progress is kept in memory only until the game ends", name, why));
+        store->cannotSave_ = std::string(why);
         return std::move(store);
     };
 
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (const auto problem = pathProblem(path)) return memoryOnly(*problem);
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     if (ec) return memoryOnly(fmt::format("cannot create folder {}: {}", path.parent_path().string(), ec.message()));
+
+    store->holdFd_ = takeHold(path);
+    if (store->holdFd_ == -2) {
+        store->inUseElsewhere_ = true;
+        store->readCopy(path);
+        return memoryOnly("another copy of the game is using this save; its progress is shown, this session's is not saved");
+    }
 
     SaveDatabase::OpenResult opened = SaveDatabase::open(path);
     if (opened.status == SaveDatabase::Status::Unreadable) {
@@ -53,21 +118,72 @@ std::unique_ptr<SaveStore> SaveStore::open(const std::filesystem::path& path, Cl
         if (!store->movedAside_)
             return memoryOnly(fmt::format("not a readable save store ({}) and it could not be moved aside ({})",
                                           opened.detail, error));
-        log::error(fmt::format("Save store {} is not a readable save store ({}); moved it to {} and started a fresh "
-                               "store",
-                               name, opened.detail, store->movedAside_->string()));
+        // The hold went with the file; the fresh file needs one of its own.
+        if (store->holdFd_ >= 0) ::close(store->holdFd_);
+        store->holdFd_ = takeHold(path);
+        const std::string damage = opened.detail;
         opened = SaveDatabase::open(path);
+        if (opened.status == SaveDatabase::Status::Ok) {
+            store->db_ = std::move(opened.db);
+            store->salvageFrom(*store->movedAside_, damage);
+            return store;
+        }
     }
-    if (opened.status != SaveDatabase::Status::Ok) return memoryOnly(opened.detail);
+    if (opened.status != SaveDatabase::Status::Ok) {
+        // The file may be fine and only this session unable to write it: show what it holds.
+        store->readCopy(path);
+        return memoryOnly(fmt::format("cannot be written ({}); the saved progress is shown, this session's is not saved",
+                                      opened.detail));
+    }
 
     store->db_ = std::move(opened.db);
-    store->db_->load(store->values_);
+    store->db_->load(store->values_, store->unusable_);
+    for (const auto& [key, what] : store->unusable_)
+        log::warning(fmt::format("Save store: '{}' holds {}, which no reader can use; it reads as absent and the row "
+                                 "is kept until the game writes that key",
+                                 key, what));
     log::info(fmt::format("Save store {} opened with {} entries", name, store->values_.size()));
     return store;
 }
 
+void SaveStore::readCopy(const std::filesystem::path& path) {
+    std::string error;
+    const auto copy = copyToTemporary(path, error);
+    if (!copy) {
+        log::warning(fmt::format("Save store {}: cannot read a copy either ({}); starting empty", path.string(), error));
+        return;
+    }
+    SaveDatabase::OpenResult opened = SaveDatabase::open(*copy);
+    if (opened.status == SaveDatabase::Status::Ok) opened.db->load(values_, unusable_);
+    else log::warning(fmt::format("Save store {}: its copy cannot be read either ({})", path.string(), opened.detail));
+    opened.db.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(copy->parent_path(), ec);
+}
+
+void SaveStore::salvageFrom(const std::filesystem::path& aside, const std::string& damage) {
+    std::string error;
+    SaveDatabase::Salvage found;
+    // Read a copy: the damaged original stays exactly as it was found, journal and all.
+    if (const auto copy = copyToTemporary(aside, error)) {
+        found = SaveDatabase::salvage(*copy);
+        std::error_code ec;
+        std::filesystem::remove_all(copy->parent_path(), ec);
+    }
+    for (auto& [key, value] : found.values) write(key, std::move(value));
+    unusable_ = std::move(found.unusable);
+    const std::size_t kept = values_.size();
+    if (kept > 0 && !commit()) log::error(fmt::format("Save store {}: the kept entries are not on disk yet", path_.string()));
+    log::error(fmt::format("Save store {} is not a readable save store ({}); moved it to {} and kept {} entries in a "
+                           "fresh store{}",
+                           path_.string(), damage, aside.string(), kept,
+                           found.readAll ? "" : " (reading stopped at the damage; later rows were lost)"));
+}
+
 SaveStore::~SaveStore() {
     flush();
+    db_.reset();
+    if (holdFd_ >= 0) ::close(holdFd_);
     if (activeStore == this) activeStore = nullptr;
 }
 
@@ -76,22 +192,40 @@ const SaveValue* SaveStore::find(std::string_view key) const {
     return it == values_.end() ? nullptr : &it->second;
 }
 
+template <class T>
+const T* SaveStore::read(std::string_view key, SaveKind kind) const {
+    const SaveValue* stored = find(key);
+    const T* v = as<T>(stored);
+    if (stored != nullptr && v == nullptr && !warnedKind_.contains(key)) {
+        // Once per key: a reader asks every frame.
+        warnedKind_.emplace(key);
+        log::warning(fmt::format("Save store: '{}' holds {}, not {}; it reads as absent", key, describe(*stored),
+                                 kindName(kind)));
+    }
+    return v;
+}
+
 std::int32_t SaveStore::getInt(std::string_view key, std::int32_t def) const {
-    const auto* v = as<std::int32_t>(find(key));
+    const auto* v = read<std::int32_t>(key, SaveKind::Integer);
     return v ? *v : def;
 }
 
 float SaveStore::getFloat(std::string_view key, float def) const {
-    const auto* v = as<float>(find(key));
+    const auto* v = read<float>(key, SaveKind::Float);
     return v ? *v : def;
 }
 
 std::string SaveStore::getString(std::string_view key, std::string_view def) const {
-    const auto* v = as<std::string>(find(key));
+    const auto* v = read<std::string>(key, SaveKind::Text);
     return v ? *v : std::string(def);
 }
 
 bool SaveStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
+
+bool SaveStore::hasKey(std::string_view key, SaveKind kind) const {
+    const SaveValue* v = find(key);
+    return v != nullptr && static_cast<SaveKind>(v->index()) == kind;
+}
 
 void SaveStore::setInt(std::string_view key, std::int32_t value) { write(key, value); }
 
@@ -106,6 +240,7 @@ void SaveStore::setFloat(std::string_view key, float value) {
 void SaveStore::setString(std::string_view key, std::string_view value) { write(key, std::string(value)); }
 
 void SaveStore::write(std::string_view key, SaveValue value) {
+    if (const auto it = unusable_.find(key); it != unusable_.end()) unusable_.erase(it);
     if (const auto it = values_.find(key); it != values_.end()) it->second = std::move(value);
     else values_.emplace(std::string(key), std::move(value));
 
@@ -119,6 +254,15 @@ bool SaveStore::flush() {
     return pending_.empty() || commit();
 }
 
+bool SaveStore::flushWithRetry(int attempts, std::chrono::milliseconds pause) {
+    for (int i = 0; i < attempts; ++i) {
+        if (flush()) return true;
+        if (!db_) return false;
+        std::this_thread::sleep_for(pause);
+    }
+    return false;
+}
+
 void SaveStore::pump() {
     if (pending_.empty()) return;
     const auto now = clock_();
@@ -126,19 +270,34 @@ void SaveStore::pump() {
     commit();
 }
 
+std::unique_ptr<SaveStore> SaveStore::openCopy(const std::filesystem::path& path, std::string_view why) {
+    std::error_code ec;
+    std::unique_ptr<SaveStore> store(new SaveStore(std::filesystem::absolute(path, ec), {}));
+    if (!pathProblem(path) && std::filesystem::exists(path, ec)) store->readCopy(path);
+    store->cannotSave_ = std::string(why);
+    return store;
+}
+
 bool SaveStore::commit() {
     std::string error;
+    if (observer_) {
+        std::vector<SaveEntry> written;
+        for (const std::string& key : pending_)
+            if (const SaveValue* v = find(key)) written.push_back({key, static_cast<SaveKind>(v->index()), *v});
+        observer_(false, commits_ + 1, written);
+    }
     if (db_->commit(pending_, values_, error)) {
+        ++commits_;
+        if (observer_) observer_(true, commits_, {});
         if (failing_) log::info(fmt::format("Save store {}: writing works again", path_.string()));
         failing_ = false;
         pending_.clear();
         return true;
     }
-    // One line per run of failures: a full disk would otherwise log every few seconds.
-    if (!failing_)
-        log::error(fmt::format("Save store {}: could not write {} changed entries ({}); they stay in memory and "
-                               "will be written again",
-                               path_.string(), pending_.size(), error));
+    // Every failed attempt is told, so a save that stays broken is not mistaken for one that
+    // recovered; pump tries only every retryDelay, which keeps the log short.
+    log::error(fmt::format("Save store {}: could not write {} changed entries ({}){}", path_.string(), pending_.size(),
+                           error, failing_ ? "; still failing" : "; they stay in memory and will be written again"));
     failing_ = true;
     retryAfter_ = clock_() + retryDelay;
     return false;

@@ -46,9 +46,16 @@ public:
     /// buslane/save.db under the working folder.
     static std::filesystem::path defaultPath();
 
-    /// Opens (or creates) the store at path, creating parent folders. Never throws: an
-    /// unreadable file is moved aside and replaced by a fresh store; when no database can be
-    /// used at all the store keeps its values in memory only. `clock` is for tests.
+    /// Why a path cannot hold a save (empty, a folder, a pipe, a device), or nothing when it
+    /// is a regular file or a new path.
+    static std::optional<std::string> pathProblem(const std::filesystem::path& path);
+
+    /// Opens (or creates) the store at path, creating parent folders, and holds it for the life
+    /// of the store so a second copy of the game cannot write over this one's progress. Never
+    /// throws. A damaged file is moved aside and every row that can still be read is kept in a
+    /// fresh store. A file that cannot be written (another copy holds it, a read-only folder, a
+    /// full disk) is read from a copy so the player's progress still shows, and this session
+    /// keeps its changes in memory only (see cannotSave). `clock` is for tests.
     static std::unique_ptr<SaveStore> open(const std::filesystem::path& path, Clock clock = {});
 
     /// Flushes pending writes.
@@ -60,7 +67,9 @@ public:
     std::int32_t getInt(std::string_view key, std::int32_t def = 0) const;
     float getFloat(std::string_view key, float def = 0.0f) const;
     std::string getString(std::string_view key, std::string_view def = {}) const;
+    /// True when the key holds a value a reader can use; with a kind, a value of that kind.
     bool hasKey(std::string_view key) const;
+    bool hasKey(std::string_view key, SaveKind kind) const;
 
     void setInt(std::string_view key, std::int32_t value);
     /// NaN cannot be stored (SQLite turns it into NULL); such a write is refused with a warning.
@@ -70,6 +79,9 @@ public:
     /// Commits every write so far durably. False (and logged) when the database refused it;
     /// the values stay in memory and pending, so a later pump or flush tries again.
     bool flush();
+    /// flush, tried again a few times a short while apart (another process may hold the file
+    /// for a moment): for the end of the game, where a failure must be reported, not retried later.
+    bool flushWithRetry(int attempts = 5, std::chrono::milliseconds pause = std::chrono::milliseconds(100));
     /// Called every frame: commits pending writes once the oldest is batchAge old.
     void pump();
 
@@ -79,9 +91,22 @@ public:
     std::size_t pendingCount() const { return pending_.size(); }
     /// False when the store runs from memory only (no usable database).
     bool persistent() const { return db_ != nullptr; }
+    /// Why this session's changes cannot be saved, when they cannot.
+    const std::optional<std::string>& cannotSave() const { return cannotSave_; }
+    /// True when another process holds the save (a second copy of the game).
+    bool inUseElsewhere() const { return inUseElsewhere_; }
     const std::filesystem::path& path() const { return path_; }
     /// Where an unreadable file found at open was moved to, if one was.
     const std::optional<std::filesystem::path>& movedAside() const { return movedAside_; }
+
+    /// Told just before each commit what it writes (done false), and again once it is on disk
+    /// (done true): a trace that a test which kills the game can hold the file to.
+    using CommitObserver = std::function<void(bool done, std::uint64_t sequence, const std::vector<SaveEntry>& written)>;
+    void setCommitObserver(CommitObserver observer) { observer_ = std::move(observer); }
+
+    /// A store that shows what the file at path holds and never writes to it (listings, a
+    /// second copy of the game).
+    static std::unique_ptr<SaveStore> openCopy(const std::filesystem::path& path, std::string_view why);
 
     /// The one store the game's components use; set by whoever opened it.
     static SaveStore* active();
@@ -92,12 +117,24 @@ private:
     void write(std::string_view key, SaveValue value);
     bool commit();
     const SaveValue* find(std::string_view key) const;
+    template <class T>
+    const T* read(std::string_view key, SaveKind kind) const;
+    void readCopy(const std::filesystem::path& path);
+    void salvageFrom(const std::filesystem::path& aside, const std::string& detail);
 
     std::filesystem::path path_;
     Clock clock_;
     std::unique_ptr<SaveDatabase> db_;
     std::optional<std::filesystem::path> movedAside_;
     std::map<std::string, SaveValue, std::less<>> values_;
+    /// Rows no reader can use, with what they hold; they stay on disk until the key is written.
+    std::map<std::string, std::string, std::less<>> unusable_;
+    mutable std::set<std::string, std::less<>> warnedKind_;
+    std::optional<std::string> cannotSave_;
+    bool inUseElsewhere_ = false;
+    CommitObserver observer_;
+    std::uint64_t commits_ = 0;
+    int holdFd_ = -1;
     std::set<std::string, std::less<>> pending_;
     std::chrono::steady_clock::time_point oldestPending_{};
     std::chrono::steady_clock::time_point retryAfter_{};

@@ -28,28 +28,28 @@ TEST_F(GarageFlowTest, APlayerBuysUpgradesAndPaintsAVehicleDrivesItAndComesBack)
     ASSERT_EQ(engine.activeSceneName(), "MainMenu");
     frames(1);
 
-    press("PrivacyAccept");
-    press("Garage");
-    press("NextCar");
-    press("BuyCarButton");                     // PlayerCar2, 3000
-    press("UpgradeCarButton");
-    press("UpgradeTab");
-    press("SpeedUpgrade");                     // 800
-    press("SpeedUpgrade");                     // 800
-    press("BodyPaintTab");
+    tap("PrivacyAccept");
+    tap("Garage");
+    tap("NextCar");
+    tap("BuyCarButton");                     // PlayerCar2, 3000
+    tap("UpgradeCarButton");
+    tap("UpgradeTab");
+    tap("SpeedUpgrade");                     // 800
+    tap("SpeedUpgrade");                     // 800
+    tap("BodyPaintTab");
     frames(1);
-    press("PaintBlue");                        // 300, bought
+    tap("PaintBlue");                        // 300, bought
     frames(1);
-    press("PaintBlue");                        // and applied
-    press("RimTab");
+    tap("PaintBlue");                        // and applied
+    tap("RimTab");
     frames(1);
-    press("Wheel2Item");                       // 500, bought
+    tap("Wheel2Item");                       // 500, bought
     frames(1);
-    press("Wheel2Item");                       // and fitted
-    press("ShopBack");
-    press("SelectCarButton");
-    press("TwoWayMode");
-    press("HighwayDayButton");
+    tap("Wheel2Item");                       // and fitted
+    tap("ShopBack");
+    tap("SelectCarButton");
+    tap("TwoWayMode");
+    tap("HighwayDayButton");
     frames(1);
     EXPECT_EQ(text("CurrencyText"), "2600");
     seconds(3.1);
@@ -83,7 +83,7 @@ TEST_F(GarageFlowTest, APlayerBuysUpgradesAndPaintsAVehicleDrivesItAndComesBack)
     EXPECT_EQ(shownApplier().speedLevel(), 2);
     EXPECT_EQ(shownApplier().bodyColor, *paintColor("Blue"));
     EXPECT_FALSE(shown("PrivacyPolicy"));
-    press("Select");
+    tap("Select");
     EXPECT_EQ(text("TwoWayModeBestScore"), "BEST SCORE\n4321");
 }
 

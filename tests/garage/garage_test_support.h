@@ -80,9 +80,11 @@ protected:
     Quelm_MainMenuHandler& garage() { return *scene().findObjectOfType<Quelm_MainMenuHandler>(); }
     Quelm_ModHandler& shop() { return *scene().findObjectOfType<Quelm_ModHandler>(); }
     UiSystem& ui() { return scene().system<UiSystem>(); }
-    /// Presses a button by name; fails the test when it cannot be pressed (hidden, covered).
-    void press(const std::string& button) {
-        EXPECT_TRUE(ui().press(button)) << "could not press " << button;
+    /// Taps a button by name at its drawn centre, as a finger would; fails the test when it
+    /// cannot be tapped there (hidden, covered, another widget on top).
+    void tap(const std::string& button) {
+        std::string why;
+        EXPECT_TRUE(ui().tapButton(button, &why)) << "could not tap " << button << ": " << why;
     }
 
     GameObject* object(const std::string& name) {

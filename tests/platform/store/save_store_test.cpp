@@ -7,6 +7,8 @@
 #include <fstream>
 #include <limits>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/log.h"
@@ -250,7 +252,7 @@ TEST_F(SaveStoreTest, RowsOfAnUnexpectedStorageClassAreSkippedWithAWarning) {
     }
 }
 
-TEST_F(SaveStoreTest, AFailedWriteIsLoggedOnceKeptInMemoryAndWrittenLater) {
+TEST_F(SaveStoreTest, AFailedWriteIsLoggedEachTimeKeptInMemoryAndWrittenLater) {
     auto store = open();
     store->setInt("Currency", 100);
     ASSERT_TRUE(store->flush());
@@ -260,7 +262,9 @@ TEST_F(SaveStoreTest, AFailedWriteIsLoggedOnceKeptInMemoryAndWrittenLater) {
     store->setInt("Currency", 900);
     EXPECT_FALSE(store->flush());
     EXPECT_FALSE(store->flush());
-    EXPECT_EQ(log.count(LogLevel::Error), 1u);
+    // A save that stays broken keeps saying so.
+    EXPECT_EQ(log.count(LogLevel::Error), 2u);
+    EXPECT_TRUE(log.contains("still failing", LogLevel::Error));
     EXPECT_EQ(store->getInt("Currency"), 900);
 
     locker.reset();
@@ -320,6 +324,146 @@ TEST_F(SaveStoreTest, TheActiveStoreIsForgottenWhenItCloses) {
     EXPECT_EQ(SaveStore::active(), store.get());
     store.reset();
     EXPECT_EQ(SaveStore::active(), nullptr);
+}
+
+// Files a salvage can read: the rows are there even though the file is refused as it is.
+struct DamagedSave {
+    const char* name;
+    void (*make)(const std::filesystem::path&);
+};
+
+// Overwrites the first page of the key index: the table's rows are intact, the index is not.
+void breakKeyIndex(const std::filesystem::path& p) {
+    int root = 0;
+    {
+        RawDb raw(p);
+        root = std::stoi(raw.text("SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_entries_1'"));
+    }
+    std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(root - 1) * 4096 + 8);
+    f << std::string(64, '\x13');
+}
+
+const DamagedSave damagedSaves[] = {
+    {"DamagedKeyIndex",
+     [](const auto& p) {
+         makeSqlite(p, "PRAGMA page_size=4096; CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) "
+                       "STRICT; INSERT INTO entries VALUES('Currency', 677), ('x', 2), ('Name', 'Bus');");
+         breakKeyIndex(p);
+     }},
+    {"NotStrict",
+     [](const auto& p) {
+         makeSqlite(p, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL);"
+                       "INSERT INTO entries VALUES('Currency', 677), ('x', 2), ('Name', 'Bus');");
+     }},
+    {"IntegerValueColumn",
+     [](const auto& p) {
+         makeSqlite(p, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                       "INSERT INTO entries VALUES('Currency', 677), ('x', 2), ('Name', 'Bus');");
+     }},
+};
+
+void PrintTo(const DamagedSave& f, std::ostream* os) { *os << f.name; }
+
+class SaveStoreSalvageTest : public SaveStoreTest, public ::testing::WithParamInterface<DamagedSave> {};
+
+TEST_P(SaveStoreSalvageTest, KeepsEveryReadableRowInAFreshStoreAndTheOriginalAside) {
+    GetParam().make(path);
+    const auto size = std::filesystem::file_size(path);
+    auto store = open();
+    ASSERT_TRUE(store->movedAside().has_value());
+    EXPECT_EQ(std::filesystem::file_size(*store->movedAside()), size);
+    EXPECT_EQ(store->getInt("Currency"), 677);
+    EXPECT_EQ(store->getInt("x"), 2);
+    EXPECT_EQ(store->getString("Name"), "Bus");
+    EXPECT_TRUE(log.contains("kept 3 entries", LogLevel::Error));
+    store.reset();
+    // On disk in a store of the right shape: it opens cleanly the next time.
+    log.clear();
+    auto again = open();
+    EXPECT_FALSE(again->movedAside().has_value());
+    EXPECT_EQ(again->getInt("Currency"), 677);
+    EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SaveStoreSalvageTest, ::testing::ValuesIn(damagedSaves),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SaveStoreTest, AValueNoReaderCanUseReadsAsAbsentIsNamedOnceAndKeptUntilWritten) {
+    struct Case {
+        const char* sql;
+        const char* shown;
+    };
+    for (const Case c : {Case{"677.5", "real 677.5"}, Case{"'677'", "text '677'"}, Case{"9e999", "real inf"},
+                         Case{"9999999999", "integer 9999999999"}, Case{"x'00ff'", "blob"}}) {
+        SCOPED_TRACE(c.sql);
+        std::filesystem::remove(path);
+        open()->setInt("Lap", 1);
+        {
+            RawDb raw(path);
+            ASSERT_EQ(raw.exec(std::string("INSERT INTO entries VALUES('Currency', ") + c.sql + ")"), SQLITE_OK);
+        }
+        log.clear();
+        auto store = open();
+        EXPECT_FALSE(store->hasKey("Currency", SaveKind::Integer));
+        EXPECT_EQ(store->getInt("Currency", -1), -1);
+        EXPECT_EQ(store->getInt("Currency", -1), -1);
+        EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+        EXPECT_TRUE(log.contains("'Currency'", LogLevel::Warning));
+        EXPECT_TRUE(log.contains(c.shown, LogLevel::Warning));
+        store->setInt("Lap", 2);
+        store->flush();
+        EXPECT_NE(RawDb(path).text("SELECT typeof(value) FROM entries WHERE key = 'Currency'"), "");
+        store->setInt("Currency", 50);
+        store.reset();
+        EXPECT_EQ(RawDb(path).text("SELECT value FROM entries WHERE key = 'Currency'"), "50");
+    }
+}
+
+TEST_F(SaveStoreTest, ASecondCopyOfTheGameShowsTheSaveButCannotWriteOverIt) {
+    auto first = open();
+    first->setInt("Currency", 677);
+    ASSERT_TRUE(first->flush());
+
+    auto second = open();
+    EXPECT_TRUE(second->inUseElsewhere());
+    EXPECT_FALSE(second->persistent());
+    EXPECT_TRUE(second->cannotSave().has_value());
+    EXPECT_EQ(second->getInt("Currency"), 677);
+    second->setInt("Currency", 5);
+    second.reset();
+
+    first->setInt("Lap", 3);
+    first.reset();
+    auto after = open();
+    EXPECT_FALSE(after->inUseElsewhere());
+    EXPECT_EQ(after->getInt("Currency"), 677);
+    EXPECT_EQ(after->getInt("Lap"), 3);
+}
+
+TEST_F(SaveStoreTest, ASaveLockedByAnotherProgramIsStillShown) {
+    open()->setInt("Currency", 677);
+    RawDb locker(path);
+    ASSERT_EQ(locker.exec("PRAGMA locking_mode=EXCLUSIVE; INSERT INTO entries VALUES('Lap', 2)"), SQLITE_OK);
+    auto store = open();
+    EXPECT_FALSE(store->persistent());
+    EXPECT_TRUE(store->cannotSave().has_value());
+    EXPECT_EQ(store->getInt("Currency"), 677);
+    EXPECT_EQ(store->getInt("Lap"), 2);
+}
+
+TEST_F(SaveStoreTest, OnlyARegularFileOrANewPathCanHoldASave) {
+    std::filesystem::create_directories(dir / "folder");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    writeBytes(dir / "file.db", "");
+    EXPECT_TRUE(SaveStore::pathProblem("").has_value());
+    EXPECT_TRUE(SaveStore::pathProblem(dir / "folder").has_value());
+    EXPECT_TRUE(SaveStore::pathProblem(dir / "pipe").has_value());
+    EXPECT_FALSE(SaveStore::pathProblem(dir / "file.db").has_value());
+    EXPECT_FALSE(SaveStore::pathProblem(dir / "new.db").has_value());
+    // Opening a pipe must not wait for a writer that never comes.
+    auto store = SaveStore::open(dir / "pipe");
+    EXPECT_FALSE(store->persistent());
 }
 
 }  // namespace
