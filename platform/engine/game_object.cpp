@@ -1,11 +1,39 @@
 #include "platform/engine/game_object.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 
 namespace bl {
+namespace {
+
+/// The lists of objects an activation changes, kept from one activation to the next so that a
+/// steady frame that shows and hides things allocates nothing. A hook run by an activation may
+/// activate other objects, so there is one list for each depth; a deque keeps the outer lists
+/// where they are while an inner one is added. Scenes live on the main thread only.
+class ActivationLists {
+public:
+    std::vector<GameObject*>& enter() {
+        if (depth_ == lists_.size()) lists_.emplace_back();
+        std::vector<GameObject*>& list = lists_[depth_++];
+        list.clear();
+        return list;
+    }
+    void leave() { --depth_; }
+
+private:
+    std::deque<std::vector<GameObject*>> lists_;
+    std::size_t depth_ = 0;
+};
+
+ActivationLists& activationLists() {
+    static ActivationLists lists;
+    return lists;
+}
+
+}  // namespace
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
@@ -35,7 +63,12 @@ void GameObject::setActive(bool active) {
 void GameObject::propagateActivation(bool parentActive) {
     // Every object of the subtree takes its new state first, then the hooks run, parents before
     // children: a component enabled with its object sees its children already active.
-    std::vector<GameObject*> changed;
+    ActivationLists& lists = activationLists();
+    struct Leave {
+        ActivationLists& lists;
+        ~Leave() { lists.leave(); }
+    } leave{lists};
+    std::vector<GameObject*>& changed = lists.enter();
     collectActivationChanges(parentActive, changed);
     if (changed.empty()) return;
     const bool now = changed.front()->activeInHierarchy_;
