@@ -21,6 +21,7 @@
 #include "app/options.h"
 #include "platform/engine/log.h"
 #include "platform/store/save_store.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl::app {
@@ -151,7 +152,7 @@ TEST_F(GameRunTest, SigintAndSigtermSaveWriteTheReportAndSaySoInTheStatus) {
         o.reportPath = (dir / "report.json").string();
         std::filesystem::remove(*o.reportPath);
         const pid_t pid = startGame(o);
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        std::this_thread::sleep_for(std::chrono::milliseconds(700 * testing::kSlowdown));
         kill(pid, signal);
         EXPECT_EQ(waitFor(pid), 128 + signal);
         const std::string report = readFile(dir / "report.json");
@@ -225,7 +226,8 @@ TEST_F(GameRunTest, KilledAtRandomMomentsTheGameLosesNoCommittedProgress) {
         o.commitTracePath = dir / "trace.txt";
         std::filesystem::remove(dir / "trace.txt");
         const pid_t pid = startGame(o);
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 600)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 600)(random) * testing::kSlowdown));
         kill(pid, SIGKILL);
         waitFor(pid);
 

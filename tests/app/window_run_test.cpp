@@ -19,6 +19,7 @@
 #include "app/game.h"
 #include "platform/engine/log.h"
 #include "tests/support/driver_leaks.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl::app {
@@ -92,9 +93,10 @@ TEST_F(WindowRunTest, GarageAndHighwayDrawAPlayableGame) {
     EXPECT_GT(road.colours(0.25f, 0.f, 0.75f, 0.13f), 4u) << "the dashboard's readouts";
     // Software rendering on a small machine, and the wall clock counts the shaders the software
     // driver compiles at the first frames: a playable rate, not the display's 60.
+    // A sanitizer build measures the sanitizers as much as the game: its bar is lower by as much.
     std::printf("garage %.1f fps, highway %.1f fps\n", garageFps, runFps);
-    EXPECT_GT(garageFps, 12.0);
-    EXPECT_GT(runFps, 12.0);
+    EXPECT_GT(garageFps, 12.0 / testing::kSlowdown);
+    EXPECT_GT(runFps, 12.0 / testing::kSlowdown);
 }
 
 }  // namespace
