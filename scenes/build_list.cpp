@@ -21,6 +21,7 @@ constexpr Builder kBuilders[] = {
     {scene_table::kMainMenu, buildMainMenu},
     {scene_table::kHighwayDay, buildHighwayDay},
     {scene_table::kHighwayNight, buildHighwayNight},
+    {scene_table::kBusShowroom, buildBusShowroom},
 };
 
 }  // namespace
