@@ -7,39 +7,13 @@
 #include "platform/engine/scene.h"
 
 namespace bl {
-namespace {
-
-/// The lists of objects an activation changes, kept from one activation to the next so that a
-/// steady frame that shows and hides things allocates nothing. A hook run by an activation may
-/// activate other objects, so there is one list for each depth; a deque keeps the outer lists
-/// where they are while an inner one is added. Scenes live on the main thread only.
-class ActivationLists {
-public:
-    std::vector<GameObject*>& enter() {
-        if (depth_ == lists_.size()) lists_.emplace_back();
-        std::vector<GameObject*>& list = lists_[depth_++];
-        list.clear();
-        return list;
-    }
-    void leave() { --depth_; }
-
-private:
-    std::deque<std::vector<GameObject*>> lists_;
-    std::size_t depth_ = 0;
-};
-
-ActivationLists& activationLists() {
-    static ActivationLists lists;
-    return lists;
-}
-
-}  // namespace
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
 void GameObject::setLayer(int layer) {
+    ++sceneEdits();
     if (layer < 0 || layer > 31) {
         log::warning("Layer " + std::to_string(layer) + " of " + name_ + " is outside 0 to 31; using 0");
         layer = 0;
@@ -56,19 +30,40 @@ void GameObject::attach(std::unique_ptr<Component> c) {
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
+    ++sceneEdits();
     activeSelf_ = active;
     propagateActivation(parent_ ? parent_->activeInHierarchy_ : true);
 }
+
+namespace {
+
+// One list per depth of nested activation (a hook that switches another object on while the
+// first change is still being told), kept for reuse: a panel shown every frame or a popup
+// switched on at every near miss allocates nothing. A deque, so an inner list added later
+// never moves the outer ones.
+struct ActivationLists {
+    std::deque<std::vector<GameObject*>> lists;
+    std::size_t depth = 0;
+};
+ActivationLists& activationLists() {
+    static ActivationLists lists;
+    return lists;
+}
+
+}  // namespace
 
 void GameObject::propagateActivation(bool parentActive) {
     // Every object of the subtree takes its new state first, then the hooks run, parents before
     // children: a component enabled with its object sees its children already active.
     ActivationLists& lists = activationLists();
-    struct Leave {
-        ActivationLists& lists;
-        ~Leave() { lists.leave(); }
-    } leave{lists};
-    std::vector<GameObject*>& changed = lists.enter();
+    if (lists.lists.size() <= lists.depth) lists.lists.emplace_back();
+    std::vector<GameObject*>& changed = lists.lists[lists.depth];
+    changed.clear();
+    struct Depth {
+        ActivationLists& l;
+        explicit Depth(ActivationLists& x) : l(x) { ++l.depth; }
+        ~Depth() { --l.depth; }
+    } depth(lists);
     collectActivationChanges(parentActive, changed);
     if (changed.empty()) return;
     const bool now = changed.front()->activeInHierarchy_;
@@ -82,10 +77,16 @@ void GameObject::propagateActivation(bool parentActive) {
     }
 }
 
+void GameObject::setTag(std::string tag) {
+    tag_ = std::move(tag);
+    scene_->lookupsChanged();
+}
+
 void GameObject::collectActivationChanges(bool parentActive, std::vector<GameObject*>& changed) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    scene_->lookupsChanged();
     changed.push_back(this);
     for (GameObject* child : children_) child->collectActivationChanges(now, changed);
 }
