@@ -23,6 +23,7 @@
 #include "app/options.h"
 #include "platform/engine/log.h"
 #include "platform/store/save_store.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl::app {
@@ -153,7 +154,7 @@ TEST_F(GameRunTest, SigintAndSigtermSaveWriteTheReportAndSaySoInTheStatus) {
         o.reportPath = (dir / "report.json").string();
         std::filesystem::remove(*o.reportPath);
         const pid_t pid = startGame(o);
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        std::this_thread::sleep_for(std::chrono::milliseconds(700 * testing::kSlowdown));
         kill(pid, signal);
         EXPECT_EQ(waitFor(pid), 128 + signal);
         const std::string report = readFile(dir / "report.json");

@@ -1,6 +1,6 @@
-#include "core/scene_table.h"
 #include "tests/garage/garage_test_support.h"
 
+#include "core/scene_table.h"
 #include "core/settings.h"
 #include "platform/ads/ad_service.h"
 #include "platform/ads/recording_ad_service.h"
@@ -150,7 +150,7 @@ TEST_F(MenuFlowTest, ADifficultyCostsItsFeeAndStartsTheLapRace) {
             if (offset == 0) {
                 EXPECT_EQ(money(), 0);
                 EXPECT_EQ(store->getInt(keys::mullevel), c.mullevel);
-                EXPECT_EQ(engine.activeSceneIndex(), 7);
+                EXPECT_EQ(engine.activeSceneIndex(), scene_table::kLapRace);
             } else {
                 EXPECT_EQ(money(), c.fee - 1);
                 EXPECT_EQ(store->getInt(keys::mullevel), 0);
