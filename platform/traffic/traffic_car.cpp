@@ -22,6 +22,7 @@ void TrafficCar::place(int lane, float z, int direction, float speed) {
     cruiseSpeed = speed_ = speed;
     changing_ = false;
     progress_ = 0.f;
+    if (spawner_) spawner_->reindex(*this);
     apply(true);
 }
 
@@ -36,6 +37,7 @@ bool TrafficCar::changeLines() {
     fromX_ = x_;
     progress_ = 0.f;
     changing_ = true;
+    if (spawner_) spawner_->reindex(*this);
     return true;
 }
 
@@ -61,6 +63,7 @@ void TrafficCar::fixedUpdate() {
     // Traffic eases its speed rather than jumping, about 3 m/s² either way.
     speed_ += std::clamp(wanted - speed_, -3.f * dt, 3.f * dt);
     z_ += static_cast<float>(direction_) * speed_ * dt;
+    if (spawner_) spawner_->carMoved(*this);
     if (changing_) {
         progress_ = std::min(1.f, progress_ + dt / std::max(0.1f, laneChangeTime));
         float eased = progress_ * progress_ * (3.f - 2.f * progress_);

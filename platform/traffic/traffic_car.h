@@ -42,6 +42,8 @@ private:
 
     Ref<Rigidbody> body_;
     TrafficSpawner* spawner_ = nullptr;
+    /// Its place in the spawner's pool, for the spawner's lane index.
+    int poolIndex_ = -1;
     int lane_ = 3;
     int targetLane_ = 3;
     int direction_ = 1;

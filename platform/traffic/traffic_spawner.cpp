@@ -1,6 +1,8 @@
 #include "platform/traffic/traffic_spawner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -35,17 +37,81 @@ void TrafficSpawner::start() {
             continue;
         }
         car->spawner_ = this;
+        car->poolIndex_ = static_cast<int>(cars_.size());
         cars_.push_back(Ref<TrafficCar>(car));
     }
+    // Room for every car in every lane, so keeping the index never allocates on the way.
+    for (auto& lane : lanes_) lane.reserve(cars_.size());
+    indexedZ_.assign(cars_.size(), 0.f);
+    rebuildIndex();
     Transform* t = followed();
     spawnAll(t ? t->position().z : transform().position().z);
 }
 
 int TrafficSpawner::laneDirection(int lane) const { return twoWay && highway::isLeftCarriageway(lane) ? -1 : 1; }
 
+void TrafficSpawner::rebuildIndex() const {
+    for (auto& lane : lanes_) lane.clear();
+    for (std::size_t i = 0; i < cars_.size(); ++i) {
+        const TrafficCar* car = cars_[i].get();
+        if (!car) continue;
+        indexedZ_[i] = car->z();
+        const auto index = static_cast<std::uint32_t>(i);
+        if (car->lane() >= 0 && car->lane() < highway::kLaneCount)
+            lanes_[static_cast<std::size_t>(car->lane())].push_back({car->z(), index});
+        if (car->targetLane() != car->lane() && car->targetLane() >= 0 && car->targetLane() < highway::kLaneCount)
+            lanes_[static_cast<std::size_t>(car->targetLane())].push_back({car->z(), index});
+    }
+    for (auto& lane : lanes_)
+        std::sort(lane.begin(), lane.end(), [](const Entry& a, const Entry& b) { return a.z < b.z; });
+    drift_ = 0.f;
+}
+
+void TrafficSpawner::resortIfDrifted() const {
+    if (drift_ > kReindexDrift) rebuildIndex();
+}
+
+std::size_t TrafficSpawner::lowerBound(const std::vector<Entry>& lane, float z) {
+    auto at = std::lower_bound(lane.begin(), lane.end(), z, [](const Entry& e, float v) { return e.z < v; });
+    return static_cast<std::size_t>(at - lane.begin());
+}
+
+float TrafficSpawner::slack(float z) const {
+    // The furthest a car can be from its indexed place, with room for the rounding of floats
+    // far down the road.
+    return drift_ + 0.05f + std::abs(z) * 1e-5f;
+}
+
+void TrafficSpawner::reindex(const TrafficCar& car) {
+    const int i = car.poolIndex_;
+    if (i < 0 || static_cast<std::size_t>(i) >= cars_.size() || cars_[static_cast<std::size_t>(i)].get() != &car) return;
+    const auto index = static_cast<std::uint32_t>(i);
+    for (auto& lane : lanes_)
+        lane.erase(std::remove_if(lane.begin(), lane.end(), [index](const Entry& e) { return e.car == index; }),
+                   lane.end());
+    indexedZ_[index] = car.z();
+    auto insert = [&](int laneIndex) {
+        if (laneIndex < 0 || laneIndex >= highway::kLaneCount) return;
+        auto& lane = lanes_[static_cast<std::size_t>(laneIndex)];
+        lane.insert(lane.begin() + static_cast<std::ptrdiff_t>(lowerBound(lane, car.z())), Entry{car.z(), index});
+    };
+    insert(car.lane());
+    if (car.targetLane() != car.lane()) insert(car.targetLane());
+}
+
+void TrafficSpawner::carMoved(const TrafficCar& car) {
+    const int i = car.poolIndex_;
+    if (i < 0 || static_cast<std::size_t>(i) >= indexedZ_.size()) return;
+    drift_ = std::max(drift_, std::abs(car.z() - indexedZ_[static_cast<std::size_t>(i)]));
+}
+
 bool TrafficSpawner::laneFree(int lane, float z, const TrafficCar* except) const {
-    for (const auto& ref : cars_) {
-        const TrafficCar* other = ref.get();
+    if (lane < 0 || lane >= highway::kLaneCount) return true;
+    resortIfDrifted();
+    const float reach = minimumGap + slack(z);
+    const auto& entries = lanes_[static_cast<std::size_t>(lane)];
+    for (std::size_t i = lowerBound(entries, z - reach); i < entries.size() && entries[i].z <= z + reach; ++i) {
+        const TrafficCar* other = cars_[entries[i].car].get();
         if (!other || other == except) continue;
         if ((other->lane() == lane || other->targetLane() == lane) && std::abs(other->z() - z) < minimumGap) return false;
     }
@@ -108,18 +174,41 @@ bool TrafficSpawner::playerAhead(const TrafficCar& car, float& gap, float& speed
 }
 
 const TrafficCar* TrafficSpawner::carAhead(const TrafficCar& car) const {
+    resortIfDrifted();
     const TrafficCar* best = nullptr;
     float bestGap = 1e30f;
-    for (const auto& ref : cars_) {
-        const TrafficCar* other = ref.get();
-        if (!other || other == &car || other->direction() != car.direction()) continue;
+    std::uint32_t bestIndex = std::numeric_limits<std::uint32_t>::max();
+    // The same answer as a walk over the whole pool: the smallest gap, and of equal gaps the
+    // car first in the pool.
+    auto consider = [&](std::uint32_t index) {
+        const TrafficCar* other = cars_[index].get();
+        if (!other || other == &car || other->direction() != car.direction()) return;
         if (other->lane() != car.lane() && other->targetLane() != car.lane() && other->lane() != car.targetLane())
-            continue;
+            return;
         float gap = (other->z() - car.z()) * static_cast<float>(car.direction());
-        if (gap > 0.f && gap < bestGap) {
+        if (gap > 0.f && (gap < bestGap || (gap == bestGap && index < bestIndex))) {
             bestGap = gap;
             best = other;
+            bestIndex = index;
         }
+    };
+    const float margin = slack(car.z());
+    // A car ahead is in the asking car's lane (or moving into it), or in the lane it moves into.
+    for (int laneIndex : {car.lane(), car.targetLane()}) {
+        if (laneIndex < 0 || laneIndex >= highway::kLaneCount) continue;
+        const auto& entries = lanes_[static_cast<std::size_t>(laneIndex)];
+        if (car.direction() > 0) {
+            for (std::size_t i = lowerBound(entries, car.z() - margin); i < entries.size(); ++i) {
+                if (entries[i].z - margin > car.z() + bestGap) break;
+                consider(entries[i].car);
+            }
+        } else {
+            for (std::size_t i = lowerBound(entries, car.z() + margin); i-- > 0;) {
+                if (entries[i].z + margin < car.z() - bestGap) break;
+                consider(entries[i].car);
+            }
+        }
+        if (car.targetLane() == car.lane()) break;
     }
     return best;
 }

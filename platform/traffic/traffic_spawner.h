@@ -3,11 +3,14 @@
 // each recycled to the far end once the player has left it behind. In two way the left
 // carriageway comes towards the player.
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/traffic/highway.h"
 
 namespace bl {
 
@@ -52,6 +55,24 @@ public:
     long recycled() const { return recycled_; }
 
 private:
+    friend class TrafficCar;
+    /// Each lane keeps its cars (those in it or moving into it) sorted by where they were when
+    /// last indexed, so a look-up walks only the cars near the one asking instead of the pool.
+    /// Cars move a little every step; the index allows for the furthest any of them has moved
+    /// since and is re-sorted once that grows past a few metres.
+    struct Entry {
+        float z;
+        std::uint32_t car;  // index into cars_
+    };
+    static constexpr float kReindexDrift = 4.f;
+    void reindex(const TrafficCar& car);
+    void carMoved(const TrafficCar& car);
+    void resortIfDrifted() const;
+    void rebuildIndex() const;
+    float slack(float z) const;
+    /// Indexes of the first entry of the lane at or after z.
+    static std::size_t lowerBound(const std::vector<Entry>& lane, float z);
+
     Transform* followed();
     void spawnAll(float playerZ);
     /// Puts the car on a free spot between from and to; false when none was found.
@@ -60,6 +81,11 @@ private:
     int laneDirection(int lane) const;
 
     std::vector<Ref<TrafficCar>> cars_;
+    mutable std::array<std::vector<Entry>, highway::kLaneCount> lanes_;
+    /// Where each car was indexed, by its place in cars_.
+    mutable std::vector<float> indexedZ_;
+    /// The furthest any car has moved from where it was indexed.
+    mutable float drift_ = 0.f;
     long recycled_ = 0;
     bool spawned_ = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/engine/time.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"
@@ -138,6 +139,60 @@ TEST_F(TrafficTest, ChangeLinesTwiceInARowChangesLaneOnce) {
         EXPECT_FALSE(highway::isLeftCarriageway(car->lane())) << "never off its carriageway";
         EXPECT_FLOAT_EQ(car->x(), highway::laneCentre(car->lane()));
     }
+}
+
+/// Walks an object straight down the road, no physics.
+class Walker : public Component {
+    BL_COMPONENT(Walker)
+public:
+    void fixedUpdate() override {
+        Vec3 at = transform().position();
+        at.z += 30.f * time().fixedDeltaTime;
+        transform().setPosition(at);
+    }
+};
+
+TEST_F(TrafficTest, CarAheadOnAFullRoadIsTheNearestOfTheWholePool) {
+    TrafficSpawner* spawner = nullptr;
+    load([&](Scene& s) {
+        s.createObject("GamePlay").addComponent<StandInGamePlay>()->numbers.mode = RunMode::TwoWay;
+        spawner = s.createObject("Traffic").addComponent<TrafficSpawner>();
+        spawner->poolSize = 144;
+        GameObject& player = s.createObject("Player");
+        player.setTag("Player");
+        player.addComponent<Walker>();
+    });
+    // Every car against every other, as the pool was walked before it kept its lanes sorted.
+    auto nearest = [&](const TrafficCar& car) -> const TrafficCar* {
+        const TrafficCar* best = nullptr;
+        float bestGap = 1e30f;
+        for (const auto& ref : spawner->cars()) {
+            const TrafficCar* other = ref.get();
+            if (other == &car || other->direction() != car.direction()) continue;
+            if (other->lane() != car.lane() && other->targetLane() != car.lane() && other->lane() != car.targetLane())
+                continue;
+            const float gap = (other->z() - car.z()) * static_cast<float>(car.direction());
+            if (gap > 0.f && gap < bestGap) {
+                bestGap = gap;
+                best = other;
+            }
+        }
+        return best;
+    };
+    int followed = 0;
+    for (int frame = 0; frame < 40 * 60; ++frame) {
+        engine.runFrame(1.0 / 60);
+        // Flash a few cars into lane changes so the lanes' members change under way.
+        for (int k = 0; k < 3; ++k)
+            spawner->cars()[static_cast<std::size_t>(Random::range(0, 144))]->changeLines();
+        for (const auto& ref : spawner->cars()) {
+            const TrafficCar* expected = nearest(*ref);
+            ASSERT_EQ(spawner->carAhead(*ref), expected) << "frame " << frame << ", car at z " << ref->z();
+            if (expected) ++followed;
+        }
+    }
+    EXPECT_GT(spawner->recycled(), 300);
+    EXPECT_GT(followed, 100000) << "most cars have one ahead on a road this full";
 }
 
 TEST_F(TrafficTest, ResultsPanelPaysTheRunMoneyOnceAfterOneRealSecond) {
