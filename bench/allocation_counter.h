@@ -1,6 +1,11 @@
 #pragma once
 // Counts every heap allocation of the benchmark program that includes it. Include it in
-// exactly one source file of a program: it replaces the global operator new.
+// exactly one source file of a program: it replaces the global operator new. With
+// BUSLANE_TRACE_ALLOCATIONS set, every allocation made while bench::tracing is on prints its
+// call stack to stderr (symbolise it with addr2line -C -f -e PROGRAM ADDRESS...).
+
+#include <execinfo.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -8,6 +13,12 @@
 
 namespace bench {
 inline std::atomic<std::size_t> allocations{0};
+/// Turned on around the frames a benchmark measures.
+inline std::atomic<bool> tracing{false};
+inline bool traceWanted() {
+    static const bool wanted = std::getenv("BUSLANE_TRACE_ALLOCATIONS") != nullptr;
+    return wanted;
+}
 }  // namespace bench
 
 // g++ sees the standard library's own new/delete pairs through these replacements and wrongly
@@ -16,6 +27,14 @@ inline std::atomic<std::size_t> allocations{0};
 
 void* operator new(std::size_t size) {
     bench::allocations.fetch_add(1, std::memory_order_relaxed);
+    if (bench::tracing.exchange(false)) {
+        void* frames[32];
+        const int depth = backtrace(frames, 32);
+        static const char header[] = "allocation in a measured frame:\n";
+        (void)!write(2, header, sizeof header - 1);
+        backtrace_symbols_fd(frames, depth, 2);
+        bench::tracing = true;
+    }
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }

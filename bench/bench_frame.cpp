@@ -1,16 +1,16 @@
-// One frame of a scene with 1,000 components, and of the game's own garage, shop (each tab)
-// and traffic run, with the heap allocations a steady frame makes (the counting operator new
+// One frame of a scene with 1,000 components, and of the game's own garage, shop (each tab),
+// traffic run and races, with the heap allocations a steady frame makes (the counting operator new
 // below lives in this program only). A steady frame should make none.
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
-#include <unistd.h>
 
 #include "core/keys.h"
 #include "core/scene_table.h"
@@ -119,10 +119,12 @@ void measureFrames(benchmark::State& state, bl::Engine& engine) {
     engine.runFrames(120, 1.0 / 60);  // past the starts, the first texts and the routines' first waits
     const std::size_t before = allocations.load();
     std::int64_t frames = 0;
+    bench::tracing = bench::traceWanted();
     for (auto _ : state) {
         engine.runFrame(1.0 / 60);
         ++frames;
     }
+    bench::tracing = false;
     const std::size_t made = allocations.load() - before;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(made) / static_cast<double>(frames) : 0.0;
 }
@@ -159,6 +161,17 @@ void BM_RunFrame(benchmark::State& state) {
     measureFrames(state, game.engine);
 }
 BENCHMARK(BM_RunFrame);
+
+/// A race from its grid, past the start lights: 0 the circuit race on the oval, 1 the lap race.
+void BM_RaceFrame(benchmark::State& state) {
+    static const int scenes[] = {bl::scene_table::kOvalCircuit, bl::scene_table::kLapRace};
+    Game game;
+    game.engine.addService<bl::Autopilot>();
+    if (!game.engine.startScene(scenes[state.range(0)])) state.SkipWithError("the race scene did not start");
+    game.engine.runFrames(600, 1.0 / 60);
+    measureFrames(state, game.engine);
+}
+BENCHMARK(BM_RaceFrame)->DenseRange(0, 1);
 
 }  // namespace
 

@@ -46,7 +46,11 @@ bool validVehicle(int index) { return index >= 0 && index < StartRace::kVehicles
 
 std::string twoDigitsWithColon(int value) { return (value <= 9 ? "0" : "") + formatInteger(value) + ":"; }
 
-void StartRace::start() { storeInt(keys::lap, 1); }
+void StartRace::start() {
+    storeInt(keys::lap, 1);
+    // Made now rather than at the first lap, which then allocates nothing.
+    scene().system<LapRaceOutcome>();
+}
 
 void StartRace::onTriggerEnter(Collider& other) {
     const bool player = other.gameObject().compareTag(kPlayerPartTag);

@@ -123,6 +123,10 @@ void Quelm_GamePlayHandler::onDisable() {
 
 void Quelm_GamePlayHandler::start() {
     if (Canvas* canvas = gameplayCanvas.get()) canvas->setEnabled(true);
+    // Room for the longest milestone texts now, so a milestone's frame does not allocate.
+    for (const Ref<GameObject>* holder : {&Distancetext, &Distancetext1})
+        if (GameObject* o = holder->get())
+            if (Text* t = o->getComponent<Text>()) t->text.reserve(64);
     SpawnCarhere();
     startRoutine(WaitForGameStart());
     paintPlayer();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio_listener.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
@@ -79,6 +80,9 @@ void Quelm_PlayerHandler::start() {
     // The garage's turntable has no business turning the vehicle on the road.
     for (const auto& c : gameObject().components())
         if (c->className() == "Rotate") c->setEnabled(false);
+    // The vibration service is made on first use: made here, the first hit's frame does not
+    // allocate it.
+    Haptics::current();
     getallessentials();
 }
 

@@ -10,7 +10,11 @@
 
 namespace bl {
 
-AudioListener::AudioListener() : device_(std::make_unique<HeadlessAudioDevice>()) {}
+AudioListener::AudioListener() : device_(std::make_unique<HeadlessAudioDevice>()) {
+    // Room for every voice a busy scene plays at once: a frame that hears one more than any
+    // before it does not allocate.
+    voices_.reserve(64);
+}
 
 AudioListener::~AudioListener() = default;
 

@@ -14,7 +14,9 @@ struct Time;
 
 class RoutineScheduler {
 public:
-    RoutineScheduler() = default;
+    /// Room for the routines a busy scene runs at once: a frame that starts one more than ever
+    /// before (a hit's pause, a popup's fade) does not allocate.
+    RoutineScheduler() { entries_.reserve(128); }
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;

@@ -15,7 +15,12 @@ class ParticleSystem;
 
 class RenderWorld : public SceneSystem {
 public:
-    explicit RenderWorld(Scene& scene) : scene_(&scene) {}
+    explicit RenderWorld(Scene& scene) : scene_(&scene) {
+        // Lamps and lights come on and off during play (a vehicle's headlights at dusk): with
+        // room made now, switching one on does not allocate.
+        lights_.reserve(64);
+        particles_.reserve(32);
+    }
 
     Scene& scene() const { return *scene_; }
     /// In the order they were switched on.

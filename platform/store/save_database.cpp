@@ -222,7 +222,7 @@ bool SaveDatabase::run(sqlite3_stmt* statement, std::string& error) {
     return false;
 }
 
-bool SaveDatabase::commit(const std::set<std::string, std::less<>>& keys,
+bool SaveDatabase::commit(const std::vector<std::string>& keys,
                           const std::map<std::string, SaveValue, std::less<>>& values, std::string& error) {
     if (!run(begin_, error)) return false;
     for (const std::string& key : keys) {

@@ -58,7 +58,7 @@ public:
 
     /// Writes the listed keys' values in one transaction. On failure nothing is written and
     /// `error` says why.
-    bool commit(const std::set<std::string, std::less<>>& keys,
+    bool commit(const std::vector<std::string>& keys,
                 const std::map<std::string, SaveValue, std::less<>>& values, std::string& error);
 
 private:

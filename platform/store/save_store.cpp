@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <thread>
@@ -29,6 +30,7 @@ const T* as(const SaveValue* value) {
 
 SaveStore::SaveStore(std::filesystem::path path, Clock clock) : path_(std::move(path)), clock_(std::move(clock)) {
     if (!clock_) clock_ = [] { return std::chrono::steady_clock::now(); };
+    pending_.reserve(64);
 }
 
 std::filesystem::path SaveStore::defaultPath() {
@@ -244,9 +246,11 @@ void SaveStore::write(std::string_view key, SaveValue value) {
     if (const auto it = values_.find(key); it != values_.end()) it->second = std::move(value);
     else values_.emplace(std::string(key), std::move(value));
 
-    if (!db_ || pending_.contains(key)) return;
+    if (!db_) return;
+    const auto at = std::lower_bound(pending_.begin(), pending_.end(), key);
+    if (at != pending_.end() && *at == key) return;
     if (pending_.empty()) oldestPending_ = clock_();
-    pending_.emplace(key);
+    pending_.emplace(at, key);
 }
 
 bool SaveStore::flush() {

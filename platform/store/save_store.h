@@ -135,7 +135,9 @@ private:
     CommitObserver observer_;
     std::uint64_t commits_ = 0;
     int holdFd_ = -1;
-    std::set<std::string, std::less<>> pending_;
+    /// Keys written since the last commit, sorted. A vector kept between commits rather than a
+    /// set: writing a key during play (money, a hit) then needs no new node.
+    std::vector<std::string> pending_;
     std::chrono::steady_clock::time_point oldestPending_{};
     std::chrono::steady_clock::time_point retryAfter_{};
     bool failing_ = false;
