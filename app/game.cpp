@@ -231,6 +231,7 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
         loop.screenshotPath = options.screenshotPath->string();
         loop.screenshotAt = options.screenshotAt;
     }
+    if (options.frameStatsPath) loop.frameStatsPath = options.frameStatsPath->string();
     if (plan.limit) loop.runSeconds = static_cast<double>(*plan.limit) * plan.frameTime;
     const std::int64_t before = engine.time().frameCount;
     const int status = window::WindowedLoop::run(engine, loop, [](window::ExitReason, bool) {

@@ -58,6 +58,8 @@ std::optional<std::string> checkTogether(const Options& o) {
         if (frames > kMaxFrames) return "--seconds is longer than the game can count frames for";
     }
     if (o.screenshotPath && o.headless) return std::string("--screenshot needs a window, and --headless has none");
+    if (o.frameStatsPath && o.headless)
+        return std::string("--frame-stats measures drawn frames, and --headless draws none");
     if (o.savePath)
         if (auto problem = SaveStore::pathProblem(*o.savePath)) return "--save: " + log::printable(*problem, 200);
     return std::nullopt;
@@ -89,6 +91,8 @@ ParsedOptions parse(std::vector<std::string> args) {
     cli.add_option("--screenshot", o.screenshotPath, "Write a PNG of the frame to PATH (then end the run)");
     cli.add_option("--screenshot-at", o.screenshotAt, "When to take the screenshot, seconds into the run (default 3)")
         ->check(positiveNumber);
+    cli.add_option("--frame-stats", o.frameStatsPath,
+                   "Write each frame's CPU time, draw calls and instances to PATH, a CSV (windowed runs)");
     cli.add_option("--report", o.reportPath, "Write a JSON report of the run to PATH at the end ('-': standard output)");
     std::string inUse = "exit";
     cli.add_option("--if-save-in-use", inUse,

@@ -31,6 +31,8 @@ struct Options {
     /// A PNG of the frame drawn at screenshotAt seconds of run time (windowed runs).
     std::optional<std::filesystem::path> screenshotPath;
     double screenshotAt = 3.0;
+    /// A CSV of every windowed frame: its CPU time, draw calls and instances drawn.
+    std::optional<std::filesystem::path> frameStatsPath;
     /// What to do when another copy of the game holds the save: end at once (the default), or
     /// play on with its progress shown and nothing saved.
     bool playWhenSaveInUse = false;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "platform/audio/audio_listener.h"
@@ -69,6 +70,15 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
     };
 
     int result = 0;
+    // Opened once and written with fprintf into its own buffer: a frame that is measured
+    // makes no allocation for being measured.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameStats(nullptr, &std::fclose);
+    if (!options.frameStatsPath.empty()) {
+        frameStats.reset(std::fopen(options.frameStatsPath.c_str(), "w"));
+        if (frameStats) std::fputs("frame,cpu_ms,frame_ms,draw_calls,instances\n", frameStats.get());
+        else log::error("Frame stats: cannot write " + options.frameStatsPath + "; the run goes on without them");
+    }
+    std::int64_t frameNumber = 0;
     bool screenshotDone = options.screenshotPath.empty();
     const Uint64 start = SDL_GetPerformanceCounter();
     Uint64 last = start;
@@ -125,7 +135,15 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
                 result = 1;
             if (options.quitAfterScreenshot) running = false;
         }
+        const double cpuSeconds = secondsSince(now, SDL_GetPerformanceCounter());
         window->swap();
+        if (frameStats) {
+            const gl::FrameStats& drawn = gpu->stats();
+            std::fprintf(frameStats.get(), "%lld,%.3f,%.3f,%d,%d\n", static_cast<long long>(frameNumber),
+                         cpuSeconds * 1000.0, secondsSince(now, SDL_GetPerformanceCounter()) * 1000.0,
+                         drawn.meshDrawCalls + drawn.overlayDrawCalls, drawn.meshInstances);
+        }
+        ++frameNumber;
         if (engine.quitRequested()) running = false;
         if (options.runSeconds > 0.0 && elapsed >= options.runSeconds) running = false;
         if (!window->vsync()) {

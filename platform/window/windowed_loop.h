@@ -34,6 +34,10 @@ struct LoopOptions {
     double screenshotAt = 0.0;
     /// End the run once the screenshot is written.
     bool quitAfterScreenshot = true;
+    /// A CSV written as the run goes, a line a frame: the frame's CPU time in milliseconds
+    /// (from the frame's start to the buffer swap), the whole frame's (the swap included, where
+    /// a software renderer draws), and the renderer's draw calls and mesh instances. Empty: none.
+    std::string frameStatsPath;
     /// End the run after this many seconds of real time; 0 runs until quit.
     double runSeconds = 0.0;
 };

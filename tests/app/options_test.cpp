@@ -41,6 +41,7 @@ TEST(OptionsTest, BadCommandLinesExitWithTwoAndSayWhy) {
         {{"--bogus"}, "--bogus"},               {{"--frames", "3", "--seconds", "2"}, "excludes"},
         {{"--settings", "/no/such/file.toml"}, "does not exist"},
         {{"--save"}, "--save"},
+        {{"--headless", "--frame-stats", "/tmp/frames.csv"}, "draws none"},
     };
     for (const Case& c : cases) {
         ParsedOptions p = parseOptions(c.args);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -99,6 +102,38 @@ TEST_F(WindowedLoopTest, ScreenshotRunWritesThePictureEndsAndHandsTheEngineBackH
     // The GL device went with its context; the engine can go on headless.
     EXPECT_NE(dynamic_cast<HeadlessRenderDevice*>(&engine.service<RenderService>().device()), nullptr);
     engine.runFrame(1.0 / 60.0);
+}
+
+TEST_F(WindowedLoopTest, FrameStatsHaveALineForEveryFrameDrawn) {
+    testing::TempDir dir;
+    options.frameStatsPath = (dir / "frames.csv").string();
+    engine.activeScene().createObject("Quitter").addComponent<QuitOnFrame>()->frame = 5;
+    EXPECT_EQ(run(), 0);
+    std::ifstream in(dir / "frames.csv");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "frame,cpu_ms,frame_ms,draw_calls,instances");
+    int frames = 0;
+    while (std::getline(in, line)) {
+        long long frame = -1;
+        double cpu = -1.0, whole = -1.0;
+        int calls = -1, instances = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lld,%lf,%lf,%d,%d", &frame, &cpu, &whole, &calls, &instances), 5)
+            << line;
+        EXPECT_EQ(frame, frames);
+        EXPECT_GE(cpu, 0.0);
+        EXPECT_GE(whole, cpu);
+        EXPECT_GE(calls, 0);
+        EXPECT_GE(instances, 0);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 5);
+
+    // A file that cannot be written is told in the log, and the run plays on.
+    options.frameStatsPath = (dir / "no" / "such" / "frames.csv").string();
+    ASSERT_TRUE(engine.startScene(0));
+    engine.activeScene().createObject("Quitter").addComponent<QuitOnFrame>();
+    EXPECT_EQ(run(), 0);
 }
 
 TEST_F(WindowedLoopTest, GameQuitEndsTheLoopAfterThatFrame) {
