@@ -212,7 +212,17 @@ void BM_HighwayFrameOverBullet(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(count);
     state.counters["steps_per_frame"] = static_cast<double>(physics.stepCount() - stepsBefore) / n;
 }
-BENCHMARK(BM_HighwayFrameOverBullet)->Arg(18)->Arg(36)->Arg(72)->Arg(144)->Unit(benchmark::kMicrosecond);
+// 40 rounds are 40 seconds of driving: long enough to time, short enough that the autopilot
+// seldom ends the run on a hit (after which there is no physics step to compare; the
+// steps_per_frame counter falls below 1 when it happened).
+BENCHMARK(BM_HighwayFrameOverBullet)
+    ->Arg(18)
+    ->Arg(36)
+    ->Arg(72)
+    ->Arg(144)
+    ->Iterations(40)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
