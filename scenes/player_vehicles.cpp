@@ -84,10 +84,11 @@ void buildWheel(GameObject& pivot, Rgba rim, float rimShare) {
     hub.setTag("W3");
 }
 
-void addLamp(GameObject& lights, const char* name, VehicleLightType type, Vec3 at, bool front) {
+void addLamp(GameObject& lights, const char* name, VehicleLightType type, Vec3 at, bool front, float groundY) {
     GameObject& o = lights.scene().createObject(name, &lights);
     o.transform().setLocalPosition(at);
-    if (!front) o.transform().setLocalEulerAngles({0, 180, 0});
+    // Headlamps dip a little to the road, as a real low beam does.
+    o.transform().setLocalEulerAngles(front ? Vec3{6.f, 0.f, 0.f} : Vec3{0.f, 180.f, 0.f});
     const Rgba colour = type == VehicleLightType::BrakeLight ? rgba(1, 0.05f, 0.05f) : rgba(1, 0.97f, 0.85f);
     o.addComponentWith<Light>([&](Light& l) {
         l.type = front ? LightType::Spot : LightType::Point;
@@ -100,8 +101,22 @@ void addLamp(GameObject& lights, const char* name, VehicleLightType type, Vec3 a
     const Rgba glass = rgba(colour.r * 0.6f, colour.g * 0.6f, colour.b * 0.6f);
     auto& lens = shapes::slab(o, "Lens", Vec3(0.f), {{0.42f, 0.2f, 0.08f}, 0.03f, 1.f, 0.f, 0.f},
                               material(std::string(name) + " Lens", glass));
+    GameObject* pool = nullptr;
+    if (front) {
+        // The low beam's spot on the road ahead, from the lamp down to the tarmac.
+        static const MaterialRef beam = [] {
+            MaterialRef m = MaterialLibrary::shared("Beam", rgba(1.f, 0.95f, 0.8f, 0.2f));
+            m->setEmissionColor(rgba(0.55f, 0.52f, 0.45f));
+            m->setSoftEdge(true);
+            return m;
+        }();
+        pool = &shapes::plane(lights, std::string(name) + "Pool", {at.x * 0.6f, groundY + 0.06f, at.z + 9.f},
+                              {3.4f, 1.f, 15.f}, beam);
+        pool->setActive(false);
+    }
     o.addComponentWith<VehicleLight>([&](VehicleLight& v) {
         v.lightType = type;
+        v.pool = Ref<GameObject>(pool);
         v.intensity = front ? 1.5f : 0.8f;
         v.range = front ? 30.f : 4.f;
         v.lamp = Ref<GameObject>(&lens);
@@ -277,11 +292,11 @@ void buildVehicle(GameObject& root, const Design& s) {
     const float lampY = groundY + s.clearance + 0.45f;
     const float lampX = s.width * 0.5f - 0.3f;
     const float front = s.length * 0.5f + 0.03f;
-    addLamp(lights, "HeadlightL", VehicleLightType::Headlight, {-lampX, lampY, front}, true);
-    addLamp(lights, "HeadlightR", VehicleLightType::Headlight, {lampX, lampY, front}, true);
-    addLamp(lights, "BrakeLightL", VehicleLightType::BrakeLight, {-lampX, lampY + 0.2f, -front}, false);
-    addLamp(lights, "BrakeLightR", VehicleLightType::BrakeLight, {lampX, lampY + 0.2f, -front}, false);
-    addLamp(lights, "ReverseLight", VehicleLightType::ReverseLight, {0, lampY, -front}, false);
+    addLamp(lights, "HeadlightL", VehicleLightType::Headlight, {-lampX, lampY, front}, true, groundY);
+    addLamp(lights, "HeadlightR", VehicleLightType::Headlight, {lampX, lampY, front}, true, groundY);
+    addLamp(lights, "BrakeLightL", VehicleLightType::BrakeLight, {-lampX, lampY + 0.2f, -front}, false, groundY);
+    addLamp(lights, "BrakeLightR", VehicleLightType::BrakeLight, {lampX, lampY + 0.2f, -front}, false, groundY);
+    addLamp(lights, "ReverseLight", VehicleLightType::ReverseLight, {0, lampY, -front}, false, groundY);
     // Tail lamps burn dimly all the time, so the vehicle reads from behind at night; the brake
     // lamps beside them flare when braking.
     static const MaterialRef tail = [] {

@@ -10,11 +10,13 @@
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/dashboard.h"
 #include "platform/traffic/highway.h"
 #include "platform/traffic/results_panel.h"
 #include "platform/traffic/road_generator.h"
+#include "platform/traffic/run_camera.h"
 #include "platform/traffic/run_settings.h"
 #include "platform/traffic/run_views.h"
 #include "platform/traffic/traffic_car.h"
@@ -169,6 +171,40 @@ TEST_F(TrafficTest, SeededTrafficNeverDrivesThroughTrafficWhileFlashedIntoLaneCh
         EXPECT_GT(changes, 100) << "the lane changes were all refused";
         EXPECT_GT(spawner->recycled(), 0) << "the traffic never came round";
     }
+}
+
+TEST_F(TrafficTest, RunCameraWidensWithSpeedAndShakesOnceForEachHit) {
+    StandInPlayer* player = nullptr;
+    Camera* cam = nullptr;
+    RunCamera* follow = nullptr;
+    load([&](Scene& s) {
+        GameObject& c = s.createObject("RunCamera");
+        cam = c.addComponent<Camera>();
+        follow = c.addComponent<RunCamera>();
+        player = s.createObject("Player").addComponent<StandInPlayer>();
+    });
+    PlayerRunView::OnPlayerSpawned.invoke(*player);
+    engine.runFrames(120, 1.0 / 60);
+    EXPECT_NEAR(cam->fieldOfView, follow->restFieldOfView, 0.5f);
+    EXPECT_FALSE(follow->shaking());
+    const Vec3 still = cam->transform().position();
+
+    player->numbers.speed = 400.f;  // past flat out: the view opens no further than its top
+    engine.runFrames(240, 1.0 / 60);
+    EXPECT_NEAR(cam->fieldOfView, follow->fastFieldOfView, 0.5f);
+    EXPECT_GT(follow->fieldOfViewFor(200.f, true), follow->fieldOfViewFor(200.f, false)) << "NOS opens it further";
+
+    player->numbers.speed = 0.f;
+    engine.runFrames(300, 1.0 / 60);
+    player->numbers.crashes = 1;
+    engine.runFrames(6, 1.0 / 60);
+    EXPECT_TRUE(follow->shaking());
+    EXPECT_GT(glm::length(cam->transform().position() - still), 0.01f) << "a hit moves the view";
+    engine.runFrames(60, 1.0 / 60);
+    EXPECT_FALSE(follow->shaking()) << "the shake is short";
+    EXPECT_LT(glm::length(cam->transform().position() - still), 0.01f) << "and leaves the camera where it was";
+    engine.runFrames(60, 1.0 / 60);
+    EXPECT_FALSE(follow->shaking()) << "one shake per hit, not one per frame";
 }
 
 TEST_F(TrafficTest, ChangeLinesTwiceInARowChangesLaneOnce) {
