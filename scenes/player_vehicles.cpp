@@ -197,7 +197,7 @@ void buildBody(GameObject& chassis, const Design& s, float groundY) {
         const Vec3 roof{s.width * 0.8f, 0.16f, s.length * 0.6f};
         collide(shapes::slab(chassis, "Roof", {0, floorY + s.height + 0.08f, -0.3f}, {roof, 0.06f, 0.9f, 0.1f, 0.1f}, paint),
                 roof);
-        addMirrors(chassis, halfW, floorY + s.height * 0.72f, s.length * 0.5f + 0.1f, trim);
+        addMirrors(chassis, halfW, floorY + s.height * 0.72f, s.length * 0.5f - 0.2f, trim);
     } else {
         const bool sports = s.body == Body::Sports;
         const float cabinH = sports ? 0.45f : 0.65f;
@@ -289,13 +289,17 @@ void buildVehicle(GameObject& root, const Design& s) {
     buildBody(chassis, s, groundY);
 
     GameObject& lights = scene.createObject("Lights", &root);
-    const float lampY = groundY + s.clearance + 0.45f;
+    // Lamps sit inside the body's sides and below its top, whatever its height.
+    const float floorY = groundY + s.clearance;
+    const float lampY = floorY + std::min(0.45f, s.height * 0.45f);
+    const float brakeY = floorY + std::min(0.65f, s.height * 0.72f);
+    const bool bus = s.body == Body::Bus || s.body == Body::DoubleDecker;
     const float lampX = s.width * 0.5f - 0.3f;
     const float front = s.length * 0.5f + 0.03f;
     addLamp(lights, "HeadlightL", VehicleLightType::Headlight, {-lampX, lampY, front}, true, groundY);
     addLamp(lights, "HeadlightR", VehicleLightType::Headlight, {lampX, lampY, front}, true, groundY);
-    addLamp(lights, "BrakeLightL", VehicleLightType::BrakeLight, {-lampX, lampY + 0.2f, -front}, false, groundY);
-    addLamp(lights, "BrakeLightR", VehicleLightType::BrakeLight, {lampX, lampY + 0.2f, -front}, false, groundY);
+    addLamp(lights, "BrakeLightL", VehicleLightType::BrakeLight, {-lampX, brakeY, -front}, false, groundY);
+    addLamp(lights, "BrakeLightR", VehicleLightType::BrakeLight, {lampX, brakeY, -front}, false, groundY);
     addLamp(lights, "ReverseLight", VehicleLightType::ReverseLight, {0, lampY, -front}, false, groundY);
     // Tail lamps burn dimly all the time, so the vehicle reads from behind at night; the brake
     // lamps beside them flare when braking.
@@ -305,7 +309,9 @@ void buildVehicle(GameObject& root, const Design& s) {
         return m;
     }();
     for (float side : {-1.f, 1.f})
-        shapes::box(lights, "TailLamp", {side * (lampX + 0.05f), lampY + 0.42f, -front}, {0.3f, 0.16f, 0.05f}, tail);
+        shapes::box(lights, "TailLamp", bus ? Vec3{side * (lampX + 0.05f), lampY + 0.42f, -front}
+                                            : Vec3{side * (lampX - 0.36f), brakeY, -front},
+                    {0.3f, 0.16f, 0.05f}, tail);
 
     GameObject& colliders = scene.createObject("Wheel Colliders", &root);
     GameObject& models = scene.createObject("Wheels", &root);
