@@ -29,6 +29,7 @@
 #include "platform/engine/number_format.h"
 #include "platform/engine/random.h"
 #include "platform/net/http.h"
+#include "platform/racekit/race_autopilot.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/autopilot.h"
 #include "platform/traffic/run_views.h"
@@ -195,12 +196,18 @@ struct FramePlan {
     double frameTime = 1.0 / 60.0;
 };
 
+/// The built-in drivers: the traffic run's on the highway, the race kit's in a race.
+void addAutopilot(Engine& engine) {
+    engine.addService<Autopilot>();
+    engine.addService<racekit::RaceAutopilot>();
+}
+
 /// No screen to draw on: play on without one, with the built-in driver at the wheel for two
 /// minutes unless told otherwise, so the command still shows the game doing something.
 void playWithoutScreen(Engine& engine, const Options& options, FramePlan& plan) {
     plan.headless = true;
     if (!plan.limit) plan.limit = static_cast<std::int64_t>(120.0 / plan.frameTime);
-    if (!options.autopilot) engine.addService<Autopilot>();
+    if (!options.autopilot) addAutopilot(engine);
 }
 
 /// Runs frames in a window until it closes, the game quits or the time is up; the frames run
@@ -236,22 +243,38 @@ int runHeadless(Engine& engine, const FramePlan& plan, std::int64_t& frames) {
         std::fputs("buslane: running headless until the game quits; Ctrl+C ends the run (progress is saved), or "
                    "give --seconds or --frames\n",
                    stderr);
-    stopSignal = 0;
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    struct sigaction oldInt {}, oldTerm {};
-    sigaction(SIGINT, &action, &oldInt);
-    sigaction(SIGTERM, &action, &oldTerm);
     Progress progress;
     for (; (!plan.limit || frames < *plan.limit) && !engine.quitRequested() && stopSignal == 0; ++frames) {
         engine.runFrame(plan.frameTime);
         progress.tick(engine, frames);
     }
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
     return stopSignal;
 }
+
+/// From the start of a run to its end, Ctrl+C and SIGTERM only ask the run to stop, so one
+/// that comes while the first scene is still being built ends the run as cleanly as one that
+/// comes later. The old handlers come back when the run is over.
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
 
 /// A report that cannot be written is found before the run, not after it.
 bool reportWritable(const std::string& where) {
@@ -282,6 +305,9 @@ Network& installNetwork(Engine& engine, const BuildSettings& settings, bool head
 
 int runGame(const Options& options) {
     const auto wallStart = std::chrono::steady_clock::now();
+    // A window has its own way to be closed (SDL turns these signals into a quit event).
+    std::optional<StopSignals> signals;
+    if (options.headless || !displayAvailable()) signals.emplace();
     std::vector<ScriptAction> actions;
     if (!readInputs(options, actions)) return 2;
     if (options.reportPath && !reportWritable(*options.reportPath)) {
@@ -315,7 +341,7 @@ int runGame(const Options& options) {
     auto& adverts = Adverts::install<RecordingAdService>(engine);
     enableUiInput(engine);
     ScriptRunner* script = options.scriptPath ? &engine.addService<ScriptRunner>(std::move(actions)) : nullptr;
-    if (options.autopilot) engine.addService<Autopilot>();
+    if (options.autopilot) addAutopilot(engine);
     if (options.monkeySeed) engine.addService<Monkey>(*options.monkeySeed);
     RunRecorder& recorder = engine.addService<RunRecorder>(engine);
     if (options.listButtons) listButtonsOnLoad(engine);

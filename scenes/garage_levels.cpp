@@ -7,6 +7,7 @@
 #include "core/scene_table.h"
 #include "garage/level_unlock.h"
 #include "platform/engine/number_format.h"
+#include "platform/ui/graphic.h"
 #include "scenes/build_list.h"
 #include "scenes/garage_layout.h"
 
@@ -16,13 +17,26 @@ namespace {
 using ui::Anchor;
 using ui::at;
 
-/// The scene each level's play button loads. The circuit races are not in the build list yet,
-/// so for now every level is a traffic run, by day and by night in turn; repoint a level here
-/// when its race scene arrives.
+/// The scene each level's play button loads: the two traffic runs, then every circuit race,
+/// and round again for the dearer levels.
 constexpr int kDay = scene_table::kHighwayDay;
 constexpr int kNight = scene_table::kHighwayNight;
 constexpr std::array<int, 15> kLevelScenes = {
-    kDay, kNight, kDay, kNight, kDay, kNight, kDay, kNight, kDay, kNight, kDay, kNight, kDay, kNight, kDay,
+    kDay,
+    kNight,
+    scene_table::kOvalCircuit,
+    scene_table::kHairpinKnockout,
+    scene_table::kHillsTimeTrial,
+    scene_table::kOvalSpeedTrap,
+    scene_table::kHillsCheckpoints,
+    scene_table::kHairpinElimination,
+    scene_table::kHairpinDrift,
+    kNight,
+    scene_table::kOvalCircuit,
+    scene_table::kHairpinElimination,
+    scene_table::kHillsTimeTrial,
+    scene_table::kHairpinDrift,
+    kDay,
 };
 constexpr int kPrices[] = {1000, 2000, 3000};
 /// The grid's place on the page, in canvas units from the page's bottom edge.
@@ -67,9 +81,11 @@ void buildLevels(GameObject& scenePage, GameObject& popups) {
                        kLevelScenes[static_cast<std::size_t>(level - 1)], "LEVEL " + n);
             // The lock covers the play button and stops its taps; the buy button sits on it.
             *locks[slot] = &ui::panel(cell, "LockLevel" + n, ui::fill(), palette::lock);
-            *buys[slot] = &menuButton(cell, "BuyLevel" + n, ui::fill(10.f), className + ".buyScene" + formatInteger(slot + 1),
-                                      column, "UNLOCK " + formatInteger(kPrices[slot]), palette::quiet)
-                               .gameObject();
+            Button& buy = menuButton(cell, "BuyLevel" + n, ui::fill(8.f), className + ".buyScene" + formatInteger(slot + 1),
+                                     column, "LEVEL " + n + "\nUNLOCK " + formatInteger(kPrices[slot]), palette::quiet);
+            // Two lines in a short cell: which level, and what it costs.
+            if (Text* label = buy.gameObject().getComponentInChildren<Text>(true)) label->fontSize = 22;
+            *buys[slot] = &buy.gameObject();
         }
     }
 }

@@ -1,0 +1,398 @@
+#include "platform/racekit/race_driver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/random.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/racekit/track.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/wheel_collider.h"
+
+namespace bl::racekit {
+
+namespace {
+
+constexpr float kKmh = 3.6f;
+constexpr float kGravity = 9.81f;
+// No progress for this long: reverse out; still none by the second: put back on the line.
+constexpr float kReverseAfter = 1.6f;
+constexpr float kReverseFor = 1.3f;
+constexpr float kRescueAfter = 3.6f;
+// Off the road (beyond the verge), on its side or turned round for this long: put back as well.
+constexpr float kOffTrackRescueAfter = 2.5f;
+// Progress only counts once it beats the best by this much, so creeping along a wall or
+// rocking in place is stuck.
+constexpr float kProgressStep = 3.f;
+// Other racers: this far ahead along the lap they are looked at; this far apart sideways
+// (centre to centre) they would touch.
+constexpr float kLookAhead = 50.f;
+constexpr float kSideClearance = 3.4f;
+// Closer than this sideways two vehicles' bodies would touch.
+constexpr float kTouching = 2.7f;
+// A car this close in front (bumper to bumper, roughly) is worth moving out from behind even
+// when not yet catching it.
+constexpr float kPressure = 8.f;
+// Slowest we hold back to for a car beside or ahead that is not right in front of us (m/s).
+constexpr float kCrawl = 3.f;
+// How quickly the pass offset slides across the road (m/s).
+constexpr float kPassSlide = 2.5f;
+
+}  // namespace
+
+DriverSkill DriverSkill::forDifficulty(int level) {
+    // Easy leaves room at the edges, corners gently and brakes early; hard uses the whole road
+    // and nearly all the grip. None of them is given more than the vehicle can do.
+    static const DriverSkill table[3] = {
+        {2.6f, 0.72f, 0.6f, 0.85f, 0.f, 0.9f},
+        {1.9f, 0.85f, 0.75f, 0.95f, 0.4f, 0.55f},
+        {1.3f, 0.97f, 0.9f, 1.f, 0.9f, 0.3f},
+    };
+    const int i = std::clamp(level, 1, 3) - 1;
+    return table[i];
+}
+
+namespace {
+
+float wrapSigned(float d, float length) {
+    d = std::fmod(d, length);
+    if (d > 0.5f * length) d -= length;
+    if (d < -0.5f * length) d += length;
+    return d;
+}
+
+}  // namespace
+
+void RaceDriver::start() { prepare(); }
+
+void RaceDriver::prepare() {
+    // A new track or skill (a director may set them after the driver starts) plans afresh.
+    const bool sameSkill = skill.lineMargin == planned_.lineMargin && skill.lateralGrip == planned_.lateralGrip &&
+                           skill.brakeGrip == planned_.brakeGrip;
+    if (prepared_ && (plannedFor_ != track || !sameSkill)) prepared_ = false;
+    if (prepared_ || !track) return;
+    vehicle_ = gameObject().getComponent<VehicleController>();
+    if (!vehicle_) return;
+    body_ = vehicle_->rigidbody();
+    // The driver's own line: the margin is part of its skill, so an easy driver keeps off the
+    // kerbs and a hard one clips them.
+    line_ = std::abs(skill.lineMargin - track->racingLine().margin()) < 0.05f ? track->racingLine()
+                                                                              : RacingLine(*track, skill.lineMargin);
+
+    // What this vehicle can do, from its own tuning, scaled by how much of it the driver dares.
+    float brakeForce = 0.f;
+    float front = -1e9f;
+    float rear = 1e9f;
+    for (const WheelCollider* w : vehicle_->wheels()) {
+        brakeForce += vehicle_->brakeTorque / std::max(w->radius, 0.1f);
+        const float z = w->transform().localPosition().z;
+        front = std::max(front, z);
+        rear = std::min(rear, z);
+    }
+    wheelbase_ = front > rear ? front - rear : 2.5f;
+    // Within this along the lap (centre to centre, either way) another racer is alongside: a
+    // vehicle's length and a little, taking the others to be about our size.
+    alongside_ = std::clamp(1.6f * wheelbase_ + 3.f, 7.f, 14.f);
+    const float mass = body_ ? std::max(body_->mass(), 1.f) : 1000.f;
+    const float tyres = 0.9f * vehicle_->frictionSlip * kGravity;
+    const float brakes = brakeForce / mass + 1.5f * std::max(0.f, vehicle_->brakingAssistStrength);
+    steerGrip_ =
+        std::max(0.5f, vehicle_->lateralGrip) * (1.f + 0.15f * std::max(0.f, vehicle_->steeringAssistStrength));
+
+    VehiclePerformance performance;
+    performance.maxSpeed = vehicle_->topSpeed() / kKmh;
+    performance.lateralAccel = std::min(steerGrip_, tyres) * skill.lateralGrip;
+    performance.brakeDecel = std::min(brakes, tyres) * skill.brakeGrip;
+    performance.accel = 8.f;
+    profile_ = line_.speedProfile(performance);
+    planGrip_ = performance.lateralAccel;
+    planBrake_ = performance.brakeDecel;
+
+    if (plannedFor_ != track) {
+        node_ = track->nodeAt(0.f);
+        progress_ = track->progressOf(transform().position(), node_);
+        lastProgress_ = progress_;
+        unwrapped_ = bestProgress_ = furthest_ = 0.f;
+        // A little spread in reaction so a grid of equal drivers does not move as one.
+        startDelay_ = skill.startDelay * Random::range(0.7f, 1.3f);
+    }
+    planned_ = skill;
+    plannedFor_ = track;
+    prepared_ = true;
+}
+
+void RaceDriver::fixedUpdate() {
+    prepare();
+    if (!prepared_) return;
+    const float dt = time().fixedDeltaTime;
+    if (dt <= 0.f) return;
+
+    // Follow the car along the lap whether or not we drive, so progress is right at "go".
+    progress_ = track->progressOf(transform().position(), node_);
+    unwrapped_ += wrapSigned(progress_ - lastProgress_, track->length());
+    lastProgress_ = progress_;
+
+    if (!driving) {
+        // Switched off after driving (finished or knocked out): bring the car to a stop rather
+        // than leave the last throttle held. Before the first start the input is left alone.
+        if (wasDriving_ || parking_) {
+            holdStill();
+            vehicle_->setInput(input_);
+            parking_ = true;
+        }
+        wasDriving_ = false;
+        bestProgress_ = furthest_ = unwrapped_;
+        stuckSeconds_ = 0.f;
+        drivingSeconds_ = 0.f;
+        return;
+    }
+    if (!wasDriving_) {
+        wasDriving_ = true;
+        parking_ = false;
+        drivingSeconds_ = 0.f;
+        bestProgress_ = furthest_ = unwrapped_;
+        // Leave the grid straight ahead and ease onto the line, rather than cut across the
+        // cars beside us.
+        passOffset_ = track->lateralOffset(transform().position(), node_) - line_.offsetAt(progress_);
+    }
+    drivingSeconds_ += dt;
+    if (drivingSeconds_ < startDelay_) {
+        holdStill();
+        vehicle_->setInput(input_);
+        return;
+    }
+    drive(dt);
+    vehicle_->setInput(input_);
+}
+
+void RaceDriver::drive(float dt) {
+    const Transform& t = transform();
+    const Vec3 pos = t.position();
+    const Vec3 vel = body_ ? body_->velocity() : Vec3(0.f);
+    const float speed = glm::length(vel);
+    const TrackPoint here = track->at(progress_);
+    const float lateral = track->lateralOffset(pos, node_);
+    const float halfRoad = 0.5f * here.width;
+
+    // ---- stuck, off the road, upside down ----
+    furthest_ = std::max(furthest_, unwrapped_);
+    // Creeping along a wall does not count as getting on: the car must be moving on as well.
+    if (unwrapped_ > bestProgress_ + kProgressStep && glm::dot(vel, here.forward) > 2.f) {
+        bestProgress_ = unwrapped_;
+        stuckSeconds_ = 0.f;
+    } else {
+        stuckSeconds_ += dt;
+    }
+    longestStuck_ = std::max(longestStuck_, stuckSeconds_);
+    const bool flipped = glm::dot(t.up(), here.up) < 0.35f;
+    // Turned round and crawling: a bus cannot turn in the road's width, so no one tries.
+    const bool turnedRound = glm::dot(t.forward(), here.forward) < -0.3f && speed < 4.f;
+    const bool lost = flipped || turnedRound || std::abs(lateral) > halfRoad + 10.f;
+    offTrackSeconds_ = lost ? offTrackSeconds_ + (flipped ? 2.f * dt : dt) : 0.f;
+    if (stuckSeconds_ > kRescueAfter || offTrackSeconds_ > kOffTrackRescueAfter) {
+        rescue();
+        return;
+    }
+    if (stuckSeconds_ > kReverseAfter && reverseSeconds_ <= 0.f && !reversed_) {
+        reverseSeconds_ = kReverseFor;
+        reversed_ = true;
+    }
+    if (stuckSeconds_ <= 0.f) reversed_ = false;
+    input_ = VehicleInput{};
+    if (reverseSeconds_ > 0.f) {
+        // Back away from whatever holds us, swinging the nose round to the track's direction:
+        // in reverse the nose swings the opposite way to the wheels.
+        reverseSeconds_ -= dt;
+        const float turn = glm::dot(glm::cross(t.forward(), here.forward), t.up());  // + wants right
+        const float aligned = glm::dot(t.forward(), here.forward);
+        input_.brake = 1.f;
+        input_.steer = turn > 0.f ? -1.f : 1.f;
+        if (aligned > 0.85f && reverseSeconds_ < kReverseFor - 0.8f) reverseSeconds_ = 0.f;
+        return;
+    }
+
+    // ---- other racers: pass on the side with room, or sit behind ----
+    // Targets are lateral positions on the road, turned into a shift from the line where we
+    // aim, so the shift does not go stale as the line swings across the road.
+    const float lookAhead = std::clamp(5.f + 0.5f * speed, 6.f, 40.f);
+    const float aimAt = progress_ + lookAhead;
+    const float lineAtAim = line_.offsetAt(aimAt);
+    const float usable = std::max(0.f, halfRoad - 1.4f);
+    float wantPass = 0.f;
+    float followSpeed = 1e9f;
+    const float myForward = glm::dot(vel, here.forward);
+    // Which way the next real corner turns (+ right), for choosing the side to pass on.
+    float cornerAhead = 0.f;
+    {
+        const float spacing = track->length() / static_cast<float>(track->nodeCount());
+        for (int k = 0; k < static_cast<int>(120.f / spacing); k += 3) {
+            const float c = line_.curvature(node_ + k);
+            if (std::abs(c) > std::abs(cornerAhead)) cornerAhead = c;
+        }
+    }
+    auto consider = [&](float lateralTarget) {
+        const float shift = std::clamp(lateralTarget, -usable, usable) - lineAtAim;
+        if (std::abs(shift) > std::abs(wantPass)) wantPass = shift;
+    };
+    for (const RacerNeighbour& n : neighbours) {
+        const float gap = wrapSigned(n.progress - progress_, track->length());
+        if (gap < -alongside_ || gap > kLookAhead) continue;
+        const float theirLateral = track->lateralOffset(n.position, node_);
+        const float apart = theirLateral - lateral;
+        const float theirForward = glm::dot(n.velocity, here.forward);
+        const float closing = myForward - theirForward;
+        if (gap > 0.5f * alongside_) {
+            // Ahead: a car we are catching is in the way, and so is one close in front, even at
+            // our speed: sitting beside it before the next corner is how to out-brake it.
+            const bool inTheWay = closing > 0.5f || gap < alongside_ + kPressure;
+            if (std::abs(apart) >= kSideClearance || !inTheWay) continue;
+            // Go for the inside of the corner ahead when there is room there, else the side
+            // with more room; until we are clear of them sideways, do not close in on their back.
+            const float roomRight = usable - theirLateral;
+            const float roomLeft = theirLateral + usable;
+            float side = cornerAhead >= 0.f ? 1.f : -1.f;
+            if ((side > 0.f ? roomRight : roomLeft) < kSideClearance) side = -side;
+            if ((side > 0.f ? roomRight : roomLeft) >= kSideClearance) consider(theirLateral + side * kSideClearance);
+            // Start braking while there is still room to come down to their speed.
+            const float over = std::max(0.f, myForward * myForward - theirForward * theirForward);
+            const float brakingGap =
+                0.5f * alongside_ + 4.f + over / (2.f * planBrake_) + std::max(closing, 0.f) * 0.3f;
+            if (gap < brakingGap && std::abs(apart) < kTouching) {
+                // Right behind a car that has stopped we stop too; further back we roll on at
+                // a crawl and steer round it, or a knot of cars would wait for each other.
+                const bool rightBehind = gap < 0.5f * alongside_ + 3.f;
+                const float floor = rightBehind && std::abs(apart) < kTouching - 0.6f ? 0.f : kCrawl;
+                followSpeed = std::min(followSpeed, std::max(floor, theirForward - (rightBehind ? 1.5f : 0.f)));
+            }
+        } else if (std::abs(apart) < kSideClearance) {
+            // Alongside: each keeps its side and leaves the other room.
+            consider(theirLateral + (apart > 0.f ? -kSideClearance : kSideClearance));
+            // Nose to their flank: ease off rather than turn into them.
+            if (gap > 1.f && std::abs(apart) < kTouching)
+                followSpeed = std::min(followSpeed, std::max(kCrawl, theirForward - 1.f));
+        }
+    }
+    const float slide = kPassSlide * dt;
+    passOffset_ += std::clamp(wantPass - passOffset_, -slide, slide);
+    const float lineOffset = line_.offsetAt(progress_);
+
+    // ---- steering: pure pursuit on the line a look-ahead ahead ----
+    const TrackPoint aim = track->at(aimAt);
+    const float aimOffset = std::clamp(lineAtAim + passOffset_, -usable, usable);
+    const Vec3 target = aim.position + aim.right * aimOffset;
+    const Vec3 local = target - pos;
+    const float ahead = glm::dot(local, t.forward());
+    const float side = glm::dot(local, t.right());
+    const float alpha = std::atan2(side, std::max(ahead, 0.1f));
+    const float dist = std::max(glm::length(local), 1.f);
+    const float curvature = 2.f * std::sin(alpha) / dist;
+    const float wheelAngle = std::atan(curvature * wheelbase_);
+    const float v2 = std::max(speed * speed, 1.f);
+    const float lock = std::min(glm::radians(vehicle_->maxSteerAngle), std::atan(steerGrip_ * wheelbase_ / v2));
+    input_.steer = std::clamp(wheelAngle / std::max(lock, 1e-3f), -1.f, 1.f);
+    if (ahead < 0.f) input_.steer = side > 0.f ? 1.f : -1.f;  // facing away: full lock round
+
+    // ---- throttle and brake from the speed profile ahead ----
+    // Plan a little ahead of where we are: the pedals take a moment to bite.
+    const float lead = 2.f + 0.3f * speed;
+    float wanted = std::min(profile_.at(progress_ + lead), profile_.minAhead(progress_, lead));
+    // Off the line (passing, giving room or pushed wide) the corners ahead are tighter or
+    // wider than the profile planned for: brake for the path we are actually on.
+    const float shift = std::abs(passOffset_) > std::abs(lateral - lineOffset) ? passOffset_ : lateral - lineOffset;
+    if (std::abs(shift) > 0.7f) {
+        const float reach = lead + speed * speed / (2.f * planBrake_);
+        const float spacing = track->length() / static_cast<float>(track->nodeCount());
+        const int steps = static_cast<int>(reach / spacing);
+        for (int k = 1; k <= steps; k += 2) {
+            const float curve = line_.curvature(node_ + k);
+            const float bend = std::abs(curve) / std::max(0.25f, 1.f - curve * shift);
+            if (bend < 1e-4f) continue;
+            const float corner = std::sqrt(planGrip_ / bend);
+            const float before = std::max(0.f, static_cast<float>(k) * spacing - lead);
+            wanted = std::min(wanted, std::sqrt(corner * corner + 2.f * planBrake_ * before));
+        }
+    }
+    wanted = std::min(wanted, followSpeed);
+    const float error = wanted - speed;
+    if (error > 0.5f) {
+        input_.throttle = std::min(skill.throttleLimit, 0.35f + 0.25f * error);
+    } else if (error > -1.f) {
+        input_.throttle = std::clamp(0.5f + 0.4f * error, 0.1f, skill.throttleLimit);  // hold the speed
+    } else {
+        input_.brake = std::clamp(-0.3f * error, 0.f, 1.f);
+    }
+    // NOS on a straight ahead that the car is not yet fast enough for.
+    if (vehicle_->useNOS && skill.nosEagerness > 0.f && input_.throttle > 0.5f) {
+        const float straight = profile_.minAhead(progress_, 60.f + speed);
+        input_.nos = straight > speed + 8.f && vehicle_->nosCapacity() > 1.f - skill.nosEagerness;
+    }
+}
+
+void RaceDriver::holdStill() {
+    // The foot brake while rolling; the handbrake once stopped, since a foot brake held at a
+    // standstill makes the gearbox pick reverse.
+    input_ = VehicleInput{};
+    const float rolling = vehicle_->forwardSpeed() / kKmh;
+    if (rolling > 0.5f)
+        input_.brake = 1.f;
+    else if (rolling < -0.5f)
+        input_.throttle = 0.3f;  // in reverse the throttle is the brake
+    input_.handbrake = true;
+}
+
+void RaceDriver::rescue() {
+    // Back onto the racing line where we last made progress, pointing down the track, at a
+    // spot no other racer stands on.
+    // On the line where we got to, or beside it, or a little further back if racers are there.
+    float at = track->wrap(std::max(bestProgress_, furthest_) + (progress_ - unwrapped_));
+    float beside = 0.f;
+    auto clear = [&](float d, float side) {
+        const TrackPoint q = track->at(d);
+        const Vec3 spot =
+            q.position + q.right * std::clamp(line_.offsetAt(d) + side, -0.5f * q.width + 1.5f, 0.5f * q.width - 1.5f);
+        for (const RacerNeighbour& n : neighbours)
+            if (glm::length(n.position - spot) < 6.f) return false;
+        return true;
+    };
+    bool found = false;
+    for (int tries = 0; tries < 6 && !found; ++tries) {
+        for (float side : {0.f, -3.5f, 3.5f, -7.f, 7.f})
+            if (clear(at, side)) {
+                beside = side;
+                found = true;
+                break;
+            }
+        if (!found) at = track->wrap(at - 6.f);
+    }
+    const TrackPoint p = track->at(at);
+    const float offset = std::clamp(line_.offsetAt(at) + beside, -0.5f * p.width + 1.5f, 0.5f * p.width - 1.5f);
+    const Vec3 position = p.position + p.right * offset + p.up * 0.8f;
+    const Quat rotation = lookRotation(p.forward, p.up);
+    if (body_) {
+        body_->setPosition(position);
+        body_->setRotation(rotation);
+        body_->setAngularVelocity(Vec3(0.f));
+        body_->setVelocity(p.forward * 8.f);
+    } else {
+        transform().setPositionAndRotation(position, rotation);
+    }
+    node_ = track->nodeAt(at);
+    progress_ = track->wrap(at);
+    // Progress is unwrapped from where we were put, so the stuck clock starts afresh.
+    unwrapped_ += wrapSigned(progress_ - lastProgress_, track->length());
+    lastProgress_ = progress_;
+    bestProgress_ = furthest_ = unwrapped_;
+    stuckSeconds_ = 0.f;
+    offTrackSeconds_ = 0.f;
+    reverseSeconds_ = 0.f;
+    reversed_ = false;
+    passOffset_ = offset - line_.offsetAt(at);
+    ++rescues_;
+    input_ = VehicleInput{};
+    vehicle_->setInput(input_);
+}
+
+}  // namespace bl::racekit

@@ -1,0 +1,103 @@
+#pragma once
+// The computer driver of a circuit race: a component next to a vehicle's VehicleController
+// that fills its input record every fixed step, exactly as a player's keys would. It steers by
+// pure pursuit on the track's racing line, takes throttle and brake from the vehicle's speed
+// profile ahead, passes and avoids the racers near it, and gets itself out when stuck. The
+// difficulty is a table of driving skill; the physics are the same for everyone.
+
+#include <span>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/input/vehicle_input.h"
+#include "platform/racekit/racing_line.h"
+
+namespace bl {
+class VehicleController;
+class Rigidbody;
+}  // namespace bl
+
+namespace bl::racekit {
+
+class Track;
+
+struct DriverSkill {             // difficulty is a table of these, not a speed cap
+    float lineMargin = 1.5f;     // metres kept from the road edge by the driver's line
+    float lateralGrip = 0.85f;   // share of the vehicle's cornering grip it dares use
+    float brakeGrip = 0.8f;      // share of the vehicle's braking it plans with
+    float throttleLimit = 0.9f;  // most throttle it asks for
+    float nosEagerness = 0.3f;   // 0 never burns NOS, 1 on every straight
+    float startDelay = 0.4f;     // seconds of reaction at "go"
+    /// 1 easy, 2 medium, 3 hard; other levels clamp into that range.
+    static DriverSkill forDifficulty(int level);
+};
+
+struct RacerNeighbour {
+    Vec3 position{0.f};
+    Vec3 velocity{0.f};
+    float progress = 0.f;
+};
+
+class RaceDriver : public Component {
+    BL_COMPONENT(RaceDriver)
+public:
+    /// Set before the first fixed step; the track must outlive the driver.
+    const Track* track = nullptr;
+    DriverSkill skill = DriverSkill::forDifficulty(2);
+    bool driving = false;  // the director switches it on at "go"
+    /// The other racers near this one, set by the director each fixed step (no allocation).
+    std::span<const RacerNeighbour> neighbours;
+
+    float progress() const { return progress_; }          // metres along the lap
+    float stuckSeconds() const { return stuckSeconds_; }  // time with no progress
+    int rescues() const { return rescues_; }              // times put back onto the racing line
+    /// The longest time stuck so far (for tests and reports).
+    float longestStuckSeconds() const { return longestStuck_; }
+    /// What the driver asked for on the last step.
+    const VehicleInput& lastInput() const { return input_; }
+    /// The sideways shift from the line it is steering for now, to pass or give room (m).
+    float passOffset() const { return passOffset_; }
+
+protected:
+    void start() override;
+    void fixedUpdate() override;
+
+private:
+    void prepare();
+    void drive(float dt);
+    void rescue();
+    void holdStill();
+
+    VehicleController* vehicle_ = nullptr;
+    Rigidbody* body_ = nullptr;
+    RacingLine line_;
+    SpeedProfile profile_;
+    VehicleInput input_;
+    bool prepared_ = false;
+    DriverSkill planned_;  // what the line and the profile were planned for
+    const Track* plannedFor_ = nullptr;
+    bool wasDriving_ = false;
+    bool parking_ = false;  // switched off after driving: stopping and staying stopped
+    float wheelbase_ = 2.5f;
+    float alongside_ = 8.f;
+    float steerGrip_ = 6.f;  // sideways pull full steering asks for at speed (m/s²)
+    float planGrip_ = 6.f;   // cornering and braking the driver plans with (m/s²)
+    float planBrake_ = 6.f;
+    float startDelay_ = 0.f;
+    int node_ = 0;
+    float progress_ = 0.f;
+    float lastProgress_ = 0.f;
+    float unwrapped_ = 0.f;     // progress with laps counted in, from where the driver started
+    float bestProgress_ = 0.f;  // unwrapped progress the stuck clock measures from
+    float furthest_ = 0.f;      // furthest unwrapped progress: where a rescue puts us back
+    float stuckSeconds_ = 0.f;
+    float longestStuck_ = 0.f;
+    float offTrackSeconds_ = 0.f;
+    float reverseSeconds_ = 0.f;
+    bool reversed_ = false;  // backed out once in this stuck spell
+    float drivingSeconds_ = 0.f;
+    float passOffset_ = 0.f;  // sideways shift from the line to get by or give room
+    int rescues_ = 0;
+};
+
+}  // namespace bl::racekit

@@ -1,0 +1,132 @@
+#include "scenes/race_scenes.h"
+
+#include <array>
+#include <iterator>
+#include <string>
+
+#include "core/keys.h"
+#include "garage/mod_applier.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/transform.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/traffic/run_camera.h"
+#include "race/my_game_manager.h"
+#include "run/player_handler.h"
+#include "scenes/player_vehicles.h"
+
+namespace bl::scenes {
+namespace {
+
+using racekit::RaceDirector;
+using racekit::RaceType;
+
+constexpr int kVehicleCount = 7;
+const std::array<const char*, 7> kOpponentNames = {"Ava", "Marco", "Kenji", "Lena", "Tomas", "Priya", "Jonas"};
+
+/// The seconds a time trial or checkpoint race starts with: about one lap at a fair pace, so a
+/// clean lap earns the bonuses that carry the car through the next.
+float startTimeFor(const racekit::Track& track) { return track.length() / 30.f + 10.f; }
+
+void configure(RaceDirector& d, const RaceSceneInfo& info, const racekit::Track& track, int vehicle,
+               const std::string& sceneName, GameObject& camera) {
+    d.raceType = info.type;
+    d.totalLaps = info.laps;
+    d.opponentCount = info.opponents;
+    d.aiDifficulty = 2;
+    d.track = &track;
+    const PlayerVehicleInfo& pv = playerVehicles()[static_cast<std::size_t>(vehicle)];
+    d.player = {pv.templateName, "You", pv.rideHeight};
+    // Everyone races the vehicle the player brought: the race is decided by the driving.
+    for (int i = 0; i < info.opponents; ++i)
+        d.opponents.push_back(
+            {pv.templateName, kOpponentNames[static_cast<std::size_t>(i) % kOpponentNames.size()], pv.rideHeight});
+    d.raceCamera = &camera;
+    d.eliminationInterval = 40.f;
+    d.startTime = startTimeFor(track);
+    d.timeCheckpointBonuses = {track.length() / 40.f};
+    d.bestTimeKey = keys::bestTime(sceneName);
+    d.bestTimeFloatKey = keys::bestTimeFloat(sceneName);
+    d.currencyKey = std::string(keys::currency);
+    d.difficultyKey = std::string(keys::mullevel);
+    Ref<GameObject> cam(&camera);
+    d.onRacerSpawned = [cam](GameObject& racer, bool isPlayer) {
+        fitRacer(racer, isPlayer);
+        if (!isPlayer) return;
+        if (GameObject* c = cam.get())
+            if (auto* follow = c->getComponent<RunCamera>()) follow->setTarget(&racer.transform());
+    };
+}
+
+}  // namespace
+
+const RaceSceneInfo* raceSceneAt(int index) {
+    for (const RaceSceneInfo& r : kRaceScenes)
+        if (r.index == index) return &r;
+    return nullptr;
+}
+
+void fitRacer(GameObject& racer, bool isPlayer) {
+    if (auto* run = racer.getComponent<Quelm_PlayerHandler>()) racer.scene().destroy(*run);
+    if (isPlayer) return;
+    // An opponent is a copy of a player vehicle with the player's object name: the garage's
+    // upgrades and paint stored under that name are the player's, not its.
+    if (auto* mods = racer.getComponent<Quelm_ModApplier>()) racer.scene().destroy(*mods);
+    // Its body gets a paint of its own (the template's is shared with the player's car, which
+    // the garage's colour repaints), so the player tells the cars apart at a glance.
+    static const Rgba kLiveries[] = {rgba(0.8f, 0.1f, 0.1f),   rgba(0.1f, 0.35f, 0.85f), rgba(0.1f, 0.6f, 0.2f),
+                                     rgba(0.95f, 0.5f, 0.05f), rgba(0.55f, 0.15f, 0.7f), rgba(0.9f, 0.9f, 0.9f),
+                                     rgba(0.1f, 0.1f, 0.12f)};
+    static std::size_t next = 0;
+    const std::string templateName = racer.name().substr(0, racer.name().rfind("(Clone)"));
+    for (const PlayerVehicleInfo& pv : playerVehicles()) {
+        if (pv.templateName != templateName) continue;
+        GameObject* bodyObject = racer.findChild(pv.bodyRendererPath);
+        auto* body = bodyObject ? bodyObject->getComponent<Renderer>() : nullptr;
+        if (!body || pv.materialIndex < 0 || pv.materialIndex >= body->materialCount()) return;
+        std::vector<MaterialRef> materials = body->sharedMaterials();
+        MaterialRef own = materials[static_cast<std::size_t>(pv.materialIndex)]->clone();
+        own->setColor(kLiveries[next++ % std::size(kLiveries)]);
+        materials[static_cast<std::size_t>(pv.materialIndex)] = own;
+        body->setSharedMaterials(std::move(materials));
+        return;
+    }
+}
+
+void buildRaceScene(Scene& scene, const RaceSceneInfo& info) {
+    // The selection switches on one set-up as it is created, before any race manager wakes.
+    GameObject& selection = scene.createObject("GameManager");
+    auto* manager = selection.addComponent<MyGameManager>();
+
+    const TrackWorld world = buildTrackWorld(scene, info.circuit, info.night);
+    GameObject& camera = *world.camera;
+    if (!camera.getComponent<RunCamera>()) camera.addComponent<RunCamera>();
+
+    Ref<GameObject>* setups[] = {&manager->RaceManager1, &manager->RaceManager2, &manager->RaceManager3,
+                                 &manager->RaceManager4, &manager->RaceManager5, &manager->RaceManager6,
+                                 &manager->RaceManager7};
+    auto* display = selection.addComponent<Mydisplaymanager>();
+    for (int v = 0; v < kVehicleCount; ++v) {
+        GameObject& setup = scene.createObject("RaceManager" + std::to_string(v + 1));
+        // Set-up 1 stays on when the stored choice is none of the seven.
+        setup.setActive(v == 0);
+        setup.addComponentWith<RaceDirector>(
+            [&](RaceDirector& d) { configure(d, info, *world.track, v, scene.name(), camera); });
+        *setups[v] = &setup;
+        // The camera object of the vehicle: a marker the follow camera hangs from.
+        GameObject& minicam = scene.createObject("MiniCam" + std::to_string(v + 1), &camera);
+        minicam.setActive(false);
+        display->minicams[static_cast<std::size_t>(v)] = &minicam;
+    }
+}
+
+void buildOvalCircuit(Scene& scene) { buildRaceScene(scene, kRaceScenes[0]); }
+void buildHairpinKnockout(Scene& scene) { buildRaceScene(scene, kRaceScenes[1]); }
+void buildHillsTimeTrial(Scene& scene) { buildRaceScene(scene, kRaceScenes[2]); }
+void buildOvalSpeedTrap(Scene& scene) { buildRaceScene(scene, kRaceScenes[3]); }
+void buildHillsCheckpoints(Scene& scene) { buildRaceScene(scene, kRaceScenes[4]); }
+void buildHairpinElimination(Scene& scene) { buildRaceScene(scene, kRaceScenes[5]); }
+void buildHairpinDrift(Scene& scene) { buildRaceScene(scene, kRaceScenes[6]); }
+
+}  // namespace bl::scenes
