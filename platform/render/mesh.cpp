@@ -164,18 +164,24 @@ std::shared_ptr<Mesh> makeSlab(const SlabShape& s) {
             p.x -= std::copysign(b, p.x);
             p.y -= std::copysign(b, p.y);
         }
-        const float up = (p.y + h.y) / std::max(s.size.y, 1e-4f);
+        // Height share from the bottom of the sides to their top, so the bottom edge keeps the
+        // full length and the rake shows on the ends only.
+        const float up = std::clamp((p.y + h.y - b) / std::max(s.size.y - 2.f * b, 1e-4f), 0.f, 1.f);
         const float rake = which >= 2 ? s.frontRake : s.rearRake;
         const float z = (which >= 2 ? 1.f : -1.f) * (h.z - (end ? 0.f : b) - rake * up);
         return Vec3(p.x, p.y, z);
     };
-    auto outwardQuad = [&](Vec3 a, Vec3 q, Vec3 c, Vec3 d) {
+    // A tapered and raked side is not quite flat: two triangles, each lit by its own normal.
+    auto outwardTriangle = [&](Vec3 a, Vec3 q, Vec3 c) {
         Vec3 n = glm::cross(q - a, c - a);
-        if (glm::length(n) < 1e-8f) n = glm::cross(c - a, d - a);
         if (glm::length(n) < 1e-8f) return;
         n = glm::normalize(n);
-        if (glm::dot(n, (a + q + c + d) * 0.25f) < 0.f) n = -n;
-        addQuad(*m, a, q, c, d, n);
+        if (glm::dot(n, (a + q + c) / 3.f) < 0.f) n = -n;
+        addTriangle(*m, a, q, c, n);
+    };
+    auto outwardQuad = [&](Vec3 a, Vec3 q, Vec3 c, Vec3 d) {
+        outwardTriangle(a, q, c);
+        outwardTriangle(a, c, d);
     };
     for (int r = 0; r < 3; ++r)
         for (std::size_t i = 0; i < profile.size(); ++i) {
