@@ -98,7 +98,8 @@ void addLamp(GameObject& lights, const char* name, VehicleLightType type, Vec3 a
         l.setEnabled(false);
     });
     // Unlit the lens shows a darker glass of its colour; the lamp makes it glow when on.
-    const Rgba glass = rgba(colour.r * 0.6f, colour.g * 0.6f, colour.b * 0.6f);
+    const float unlit = front ? 0.8f : 0.55f;
+    const Rgba glass = rgba(colour.r * unlit, colour.g * unlit, colour.b * unlit);
     auto& lens = shapes::slab(o, "Lens", Vec3(0.f), {{0.42f, 0.2f, 0.08f}, 0.03f, 1.f, 0.f, 0.f},
                               material(std::string(name) + " Lens", glass));
     GameObject* pool = nullptr;
