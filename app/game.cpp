@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 #include <csignal>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include "app/lap_race_record.h"
 #include "app/monkey.h"
 #include "app/run_record.h"
 #include "app/run_report.h"
@@ -39,6 +41,7 @@
 #include "platform/window/windowed_loop.h"
 #include "scenes/advert_overlay.h"
 #include "scenes/build_list.h"
+#include "scenes/music.h"
 
 namespace bl::app {
 namespace {
@@ -214,6 +217,12 @@ void playWithoutScreen(Engine& engine, const Options& options, FramePlan& plan) 
 /// and the loop's exit status.
 int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, std::int64_t& frames) {
     engine.addService<PlayerDriving>();
+    // The music is made while the window opens and the title shows, not when it first plays.
+    std::jthread warmUp([] {
+        for (bool run : {false, true})
+            for (const AudioClipRef& track : music::tracks(run))
+                if (track) track->samples();
+    });
     window::LoopOptions loop;
     loop.window.title = "Buslane";
     loop.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -344,6 +353,7 @@ int runGame(const Options& options) {
     if (options.autopilot) addAutopilot(engine);
     if (options.monkeySeed) engine.addService<Monkey>(*options.monkeySeed);
     RunRecorder& recorder = engine.addService<RunRecorder>(engine);
+    LapRaceRecorder& lapRaces = engine.addService<LapRaceRecorder>();
     if (options.listButtons) listButtonsOnLoad(engine);
 
     FramePlan plan;
@@ -371,6 +381,7 @@ int runGame(const Options& options) {
     int signal = 0;
     if (plan.headless) signal = runHeadless(engine, plan, frames);
     recorder.finish(engine);
+    lapRaces.finish(engine);
     std::string saveProblem;
     if (store->persistent() && !store->flushWithRetry())
         saveProblem = fmt::format("{} changes could not be written to {} (see the log)", store->pendingCount(),
@@ -387,6 +398,7 @@ int runGame(const Options& options) {
     in.options = &options;
     in.engine = &engine;
     in.recorder = &recorder;
+    in.lapRaces = &lapRaces;
     in.script = script;
     in.adverts = adverts.described();
     in.webRequests = network.described();

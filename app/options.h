@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/scene_table.h"
+
 namespace bl::app {
 
 struct Options {
@@ -18,7 +20,7 @@ struct Options {
     std::optional<double> seconds;
     double fps = 60.0;
     /// Build index or scene name to start in.
-    std::string scene = "0";
+    std::string scene = std::to_string(scene_table::kStartup);
     std::uint64_t seed = 1;
     bool listScenes = false;
     bool listButtons = false;

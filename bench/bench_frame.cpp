@@ -1,14 +1,27 @@
-// One frame of a scene with 1,000 components, and the heap allocations a steady frame makes
-// (the counting operator new below lives in this program only).
+// One frame of a scene with 1,000 components, and of the game's own garage, shop (each tab)
+// and traffic run, with the heap allocations a steady frame makes (the counting operator new
+// below lives in this program only). A steady frame should make none.
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <new>
+#include <string>
+#include <unistd.h>
 
+#include "core/keys.h"
+#include "core/scene_table.h"
+#include "platform/ads/recording_ad_service.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/store/save_store.h"
+#include "platform/traffic/autopilot.h"
+#include "platform/ui/ui_input.h"
+#include "platform/ui/ui_system.h"
+#include "scenes/build_list.h"
 
 #include "bench/allocation_counter.h"
 
@@ -69,6 +82,83 @@ void BM_Frame1000Components(benchmark::State& state) {
     state.counters["components"] = static_cast<double>(engine.activeScene().findObjectsOfType<bl::Component>().size());
 }
 BENCHMARK(BM_Frame1000Components);
+
+/// The game as it starts, on a fresh store in a folder of its own (removed at the end).
+class Game {
+public:
+    Game() : dir_(std::filesystem::temp_directory_path() / ("buslane-bench-" + std::to_string(getpid()))) {
+        bl::log::setEcho(false);
+        std::filesystem::create_directories(dir_);
+        store_ = bl::SaveStore::open(dir_ / "save.db");
+        bl::SaveStore::setActive(store_.get());
+        // Past the first-run privacy question, with money to spend.
+        store_->setInt(bl::keys::privacy, 1);
+        store_->setInt(bl::keys::currency, 100000);
+        bl::scenes::registerTemplates();
+        engine.setBuildList(bl::scenes::buildList());
+        bl::Adverts::install<bl::RecordingAdService>(engine);
+        bl::enableUiInput(engine);
+    }
+    ~Game() {
+        bl::SaveStore::setActive(nullptr);
+        store_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    bool press(const char* button) { return engine.activeScene().system<bl::UiSystem>().press(button); }
+
+    bl::Engine engine;
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<bl::SaveStore> store_;
+};
+
+/// Runs the benchmark's frames and reports the heap allocations each made on average.
+void measureFrames(benchmark::State& state, bl::Engine& engine) {
+    engine.runFrames(120, 1.0 / 60);  // past the starts, the first texts and the routines' first waits
+    const std::size_t before = allocations.load();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        engine.runFrame(1.0 / 60);
+        ++frames;
+    }
+    const std::size_t made = allocations.load() - before;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(made) / static_cast<double>(frames) : 0.0;
+}
+
+void BM_GarageFrame(benchmark::State& state) {
+    Game game;
+    game.engine.startScene(bl::scene_table::kMainMenu);
+    game.engine.runFrames(2, 1.0 / 60);
+    game.press("Garage");
+    measureFrames(state, game.engine);
+}
+BENCHMARK(BM_GarageFrame);
+
+/// The shop's page open on one tab: 0 paint, 1 wheels, 2 upgrades.
+void BM_ShopFrame(benchmark::State& state) {
+    static const char* const tabs[] = {"BodyPaintTab", "RimTab", "UpgradeTab"};
+    Game game;
+    game.engine.startScene(bl::scene_table::kMainMenu);
+    game.engine.runFrames(2, 1.0 / 60);
+    game.press("Garage");
+    game.press("UpgradeCarButton");
+    game.engine.runFrames(2, 1.0 / 60);
+    if (!game.press(tabs[state.range(0)])) state.SkipWithError("the shop's tab could not be pressed");
+    measureFrames(state, game.engine);
+}
+BENCHMARK(BM_ShopFrame)->DenseRange(0, 2);
+
+/// A traffic run by day, the autopilot driving, after the countdown.
+void BM_RunFrame(benchmark::State& state) {
+    Game game;
+    game.engine.addService<bl::Autopilot>();
+    game.engine.startScene(bl::scene_table::kHighwayDay);
+    game.engine.runFrames(600, 1.0 / 60);
+    measureFrames(state, game.engine);
+}
+BENCHMARK(BM_RunFrame);
 
 }  // namespace
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/entries.h"
 #include "core/keys.h"
 #include "garage/paint_colors.h"
 #include "garage/shop_item_buttons.h"
+#include "garage/shop_items.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_format.h"
@@ -25,7 +27,7 @@
 namespace bl {
 namespace {
 
-constexpr int kMaxLevel = 5;
+constexpr int kMaxLevel = kMaxUpgradeLevel;
 /// How far below a wheel the ground check looks for the road.
 constexpr float kGroundCheckDistance = 10.f;
 /// Siren lamps sit this far either side of the middle of their copy.
@@ -48,7 +50,7 @@ GameObject* meshPart(GameObject& copy, std::size_t i) {
 void placeLamps(GameObject& copy, GameObject& group, VehicleLight* first, VehicleLight* second) {
     copy.setParent(&group, true);
     VehicleLight* lamps[] = {first, second};
-    for (std::size_t i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < std::size(lamps); ++i) {
         GameObject* part = meshPart(copy, i);
         if (!part) {
             log::error("Siren template " + RunSettings::instance().attachableSiren + " has no lamp part " +
@@ -103,14 +105,13 @@ void Quelm_ModApplier::awake() {
                          " wheels); the vehicle keeps its own wheels");
         }
     }
-    _speedLevel = store->getInt(keys::speedLevel(n), 0);
-    _handlingLevel = store->getInt(keys::handlingLevel(n), 0);
-    _brakeLevel = store->getInt(keys::brakeLevel(n), 0);
+    // The shop's upgrades and extras, each from its own entry (0 or false when absent).
+    for (const ShopItem& item : shopItems()) {
+        if (item.level) this->*item.level = store->getInt(item.key(n), 0);
+        if (item.bought) this->*item.bought = getBoolEntry(*store, item.key(n), false);
+    }
     bodyColor = getColorEntry(*store, keys::bodyColor(n), bodyColor);
-    isSirenPurchased = getBoolEntry(*store, keys::siren(n), false);
     isSirenAttached = getBoolEntry(*store, keys::sirenAttached(n), false);
-    isNOSPurchased = getBoolEntry(*store, keys::nos(n), false);
-    isTurboPurchased = getBoolEntry(*store, keys::turbo(n), false);
 }
 
 void Quelm_ModApplier::onEnable() {
@@ -158,13 +159,12 @@ void Quelm_ModApplier::UpdateStats() {
     }
 
     if (!store) return;
-    store->setInt(keys::speedLevel(n), _speedLevel);
-    store->setInt(keys::handlingLevel(n), _handlingLevel);
-    store->setInt(keys::brakeLevel(n), _brakeLevel);
+    // The levels, the paint, then the extras' bought flags.
+    for (const ShopItem& item : shopItems())
+        if (item.level) store->setInt(item.key(n), this->*item.level);
     setColorEntry(*store, keys::bodyColor(n), bodyColor);
-    setBoolEntry(*store, keys::siren(n), isSirenPurchased);
-    setBoolEntry(*store, keys::nos(n), isNOSPurchased);
-    setBoolEntry(*store, keys::turbo(n), isTurboPurchased);
+    for (const ShopItem& item : shopItems())
+        if (item.bought) setBoolEntry(*store, item.key(n), this->*item.bought);
 }
 
 void Quelm_ModApplier::CheckGroundGap() {

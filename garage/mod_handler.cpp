@@ -44,16 +44,13 @@ void slide(const Ref<Slider>& bar, float target, float fraction) {
     if (Slider* s = bar.get()) s->setValue(s->value() + (target - s->value()) * fraction);
 }
 
-void showText(const Ref<Text>& text, const std::string& value) {
-    if (Text* t = text.get()) t->text = value;
-}
-
 }  // namespace
 
 Quelm_ModHandler* Quelm_ModHandler::Instance() { return Singleton<Quelm_ModHandler>::instance(); }
 
 void Quelm_ModHandler::awake() {
     if (Graphic* g = imageOf(bodyPaintButton.get())) orgButtonColor = g->color;
+    shownLevels_.assign(shopItems().size(), -1);
     menuHandler = Ref<Quelm_MainMenuHandler>(scene().findObjectOfType<Quelm_MainMenuHandler>(true));
 }
 
@@ -83,13 +80,20 @@ void Quelm_ModHandler::update() {
     slide(maxHandlingBar, a->maxUpgradeHandling / kFullAssistBar, fraction);
     slide(maxBrakeBar, a->maxUpgradeBrake / kFullAssistBar, fraction);
 
-    showText(speedUpgradeLevel, formatInteger(a->speedLevel()));
-    showText(handlingUpgradeLevel, formatInteger(a->handlingLevel()));
-    showText(brakeUpgradeLevel, formatInteger(a->brakeLevel()));
-    const GameObject* siren = a->attachedFrontSiren.get();
-    showText(sirenUpgradeLevel, a->isSirenPurchased && siren && siren->activeInHierarchy() ? "ON" : "OFF");
-    showText(nosUpgradeLevel, a->isNOSPurchased ? "ON" : "OFF");
-    showText(turboUpgradeLevel, a->isTurboPurchased ? "ON" : "OFF");
+    showLevels(*a);
+}
+
+void Quelm_ModHandler::showLevels(const Quelm_ModApplier& a) {
+    const std::span<const ShopItem> items = shopItems();
+    for (std::size_t i = 0; i < items.size() && i < shownLevels_.size(); ++i) {
+        const ShopItem& item = items[i];
+        if (!item.levelText) continue;
+        const int value = item.isExtra() ? (item.shownOn(a) ? 1 : 0) : item.levelOn(a);
+        Text* t = (this->*item.levelText).get();
+        if (!t || value == shownLevels_[i]) continue;
+        shownLevels_[i] = value;
+        t->text = item.isExtra() ? (value ? "ON" : "OFF") : formatInteger(value);
+    }
 }
 
 void Quelm_ModHandler::ChooseClass(GameObject* activeClass) {
@@ -136,54 +140,26 @@ void Quelm_ModHandler::ChangeWheels(int wheelIndex) {
     a->UpdateStats();
 }
 
-void Quelm_ModHandler::UpgradeSpeed() {
+void Quelm_ModHandler::upgrade(UpgradeKind kind) {
+    const ShopItem* item = shopItem(kind);
     Quelm_ModApplier* a = shownApplier();
-    if (!a) return;
-    a->setSpeedLevel(a->speedLevel() + 1);
+    if (!item || !a) return;
+    if (item->level) {
+        if (a->*item->level + 1 <= kMaxUpgradeLevel) ++(a->*item->level);
+    } else if (item->bought) {
+        a->*item->bought = true;
+    }
     showBought();
     a->UpdateStats();
+    if (item->afterPurchase) item->afterPurchase(*a);
 }
 
-void Quelm_ModHandler::UpgradeHandling() {
-    Quelm_ModApplier* a = shownApplier();
-    if (!a) return;
-    a->setHandlingLevel(a->handlingLevel() + 1);
-    showBought();
-    a->UpdateStats();
-}
-
-void Quelm_ModHandler::UpgradeBrake() {
-    Quelm_ModApplier* a = shownApplier();
-    if (!a) return;
-    a->setBrakeLevel(a->brakeLevel() + 1);
-    showBought();
-    a->UpdateStats();
-}
-
-void Quelm_ModHandler::UpgradeSirenhere() {
-    Quelm_ModApplier* a = shownApplier();
-    if (!a) return;
-    a->isSirenPurchased = true;
-    showBought();
-    a->UpdateStats();
-    a->ToggleSirenhere();
-}
-
-void Quelm_ModHandler::UpgradeNOShere() {
-    Quelm_ModApplier* a = shownApplier();
-    if (!a) return;
-    a->isNOSPurchased = true;
-    showBought();
-    a->UpdateStats();
-}
-
-void Quelm_ModHandler::UpgradeTurbohere() {
-    Quelm_ModApplier* a = shownApplier();
-    if (!a) return;
-    a->isTurboPurchased = true;
-    showBought();
-    a->UpdateStats();
-}
+void Quelm_ModHandler::UpgradeSpeed() { upgrade(UpgradeKind::Speed); }
+void Quelm_ModHandler::UpgradeHandling() { upgrade(UpgradeKind::Handling); }
+void Quelm_ModHandler::UpgradeBrake() { upgrade(UpgradeKind::Brake); }
+void Quelm_ModHandler::UpgradeSirenhere() { upgrade(UpgradeKind::Siren); }
+void Quelm_ModHandler::UpgradeNOShere() { upgrade(UpgradeKind::NOS); }
+void Quelm_ModHandler::UpgradeTurbohere() { upgrade(UpgradeKind::Turbo); }
 
 void Quelm_ModHandler::BuyProperty(int price, const std::string& prefsKey) {
     SaveStore* store = SaveStore::active();

@@ -6,8 +6,10 @@
 // money; the item buttons check it first and take upgrade prices themselves.
 
 #include <string>
+#include <vector>
 
 #include "core/color.h"
+#include "garage/shop_items.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/render/color.h"
@@ -68,6 +70,10 @@ public:
     void UpgradeSirenhere();
     void UpgradeNOShere();
     void UpgradeTurbohere();
+    /// What each of the six above does, for any row of the shop's item table: raises the level
+    /// by 1 when the result is at most 5, or marks the extra bought; then the bought message,
+    /// UpdateStats and the item's own after-purchase step.
+    void upgrade(UpgradeKind kind);
     /// Takes the price from "Currency" and marks prefsKey bought; nothing when the money is
     /// short, so a caller that forgot to check never drives the money below 0.
     void BuyProperty(int price, const std::string& prefsKey);
@@ -83,6 +89,11 @@ private:
     /// The applier of the vehicle on show, or null.
     Quelm_ModApplier* shownApplier() const;
     void showBought();
+    /// Sets the level texts of the shown applier, each only when its value changes.
+    void showLevels(const Quelm_ModApplier& applier);
+
+    /// What each row of the item table's level text shows now (-1: not shown yet).
+    std::vector<int> shownLevels_;
 };
 
 }  // namespace bl

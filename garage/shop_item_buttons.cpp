@@ -18,8 +18,6 @@
 namespace bl {
 namespace {
 
-constexpr int kMaxLevel = 5;
-
 void setActive(const Ref<GameObject>& o, bool active) {
     if (GameObject* g = o.get()) g->setActive(active);
 }
@@ -27,15 +25,31 @@ void setActive(const Ref<GameObject>& o, bool active) {
 int currency(const SaveStore& store) { return store.getInt(keys::currency, 0); }
 
 /// The object name of the vehicle the showroom shows, or empty.
-std::string shownVehicleName() {
+const std::string& shownVehicleName() {
+    static const std::string none;
     Quelm_MainMenuHandler* m = Quelm_MainMenuHandler::Instance();
     VehicleController* car = m ? m->currentCar.get() : nullptr;
-    return car ? car->gameObject().name() : std::string();
+    return car ? car->gameObject().name() : none;
 }
 
-/// Shows "UNLOCKED" without the tag once bought, the price on its tag before.
-void showLock(const Ref<Text>& label, const Ref<GameObject>& image, bool unlocked, int price) {
-    PriceTag{label, image}.show(!unlocked, unlocked ? "UNLOCKED" : formatInteger(price));
+/// Shows `word` without the tag once done, the price on its tag before; the label's text is
+/// made only when what it shows changes.
+void showTag(const Ref<Text>& label, const Ref<GameObject>& image, std::optional<PriceTagState>& shown,
+             PriceTagState now, const char* word) {
+    if (shown == now) return;
+    shown = now;
+    PriceTag{label, image}.show(!now.done, now.done ? std::string(word) : formatInteger(now.price));
+}
+
+/// The key of the shown vehicle made by `make`, cached in `key` for the vehicle in `vehicle`.
+template <class Make>
+const std::string& keyForShownVehicle(std::string& vehicle, std::string& key, Make make) {
+    const std::string& now = shownVehicleName();
+    if (now != vehicle) {
+        vehicle = now;
+        key = now.empty() ? std::string() : make(now);
+    }
+    return key;
 }
 
 }  // namespace
@@ -70,36 +84,34 @@ void UpgradeItemButton::onEnable() {
     applier = Ref<Quelm_ModApplier>(scene().findObjectOfType<Quelm_ModApplier>());
 }
 
-bool UpgradeItemButton::isFullyUpgraded(const Quelm_ModApplier& a) const {
-    switch (kind) {
-        case UpgradeKind::Speed: return a.speedLevel() >= kMaxLevel;
-        case UpgradeKind::Handling: return a.handlingLevel() >= kMaxLevel;
-        case UpgradeKind::Brake: return a.brakeLevel() >= kMaxLevel;
-        case UpgradeKind::Siren: return a.isSirenPurchased;
-        case UpgradeKind::NOS: return a.isNOSPurchased;
-        case UpgradeKind::Turbo: return a.isTurboPurchased;
+const ShopItem* UpgradeItemButton::item() const {
+    if (const ShopItem* row = shopItem(kind)) return row;
+    if (!warned_) {
+        warned_ = true;
+        log::error("Upgrade button " + gameObject().name() + " sells an item that is not in the shop's table");
     }
-    return false;
+    return nullptr;
 }
 
 void UpgradeItemButton::update() {
     const Quelm_ModApplier* a = applier.get();
-    if (!a) return;
-    fullyUpgraded = isFullyUpgraded(*a);
-    PriceTag{priceLabel, priceImage}.show(!fullyUpgraded, fullyUpgraded ? "UPGRADED" : formatInteger(price));
+    const ShopItem* row = item();
+    if (!a || !row) return;
+    fullyUpgraded = row->fullyUpgraded(*a);
+    showTag(priceLabel, priceImage, shown_, {fullyUpgraded, price}, "UPGRADED");
 }
 
 void UpgradeItemButton::OnButtonClick() {
     Quelm_ModHandler* shop = Quelm_ModHandler::Instance();
     Quelm_ModApplier* a = applier.get();
     SaveStore* store = SaveStore::active();
-    if (!shop || !a || !store) return;
-    fullyUpgraded = isFullyUpgraded(*a);
+    const ShopItem* row = item();
+    if (!shop || !a || !store || !row) return;
+    fullyUpgraded = row->fullyUpgraded(*a);
     if (fullyUpgraded) {
-        // A bought siren switches on and off with each press, free of charge.
-        if (kind == UpgradeKind::Siren) shop->UpgradeSirenhere();
-        if (kind == UpgradeKind::NOS) shop->UpgradeNOShere();
-        if (kind == UpgradeKind::Turbo) shop->UpgradeTurbohere();
+        // A bought extra's press goes through again, free of charge: the siren switches on or
+        // off, the others show the bought message.
+        if (row->isExtra()) shop->upgrade(kind);
         return;
     }
     const int money = currency(*store);
@@ -107,32 +119,8 @@ void UpgradeItemButton::OnButtonClick() {
         setActive(failurePanel, true);
         return;
     }
-    switch (kind) {
-        case UpgradeKind::Speed:
-            if (a->speedLevel() > kMaxLevel - 1) return;
-            shop->UpgradeSpeed();
-            break;
-        case UpgradeKind::Handling:
-            if (a->handlingLevel() > kMaxLevel - 1) return;
-            shop->UpgradeHandling();
-            break;
-        case UpgradeKind::Brake:
-            if (a->brakeLevel() > kMaxLevel - 1) return;
-            shop->UpgradeBrake();
-            break;
-        case UpgradeKind::Siren:
-            if (a->isSirenPurchased) return;
-            shop->UpgradeSirenhere();
-            break;
-        case UpgradeKind::NOS:
-            if (a->isNOSPurchased) return;
-            shop->UpgradeNOShere();
-            break;
-        case UpgradeKind::Turbo:
-            if (a->isTurboPurchased) return;
-            shop->UpgradeTurbohere();
-            break;
-    }
+    if (row->level ? a->*row->level > kMaxUpgradeLevel - 1 : a->*row->bought) return;
+    shop->upgrade(kind);
     store->setInt(keys::currency, money - price);
 }
 
@@ -145,27 +133,26 @@ void PaintItemButton::awake() {
     if (!paintColor(colorName)) log::error("Paint button " + gameObject().name() + " sells an unknown colour '" + colorName + "'");
 }
 
-std::string PaintItemButton::paintKey() const {
-    const std::string vehicle = shownVehicleName();
-    return vehicle.empty() ? std::string() : keys::ownedColor(vehicle, colorName);
+const std::string& PaintItemButton::paintKey() {
+    return keyForShownVehicle(keyVehicle_, key_, [&](const std::string& v) { return keys::ownedColor(v, colorName); });
 }
 
 void PaintItemButton::update() {
     SaveStore* store = SaveStore::active();
-    const std::string key = paintKey();
+    const std::string& key = paintKey();
     if (!store || key.empty()) return;
     if (price <= 0 && !unlocked) {
         store->setInt(key, 1);
         unlocked = true;
     }
     unlocked = store->hasKey(key);
-    showLock(priceLabel, priceImage, unlocked, price);
+    showTag(priceLabel, priceImage, shown_, {unlocked, price}, "UNLOCKED");
 }
 
 void PaintItemButton::OnButtonClick() {
     Quelm_ModHandler* shop = Quelm_ModHandler::Instance();
     SaveStore* store = SaveStore::active();
-    const std::string key = paintKey();
+    const std::string& key = paintKey();
     if (!shop || !store || key.empty()) return;
     if (unlocked) {
         if (std::optional<Color> c = paintColor(colorName)) shop->ChangeChassisColorhere(*c);
@@ -200,14 +187,13 @@ int WheelItemButton::wheelPrice() const {
     return wheel ? wheel->price : 0;
 }
 
-std::string WheelItemButton::wheelKey() const {
-    const std::string vehicle = shownVehicleName();
-    return vehicle.empty() ? std::string() : keys::ownedWheel(vehicle, wheelIndex);
+const std::string& WheelItemButton::wheelKey() {
+    return keyForShownVehicle(keyVehicle_, key_, [&](const std::string& v) { return keys::ownedWheel(v, wheelIndex); });
 }
 
 void WheelItemButton::update() {
     SaveStore* store = SaveStore::active();
-    const std::string key = wheelKey();
+    const std::string& key = wheelKey();
     if (!store || key.empty() || !knownWheel()) return;
     const int price = wheelPrice();
     if (price <= 0 && !unlocked) {
@@ -215,13 +201,13 @@ void WheelItemButton::update() {
         unlocked = true;
     }
     unlocked = store->hasKey(key) || WheelCatalog::instance().at(wheelIndex)->unlocked;
-    showLock(priceLabel, priceImage, unlocked, price);
+    showTag(priceLabel, priceImage, shown_, {unlocked, price}, "UNLOCKED");
 }
 
 void WheelItemButton::OnButtonClick() {
     Quelm_ModHandler* shop = Quelm_ModHandler::Instance();
     SaveStore* store = SaveStore::active();
-    const std::string key = wheelKey();
+    const std::string& key = wheelKey();
     if (!shop || !store || key.empty() || !knownWheel()) return;
     if (unlocked) {
         shop->ChangeWheels(wheelIndex);

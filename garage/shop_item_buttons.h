@@ -6,8 +6,10 @@
 // Every button is laid out the same way: the button, and among its children an image (the
 // price tag) holding the first text of the button (the price label).
 
+#include <optional>
 #include <string>
 
+#include "garage/shop_items.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 
@@ -29,7 +31,13 @@ struct PriceTag {
     void show(bool tagShown, const std::string& text) const;
 };
 
-enum class UpgradeKind { Speed, Handling, Brake, Siren, NOS, Turbo };
+/// What a price tag shows: the price on its tag, or a word (bought, upgraded) without it. The
+/// label's text is made only when this changes, not every frame.
+struct PriceTagState {
+    bool done = false;
+    int price = 0;
+    bool operator==(const PriceTagState&) const = default;
+};
 
 class UpgradeItemButton : public Component {
     BL_COMPONENT(UpgradeItemButton)
@@ -55,7 +63,10 @@ protected:
     void update() override;
 
 private:
-    bool isFullyUpgraded(const Quelm_ModApplier& a) const;
+    /// Its row of the shop's item table, or null (logged once).
+    const ShopItem* item() const;
+    mutable bool warned_ = false;
+    std::optional<PriceTagState> shown_;
 };
 
 class PaintItemButton : public Component {
@@ -76,8 +87,12 @@ protected:
     void update() override;
 
 private:
-    /// The shown vehicle's key for this paint, or empty when no vehicle is shown.
-    std::string paintKey() const;
+    /// The shown vehicle's key for this paint, or empty when no vehicle is shown; made again
+    /// only when the shown vehicle changes.
+    const std::string& paintKey();
+    std::string keyVehicle_;
+    std::string key_;
+    std::optional<PriceTagState> shown_;
 };
 
 class WheelItemButton : public Component {
@@ -98,11 +113,15 @@ protected:
     void update() override;
 
 private:
-    std::string wheelKey() const;
+    /// As PaintItemButton's key: made again only when the shown vehicle changes.
+    const std::string& wheelKey();
     /// The catalogue entry's price, or nothing (logged once) when the index is not in it.
     bool knownWheel() const;
     int wheelPrice() const;
     mutable bool warned_ = false;
+    std::string keyVehicle_;
+    std::string key_;
+    std::optional<PriceTagState> shown_;
 };
 
 }  // namespace bl

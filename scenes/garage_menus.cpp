@@ -2,6 +2,8 @@
 // the lap race's difficulties, credits, options, the quit confirmation, the privacy notice,
 // the loading screen and the pop-ups.
 
+#include <iterator>
+
 #include "core/scene_table.h"
 #include "garage/buttons.h"
 #include "garage/main_menu_handler.h"
@@ -97,7 +99,7 @@ void buildModes(GameObject& menu, Quelm_MainMenuHandler& h, GameObject& scenes) 
                           {"TwoWayMode", "TWO WAY", 1, &h.bestScoreTwoWay},
                           {"TimeAttackMode", "TIME ATTACK", 2, &h.bestScoreTimeLeft},
                           {"BombMode", "BOMB", 3, &h.bestScoreBomb}};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < static_cast<int>(std::size(modes)); ++i) {
         const Mode& m = modes[i];
         const Vec2 at0{-450.f + 300.f * static_cast<float>(i), 40.f};
         Button& b = menuButton(menu, m.name, ui::centered(at0, {260.f, 200.f}), "Quelm_MainMenuHandler.SelectModehere",
@@ -136,7 +138,7 @@ void buildDifficulties(GameObject& panel) {
     const Level levels[] = {{"EasyButton", "EASY\n500", "Quelm_MainMenuHandler.easy"},
                             {"MediumButton", "MEDIUM\n1000", "Quelm_MainMenuHandler.medium"},
                             {"HardButton", "HARD\n2000", "Quelm_MainMenuHandler.hard"}};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < static_cast<int>(std::size(levels)); ++i)
         menuButton(panel, levels[i].name, ui::centered({-220.f + 220.f * static_cast<float>(i), 0.f}, {190.f, 120.f}),
                    levels[i].operation, {}, levels[i].label);
     caption(panel, "Reward", at(Anchor::Bottom, {0.f, 100.f}, {640.f, 40.f}),

@@ -5,6 +5,7 @@
 #include "garage/mod_handler.h"
 #include "garage/paint_colors.h"
 #include "garage/shop_item_buttons.h"
+#include "garage/shop_items.h"
 #include "platform/engine/number_format.h"
 #include "platform/traffic/run_settings.h"
 #include "platform/ui/graphic.h"
@@ -16,14 +17,8 @@ namespace {
 using ui::Anchor;
 using ui::at;
 
-// Prices in the garage's money. A good run pays about a thousand, so a level of speed costs
-// most of a run and the extras a run or two; white is the factory colour and free.
-constexpr int kSpeedPrice = 800;
-constexpr int kHandlingPrice = 600;
-constexpr int kBrakePrice = 500;
-constexpr int kSirenPrice = 1000;
-constexpr int kNosPrice = 1500;
-constexpr int kTurboPrice = 1200;
+// A coat of paint costs a third of a good run (the upgrades' prices are in the shop's item
+// table, garage/shop_items.cpp); white is the factory colour and free.
 constexpr int kPaintPrice = 300;
 
 /// An item button: pressed, it runs the item component on its own object. Its first child
@@ -79,30 +74,16 @@ void buildWheels(GameObject& page, GameObject& failure) {
     }
 }
 
+/// One button for each row of the shop's item table, in its order.
 void buildUpgrades(GameObject& page, Quelm_ModHandler& shop, GameObject& failure) {
-    struct Upgrade {
-        const char* name;
-        const char* caption;
-        UpgradeKind kind;
-        int price;
-        Ref<Text>* level;
-    };
-    const Upgrade upgrades[] = {
-        {"SpeedUpgrade", "SPEED", UpgradeKind::Speed, kSpeedPrice, &shop.speedUpgradeLevel},
-        {"HandlingUpgrade", "HANDLING", UpgradeKind::Handling, kHandlingPrice, &shop.handlingUpgradeLevel},
-        {"BrakeUpgrade", "BRAKE", UpgradeKind::Brake, kBrakePrice, &shop.brakeUpgradeLevel},
-        {"SirenUpgrade", "SIREN", UpgradeKind::Siren, kSirenPrice, &shop.sirenUpgradeLevel},
-        {"NOSUpgrade", "NOS", UpgradeKind::NOS, kNosPrice, &shop.nosUpgradeLevel},
-        {"TurboUpgrade", "TURBO", UpgradeKind::Turbo, kTurboPrice, &shop.turboUpgradeLevel},
-    };
-    for (int i = 0; i < 6; ++i) {
-        const Upgrade& u = upgrades[i];
-        Button& b = itemButton(page, u.name, "UpgradeItemButton", cell(i, 3, {196.f, 140.f}));
+    int index = 0;
+    for (const ShopItem& u : shopItems()) {
+        Button& b = itemButton(page, u.objectName, "UpgradeItemButton", cell(index++, 3, {196.f, 140.f}));
         GameObject& item = b.gameObject();
         label(item, u.caption, {0.f, 30.f});
-        const bool extra = u.kind == UpgradeKind::Siren || u.kind == UpgradeKind::NOS || u.kind == UpgradeKind::Turbo;
-        *u.level = &ui::text(item, "Level", at(Anchor::Center, {0.f, -2.f}, {180.f, 36.f}), extra ? "OFF" : "0", 28,
-                             colors::black);
+        Text& level = ui::text(item, "Level", at(Anchor::Center, {0.f, -2.f}, {180.f, 36.f}), u.isExtra() ? "OFF" : "0",
+                               28, colors::black);
+        if (u.levelText) shop.*u.levelText = &level;
         item.addComponentWith<UpgradeItemButton>([&](UpgradeItemButton& up) {
             up.kind = u.kind;
             up.price = u.price;
@@ -156,12 +137,13 @@ void buildShop(GameObject& page, Quelm_ModHandler& shop, GameObject& returnPage)
     const Tab tabs[] = {{"BodyPaintTab", "PAINT", &paints, &shop.bodyPaintButton},
                         {"RimTab", "WHEELS", &wheels, &shop.rimButton},
                         {"UpgradeTab", "UPGRADES", &upgrades, &shop.upgradeButton}};
-    for (int i = 0; i < 3; ++i) {
-        const Tab& t = tabs[i];
-        Button& b = menuButton(items, t.name, at(Anchor::TopLeft, {10.f + 208.f * static_cast<float>(i), -10.f}, {200.f, 60.f}),
+    float tabX = 10.f;
+    for (const Tab& t : tabs) {
+        Button& b = menuButton(items, t.name, at(Anchor::TopLeft, {tabX, -10.f}, {200.f, 60.f}),
                                "Quelm_ModHandler.ChooseClass", objectArg(*t.page), t.label, palette::tab);
         ui::also(b, "Quelm_ModHandler.CheckButtonsforColors", objectArg(b.gameObject()));
         *t.field = &b;
+        tabX += 208.f;
     }
 
     statBar(stats, "Speed", "TOP SPEED", -20.f, shop.speedBar, shop.maxSpeedBar);

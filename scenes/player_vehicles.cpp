@@ -33,40 +33,113 @@ namespace {
 enum class Body { Bus, DoubleDecker, Car, Sports };
 
 struct Design {
-    const char* name;
-    Body body;
-    Rgba paint;
-    // Shape, metres: width, height of the body from its floor, length.
-    float width, height, length;
-    float clearance;
-    float wheelRadius, suspension, wheelbase, track;
-    // Handling.
-    float mass, maxSpeed, torque, brake, steerAngle, lateralGrip, steeringAssist, brakingAssist, grip, roll, drag;
-    int gears;
-    float maxRpm;
-    bool dashboard;
+    const char* name = "";
+    Body body = Body::Bus;
+    /// The body's own paint (scheme 0 of its paint).
+    Rgba paint = colors::white;
+    // Shape, metres: the body's width, its height from its floor and its length; the floor's
+    // height above the road.
+    float width = 0.f;
+    float height = 0.f;
+    float length = 0.f;
+    float clearance = 0.f;
+    // Running gear, metres: wheel radius, suspension travel, axle to axle, wheel to wheel.
+    float wheelRadius = 0.f;
+    float suspension = 0.f;
+    float wheelbase = 0.f;
+    float track = 0.f;
+    // Handling, as VehicleController takes it: kilograms, km/h, engine and per-wheel brake
+    // torque, steering lock in degrees.
+    float mass = 0.f;
+    float maxSpeed = 0.f;
+    float torque = 0.f;
+    float brake = 0.f;
+    float steerAngle = 0.f;
+    /// Sideways acceleration (m/s²) that full steering asks for at speed.
+    float lateralGrip = 0.f;
+    /// Where the handling and brake upgrades start (they raise both towards 4).
+    float steeringAssist = 0.f;
+    float brakingAssist = 0.f;
+    /// Tyre friction coefficient, body lean in corners (0 none), air drag in N per (m/s)².
+    float grip = 0.f;
+    float roll = 0.f;
+    float drag = 0.f;
+    int gears = 5;
+    float maxRpm = 0.f;
+    /// A dashboard with needles inside the cabin.
+    bool dashboard = false;
+    /// The bomb-mode bus, never sold.
     bool bomb = false;
 };
 
 // Buses turn in gently and hold on; cars turn in sharply. The assists start low so that the
 // handling and brake upgrades are felt (they raise both towards 4).
 const Design kDesigns[] = {
-    {"PlayerCar1", Body::Bus, rgba(0.95f, 0.75f, 0.1f), 2.5f, 2.6f, 11.f, 0.35f, 0.5f, 0.25f, 6.f, 2.1f,
-     9000.f, 150.f, 2600.f, 9000.f, 32.f, 4.5f, 1.f, 1.f, 1.6f, 0.02f, 4.f, 5, 3000.f, true},
-    {"PlayerCar2", Body::Bus, rgba(0.85f, 0.85f, 0.9f), 2.1f, 2.f, 6.2f, 0.3f, 0.4f, 0.22f, 3.6f, 1.8f,
-     3000.f, 165.f, 650.f, 2400.f, 34.f, 5.5f, 1.2f, 1.f, 1.8f, 0.03f, 1.6f, 5, 4500.f, true},
-    {"PlayerCar3", Body::Bus, rgba(1.f, 0.82f, 0.f), 2.45f, 2.5f, 10.f, 0.35f, 0.5f, 0.25f, 5.6f, 2.05f,
-     8500.f, 150.f, 2400.f, 8500.f, 32.f, 4.5f, 1.f, 1.1f, 1.6f, 0.02f, 3.8f, 5, 3000.f, true},
-    {"PlayerCar4", Body::Bus, rgba(0.2f, 0.35f, 0.8f), 2.55f, 2.9f, 12.f, 0.4f, 0.52f, 0.25f, 6.6f, 2.15f,
-     11000.f, 175.f, 3600.f, 11000.f, 30.f, 4.8f, 1.1f, 1.1f, 1.7f, 0.02f, 3.6f, 6, 3200.f, true},
-    {"PlayerCar5", Body::DoubleDecker, rgba(0.8f, 0.1f, 0.1f), 2.55f, 4.f, 10.5f, 0.35f, 0.5f, 0.25f, 5.8f, 2.1f,
-     10500.f, 140.f, 2800.f, 10000.f, 30.f, 4.f, 1.f, 1.f, 1.6f, 0.01f, 4.5f, 5, 2800.f, true},
-    {"PlayerCar6", Body::Car, rgba(0.1f, 0.6f, 0.3f), 1.8f, 0.75f, 4.2f, 0.2f, 0.32f, 0.2f, 2.6f, 1.55f,
-     1250.f, 190.f, 260.f, 800.f, 36.f, 7.5f, 1.5f, 1.2f, 2.f, 0.05f, 0.42f, 6, 6500.f, true},
-    {"PlayerCar7", Body::Sports, rgba(0.9f, 0.3f, 0.05f), 1.95f, 0.6f, 4.5f, 0.14f, 0.34f, 0.16f, 2.7f, 1.65f,
-     1400.f, 230.f, 430.f, 1100.f, 34.f, 8.5f, 1.8f, 1.5f, 2.2f, 0.04f, 0.38f, 7, 7800.f, false},
-    {"BombedBus", Body::Bus, rgba(0.25f, 0.25f, 0.25f), 2.5f, 2.6f, 11.f, 0.35f, 0.5f, 0.25f, 6.f, 2.1f,
-     9000.f, 150.f, 2600.f, 9000.f, 32.f, 4.5f, 1.f, 1.f, 1.6f, 0.02f, 4.f, 5, 3000.f, true, true},
+    {.name = "PlayerCar1",
+     .body = Body::Bus,
+     .paint = rgba(0.95f, 0.75f, 0.1f),
+     .width = 2.5f, .height = 2.6f, .length = 11.f, .clearance = 0.35f,
+     .wheelRadius = 0.5f, .suspension = 0.25f, .wheelbase = 6.f, .track = 2.1f,
+     .mass = 9000.f, .maxSpeed = 150.f, .torque = 2600.f, .brake = 9000.f, .steerAngle = 32.f,
+     .lateralGrip = 4.5f, .steeringAssist = 1.f, .brakingAssist = 1.f, .grip = 1.6f, .roll = 0.02f, .drag = 4.f,
+     .gears = 5, .maxRpm = 3000.f, .dashboard = true},
+    {.name = "PlayerCar2",
+     .body = Body::Bus,
+     .paint = rgba(0.85f, 0.85f, 0.9f),
+     .width = 2.1f, .height = 2.f, .length = 6.2f, .clearance = 0.3f,
+     .wheelRadius = 0.4f, .suspension = 0.22f, .wheelbase = 3.6f, .track = 1.8f,
+     .mass = 3000.f, .maxSpeed = 165.f, .torque = 650.f, .brake = 2400.f, .steerAngle = 34.f,
+     .lateralGrip = 5.5f, .steeringAssist = 1.2f, .brakingAssist = 1.f, .grip = 1.8f, .roll = 0.03f, .drag = 1.6f,
+     .gears = 5, .maxRpm = 4500.f, .dashboard = true},
+    {.name = "PlayerCar3",
+     .body = Body::Bus,
+     .paint = rgba(1.f, 0.82f, 0.f),
+     .width = 2.45f, .height = 2.5f, .length = 10.f, .clearance = 0.35f,
+     .wheelRadius = 0.5f, .suspension = 0.25f, .wheelbase = 5.6f, .track = 2.05f,
+     .mass = 8500.f, .maxSpeed = 150.f, .torque = 2400.f, .brake = 8500.f, .steerAngle = 32.f,
+     .lateralGrip = 4.5f, .steeringAssist = 1.f, .brakingAssist = 1.1f, .grip = 1.6f, .roll = 0.02f, .drag = 3.8f,
+     .gears = 5, .maxRpm = 3000.f, .dashboard = true},
+    {.name = "PlayerCar4",
+     .body = Body::Bus,
+     .paint = rgba(0.2f, 0.35f, 0.8f),
+     .width = 2.55f, .height = 2.9f, .length = 12.f, .clearance = 0.4f,
+     .wheelRadius = 0.52f, .suspension = 0.25f, .wheelbase = 6.6f, .track = 2.15f,
+     .mass = 11000.f, .maxSpeed = 175.f, .torque = 3600.f, .brake = 11000.f, .steerAngle = 30.f,
+     .lateralGrip = 4.8f, .steeringAssist = 1.1f, .brakingAssist = 1.1f, .grip = 1.7f, .roll = 0.02f, .drag = 3.6f,
+     .gears = 6, .maxRpm = 3200.f, .dashboard = true},
+    {.name = "PlayerCar5",
+     .body = Body::DoubleDecker,
+     .paint = rgba(0.8f, 0.1f, 0.1f),
+     .width = 2.55f, .height = 4.f, .length = 10.5f, .clearance = 0.35f,
+     .wheelRadius = 0.5f, .suspension = 0.25f, .wheelbase = 5.8f, .track = 2.1f,
+     .mass = 10500.f, .maxSpeed = 140.f, .torque = 2800.f, .brake = 10000.f, .steerAngle = 30.f,
+     .lateralGrip = 4.f, .steeringAssist = 1.f, .brakingAssist = 1.f, .grip = 1.6f, .roll = 0.01f, .drag = 4.5f,
+     .gears = 5, .maxRpm = 2800.f, .dashboard = true},
+    {.name = "PlayerCar6",
+     .body = Body::Car,
+     .paint = rgba(0.1f, 0.6f, 0.3f),
+     .width = 1.8f, .height = 0.75f, .length = 4.2f, .clearance = 0.2f,
+     .wheelRadius = 0.32f, .suspension = 0.2f, .wheelbase = 2.6f, .track = 1.55f,
+     .mass = 1250.f, .maxSpeed = 190.f, .torque = 260.f, .brake = 800.f, .steerAngle = 36.f,
+     .lateralGrip = 7.5f, .steeringAssist = 1.5f, .brakingAssist = 1.2f, .grip = 2.f, .roll = 0.05f, .drag = 0.42f,
+     .gears = 6, .maxRpm = 6500.f, .dashboard = true},
+    {.name = "PlayerCar7",
+     .body = Body::Sports,
+     .paint = rgba(0.9f, 0.3f, 0.05f),
+     .width = 1.95f, .height = 0.6f, .length = 4.5f, .clearance = 0.14f,
+     .wheelRadius = 0.34f, .suspension = 0.16f, .wheelbase = 2.7f, .track = 1.65f,
+     .mass = 1400.f, .maxSpeed = 230.f, .torque = 430.f, .brake = 1100.f, .steerAngle = 34.f,
+     .lateralGrip = 8.5f, .steeringAssist = 1.8f, .brakingAssist = 1.5f, .grip = 2.2f, .roll = 0.04f, .drag = 0.38f,
+     .gears = 7, .maxRpm = 7800.f, .dashboard = false},
+    {.name = "BombedBus",
+     .body = Body::Bus,
+     .paint = rgba(0.25f, 0.25f, 0.25f),
+     .width = 2.5f, .height = 2.6f, .length = 11.f, .clearance = 0.35f,
+     .wheelRadius = 0.5f, .suspension = 0.25f, .wheelbase = 6.f, .track = 2.1f,
+     .mass = 9000.f, .maxSpeed = 150.f, .torque = 2600.f, .brake = 9000.f, .steerAngle = 32.f,
+     .lateralGrip = 4.5f, .steeringAssist = 1.f, .brakingAssist = 1.f, .grip = 1.6f, .roll = 0.02f, .drag = 4.f,
+     .gears = 5, .maxRpm = 3000.f, .dashboard = true,
+     .bomb = true},
 };
 
 float rideHeightOf(const Design& s) { return s.wheelRadius + 0.5f * s.suspension; }

@@ -1,5 +1,7 @@
 #include "scenes/traffic_run.h"
 
+#include <iterator>
+
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
@@ -88,7 +90,7 @@ void buildResults(GameObject& canvas) {
     const char* captions[] = {"Score", "Distance (km)", "Near misses", "High speed (s)", "Against traffic (s)", "Money earned"};
     Ref<Text>* fields[] = {&results->scoreText, &results->distanceText, &results->nearMissText,
                            &results->highSpeedText, &results->oppositeText, &results->moneyText};
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < std::size(captions); ++i) {
         float y = -100.f - 52.f * static_cast<float>(i);
         ui::text(panel, captions[i], at(Anchor::Top, {-120.f, y}, {300.f, 44.f}), captions[i], 26,
                  rgba(0.8f, 0.85f, 0.9f), TextAnchor::MiddleLeft);
@@ -156,7 +158,7 @@ void buildPauseMenu(GameObject& canvas, TrafficRunLayout& layout) {
     // the one with the image-effect switches that a build with post-processing shows instead.
     GameObject* pages[2] = {};
     const char* names[2] = {"OptionsMenu", "OptionsMenu_PP"};
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < std::size(names); ++i) {
         GameObject& page = ui::panel(canvas, names[i], at(Anchor::Left, {340.f, 0.f}, {700.f, 560.f}),
                                      rgba(0.05f, 0.07f, 0.1f, 0.9f));
         ui::text(page, "Title", at(Anchor::Top, {0.f, -20.f}, {380.f, 60.f}), "OPTIONS", 36);

@@ -82,96 +82,19 @@ void EventPump::handle(const SDL_Event& e, Input& input) {
             signals_.enteredBackground = true;
             break;
         case SDL_APP_DIDENTERFOREGROUND: signals_.enteredForeground = true; break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: signals_.quit = ExitReason::WindowClosed; break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    // Keys released in another window never reach us; let go of everything.
-                    input.releaseAll();
-                    escapeDownAt_.reset();
-                    signals_.focusLost = true;
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: signals_.resized = true; break;
-                default: break;
-            }
-            break;
-        case SDL_KEYDOWN: {
-            if (e.key.repeat) break;
-            const SDL_Scancode code = e.key.keysym.scancode;
-            if (code == SDL_SCANCODE_F11) signals_.toggleFullscreen = true;
-            if (code == SDL_SCANCODE_Q && (e.key.keysym.mod & KMOD_CTRL)) signals_.quit = ExitReason::QuitKey;
-            if (code == SDL_SCANCODE_ESCAPE) escapeDownAt_ = e.key.timestamp;
-            if (auto k = keyFromScancode(code)) input.keyDown(*k);
-            break;
-        }
-        case SDL_KEYUP: {
-            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) escapeDownAt_.reset();
-            if (auto k = keyFromScancode(e.key.keysym.scancode)) input.keyUp(*k);
-            break;
-        }
+        case SDL_WINDOWEVENT: handleWindow(e.window, input); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: handleKey(e.key, e.type == SDL_KEYDOWN, input); break;
         case SDL_MOUSEMOTION:
             // Touches also arrive as a pretend mouse; the finger events carry them.
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             input.mouseMove(windowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            const Vec2 at = windowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            input.mouseMove(at);
-            MouseButton b;
-            if (e.button.button == SDL_BUTTON_LEFT)
-                b = MouseButton::Left;
-            else if (e.button.button == SDL_BUTTON_RIGHT)
-                b = MouseButton::Right;
-            else if (e.button.button == SDL_BUTTON_MIDDLE)
-                b = MouseButton::Middle;
-            else
-                break;
-            if (b == MouseButton::Left) {
-                if (down && pressFilter && pressFilter(at)) {
-                    mouseSwallowed_ = true;
-                    break;
-                }
-                if (!down && mouseSwallowed_) {
-                    mouseSwallowed_ = false;
-                    break;
-                }
-            }
-            if (down)
-                input.mouseDown(b);
-            else
-                input.mouseUp(b);
-            break;
-        }
-        case SDL_FINGERDOWN: {
-            const int slot = fingerSlot(e.tfinger.fingerId, true);
-            if (slot < 0) break;
-            const Vec2 at = fingerToPixels(e.tfinger.x, e.tfinger.y);
-            if (pressFilter && pressFilter(at)) {
-                fingerSwallowed_[static_cast<std::size_t>(slot)] = true;
-                break;
-            }
-            input.touchDown(slot, at);
-            break;
-        }
-        case SDL_FINGERMOTION: {
-            const int slot = fingerSlot(e.tfinger.fingerId, false);
-            if (slot < 0 || fingerSwallowed_[static_cast<std::size_t>(slot)]) break;
-            input.touchMove(slot, fingerToPixels(e.tfinger.x, e.tfinger.y));
-            break;
-        }
-        case SDL_FINGERUP: {
-            const int slot = fingerSlot(e.tfinger.fingerId, false);
-            if (slot < 0) break;
-            if (!fingerSwallowed_[static_cast<std::size_t>(slot)])
-                input.touchUp(slot, fingerToPixels(e.tfinger.x, e.tfinger.y));
-            fingerUsed_[static_cast<std::size_t>(slot)] = false;
-            fingerSwallowed_[static_cast<std::size_t>(slot)] = false;
-            break;
-        }
+        case SDL_MOUSEBUTTONUP: handleMouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN, input); break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: handleFinger(e.tfinger, e.type, input); break;
         case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which, input); break;
         case SDL_CONTROLLERDEVICEREMOVED: closeController(e.cdevice.which, input); break;
         case SDL_CONTROLLERBUTTONDOWN:
@@ -187,6 +110,84 @@ void EventPump::handle(const SDL_Event& e, Input& input) {
             if (auto a = gamepadAxisFromSdl(e.caxis.axis)) input.setGamepadAxis(*a, gamepadAxisValue(*a, e.caxis.value));
             break;
         default: break;
+    }
+}
+
+void EventPump::handleWindow(const SDL_WindowEvent& e, Input& input) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_CLOSE: signals_.quit = ExitReason::WindowClosed; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Keys released in another window never reach us; let go of everything.
+            input.releaseAll();
+            escapeDownAt_.reset();
+            signals_.focusLost = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: signals_.resized = true; break;
+        default: break;
+    }
+}
+
+void EventPump::handleKey(const SDL_KeyboardEvent& e, bool down, Input& input) {
+    const SDL_Scancode code = e.keysym.scancode;
+    if (!down) {
+        if (code == SDL_SCANCODE_ESCAPE) escapeDownAt_.reset();
+        if (auto k = keyFromScancode(code)) input.keyUp(*k);
+        return;
+    }
+    if (e.repeat) return;
+    if (code == SDL_SCANCODE_F11) signals_.toggleFullscreen = true;
+    if (code == SDL_SCANCODE_Q && (e.keysym.mod & KMOD_CTRL)) signals_.quit = ExitReason::QuitKey;
+    if (code == SDL_SCANCODE_ESCAPE) escapeDownAt_ = e.timestamp;
+    if (auto k = keyFromScancode(code)) input.keyDown(*k);
+}
+
+void EventPump::handleMouseButton(const SDL_MouseButtonEvent& e, bool down, Input& input) {
+    if (e.which == SDL_TOUCH_MOUSEID) return;
+    const Vec2 at = windowToPixels(static_cast<float>(e.x), static_cast<float>(e.y));
+    input.mouseMove(at);
+    MouseButton b;
+    if (e.button == SDL_BUTTON_LEFT)
+        b = MouseButton::Left;
+    else if (e.button == SDL_BUTTON_RIGHT)
+        b = MouseButton::Right;
+    else if (e.button == SDL_BUTTON_MIDDLE)
+        b = MouseButton::Middle;
+    else
+        return;
+    if (b == MouseButton::Left) {
+        // A press the filter swallows takes its release with it.
+        if (down && pressFilter && pressFilter(at)) {
+            mouseSwallowed_ = true;
+            return;
+        }
+        if (!down && mouseSwallowed_) {
+            mouseSwallowed_ = false;
+            return;
+        }
+    }
+    if (down)
+        input.mouseDown(b);
+    else
+        input.mouseUp(b);
+}
+
+void EventPump::handleFinger(const SDL_TouchFingerEvent& e, std::uint32_t type, Input& input) {
+    const int slot = fingerSlot(e.fingerId, type == SDL_FINGERDOWN);
+    if (slot < 0) return;
+    const auto i = static_cast<std::size_t>(slot);
+    const Vec2 at = fingerToPixels(e.x, e.y);
+    if (type == SDL_FINGERDOWN) {
+        if (pressFilter && pressFilter(at))
+            fingerSwallowed_[i] = true;
+        else
+            input.touchDown(slot, at);
+    } else if (type == SDL_FINGERMOTION) {
+        if (!fingerSwallowed_[i]) input.touchMove(slot, at);
+    } else {
+        if (!fingerSwallowed_[i]) input.touchUp(slot, at);
+        fingerUsed_[i] = false;
+        fingerSwallowed_[i] = false;
     }
 }
 

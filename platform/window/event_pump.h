@@ -67,6 +67,10 @@ public:
     Vec2 fingerToPixels(float x, float y) const;
 
 private:
+    void handleWindow(const SDL_WindowEvent& e, Input& input);
+    void handleKey(const SDL_KeyboardEvent& e, bool down, Input& input);
+    void handleMouseButton(const SDL_MouseButtonEvent& e, bool down, Input& input);
+    void handleFinger(const SDL_TouchFingerEvent& e, std::uint32_t type, Input& input);
     int fingerSlot(SDL_FingerID id, bool claim);
     void openController(int deviceIndex, Input& input);
     void closeController(SDL_JoystickID id, Input& input);

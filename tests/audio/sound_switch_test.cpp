@@ -9,7 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/store/save_store.h"
-#include "tests/platform/vehicle/vehicle_test_support.h"
+#include "tests/scenes/vehicle_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl {

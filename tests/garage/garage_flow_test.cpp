@@ -1,7 +1,7 @@
-#include "core/scene_table.h"
 #include "tests/garage/garage_test_support.h"
 
 #include "core/entries.h"
+#include "core/scene_table.h"
 #include "garage/paint_colors.h"
 #include "platform/vehicle/vehicles.h"
 #include "platform/vehicle/wheel_collider.h"
@@ -17,7 +17,7 @@ TEST_F(GarageFlowTest, TheStartUpSceneOpensTheGarageAfterThreeSeconds) {
     EXPECT_EQ(engine.activeSceneIndex(), scene_table::kStartup);
     seconds(0.2);
     EXPECT_EQ(engine.activeSceneName(), "MainMenu");
-    EXPECT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
 }
 
 TEST_F(GarageFlowTest, APlayerBuysUpgradesAndPaintsAVehicleDrivesItAndComesBack) {

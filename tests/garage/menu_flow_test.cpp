@@ -1,6 +1,6 @@
-#include "core/scene_table.h"
 #include "tests/garage/garage_test_support.h"
 
+#include "core/scene_table.h"
 #include "core/settings.h"
 #include "platform/ads/ad_service.h"
 #include "platform/ads/recording_ad_service.h"
@@ -24,6 +24,13 @@ protected:
     void withLapRaceScene() {
         std::vector<SceneDefinition> list = scenes::buildList();
         list[scene_table::kLapRace].reserved = false;
+        engine.setBuildList(std::move(list));
+    }
+    /// A build list whose lap race is a reserved slot again, as before it was written.
+    void withoutLapRaceScene() {
+        std::vector<SceneDefinition> list = scenes::buildList();
+        list[scene_table::kLapRace].reserved = true;
+        list[scene_table::kLapRace].build = {};
         engine.setBuildList(std::move(list));
     }
     std::vector<std::string> openPanels() {
@@ -143,7 +150,7 @@ TEST_F(MenuFlowTest, ADifficultyCostsItsFeeAndStartsTheLapRace) {
             if (offset == 0) {
                 EXPECT_EQ(money(), 0);
                 EXPECT_EQ(store->getInt(keys::mullevel), c.mullevel);
-                EXPECT_EQ(engine.activeSceneIndex(), 7);
+                EXPECT_EQ(engine.activeSceneIndex(), scene_table::kLapRace);
             } else {
                 EXPECT_EQ(money(), c.fee - 1);
                 EXPECT_EQ(store->getInt(keys::mullevel), 0);
@@ -155,6 +162,7 @@ TEST_F(MenuFlowTest, ADifficultyCostsItsFeeAndStartsTheLapRace) {
 }
 
 TEST_F(MenuFlowTest, NoFeeIsTakenWhileThereIsNoLapRaceToLoad) {
+    withoutLapRaceScene();
     store->setInt(keys::currency, 5000);
     openAccepted();
     LogCapture log;

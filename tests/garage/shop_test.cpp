@@ -112,6 +112,31 @@ TEST_F(ShopTest, NosAndTurboSwitchTheVehiclesExtrasOn) {
     EXPECT_TRUE(getBoolEntry(*store, keys::turbo("PlayerCar1(Clone)")));
 }
 
+TEST_F(ShopTest, LevelTextsAndPriceTagsFollowTheShownVehicle) {
+    const std::string second = "PlayerCar2(Clone)";
+    store->setInt(keys::owned(second), 1);
+    store->setInt(keys::speedLevel(second), 5);
+    store->setInt(keys::nos(second), 1);
+    openShop("UpgradeTab", 0);
+    EXPECT_EQ(shop().speedUpgradeLevel->text, "0");
+    EXPECT_EQ(shop().nosUpgradeLevel->text, "OFF");
+    EXPECT_EQ(text("SpeedUpgrade"), "800");
+    tap("ShopBack");
+    tap("NextCar");
+    tap("UpgradeCarButton");
+    frames(2);
+    EXPECT_EQ(shop().speedUpgradeLevel->text, "5");
+    EXPECT_EQ(shop().nosUpgradeLevel->text, "ON");
+    EXPECT_EQ(text("SpeedUpgrade"), "UPGRADED");
+    EXPECT_EQ(text("NOSUpgrade"), "UPGRADED");
+    tap("ShopBack");
+    tap("PreviousCar");
+    tap("UpgradeCarButton");
+    frames(2);
+    EXPECT_EQ(shop().speedUpgradeLevel->text, "0");
+    EXPECT_EQ(text("NOSUpgrade"), "1500");
+}
+
 TEST_F(ShopTest, PaintIsBoughtPerVehicleAndAppliedWithTheNextPress) {
     openShop("BodyPaintTab", 300);
     const std::string first = "PlayerCar1(Clone)";

@@ -1,6 +1,6 @@
-#include "core/scene_table.h"
 #include "tests/garage/garage_test_support.h"
 
+#include "core/scene_table.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
 

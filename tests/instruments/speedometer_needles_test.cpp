@@ -5,7 +5,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/text3d.h"
 #include "platform/ui/ui_authoring.h"
-#include "tests/platform/vehicle/vehicle_test_support.h"
+#include "tests/scenes/vehicle_test_support.h"
 
 namespace bl {
 namespace {

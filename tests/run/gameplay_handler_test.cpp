@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/keys.h"
+#include "core/scene_table.h"
 #include "paint/paint_appliers.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -479,7 +480,7 @@ TEST_F(GamePlayHandlerTest, MainMenuGameLoadsTheGarage) {
     ads->clear();
     gamePlay()->MainMenuGame();
     frames(1);
-    EXPECT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
     EXPECT_EQ(adverts(), (std::vector<std::string>{"hide large banner, bottom left"}));
 }
 
@@ -498,7 +499,7 @@ TEST_F(GamePlayHandlerTest, ThePauseMenusGarageButtonCreditsTheRunMoneyOnce) {
     options->MainMenu();  // a second tap in the same frame
     EXPECT_EQ(stored(keys::currency), 315);
     frames(1);
-    EXPECT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
 
     // A later run without hits has nothing to credit.
     loadRun(0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/keys.h"
+#include "core/scene_table.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
 #include "platform/physics/rigidbody.h"
@@ -67,7 +68,7 @@ protected:
 
         ASSERT_TRUE(tap("PauseCanvas/PausedButtons/MainMenu"));
         frames(1);
-        EXPECT_EQ(engine.activeSceneIndex(), 1);
+        EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
         EXPECT_EQ(stored(keys::currency), currency + money);
         EXPECT_EQ(stored(keys::money), 0);
         EXPECT_EQ(stored(keys::totalPlayedCount), 1);
@@ -143,7 +144,7 @@ TEST_F(WholeRunTest, TheFifthChoiceNeverEndsAndLeavesThroughThePauseMenu) {
     ASSERT_TRUE(tap("GameplayCanvas/Pause"));
     ASSERT_TRUE(tap("PauseCanvas/PausedButtons/MainMenu"));
     frames(1);
-    EXPECT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
     EXPECT_EQ(deaths, 0);
     EXPECT_EQ(stored(keys::currency), kStartingMoney + bonus + money);
     EXPECT_EQ(stored(keys::money), 0);

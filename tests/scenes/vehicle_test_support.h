@@ -1,6 +1,6 @@
 #pragma once
-// A straight flat road for the vehicle tests, with the player vehicles registered and a way to
-// drive with a scripted input for a number of physics steps.
+// A straight flat road for the player vehicles' tests, with the game's vehicles registered and a
+// way to drive with a scripted input for a number of physics steps.
 
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/templates.h"
 #include "platform/physics/physics_world.h"
@@ -11,7 +12,7 @@
 #include "platform/vehicle/vehicle_light.h"
 #include "platform/vehicle/vehicle_settings.h"
 #include "platform/vehicle/wheel_collider.h"
-#include "tests/platform/vehicle/vehicle_test_support.h"
+#include "tests/scenes/vehicle_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl {
@@ -159,7 +160,7 @@ TEST(VehiclePackage, HornUsesTheSirenOnceTheSirenIsSwitchedOn) {
     road.drive(0.1f);
     EXPECT_FALSE(v.hornSound()->isPlaying());
 
-    store->setInt("PlayerCar1(Clone)SirenAttached", 1);
+    store->setInt(keys::sirenAttached("PlayerCar1(Clone)"), 1);
     road.input().horn = true;
     road.drive(0.1f);
     EXPECT_EQ(v.hornSound()->clip(), VehicleSettings::siren());

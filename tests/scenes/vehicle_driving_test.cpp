@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/vehicle/wheel_collider.h"
-#include "tests/platform/vehicle/vehicle_test_support.h"
+#include "tests/scenes/vehicle_test_support.h"
 
 namespace bl {
 namespace {
