@@ -204,8 +204,8 @@ void addArches(GameObject& chassis, const Design& s, float groundY, const Materi
     const float hz = s.wheelbase * 0.5f;
     const float y = groundY + s.wheelRadius;
     for (float z : {-hz, hz})
-        shapes::cylinder(chassis, "WheelArch", {0.f, y, z}, {s.wheelRadius * 2.35f, s.width + 0.03f, s.wheelRadius * 2.35f},
-                         trim, {0, 0, 90});
+        shapes::cylinder(chassis, "WheelArch", {0.f, y, z},
+                         {s.wheelRadius * 2.35f, s.width + 0.03f, s.wheelRadius * 2.35f}, trim, {0, 0, 90});
 }
 
 /// Pillars splitting a window band into panes, both sides: black, as the glazing of a modern
@@ -243,8 +243,9 @@ void buildBody(GameObject& chassis, const Design& s, float groundY) {
     const float halfW = s.width * 0.5f;
     if (s.body == Body::Bus || s.body == Body::DoubleDecker) {
         const Vec3 size{s.width, s.height, s.length};
-        collide(shapes::slab(chassis, "Body", {0, floorY + s.height * 0.5f, 0}, {size, 0.14f, 0.97f, 0.08f, 0.f}, paint),
-                size);
+        collide(
+            shapes::slab(chassis, "Body", {0, floorY + s.height * 0.5f, 0}, {size, 0.14f, 0.97f, 0.08f, 0.f}, paint),
+            size);
         const float bandY = floorY + s.height * 0.66f, bandH = s.height * 0.3f;
         const float bandFrom = -s.length * 0.46f, bandTo = s.length * 0.36f;
         shapes::box(chassis, "Windows", {0, bandY, (bandFrom + bandTo) * 0.5f},
@@ -260,16 +261,20 @@ void buildBody(GameObject& chassis, const Design& s, float groundY) {
         // The destination sign over the windscreen glows like the real one.
         auto& sign = shapes::box(chassis, "DestinationSign", {0, floorY + s.height * 0.92f, s.length * 0.5f - 0.01f},
                                  {s.width * 0.7f, s.height * 0.08f, 0.06f}, material("Sign", rgba(0.1f, 0.08f, 0.02f)));
-        if (auto* r = sign.getComponent<MeshRenderer>()) r->sharedMaterial()->setEmissionColor(rgba(0.9f, 0.55f, 0.05f));
+        if (auto* r = sign.getComponent<MeshRenderer>())
+            r->sharedMaterial()->setEmissionColor(rgba(0.9f, 0.55f, 0.05f));
         if (s.body == Body::DoubleDecker) {
             const float upperY = floorY + s.height * 0.88f, upperH = s.height * 0.14f;
-            shapes::box(chassis, "UpperWindows", {0, upperY, 0}, {s.width * 0.97f + 0.04f, upperH, s.length * 0.92f}, glass);
+            shapes::box(chassis, "UpperWindows", {0, upperY, 0}, {s.width * 0.97f + 0.04f, upperH, s.length * 0.92f},
+                        glass);
             addPillars(chassis, trim, halfW * 0.97f + 0.03f, upperY, upperH, -s.length * 0.46f, s.length * 0.46f, 6);
         }
         // A livery stripe under the windows.
-        shapes::box(chassis, "Stripe", {0, floorY + s.height * 0.44f, 0}, {s.width + 0.02f, 0.12f, s.length * 0.9f}, stripe);
+        shapes::box(chassis, "Stripe", {0, floorY + s.height * 0.44f, 0}, {s.width + 0.02f, 0.12f, s.length * 0.9f},
+                    stripe);
         const Vec3 roof{s.width * 0.8f, 0.16f, s.length * 0.6f};
-        collide(shapes::slab(chassis, "Roof", {0, floorY + s.height + 0.08f, -0.3f}, {roof, 0.06f, 0.9f, 0.1f, 0.1f}, paint),
+        collide(shapes::slab(chassis, "Roof", {0, floorY + s.height + 0.08f, -0.3f}, {roof, 0.06f, 0.9f, 0.1f, 0.1f},
+                             paint),
                 roof);
         addMirrors(chassis, halfW, floorY + s.height * 0.72f, s.length * 0.5f - 0.2f, trim);
     } else {
@@ -281,9 +286,9 @@ void buildBody(GameObject& chassis, const Design& s, float groundY) {
                 size);
         const Vec3 cabin{s.width * 0.85f, cabinH, s.length * 0.5f};
         const float cabinY = floorY + s.height + cabinH * 0.5f;
-        collide(shapes::slab(chassis, "Cabin", {0, cabinY, -0.2f},
-                             {cabin, 0.06f, 0.78f, cabin.z * (sports ? 0.45f : 0.3f), cabin.z * (sports ? 0.35f : 0.2f)},
-                             paint),
+        collide(shapes::slab(
+                    chassis, "Cabin", {0, cabinY, -0.2f},
+                    {cabin, 0.06f, 0.78f, cabin.z * (sports ? 0.45f : 0.3f), cabin.z * (sports ? 0.35f : 0.2f)}, paint),
                 cabin);
         // The glass house sits just proud of the cabin below its roof, so the paint above it
         // reads as the roof and the pillars.
@@ -305,7 +310,8 @@ void buildBody(GameObject& chassis, const Design& s, float groundY) {
                  {{s.width * 1.01f, 0.28f, 0.22f}, 0.07f, 0.96f, 0.f, 0.f}, trim);
     shapes::slab(chassis, "BumperRear", {0, floorY + 0.15f, -s.length * 0.5f - 0.05f},
                  {{s.width * 1.01f, 0.28f, 0.22f}, 0.07f, 0.96f, 0.f, 0.f}, trim);
-    shapes::box(chassis, "Grille", {0, floorY + 0.42f, s.length * 0.5f + 0.01f}, {s.width * 0.45f, 0.22f, 0.04f}, chrome);
+    shapes::box(chassis, "Grille", {0, floorY + 0.42f, s.length * 0.5f + 0.01f}, {s.width * 0.45f, 0.22f, 0.04f},
+                chrome);
     shapes::blobShadow(chassis, groundY, {s.width * 1.25f, s.length * 1.12f});
     if (s.bomb) {
         auto& bomb = shapes::box(chassis, "Bomb", {0, floorY + s.height + 0.35f, 0.5f}, {0.8f, 0.5f, 1.2f},
@@ -383,9 +389,10 @@ void buildVehicle(GameObject& root, const Design& s) {
         return m;
     }();
     for (float side : {-1.f, 1.f})
-        shapes::box(lights, "TailLamp", bus ? Vec3{side * (lampX + 0.05f), lampY + 0.42f, -front}
-                                            : Vec3{side * (lampX - 0.36f), brakeY, -front},
-                    {0.3f, 0.16f, 0.05f}, tail);
+        shapes::box(
+            lights, "TailLamp",
+            bus ? Vec3{side * (lampX + 0.05f), lampY + 0.42f, -front} : Vec3{side * (lampX - 0.36f), brakeY, -front},
+            {0.3f, 0.16f, 0.05f}, tail);
 
     GameObject& colliders = scene.createObject("Wheel Colliders", &root);
     GameObject& models = scene.createObject("Wheels", &root);

@@ -103,14 +103,14 @@ void RoadGenerator::buildPiece(GameObject& piece, int index) {
             shapes::box(piece, "LampHousing", {headX, 7.98f, half}, {0.8f, 0.16f, 0.45f}, look.post);
             nightParts_.push_back(
                 shapes::box(piece, "LampHead", {headX, 7.85f, half}, {0.7f, 0.12f, 0.4f}, look.lamp).ref());
-            nightParts_.push_back(
-                shapes::plane(piece, "LampPool", {headX - static_cast<float>(side) * 1.5f, 0.03f, half}, {12.f, 1.f, 16.f},
-                              look.pool)
-                    .ref());
+            nightParts_.push_back(shapes::plane(piece, "LampPool",
+                                                {headX - static_cast<float>(side) * 1.5f, 0.03f, half},
+                                                {12.f, 1.f, 16.f}, look.pool)
+                                      .ref());
             // A halo round the lamp, facing down the road where the driver looks from.
-            nightParts_.push_back(
-                shapes::plane(piece, "LampHalo", {headX, 7.8f, half - 0.3f}, {2.2f, 1.f, 1.4f}, look.glow, {-90.f, 0.f, 0.f})
-                    .ref());
+            nightParts_.push_back(shapes::plane(piece, "LampHalo", {headX, 7.8f, half - 0.3f}, {2.2f, 1.f, 1.4f},
+                                                look.glow, {-90.f, 0.f, 0.f})
+                                      .ref());
         }
     }
 }

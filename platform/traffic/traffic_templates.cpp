@@ -28,7 +28,7 @@ struct CarShape {
     Kind kind;
     Vec3 size;        // collider: width, height, length
     float bodyHeight;  // top of the lower body (the waist), from the road
-    float cabinFrom;  // where the glass house starts and ends, as a share of the length from the back
+    float cabinFrom;   // where the glass house starts and ends, as a share of the length from the back
     float cabinTo;
     float wheelRadius;
 };
@@ -46,9 +46,9 @@ constexpr CarShape kCars[] = {
 
 // Traffic paints: none is the player's yellow, so the player's vehicle always stands out.
 constexpr Rgba kPaints[] = {
-    {0.75f, 0.1f, 0.1f, 1.f},   {0.15f, 0.3f, 0.7f, 1.f},   {0.9f, 0.9f, 0.88f, 1.f}, {0.12f, 0.12f, 0.14f, 1.f},
-    {0.55f, 0.57f, 0.6f, 1.f},  {0.1f, 0.45f, 0.3f, 1.f},   {0.45f, 0.1f, 0.35f, 1.f}, {0.2f, 0.55f, 0.75f, 1.f},
-    {0.9f, 0.45f, 0.15f, 1.f},  {0.35f, 0.2f, 0.12f, 1.f},
+    {0.75f, 0.1f, 0.1f, 1.f},  {0.15f, 0.3f, 0.7f, 1.f},  {0.9f, 0.9f, 0.88f, 1.f},  {0.12f, 0.12f, 0.14f, 1.f},
+    {0.55f, 0.57f, 0.6f, 1.f}, {0.1f, 0.45f, 0.3f, 1.f},  {0.45f, 0.1f, 0.35f, 1.f}, {0.2f, 0.55f, 0.75f, 1.f},
+    {0.9f, 0.45f, 0.15f, 1.f}, {0.35f, 0.2f, 0.12f, 1.f},
 };
 constexpr int kPaintCount = static_cast<int>(sizeof kPaints / sizeof kPaints[0]);
 
@@ -79,9 +79,10 @@ const Palette& palette(int paint) {
             p.headGlow = shared("Traffic/HeadGlow", rgba(1.f, 0.95f, 0.75f, 0.55f), rgba(1.f, 0.95f, 0.75f), true);
             p.tailGlow = shared("Traffic/TailGlow", rgba(1.f, 0.08f, 0.05f, 0.5f), rgba(1.f, 0.1f, 0.05f), true);
             p.beam = shared("Traffic/Beam", rgba(1.f, 0.95f, 0.75f, 0.16f), rgba(0.5f, 0.48f, 0.4f), true);
-            p.cargo = MaterialLibrary::shared("Traffic/Cargo" + std::to_string(i % 3),
-                                              i % 3 == 0 ? rgba(0.92f, 0.92f, 0.9f)
-                                                         : (i % 3 == 1 ? rgba(0.6f, 0.62f, 0.65f) : rgba(0.2f, 0.35f, 0.6f)));
+            p.cargo =
+                MaterialLibrary::shared("Traffic/Cargo" + std::to_string(i % 3),
+                                        i % 3 == 0 ? rgba(0.92f, 0.92f, 0.9f)
+                                                   : (i % 3 == 1 ? rgba(0.6f, 0.62f, 0.65f) : rgba(0.2f, 0.35f, 0.6f)));
         }
     }
     return made[static_cast<std::size_t>(((paint % kPaintCount) + kPaintCount) % kPaintCount)];
@@ -134,8 +135,8 @@ void buildCar(GameObject& root, const CarShape& shape, const Palette& p, Traffic
     const float floor = r * 0.7f;
     const float bodyH = shape.bodyHeight - floor;
     const bool hatch = shape.kind == Kind::Hatchback, suv = shape.kind == Kind::Suv;
-    shapes::slab(root, "Body", {0.f, floor + bodyH * 0.5f, 0.f}, {{w, bodyH, len}, 0.15f, 0.94f, 0.2f, hatch ? 0.08f : 0.14f},
-                 p.paint);
+    shapes::slab(root, "Body", {0.f, floor + bodyH * 0.5f, 0.f},
+                 {{w, bodyH, len}, 0.15f, 0.94f, 0.2f, hatch ? 0.08f : 0.14f}, p.paint);
     const float from = -len * 0.5f + len * shape.cabinFrom, to = -len * 0.5f + len * shape.cabinTo;
     const float cabinLen = to - from, cabinH = size.y - shape.bodyHeight;
     const float cabinZ = (from + to) * 0.5f;
@@ -150,7 +151,8 @@ void buildCar(GameObject& root, const CarShape& shape, const Palette& p, Traffic
                     {0.05f, cabinH * 0.6f, 0.12f}, p.paint);
     if (suv)
         for (float side : {-1.f, 1.f})
-            shapes::box(root, "RoofRail", {side * w * 0.3f, size.y + 0.02f, cabinZ}, {0.06f, 0.06f, cabinLen * 0.8f}, p.trim);
+            shapes::box(root, "RoofRail", {side * w * 0.3f, size.y + 0.02f, cabinZ}, {0.06f, 0.06f, cabinLen * 0.8f},
+                        p.trim);
     const float axle = len * 0.5f - (hatch ? 0.7f : 0.85f);
     arches(root, p, w, r, {-axle, axle});
     for (float side : {-1.f, 1.f})
@@ -167,7 +169,8 @@ void buildVan(GameObject& root, const CarShape& shape, const Palette& p, Traffic
     shapes::slab(root, "Body", {0.f, floor + h * 0.5f, 0.f}, {{w, h, len}, 0.14f, 0.95f, 0.7f, 0.05f}, p.paint);
     shapes::slab(root, "Windscreen", {0.f, floor + h * 0.72f, len * 0.5f - 0.45f},
                  {{w * 0.9f, h * 0.32f, 0.5f}, 0.04f, 0.95f, 0.4f, 0.f}, p.glass);
-    shapes::box(root, "SideWindows", {0.f, floor + h * 0.72f, len * 0.5f - 1.05f}, {w + 0.02f, h * 0.28f, 0.9f}, p.glass);
+    shapes::box(root, "SideWindows", {0.f, floor + h * 0.72f, len * 0.5f - 1.05f}, {w + 0.02f, h * 0.28f, 0.9f},
+                p.glass);
     const float axle = len * 0.5f - 0.9f;
     arches(root, p, w, r, {-axle, axle});
     for (float side : {-1.f, 1.f})
@@ -189,8 +192,8 @@ void buildLorry(GameObject& root, const CarShape& shape, const Palette& p, Traff
     const float boxLen = len - cabLen - 0.2f, boxH = size.y - chassisY;
     shapes::slab(root, "CargoBox", {0.f, chassisY + boxH * 0.5f, -len * 0.5f + boxLen * 0.5f},
                  {{w, boxH, boxLen}, 0.06f, 1.f, 0.f, 0.f}, p.cargo);
-    shapes::box(root, "CargoStripe", {0.f, chassisY + 0.3f, -len * 0.5f + boxLen * 0.5f}, {w + 0.02f, 0.18f, boxLen * 0.96f},
-                p.paint);
+    shapes::box(root, "CargoStripe", {0.f, chassisY + 0.3f, -len * 0.5f + boxLen * 0.5f},
+                {w + 0.02f, 0.18f, boxLen * 0.96f}, p.paint);
     const float front = len * 0.5f - 1.2f;
     for (float z : {front, -len * 0.5f + 1.6f, -len * 0.5f + 2.7f})
         for (float side : {-1.f, 1.f}) wheel(root, p, side * (w * 0.5f - 0.16f), z, r);
@@ -208,7 +211,8 @@ void buildCoach(GameObject& root, const CarShape& shape, const Palette& p, Traff
     shapes::box(root, "Windows", {0.f, bandY, (from + to) * 0.5f}, {w + 0.02f, bandH, to - from}, p.glass);
     for (int i = 0; i <= 6; ++i)
         for (float side : {-1.f, 1.f})
-            shapes::box(root, "Pillar", {side * (w * 0.5f + 0.015f), bandY, from + (to - from) * static_cast<float>(i) / 6.f},
+            shapes::box(root, "Pillar",
+                        {side * (w * 0.5f + 0.015f), bandY, from + (to - from) * static_cast<float>(i) / 6.f},
                         {0.04f, bandH, 0.16f}, p.cargo);
     shapes::slab(root, "Windscreen", {0.f, floor + h * 0.6f, len * 0.5f - 0.2f},
                  {{w * 0.9f, h * 0.5f, 0.3f}, 0.03f, 0.96f, 0.28f, 0.f}, p.glass);

@@ -92,7 +92,8 @@ TEST_F(RenderTest, SlabsFillTheirSizeWoundAndLitOutwardsAndAreSharedPerShape) {
         SCOPED_TRACE(shape.size.z);
         MeshRef m = meshes::slab(shape);
         ASSERT_TRUE(m && m->valid());
-        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(m->boundsMax[axis] - m->boundsMin[axis], shape.size[axis], 1e-4f);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(m->boundsMax[axis] - m->boundsMin[axis], shape.size[axis], 1e-4f);
         for (std::size_t t = 0; t < m->indices.size(); t += 3) {
             Vec3 a = m->vertices[m->indices[t]], b = m->vertices[m->indices[t + 1]], c = m->vertices[m->indices[t + 2]];
             const Vec3 n = m->normals[m->indices[t]];
