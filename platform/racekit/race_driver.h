@@ -70,15 +70,21 @@ class RaceDriver : public Component {
     SpeedProfile profile_;
     VehicleInput input_;
     bool prepared_ = false;
+    bool wasDriving_ = false;
+    float wheelbase_ = 2.5f;
+    float steerGrip_ = 6.f;  // sideways pull full steering asks for at speed (m/s²)
+    float startDelay_ = 0.f;
     int node_ = 0;
     float progress_ = 0.f;
-    float bestProgress_ = 0.f;  // furthest along, laps unwrapped, for the stuck check
-    float unwrapped_ = 0.f;
+    float lastProgress_ = 0.f;
+    float unwrapped_ = 0.f;     // progress with laps counted in, from where the driver started
+    float bestProgress_ = 0.f;  // furthest unwrapped progress, for the stuck clock
     float stuckSeconds_ = 0.f;
     float longestStuck_ = 0.f;
+    float offTrackSeconds_ = 0.f;
     float reverseSeconds_ = 0.f;
     float drivingSeconds_ = 0.f;
-    float passOffset_ = 0.f;
+    float passOffset_ = 0.f;  // sideways shift from the line to get by or give room
     int rescues_ = 0;
 };
 
