@@ -9,7 +9,12 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <csignal>
+#include <filesystem>
+#include <signal.h>
 #include <unistd.h>
+
+#include <fmt/format.h>
 
 #include "app/run_record.h"
 #include "app/run_report.h"
@@ -22,6 +27,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/number_format.h"
 #include "platform/engine/random.h"
+#include "platform/racekit/race_autopilot.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/autopilot.h"
 #include "platform/traffic/run_views.h"
@@ -119,10 +125,47 @@ void printBuildList(const Engine& engine) {
         if (engine.inBuildList(static_cast<int>(i))) std::printf("%zu %s\n", i, engine.buildList()[i].name.c_str());
 }
 
+/// Exit status when another copy of the game holds the save and the command line said to end.
+constexpr int kSaveInUseStatus = 3;
+/// Exit status when the run's progress could not be saved at the end.
+constexpr int kNotSavedStatus = 4;
+
+/// One line per commit, written before it starts and after it is on disk, unbuffered so a
+/// killed game leaves every line it wrote.
+void traceCommits(SaveStore& store, const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (file == nullptr) {
+        std::fprintf(stderr, "buslane: cannot write the commit trace to %s\n", log::printable(path.string()).c_str());
+        return;
+    }
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    // The file lives as long as the process: the store may commit until its very end.
+    store.setCommitObserver([file](bool done, std::uint64_t sequence, const std::vector<SaveEntry>& written) {
+        std::string line = fmt::format("{} {}", done ? "done" : "begin", sequence);
+        for (const SaveEntry& e : written)
+            if (const auto* v = std::get_if<std::int32_t>(&e.value)) line += fmt::format(" {}={}", e.key, *v);
+        line += '\n';
+        std::fputs(line.c_str(), file);
+    });
+}
+
 /// Opens the save store and makes it the active one, saved whenever a scene goes and pumped
-/// at the end of every frame.
+/// at the end of every frame. Null when another copy holds the save and the player did not
+/// ask to play on without saving.
 std::unique_ptr<SaveStore> openStore(Engine& engine, const Options& options) {
-    std::unique_ptr<SaveStore> store = SaveStore::open(options.savePath.value_or(SaveStore::defaultPath()));
+    const std::filesystem::path path = options.savePath.value_or(SaveStore::defaultPath());
+    std::unique_ptr<SaveStore> store;
+    // A listing shows the buttons the player would see, and leaves the player's save alone.
+    if (options.listButtons) store = SaveStore::openCopy(path, "a listing does not save");
+    else store = SaveStore::open(path);
+    if (store->inUseElsewhere() && !options.playWhenSaveInUse) {
+        std::fprintf(stderr,
+                     "buslane: the save %s is in use by another copy of the game; close it, or start with "
+                     "--if-save-in-use play to play without saving\n",
+                     log::printable(path.string()).c_str());
+        return nullptr;
+    }
+    if (options.commitTracePath) traceCommits(*store, *options.commitTracePath);
     SaveStore::setActive(store.get());
     // Through the active store, not this one: the engine outlives it and says goodbye to its
     // last scene after the store has closed.
@@ -162,12 +205,18 @@ struct FramePlan {
     double frameTime = 1.0 / 60.0;
 };
 
+/// The built-in drivers: the traffic run's on the highway, the race kit's in a race.
+void addAutopilot(Engine& engine) {
+    engine.addService<Autopilot>();
+    engine.addService<racekit::RaceAutopilot>();
+}
+
 /// No screen to draw on: play on without one, with the built-in driver at the wheel for two
 /// minutes unless told otherwise, so the command still shows the game doing something.
 void playWithoutScreen(Engine& engine, const Options& options, FramePlan& plan) {
     plan.headless = true;
     if (!plan.limit) plan.limit = static_cast<std::int64_t>(120.0 / plan.frameTime);
-    if (!options.autopilot) engine.addService<Autopilot>();
+    if (!options.autopilot) addAutopilot(engine);
 }
 
 /// Runs frames in a window until it closes, the game quits or the time is up; the frames run
@@ -191,14 +240,44 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
     return status;
 }
 
-/// Runs frames at the fixed frame time from frame `frames` on, until the limit or a quit.
-void runHeadless(Engine& engine, const FramePlan& plan, std::int64_t& frames) {
-    if (!plan.limit) log::info("Running until the game quits (use --frames or --seconds to stop earlier)");
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+
+/// Runs frames at the fixed frame time from frame `frames` on, until the limit, a quit or
+/// Ctrl+C / SIGTERM (which end the run as a quit does: saved, reported). The signal, if one
+/// ended it.
+int runHeadless(Engine& engine, const FramePlan& plan, std::int64_t& frames) {
+    if (!plan.limit)
+        std::fputs("buslane: running headless until the game quits; Ctrl+C ends the run (progress is saved), or "
+                   "give --seconds or --frames\n",
+                   stderr);
+    stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    struct sigaction oldInt {}, oldTerm {};
+    sigaction(SIGINT, &action, &oldInt);
+    sigaction(SIGTERM, &action, &oldTerm);
     Progress progress;
-    for (; (!plan.limit || frames < *plan.limit) && !engine.quitRequested(); ++frames) {
+    for (; (!plan.limit || frames < *plan.limit) && !engine.quitRequested() && stopSignal == 0; ++frames) {
         engine.runFrame(plan.frameTime);
         progress.tick(engine, frames);
     }
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    return stopSignal;
+}
+
+/// A report that cannot be written is found before the run, not after it.
+bool reportWritable(const std::string& where) {
+    if (where == "-") return true;
+    const bool existed = std::filesystem::exists(where);
+    std::ofstream probe(where, std::ios::binary | std::ios::app);
+    if (!probe) return false;
+    probe.close();
+    if (!existed) std::filesystem::remove(where);
+    return true;
 }
 
 }  // namespace
@@ -207,6 +286,10 @@ int runGame(const Options& options) {
     const auto wallStart = std::chrono::steady_clock::now();
     std::vector<ScriptAction> actions;
     if (!readInputs(options, actions)) return 2;
+    if (options.reportPath && !reportWritable(*options.reportPath)) {
+        std::fprintf(stderr, "buslane: cannot write the report to %s\n", log::printable(*options.reportPath).c_str());
+        return 2;
+    }
 
     Engine engine;
     scenes::registerTemplates();
@@ -225,14 +308,16 @@ int runGame(const Options& options) {
     // Outside pages open in the player's browser; a headless run (a test, a script) only
     // records them.
     Application::setLaunching(!options.headless);
-    LogCapture logLines;
+    // Bounded: a run of hours logs a line a frame ("No worries"), and the report shows the end.
+    LogCapture logLines(2000);
     // The terminal gets warnings and errors; the report (and the log sinks) get every line.
     log::setEchoLevel(LogLevel::Warning);
     std::unique_ptr<SaveStore> store = openStore(engine, options);
+    if (!store) return kSaveInUseStatus;
     auto& adverts = Adverts::install<RecordingAdService>(engine);
     enableUiInput(engine);
     ScriptRunner* script = options.scriptPath ? &engine.addService<ScriptRunner>(std::move(actions)) : nullptr;
-    if (options.autopilot) engine.addService<Autopilot>();
+    if (options.autopilot) addAutopilot(engine);
     RunRecorder& recorder = engine.addService<RunRecorder>(engine);
     if (options.listButtons) listButtonsOnLoad(engine);
 
@@ -257,9 +342,20 @@ int runGame(const Options& options) {
             status = 0;
         }
     }
-    if (plan.headless) runHeadless(engine, plan, frames);
+    int signal = 0;
+    if (plan.headless) signal = runHeadless(engine, plan, frames);
     recorder.finish(engine);
-    store->flush();
+    std::string saveProblem;
+    if (store->persistent() && !store->flushWithRetry())
+        saveProblem = fmt::format("{} changes could not be written to {} (see the log)", store->pendingCount(),
+                                  store->path().string());
+    else if (store->cannotSave() && !options.listButtons)
+        saveProblem = *store->cannotSave();
+    if (!saveProblem.empty()) {
+        std::fprintf(stderr, "buslane: progress was NOT saved: %s\n", saveProblem.c_str());
+        status = kNotSavedStatus;
+    }
+    if (signal != 0) status = 128 + signal;
 
     ReportInputs in;
     in.options = &options;
@@ -268,6 +364,8 @@ int runGame(const Options& options) {
     in.script = script;
     in.adverts = adverts.described();
     in.log = logLines.lines();
+    in.logLinesDropped = logLines.dropped();
+    in.saveProblem = saveProblem;
     in.store = store.get();
     in.frames = frames;
     in.wallClockSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -5,8 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include <CLI/CLI.hpp>
+
+#include "platform/store/save_store.h"
+#include "platform/engine/log.h"
 
 namespace bl::app {
 namespace {
@@ -16,7 +21,7 @@ const CLI::Validator positiveWhole(
     [](std::string& text) -> std::string {
         std::int64_t v = 0;
         auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (ec != std::errc() || p != text.data() + text.size() || v <= 0) return "must be a whole number above 0, not '" + text + "'";
+        if (ec != std::errc() || p != text.data() + text.size() || v <= 0) return "must be a whole number above 0, not '" + log::printable(text, 40) + "'";
         return {};
     },
     "N>0");
@@ -24,7 +29,7 @@ const CLI::Validator positiveNumber(
     [](std::string& text) -> std::string {
         char* end = nullptr;
         double v = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !std::isfinite(v) || v <= 0) return "must be a number above 0, not '" + text + "'";
+        if (text.empty() || *end != '\0' || !std::isfinite(v) || v <= 0) return "must be a number above 0, not '" + log::printable(text, 40) + "'";
         return {};
     },
     "S>0");
@@ -32,7 +37,7 @@ const CLI::Validator frameRate(
     [](std::string& text) -> std::string {
         char* end = nullptr;
         double v = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !(v >= 1.0 && v <= 1000.0)) return "must be a number from 1 to 1000, not '" + text + "'";
+        if (text.empty() || *end != '\0' || !(v >= 1.0 && v <= 1000.0)) return "must be a number from 1 to 1000, not '" + log::printable(text, 40) + "'";
         return {};
     },
     "1..1000");
@@ -40,10 +45,23 @@ const CLI::Validator wholeNumber(
     [](std::string& text) -> std::string {
         std::uint64_t v = 0;
         auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (ec != std::errc() || p != text.data() + text.size()) return "must be a whole number of 0 or more, not '" + text + "'";
+        if (ec != std::errc() || p != text.data() + text.size()) return "must be a whole number of 0 or more, not '" + log::printable(text, 40) + "'";
         return {};
     },
     "N");
+
+// What each option allows alone but not with the others.
+std::optional<std::string> checkTogether(const Options& o) {
+    if (o.seconds) {
+        const double frames = *o.seconds * o.fps;
+        if (frames < 0.5) return "--seconds " + log::printable(std::to_string(*o.seconds), 40) + " is shorter than one frame";
+        if (frames > kMaxFrames) return "--seconds is longer than the game can count frames for";
+    }
+    if (o.screenshotPath && o.headless) return std::string("--screenshot needs a window, and --headless has none");
+    if (o.savePath)
+        if (auto problem = SaveStore::pathProblem(*o.savePath)) return "--save: " + log::printable(*problem, 200);
+    return std::nullopt;
+}
 
 ParsedOptions parse(std::vector<std::string> args) {
     ParsedOptions result;
@@ -72,6 +90,11 @@ ParsedOptions parse(std::vector<std::string> args) {
     cli.add_option("--screenshot-at", o.screenshotAt, "When to take the screenshot, seconds into the run (default 3)")
         ->check(positiveNumber);
     cli.add_option("--report", o.reportPath, "Write a JSON report of the run to PATH at the end ('-': standard output)");
+    std::string inUse = "exit";
+    cli.add_option("--if-save-in-use", inUse,
+                   "When another copy of the game holds the save: 'exit' (default) or 'play' without saving")
+        ->check(CLI::IsMember({"exit", "play"}));
+    cli.add_option("--commit-trace", o.commitTracePath, "Append a line to PATH each time progress reaches the disk");
 
     std::reverse(args.begin(), args.end());  // CLI11 takes them last-first
     try {
@@ -81,7 +104,13 @@ ParsedOptions parse(std::vector<std::string> args) {
         result.message = cli.help();
     } catch (const CLI::ParseError& e) {
         result.exitCode = 2;
-        result.message = std::string("buslane: ") + e.what() + "\nRun with --help for the options.";
+        result.message = "buslane: " + log::printable(e.what(), 200) + "\nRun with --help for the options.";
+        return result;
+    }
+    o.playWhenSaveInUse = inUse == "play";
+    if (auto problem = checkTogether(o)) {
+        result.exitCode = 2;
+        result.message = "buslane: " + *problem + "\nRun with --help for the options.";
     }
     return result;
 }

@@ -29,6 +29,11 @@ struct Options {
     /// A PNG of the frame drawn at screenshotAt seconds of run time (windowed runs).
     std::optional<std::filesystem::path> screenshotPath;
     double screenshotAt = 3.0;
+    /// What to do when another copy of the game holds the save: end at once (the default), or
+    /// play on with its progress shown and nothing saved.
+    bool playWhenSaveInUse = false;
+    /// A file that gets one line per committed save (tests that kill the game check it).
+    std::optional<std::filesystem::path> commitTracePath;
 };
 
 struct ParsedOptions {
@@ -42,6 +47,9 @@ struct ParsedOptions {
 ParsedOptions parseOptions(int argc, const char* const* argv);
 /// The same for an argument list without the program name (tests).
 ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+/// The largest run the frame counter and a person's patience allow: about 500 years at 60 fps.
+inline constexpr double kMaxFrames = 1e12;
 
 /// Frames to run for the options, or nullopt for "until the game quits".
 std::optional<std::int64_t> frameLimit(const Options& options);

@@ -26,6 +26,9 @@ void RunRecorder::finish(Engine& engine) {
 }
 
 void RunRecorder::capture(Scene& scene) {
+    // The race set-up that was switched on is the scene's race.
+    if (const auto* race = scene.findObjectOfType<racekit::RaceDirector>())
+        races_.push_back(racekit::summarizeRace(*race));
     auto* player = scene.findObjectOfType<PlayerRunView>(true);
     if (!player) return;
     // A vehicle in a scene without the run's dashboard (a showroom) is no run.

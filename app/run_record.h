@@ -1,12 +1,14 @@
 #pragma once
-// What a headless run keeps for its report: the scenes it went through, and the numbers of
-// each traffic run at its end, read through the traffic template's views of the run.
+// What a headless run keeps for its report: the scenes it went through, the numbers of each
+// traffic run at its end, read through the traffic template's views of the run, and each
+// circuit race as its race manager tells it.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/racekit/race_summary.h"
 #include "platform/traffic/run_views.h"
 
 namespace bl::app {
@@ -37,6 +39,7 @@ public:
 
     const std::vector<SceneVisit>& scenes() const { return scenes_; }
     const std::vector<TrafficRunRecord>& runs() const { return runs_; }
+    const std::vector<racekit::RaceSummary>& races() const { return races_; }
 
 private:
     void capture(Scene& scene);
@@ -44,6 +47,7 @@ private:
     Engine& engine_;
     std::vector<SceneVisit> scenes_;
     std::vector<TrafficRunRecord> runs_;
+    std::vector<racekit::RaceSummary> races_;
     std::optional<double> gameOverAt_;
     SubscriptionId died_;
     bool finished_ = false;

@@ -96,6 +96,48 @@ Json runJson(const TrafficRunRecord& r) {
     return j;
 }
 
+Json raceJson(const racekit::RaceSummary& r) {
+    Json j;
+    j["scene"] = r.scene;
+    j["type"] = std::string(racekit::raceTypeName(r.type));
+    j["laps"] = r.laps;
+    j["state"] = std::string(racekit::raceStateName(r.state));
+    Json states = Json::array();
+    for (const racekit::RaceStateChange& c : r.states)
+        states.push_back({{"state", std::string(racekit::raceStateName(c.state))}, {"at", number(c.sceneTime)}});
+    j["states"] = std::move(states);
+    j["raceTime"] = number(r.raceSeconds);
+    Json racers = Json::array();
+    for (const racekit::RacerSummary& x : r.racers) {
+        Json laps = Json::array();
+        for (float t : x.lapSeconds) laps.push_back(number(t));
+        racers.push_back({{"name", x.name},
+                          {"vehicle", x.vehicle},
+                          {"player", x.player},
+                          {"rank", x.rank},
+                          {"laps", x.lapsDone},
+                          {"lapTimes", std::move(laps)},
+                          {"bestLap", x.bestLapSeconds > 0.f ? number(x.bestLapSeconds) : Json(nullptr)},
+                          {"totalTime", number(x.totalSeconds)},
+                          {"finished", x.finished},
+                          {"knockedOut", x.knockedOut},
+                          {"overtakes", x.overtakes},
+                          {"longestStuck", number(x.longestStuckSeconds)},
+                          {"rescues", x.rescues},
+                          {"speedRecord", number(x.speedRecord)}});
+    }
+    j["racers"] = std::move(racers);
+    j["drift"] = r.drift ? Json{{"totalPoints", number(r.drift->totalPoints)},
+                                {"bestDrift", number(r.drift->bestDrift)},
+                                {"longestDrift", number(r.drift->longestDrift)},
+                                {"drifts", r.drift->drifts},
+                                {"failedDrifts", r.drift->failedDrifts}}
+                         : Json(nullptr);
+    j["finishPlace"] = r.finishPlace > 0 ? Json(r.finishPlace) : Json(nullptr);
+    j["rewardPaid"] = r.rewardPaid;
+    return j;
+}
+
 }  // namespace
 
 std::string buildReport(const ReportInputs& in) {
@@ -111,7 +153,9 @@ std::string buildReport(const ReportInputs& in) {
 
     Json scenes = Json::array();
     Json runs = Json::array();
+    Json races = Json::array();
     if (in.recorder) {
+        for (const racekit::RaceSummary& r : in.recorder->races()) races.push_back(raceJson(r));
         for (const SceneVisit& v : in.recorder->scenes())
             scenes.push_back({{"index", v.index}, {"name", v.name}, {"at", number(v.at)}});
         for (const TrafficRunRecord& r : in.recorder->runs()) runs.push_back(runJson(r));
@@ -132,24 +176,30 @@ std::string buildReport(const ReportInputs& in) {
     // A line logged every frame (the run's "No worries") would fill the report on its own:
     // a run of the same line is one entry with its count.
     Json log = Json::array();
-    std::size_t shown = 0, notShown = 0;
+    std::uint64_t notShown = in.logLinesDropped;
+    std::size_t shown = 0;
     for (std::size_t i = 0; i < in.log.size();) {
-        std::size_t j = i + 1;
-        while (j < in.log.size() && in.log[j].level == in.log[i].level && in.log[j].text == in.log[i].text) ++j;
+        std::size_t j = i;
+        std::uint64_t repeats = 0;
+        for (; j < in.log.size() && in.log[j].level == in.log[i].level && in.log[j].text == in.log[i].text; ++j)
+            repeats += in.log[j].repeats;
         if (shown < kReportLogLines) {
             Json line{{"level", std::string(log::levelName(in.log[i].level))}, {"text", in.log[i].text}};
-            if (j - i > 1) line["repeated"] = j - i;
+            if (repeats > 1) line["repeated"] = repeats;
             log.push_back(std::move(line));
             ++shown;
         } else {
-            notShown += j - i;
+            notShown += repeats;
         }
         i = j;
     }
     report["log"] = std::move(log);
     report["logLinesNotShown"] = notShown;
     report["store"] = in.store ? storeJson(*in.store) : Json::array();
+    report["saved"] = in.saveProblem.empty();
+    if (!in.saveProblem.empty()) report["saveProblem"] = in.saveProblem;
     report["trafficRuns"] = std::move(runs);
+    report["races"] = std::move(races);
     return report.dump(2) + "\n";
 }
 
@@ -165,8 +215,16 @@ std::string summarize(const ReportInputs& in) {
                                r.player.nearMisses, r.player.maxCombo, r.player.crashes);
             out += r.gameOverAt ? fmt::format(", over at {:.1f} s.\n", *r.gameOverAt) : std::string(", still going.\n");
         }
+        for (const racekit::RaceSummary& r : in.recorder->races()) {
+            out += fmt::format("{} ({}, {} laps): {}", r.scene, racekit::raceTypeName(r.type), r.laps,
+                               racekit::raceStateName(r.state));
+            if (!r.racers.empty()) out += fmt::format(", the player {} of {}", r.racers.front().rank, r.racers.size());
+            if (r.rewardPaid > 0) out += fmt::format(", {} paid", r.rewardPaid);
+            out += ".\n";
+        }
     }
     if (in.store) out += fmt::format("Money in the garage: {}.\n", in.store->getInt(keys::currency));
+    if (!in.saveProblem.empty()) out += fmt::format("Progress was NOT saved: {}.\n", in.saveProblem);
     return out;
 }
 

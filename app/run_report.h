@@ -24,6 +24,10 @@ struct ReportInputs {
     const ScriptRunner* script = nullptr;  // null without --script
     std::vector<std::string> adverts;
     std::vector<LogLine> log;
+    /// Log lines let go during the run to keep memory bounded.
+    std::uint64_t logLinesDropped = 0;
+    /// Why this run's progress did not reach the disk, if it did not.
+    std::string saveProblem;
     const SaveStore* store = nullptr;
     std::int64_t frames = 0;
     double wallClockSeconds = 0.0;

@@ -53,9 +53,9 @@ std::string parseLine(const std::vector<std::string_view>& w, ScriptAction& a) {
         if (args.size() == 2) a.argument = std::string(args[1]);
         return {};
     }
-    if (verb == "press") {
-        a.verb = ScriptVerb::Press;
-        if (args.size() != 1) return "press takes one button name";
+    if (verb == "press" || verb == "tap") {
+        a.verb = verb == "tap" ? ScriptVerb::Tap : ScriptVerb::Press;
+        if (args.size() != 1) return std::string(verb) + " takes one button name";
         a.target = std::string(args[0]);
         return {};
     }
@@ -94,7 +94,7 @@ std::string parseLine(const std::vector<std::string_view>& w, ScriptAction& a) {
         if (!args.empty()) return "quit takes nothing";
         return {};
     }
-    return "unknown verb '" + std::string(verb) + "' (call, press, input, touch, quit)";
+    return "unknown verb '" + std::string(verb) + "' (call, press, tap, input, touch, quit)";
 }
 
 }  // namespace
@@ -103,6 +103,7 @@ std::string_view verbName(ScriptVerb verb) {
     switch (verb) {
         case ScriptVerb::Call: return "call";
         case ScriptVerb::Press: return "press";
+        case ScriptVerb::Tap: return "tap";
         case ScriptVerb::Input: return "input";
         case ScriptVerb::Touch: return "touch";
         case ScriptVerb::Quit: return "quit";

@@ -4,6 +4,7 @@
 //
 //     0.5  call Quelm_MainMenuHandler.SelectMode 2
 //     1    press PlayButton
+//     2    tap PlayButton        # a touch at the button's drawn centre
 //     4    input throttle 1
 //     6    touch down 640 360 0
 //     300  quit
@@ -15,7 +16,7 @@
 
 namespace bl::app {
 
-enum class ScriptVerb { Call, Press, Input, Touch, Quit };
+enum class ScriptVerb { Call, Press, Tap, Input, Touch, Quit };
 
 struct ScriptAction {
     double time = 0.0;
@@ -23,7 +24,7 @@ struct ScriptAction {
     int line = 0;
     /// The line as written, for the report.
     std::string text;
-    // call: "Class.operation" and its argument text (may be empty)
+    // call: "Class.operation" and its argument text (may be empty); press and tap: the button
     std::string target;
     std::string argument;
     // input: throttle, brake, steer or nos, and the value

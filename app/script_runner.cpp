@@ -60,6 +60,13 @@ ActionOutcome ScriptRunner::run(Engine& engine, const ScriptAction& a) {
             if (!out.found) out.note = "no active, interactable button " + a.target + " in scene " + scene.name();
             return out;
         }
+        case ScriptVerb::Tap: {
+            UiSystem* ui = scene.findSystem<UiSystem>();
+            std::string why = "the scene has no screens";
+            out.found = ui && ui->tapButton(a.target, &why);
+            if (!out.found) out.note = "tap " + a.target + " in scene " + scene.name() + ": " + why;
+            return out;
+        }
         case ScriptVerb::Input: {
             VehicleInput& in = VehicleInputSource::current()->input();
             if (a.channel == "throttle") in.throttle = a.value;

@@ -43,6 +43,17 @@ function(buslane_tests name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE buslane_options buslane_testing ${ARG_DEPS} GTest::gtest GTest::gmock
                                         GTest::gtest_main)
-  # The test presets set the environment (no sound card, no display needed).
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
+  # Every test runs without a sound card or a display, however ctest is started. Set from a
+  # file of our own, read after the discovered list: the discovery's PROPERTIES flatten a list
+  # value, so only the first variable would survive.
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_file}
+       "if(${name}_TESTS)\n"
+       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${BUSLANE_TEST_ENVIRONMENT}\")\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
+
+# What every test's environment holds: SDL's dummy sound driver and its offscreen video driver.
+set(BUSLANE_TEST_ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen")

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
+#include "platform/engine/application.h"
 #include "platform/engine/log.h"
 
 namespace bl {
@@ -31,20 +32,9 @@ constexpr Field fields[] = {
     {"culture", "group_separator", nullptr, &Culture::groupSeparator, Field::Check::Separator},
 };
 
-bool isControlOrSpace(char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; }
-
-// A page is opened by the system, so it needs a scheme ("https:", or a store's own) and no
-// spaces that would split it into two arguments.
-bool validUrl(std::string_view v) {
-    const auto colon = v.find(':');
-    if (colon == std::string_view::npos || colon == 0 || colon + 1 == v.size()) return false;
-    for (std::size_t i = 0; i < colon; ++i) {
-        const char c = v[i];
-        const bool schemeChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
-        if (!schemeChar) return false;
-    }
-    return std::none_of(v.begin(), v.end(), isControlOrSpace);
-}
+// A page is handed to the system's opener, so it takes exactly the addresses the opener
+// takes: http, https and the store's own scheme, with no spaces that would split it.
+bool validUrl(std::string_view v) { return Application::isOpenableUrl(v); }
 
 // The request path is fixed, so a host may carry a port but no scheme, path or query.
 bool validHost(std::string_view v) {
@@ -58,7 +48,7 @@ bool validHost(std::string_view v) {
 // What the value should have been, or null when it is fine.
 const char* mismatch(const Field& field, std::string_view value) {
     switch (field.check) {
-        case Field::Check::Url: return validUrl(value) ? nullptr : "an address with a scheme such as https:";
+        case Field::Check::Url: return validUrl(value) ? nullptr : "an http, https or market address";
         case Field::Check::Host: return validHost(value) ? nullptr : "a host name, optionally with :port";
         case Field::Check::Separator:
             // An empty group separator is a culture without grouping; a number needs its point.

@@ -4,7 +4,7 @@
 // override any of them:
 //
 //   [pages]
-//   store = "https://..."            # this game's store page (rating)
+//   store = "https://..."            # this game's store page (rating); http, https or market:
 //   developer = "https://..."        # the maker's developer page
 //   privacy_policy = "https://..."
 //   sibling_game = "https://..."     # the store page of the maker's other game

@@ -7,7 +7,6 @@
 
 namespace bl {
 namespace {
-constexpr int kMainMenuScene = scene_table::kMainMenu;
 constexpr double kTitleSeconds = 3.0;
 }  // namespace
 
@@ -15,7 +14,7 @@ void loadmainmenu::start() {
     invoke([this] { loadingmainmenu(); }, kTitleSeconds);
 }
 
-void loadmainmenu::loadingmainmenu() { engine().loadScene(kMainMenuScene); }
+void loadmainmenu::loadingmainmenu() { engine().loadScene(scene_table::kMainMenu); }
 
 BL_OPERATION(loadmainmenu, loadingmainmenu);
 

@@ -19,10 +19,6 @@
 namespace bl {
 namespace {
 
-/// The garage itself, which back and Mainmenu reload.
-constexpr int kMainMenuScene = scene_table::kMainMenu;
-/// The lap race the difficulties sell entry to.
-constexpr int kLapRaceScene = scene_table::kLapRace;
 /// What a new player starts with.
 constexpr int kStartingCurrency = 1000;
 /// The loading screen stays this long before the chosen scene loads.
@@ -123,8 +119,9 @@ void Quelm_MainMenuHandler::buyDifficulty(int fee, int level) {
     SaveStore* store = SaveStore::active();
     if (!store) return;
     // Taking the fee for a race that cannot load would lose the player's money.
-    if (!inBuildList(engine(), kLapRaceScene)) {
-        log::error("The lap race (scene " + formatInteger(kLapRaceScene) + ") is not in the build list; nothing is charged");
+    if (!inBuildList(engine(), scene_table::kLapRace)) {
+        log::error("The lap race (scene " + formatInteger(scene_table::kLapRace) +
+                   ") is not in the build list; nothing is charged");
         return;
     }
     const int money = store->getInt(keys::currency, 0);
@@ -134,7 +131,7 @@ void Quelm_MainMenuHandler::buyDifficulty(int fee, int level) {
     }
     store->setInt(keys::currency, money - fee);
     store->setInt(keys::mullevel, level);
-    engine().loadScene(kLapRaceScene);
+    engine().loadScene(scene_table::kLapRace);
 }
 
 void Quelm_MainMenuHandler::easy() { buyDifficulty(kEasy.fee, kEasy.mullevel); }
@@ -149,11 +146,11 @@ void Quelm_MainMenuHandler::OK() {
     if (SaveStore* store = SaveStore::active()) store->setInt(keys::privacy, 1);
 }
 
-void Quelm_MainMenuHandler::back() { engine().loadScene(kMainMenuScene); }
+void Quelm_MainMenuHandler::back() { engine().loadScene(scene_table::kMainMenu); }
 
 void Quelm_MainMenuHandler::Mainmenu() {
     SelectCarhere();
-    engine().loadScene(kMainMenuScene);
+    engine().loadScene(scene_table::kMainMenu);
 }
 
 void Quelm_MainMenuHandler::Rateus() { Application::openUrl(currentSettings().storePageUrl); }

@@ -1,6 +1,7 @@
 #include "garage/main_menu_handler.h"
 
 #include "core/keys.h"
+#include "core/vehicle_choice.h"
 #include "garage/mod_applier.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -65,15 +66,14 @@ void Quelm_MainMenuHandler::awake() {
     }
     playMenuMusic();
 
+    // A stored choice outside the catalogue or not owned stays until the player selects
+    // again; the showroom opens on the first vehicle.
     const SaveStore* store = SaveStore::active();
-    carIndex = store ? store->getInt(keys::selectedPlayerCarIndex, 0) : 0;
-    const int count = static_cast<int>(PlayerCarCatalog::instance().cars.size());
-    if (carIndex < 0 || carIndex >= count) {
-        // The stored choice stays until the player selects again; the showroom opens on the first.
-        log::warning("Stored vehicle " + formatInteger(carIndex) + " is not in the catalogue (" + formatInteger(count) +
-                     " vehicles); the garage shows vehicle 0");
-        carIndex = 0;
-    }
+    const PlayerCarCatalog& catalog = PlayerCarCatalog::instance();
+    carIndex = chosenVehicle(store, static_cast<int>(catalog.cars.size()), [&](int i) {
+        const PlayerCarEntry* entry = catalog.at(i);
+        return entry && vehicleOwned(store, vehicleName(i), entry->price, entry->unlocked);
+    });
     CreateCarshere();
     SpawnCar();
 }

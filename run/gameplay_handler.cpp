@@ -6,12 +6,15 @@
 #include <limits>
 
 #include "core/keys.h"
+#include "core/scene_table.h"
+#include "core/vehicle_choice.h"
 #include "platform/ads/ad_service.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/math.h"
 #include "platform/engine/operations.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene.h"
@@ -84,7 +87,13 @@ void Quelm_GamePlayHandler::awake() {
         gameplaySoundtrack = Ref<AudioSource>(source);
     }
 
-    selectedCarIndex = stored(keys::selectedPlayerCarIndex);
+    // Only a vehicle the player owns is driven: an old save or a hand-edited store may point
+    // at one outside the catalogue or never bought.
+    const PlayerCarCatalog& catalog = PlayerCarCatalog::instance();
+    selectedCarIndex = chosenVehicle(SaveStore::active(), static_cast<int>(catalog.cars.size()), [&](int i) {
+        const PlayerCarEntry* entry = catalog.at(i);
+        return entry && vehicleOwned(SaveStore::active(), entry->templateName + "(Clone)", entry->price, entry->unlocked);
+    });
     selectedModeIndex = stored(keys::selectedModeIndex);
     totalPlayedCount = stored(keys::totalPlayedCount);
     if (selectedModeIndex >= 0 && selectedModeIndex <= 3) mode = static_cast<Mode>(selectedModeIndex);
@@ -131,11 +140,7 @@ void Quelm_GamePlayHandler::SpawnCarhere() {
         templateName = catalog.bombedVehicleForBombMode;
     } else {
         const PlayerCarEntry* entry = catalog.at(selectedCarIndex);
-        if (!entry) {
-            log::warning("Stored vehicle index " + std::to_string(selectedCarIndex) +
-                         " is outside the vehicle catalogue; spawning vehicle 0");
-            entry = catalog.at(0);
-        }
+        if (!entry) entry = catalog.at(0);
         if (!entry) {
             log::error("The vehicle catalogue is empty; no vehicle to spawn");
             return;
@@ -278,7 +283,7 @@ Routine Quelm_GamePlayHandler::OnGameOver(double delayTime) {
             if (whole > store->getInt(*key)) store->setInt(*key, whole);
         }
     }
-    totalPlayedCount += 1;
+    totalPlayedCount = saturatingAdd(totalPlayedCount, 1);
     if (store) store->setInt(keys::totalPlayedCount, totalPlayedCount);
     ads::showInterstitial();
 }
@@ -301,7 +306,7 @@ void Quelm_GamePlayHandler::RestartGame() {
 }
 
 void Quelm_GamePlayHandler::MainMenuGame() {
-    engine().loadScene(kGarageScene);
+    engine().loadScene(scene_table::kMainMenu);
     ads::hideLargeBannerBottomLeft();
 }
 

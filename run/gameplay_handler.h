@@ -36,7 +36,6 @@ public:
     static constexpr double kDistantTextSeconds = 3.0;
     static constexpr double kFadeInAfterSeconds = 0.5;
     static constexpr float kMusicVolume = 0.35f;
-    static constexpr int kGarageScene = 1;
 
     /// One distance milestone: the window in kilometres (both ends included) and what it pays.
     struct Milestone {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/keys.h"
+#include "core/scene_table.h"
 #include "platform/ads/ad_service.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/engine/engine.h"
@@ -66,7 +67,7 @@ void Quelm_OptionsHandler::RestartGame() {
 }
 
 void Quelm_OptionsHandler::MainMenu() {
-    engine().loadScene(kGarageScene);
+    engine().loadScene(scene_table::kMainMenu);
     if (SaveStore* store = SaveStore::active()) {
         const long long sum =
             static_cast<long long>(store->getInt(keys::currency)) + std::max(0, store->getInt(keys::money));

@@ -13,8 +13,6 @@ class GameObject;
 class Quelm_OptionsHandler : public Component {
     BL_COMPONENT(Quelm_OptionsHandler)
 public:
-    static constexpr int kGarageScene = 1;
-
     Ref<GameObject> pausedMenu;
     Ref<GameObject> pausedButtons;
     Ref<GameObject> optionsMenu;

@@ -9,6 +9,7 @@
 #include "core/keys.h"
 #include "platform/ads/ad_service.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/math.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
@@ -43,7 +44,7 @@ void Quelm_PlayerHandler::onCollisionEnter(const Collision& collision) {
 }
 
 bool Quelm_PlayerHandler::trafficHit(const Collision& collision) {
-    money += kMoneyPerHit;
+    money = saturatingAdd(money, kMoneyPerHit);
     SaveStore* store = SaveStore::active();
     if (store) store->setInt(keys::money, money);
 

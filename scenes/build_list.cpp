@@ -4,6 +4,7 @@
 #include "platform/engine/log.h"
 #include "scenes/content.h"
 #include "scenes/player_vehicles.h"
+#include "scenes/race_scenes.h"
 #include "scenes/vehicle_fittings.h"
 
 namespace bl::scenes {
@@ -21,6 +22,13 @@ constexpr Builder kBuilders[] = {
     {scene_table::kMainMenu, buildMainMenu},
     {scene_table::kHighwayDay, buildHighwayDay},
     {scene_table::kHighwayNight, buildHighwayNight},
+    {scene_table::kOvalCircuit, buildOvalCircuit},
+    {scene_table::kHairpinKnockout, buildHairpinKnockout},
+    {scene_table::kHillsTimeTrial, buildHillsTimeTrial},
+    {scene_table::kOvalSpeedTrap, buildOvalSpeedTrap},
+    {scene_table::kHillsCheckpoints, buildHillsCheckpoints},
+    {scene_table::kHairpinElimination, buildHairpinElimination},
+    {scene_table::kHairpinDrift, buildHairpinDrift},
 };
 
 }  // namespace

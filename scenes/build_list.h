@@ -8,12 +8,6 @@
 
 namespace bl::scenes {
 
-/// Build indexes other parts of the game address directly (the table is core/scene_table.h).
-inline constexpr int kStartupScene = scene_table::kStartup;
-inline constexpr int kGarageScene = scene_table::kMainMenu;
-inline constexpr int kHighwayDayScene = scene_table::kHighwayDay;
-inline constexpr int kHighwayNightScene = scene_table::kHighwayNight;
-
 /// Every row of the scene table, index 0 first (the start-up scene); rows whose scene is not
 /// written yet are reserved slots with no builder.
 std::vector<SceneDefinition> buildList();

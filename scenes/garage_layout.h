@@ -29,8 +29,9 @@ inline constexpr Rgba caption{0.8f, 0.85f, 0.9f, 1.f};
 
 /// A page of the menu: a backdrop over the whole screen with a title, hidden at first.
 GameObject& page(GameObject& parent, std::string name, std::string title);
-/// A small message box with a close button ("<name>Close") that hides it again, hidden at
-/// first. The close button goes through EnableMenuhere, which closes a panel that is open.
+/// A small message box with a close button ("<name>Close") that hides it again, over a dimmed
+/// backdrop that holds the screen under it; hidden at first. The close button goes through
+/// EnableMenuhere, which closes a panel that is open.
 GameObject& popup(GameObject& parent, std::string name, std::string message);
 /// A button in the garage's colours.
 Button& menuButton(GameObject& parent, std::string name, const ui::Layout& layout, std::string operation,

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/scene_table.h"
 #include "garage/level_unlock.h"
 #include "platform/engine/number_format.h"
 #include "scenes/build_list.h"
@@ -15,15 +16,32 @@ namespace {
 using ui::Anchor;
 using ui::at;
 
-/// The scene each level's play button loads. The circuit races are not in the build list yet,
-/// so for now every level is a traffic run, by day and by night in turn; repoint a level here
-/// when its race scene arrives.
+/// The scene each level's play button loads: the two traffic runs, then every circuit race,
+/// and round again for the dearer levels.
+constexpr int kDay = scene_table::kHighwayDay;
+constexpr int kNight = scene_table::kHighwayNight;
 constexpr std::array<int, 15> kLevelScenes = {
-    kHighwayDayScene, kHighwayNightScene, kHighwayDayScene, kHighwayNightScene, kHighwayDayScene,
-    kHighwayNightScene, kHighwayDayScene, kHighwayNightScene, kHighwayDayScene, kHighwayNightScene,
-    kHighwayDayScene, kHighwayNightScene, kHighwayDayScene, kHighwayNightScene, kHighwayDayScene,
+    kDay,
+    kNight,
+    scene_table::kOvalCircuit,
+    scene_table::kHairpinKnockout,
+    scene_table::kHillsTimeTrial,
+    scene_table::kOvalSpeedTrap,
+    scene_table::kHillsCheckpoints,
+    scene_table::kHairpinElimination,
+    scene_table::kHairpinDrift,
+    kNight,
+    scene_table::kOvalCircuit,
+    scene_table::kHairpinElimination,
+    scene_table::kHillsTimeTrial,
+    scene_table::kHairpinDrift,
+    kDay,
 };
 constexpr int kPrices[] = {1000, 2000, 3000};
+/// The grid's place on the page, in canvas units from the page's bottom edge.
+constexpr float kGridBottom = 110.f;
+constexpr float kRowPitch = 88.f;
+constexpr float kGridHeight = 3.f * kRowPitch;
 
 LevelUnlockGroup& addGroup(GameObject& column, int group) {
     switch (group) {
@@ -41,10 +59,12 @@ void buildLevels(GameObject& scenePage, GameObject& popups) {
     GameObject& bought = popup(popups, "LevelBoughtPopup", "Level unlocked!");
     GameObject& broke = popup(popups, "LevelNotEnoughMoney", "Not enough money\nfor this level");
 
-    GameObject& grid = ui::group(scenePage, "Levels", at(Anchor::Bottom, {0.f, 120.f}, {1200.f, 330.f}));
+    // Under the two highway choices and above the page's back button, each clear of the other,
+    // so every button on the page takes its own taps.
+    GameObject& grid = ui::group(scenePage, "Levels", at(Anchor::Bottom, {0.f, kGridBottom}, {1200.f, kGridHeight}));
     for (int group = 0; group < 5; ++group) {
         GameObject& column = ui::group(grid, "LevelGroup" + formatInteger(group + 1),
-                                       at(Anchor::Left, {240.f * static_cast<float>(group), 0.f}, {230.f, 330.f}));
+                                       at(Anchor::Left, {240.f * static_cast<float>(group), 0.f}, {230.f, kGridHeight}));
         LevelUnlockGroup& unlock = addGroup(column, group);
         unlock.popupbought = &bought;
         unlock.popupnotenoughmoney = &broke;
@@ -54,14 +74,14 @@ void buildLevels(GameObject& scenePage, GameObject& popups) {
         for (int slot = 0; slot < 3; ++slot) {
             const int level = group * 3 + slot + 1;
             const std::string n = formatInteger(level);
-            GameObject& cell =
-                ui::group(column, "Level" + n, at(Anchor::Top, {0.f, -110.f * static_cast<float>(slot)}, {220.f, 100.f}));
+            GameObject& cell = ui::group(column, "Level" + n,
+                                         at(Anchor::Top, {0.f, -kRowPitch * static_cast<float>(slot)}, {220.f, kRowPitch - 8.f}));
             menuButton(cell, "PlayLevel" + n, ui::fill(), "Quelm_MainMenuHandler.SelectScenehere",
                        kLevelScenes[static_cast<std::size_t>(level - 1)], "LEVEL " + n);
             // The lock covers the play button and stops its taps; the buy button sits on it.
             *locks[slot] = &ui::panel(cell, "LockLevel" + n, ui::fill(), palette::lock);
             *buys[slot] = &menuButton(cell, "BuyLevel" + n, ui::fill(10.f), className + ".buyScene" + formatInteger(slot + 1),
-                                      column, "UNLOCK\n" + formatInteger(kPrices[slot]), palette::quiet)
+                                      column, "UNLOCK " + formatInteger(kPrices[slot]), palette::quiet)
                                .gameObject();
         }
     }

@@ -2,6 +2,7 @@
 // the lap race's difficulties, credits, options, the quit confirmation, the privacy notice,
 // the loading screen and the pop-ups.
 
+#include "core/scene_table.h"
 #include "garage/buttons.h"
 #include "garage/main_menu_handler.h"
 #include "platform/ui/graphic.h"
@@ -61,8 +62,10 @@ void buildMainRow(GameObject& header, GameObject& bar, Quelm_MainMenuHandler& h,
 }
 
 void buildCarSelection(GameObject& menu, Quelm_MainMenuHandler& h, GameObject& modes, GameObject& shop) {
-    // See-through: the vehicle on the turntable is the point of this page.
+    // See-through: the vehicle on the turntable is the point of this page. Its backdrop lets
+    // taps through too, to the zoom buttons drawn beneath it.
     menu.getComponent<Image>()->color = rgba(0.f, 0.f, 0.f, 0.f);
+    menu.getComponent<Image>()->raycastTarget = false;
     menuButton(menu, "PreviousCar", at(Anchor::Left, {30.f, 0.f}, {110.f, 110.f}),
                "Quelm_MainMenuHandler.NegativeCarIndexhere", {}, "<");
     menuButton(menu, "NextCar", at(Anchor::Right, {-150.f, 0.f}, {110.f, 110.f}),
@@ -114,10 +117,11 @@ void buildModes(GameObject& menu, Quelm_MainMenuHandler& h, GameObject& scenes) 
 }
 
 void buildScenes(GameObject& menu, GameObject& modes, GameObject& popups) {
-    menuButton(menu, "HighwayDayButton", at(Anchor::Top, {-170.f, -110.f}, {300.f, 90.f}),
-               "Quelm_MainMenuHandler.SelectScenehere", kHighwayDayScene, "HIGHWAY BY DAY");
-    menuButton(menu, "HighwayNightButton", at(Anchor::Top, {170.f, -110.f}, {300.f, 90.f}),
-               "Quelm_MainMenuHandler.SelectScenehere", kHighwayNightScene, "HIGHWAY BY NIGHT");
+    // The two highways are not levels: a row of their own under the title, above the grid.
+    menuButton(menu, "HighwayDayButton", at(Anchor::Top, {-170.f, -85.f}, {300.f, 80.f}),
+               "Quelm_MainMenuHandler.SelectScenehere", scene_table::kHighwayDay, "HIGHWAY BY DAY");
+    menuButton(menu, "HighwayNightButton", at(Anchor::Top, {170.f, -85.f}, {300.f, 80.f}),
+               "Quelm_MainMenuHandler.SelectScenehere", scene_table::kHighwayNight, "HIGHWAY BY NIGHT");
     buildLevels(menu, popups);
     menuButton(menu, "SceneBack", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), kEnableMenu, objectArg(modes),
                "BACK", palette::quiet);
@@ -178,9 +182,12 @@ GameObject& page(GameObject& parent, std::string name, std::string title) {
 }
 
 GameObject& popup(GameObject& parent, std::string name, std::string message) {
-    GameObject& p = ui::panel(parent, name, ui::centered({0.f, 0.f}, {560.f, 260.f}), palette::popup);
-    ui::text(p, "Message", at(Anchor::Top, {0.f, -40.f}, {500.f, 100.f}), std::move(message), 30);
-    menuButton(p, name + "Close", at(Anchor::Bottom, {0.f, 30.f}, {190.f, 70.f}), kEnableMenu, objectArg(p), "OK",
+    // A dimmed screen behind the box: what is under it stays in sight but takes no taps until
+    // the message is closed, rather than half a button peeking out beside the box.
+    GameObject& p = ui::panel(parent, name, ui::fill(), rgba(0.f, 0.f, 0.f, 0.45f));
+    GameObject& box = ui::panel(p, "Box", ui::centered({0.f, 0.f}, {560.f, 260.f}), palette::popup);
+    ui::text(box, "Message", at(Anchor::Top, {0.f, -40.f}, {500.f, 100.f}), std::move(message), 30);
+    menuButton(box, name + "Close", at(Anchor::Bottom, {0.f, 30.f}, {190.f, 70.f}), kEnableMenu, objectArg(p), "OK",
                palette::quiet);
     p.setActive(false);
     return p;

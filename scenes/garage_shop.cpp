@@ -129,8 +129,10 @@ void statBar(GameObject& stats, const char* name, const char* caption, float y, 
 }  // namespace
 
 void buildShop(GameObject& page, Quelm_ModHandler& shop, GameObject& returnPage) {
-    // See-through, like the vehicle page: the vehicle being changed stays in view.
+    // See-through, like the vehicle page: the vehicle being changed stays in view, and the
+    // zoom buttons beneath take their taps.
     page.getComponent<Image>()->color = colors::clear;
+    page.getComponent<Image>()->raycastTarget = false;
     GameObject& items = ui::panel(page, "Items", at(Anchor::TopLeft, {20.f, -70.f}, {640.f, 380.f}), palette::page);
     GameObject& stats = ui::panel(page, "Stats", at(Anchor::TopRight, {-20.f, -70.f}, {400.f, 270.f}), palette::page);
     GameObject& failure = popup(page, "ShopNotEnoughMoney", "Not enough money\nfor this upgrade");

@@ -21,8 +21,7 @@ AudioClipRef makeMusic(const char* name, double bpm, const std::array<Chord, 4>&
         const int third = c.minor ? 3 : 4;
         const double at = b * bar;
         // A pad of the chord for the whole bar.
-        for (int interval : {0, third, 7})
-            pluck(s, at, bar, midiHz(c.root + 12 + interval), 0.12f, 0.6f, false);
+        for (int interval : {0, third, 7}) pluck(s, at, bar, midiHz(c.root + 12 + interval), 0.12f, 0.6f, false);
         // Bass on the beats (eighths when driving).
         const int bassSteps = driving ? 8 : 4;
         for (int k = 0; k < bassSteps; ++k)

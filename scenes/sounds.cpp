@@ -39,7 +39,8 @@ AudioClipRef makeHorn() {
         float v = 0.f;
         // 400 and 500 Hz, a major third: whole cycles in half a second.
         for (float hz : {400.f, 500.f})
-            for (int k = 1; k <= 5; k += 2) v += std::sin(kTwoPi * hz * static_cast<float>(k) * t) / static_cast<float>(k);
+            for (int k = 1; k <= 5; k += 2)
+                v += std::sin(kTwoPi * hz * static_cast<float>(k) * t) / static_cast<float>(k);
         s[i] = std::tanh(v * 1.5f);
     }
     normalize(s, 0.7f);

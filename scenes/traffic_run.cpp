@@ -130,7 +130,9 @@ void buildTouchControls(GameObject& canvas) {
 }
 
 void buildPauseMenu(GameObject& canvas, TrafficRunLayout& layout) {
-    const ui::Layout column = at(Anchor::Left, {30.f, 0.f}, {300.f, 560.f});
+    // Wide enough over the left edge to hide the lights button whole: a sliver of it peeking
+    // out beside the menu would look tappable and is not.
+    const ui::Layout column = at(Anchor::Left, {10.f, 0.f}, {300.f, 560.f});
     GameObject& menu = ui::panel(canvas, "PausedMenu", column, rgba(0.05f, 0.07f, 0.1f, 0.85f));
     ui::text(menu, "Title", at(Anchor::Top, {0.f, -20.f}, {280.f, 60.f}), "PAUSED", 40);
     menu.setActive(false);

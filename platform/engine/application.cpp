@@ -54,14 +54,17 @@ void launchBrowser(const std::string& url) {
 }  // namespace
 
 bool Application::isOpenableUrl(std::string_view url) {
+    // The web, and the app store's own scheme for a game's page. Nothing else: a file: or
+    // javascript: address handed to the system opener would do what no store link should.
+    static constexpr std::string_view kSchemes[] = {"https://", "http://", "market://"};
     std::size_t rest = 0;
-    if (startsWithNoCase(url, "https://"))
-        rest = 8;
-    else if (startsWithNoCase(url, "http://"))
-        rest = 7;
-    else
-        return false;
-    if (url.size() <= rest || url[rest] == '/') return false;  // no host
+    for (std::string_view scheme : kSchemes)
+        if (startsWithNoCase(url, scheme)) {
+            rest = scheme.size();
+            break;
+        }
+    if (rest == 0) return false;
+    if (url.size() <= rest || url[rest] == '/') return false;  // no host (or, for the store, no page)
     for (char c : url)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
     return true;
@@ -69,7 +72,7 @@ bool Application::isOpenableUrl(std::string_view url) {
 
 bool Application::openUrl(std::string_view url) {
     if (!isOpenableUrl(url)) {
-        log::error("Refused to open '" + std::string(url) + "': only http and https addresses are opened");
+        log::error("Refused to open '" + std::string(url) + "': only http, https and market addresses are opened");
         return false;
     }
     std::string copy(url);

@@ -11,11 +11,13 @@ namespace bl {
 
 class Application {
 public:
-    /// Opens an http or https address in the system's browser (xdg-open, started without a
-    /// shell, the address one argument). Any other scheme, or an address with spaces or control
-    /// characters, is refused with a log line. True when accepted.
+    /// Opens an http or https address in the system's browser, or a store's own address
+    /// ("market://details?id=...") in the store (xdg-open, started without a shell, the address
+    /// one argument). Any other scheme, an address with nothing after the scheme, or one with
+    /// spaces or control characters, is refused with a log line. True when accepted.
     static bool openUrl(std::string_view url);
-    /// Whether url is an address openUrl accepts.
+    /// Whether url is an address openUrl accepts. The settings check their pages with it, so a
+    /// page the settings take is a page the garage can open.
     static bool isOpenableUrl(std::string_view url);
     /// Ends the main loop after this frame (the current engine's quit).
     static void quit();

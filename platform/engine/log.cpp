@@ -1,5 +1,6 @@
 #include "platform/engine/log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -71,11 +72,26 @@ void setEchoLevel(LogLevel minimum) { state().echoLevel.store(static_cast<int>(m
 
 }  // namespace log
 
-LogCapture::LogCapture() {
+LogCapture::LogCapture(std::size_t keepLast) : keepLast_(keepLast) {
     sink_ = log::addSink([this](LogLevel level, std::string_view text) {
         std::lock_guard lock(mutex_);
+        if (keepLast_ > 0 && !lines_.empty() && lines_.back().level == level && lines_.back().text == text) {
+            if (lines_.back().repeats < UINT32_MAX) ++lines_.back().repeats;
+            return;
+        }
+        if (keepLast_ > 0 && lines_.size() >= keepLast_) {
+            // Half at a time, so a steady stream of new lines does not shift the whole list per line.
+            const std::size_t drop = std::max<std::size_t>(1, keepLast_ / 2);
+            for (std::size_t i = 0; i < drop; ++i) dropped_ += lines_[i].repeats;
+            lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(drop));
+        }
         lines_.push_back({level, std::string(text)});
     });
+}
+
+std::uint64_t LogCapture::dropped() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
 }
 
 LogCapture::~LogCapture() { log::removeSink(sink_); }
@@ -102,13 +118,33 @@ bool LogCapture::contains(std::string_view text) const {
 std::size_t LogCapture::count(LogLevel level) const {
     std::lock_guard lock(mutex_);
     std::size_t n = 0;
-    for (const LogLine& l : lines_) n += l.level == level ? 1 : 0;
+    for (const LogLine& l : lines_) n += l.level == level ? l.repeats : 0;
     return n;
 }
 
 void LogCapture::clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();
+    dropped_ = 0;
+}
+
+std::string log::printable(std::string_view text, std::size_t limit) {
+    std::string out;
+    const std::size_t shown = std::min(text.size(), limit);
+    out.reserve(shown + 24);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            static constexpr char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > shown) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
 }
 
 }  // namespace bl

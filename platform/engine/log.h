@@ -2,6 +2,8 @@
 // The developer log: lines for us, never for the player. Sinks receive every line; tests
 // install a LogCapture to read what a behaviour logged.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -15,6 +17,8 @@ enum class LogLevel { Info, Warning, Error };
 struct LogLine {
     LogLevel level;
     std::string text;
+    /// How many times in a row the line was written (a bounded capture folds repeats).
+    std::uint32_t repeats = 1;
 };
 
 namespace log {
@@ -38,12 +42,18 @@ void setEchoLevel(LogLevel minimum);
 
 std::string_view levelName(LogLevel level);
 
+/// Text from outside made safe to echo on one line of a terminal: control bytes and escape
+/// sequences become \xNN, and anything past `limit` bytes is cut with a note of its length.
+std::string printable(std::string_view text, std::size_t limit = 120);
+
 }  // namespace log
 
-/// Collects every log line written while it lives.
+/// Collects every log line written while it lives. With a bound, a line repeated in a row is
+/// one entry with its count and only the last `keepLast` entries are kept (a long run logs for
+/// hours); the entries let go are counted.
 class LogCapture {
 public:
-    LogCapture();
+    explicit LogCapture(std::size_t keepLast = 0);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -54,10 +64,14 @@ public:
     bool contains(std::string_view text) const;
     std::size_t count(LogLevel level) const;
     void clear();
+    /// Entries let go to keep within the bound, with their repeats.
+    std::uint64_t dropped() const;
 
 private:
     mutable std::mutex mutex_;
     std::vector<LogLine> lines_;
+    std::size_t keepLast_;
+    std::uint64_t dropped_ = 0;
     int sink_;
 };
 

@@ -3,6 +3,8 @@
 // along +z (the renderer draws left-handed so this holds on screen). Euler angles are in
 // degrees, applied z first, then x, then y, and read back in [0, 360).
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -20,6 +22,12 @@ inline constexpr Vec3 kRight{1.f, 0.f, 0.f};
 inline constexpr Vec3 kUp{0.f, 1.f, 0.f};
 
 inline Quat identityRotation() { return Quat(1.f, 0.f, 0.f, 0.f); }
+
+/// a + b held to the range of a 32-bit counter: money and counts stop at the top, never wrap.
+constexpr std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(sum);
+}
 
 /// Rotation from Euler angles in degrees (z, then x, then y).
 Quat eulerToQuat(Vec3 degrees);

@@ -1,5 +1,7 @@
 #include "platform/engine/scene.h"
 
+#include <atomic>
+
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -7,8 +9,15 @@
 
 namespace bl {
 
+namespace {
+std::uint64_t nextSceneSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+}  // namespace
+
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
-    : engine_(&engine), name_(std::move(name)), buildIndex_(buildIndex) {}
+    : engine_(&engine), name_(std::move(name)), buildIndex_(buildIndex), serial_(nextSceneSerial()) {}
 
 Scene::~Scene() {
     unload();

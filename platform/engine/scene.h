@@ -3,6 +3,7 @@
 // objects by tag, name and type lives here.
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ public:
     Engine& engine() const { return *engine_; }
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
+    /// Different for every scene the process makes, even one that lands where a destroyed
+    /// scene stood (its address says nothing), and never 0.
+    std::uint64_t serial() const { return serial_; }
 
     /// A new object at the root (or under parent), active, at the origin.
     GameObject& createObject(std::string name, GameObject* parent = nullptr);
@@ -125,6 +129,7 @@ private:
     Engine* engine_;
     std::string name_;
     int buildIndex_;
+    std::uint64_t serial_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;       // every component in order of adding; null once gone
     std::vector<Component*> startQueue_;

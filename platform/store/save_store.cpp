@@ -270,9 +270,25 @@ void SaveStore::pump() {
     commit();
 }
 
+std::unique_ptr<SaveStore> SaveStore::openCopy(const std::filesystem::path& path, std::string_view why) {
+    std::error_code ec;
+    std::unique_ptr<SaveStore> store(new SaveStore(std::filesystem::absolute(path, ec), {}));
+    if (!pathProblem(path) && std::filesystem::exists(path, ec)) store->readCopy(path);
+    store->cannotSave_ = std::string(why);
+    return store;
+}
+
 bool SaveStore::commit() {
     std::string error;
+    if (observer_) {
+        std::vector<SaveEntry> written;
+        for (const std::string& key : pending_)
+            if (const SaveValue* v = find(key)) written.push_back({key, static_cast<SaveKind>(v->index()), *v});
+        observer_(false, commits_ + 1, written);
+    }
     if (db_->commit(pending_, values_, error)) {
+        ++commits_;
+        if (observer_) observer_(true, commits_, {});
         if (failing_) log::info(fmt::format("Save store {}: writing works again", path_.string()));
         failing_ = false;
         pending_.clear();

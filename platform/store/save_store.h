@@ -99,6 +99,15 @@ public:
     /// Where an unreadable file found at open was moved to, if one was.
     const std::optional<std::filesystem::path>& movedAside() const { return movedAside_; }
 
+    /// Told just before each commit what it writes (done false), and again once it is on disk
+    /// (done true): a trace that a test which kills the game can hold the file to.
+    using CommitObserver = std::function<void(bool done, std::uint64_t sequence, const std::vector<SaveEntry>& written)>;
+    void setCommitObserver(CommitObserver observer) { observer_ = std::move(observer); }
+
+    /// A store that shows what the file at path holds and never writes to it (listings, a
+    /// second copy of the game).
+    static std::unique_ptr<SaveStore> openCopy(const std::filesystem::path& path, std::string_view why);
+
     /// The one store the game's components use; set by whoever opened it.
     static SaveStore* active();
     static void setActive(SaveStore* store);
@@ -123,6 +132,8 @@ private:
     mutable std::set<std::string, std::less<>> warnedKind_;
     std::optional<std::string> cannotSave_;
     bool inUseElsewhere_ = false;
+    CommitObserver observer_;
+    std::uint64_t commits_ = 0;
     int holdFd_ = -1;
     std::set<std::string, std::less<>> pending_;
     std::chrono::steady_clock::time_point oldestPending_{};

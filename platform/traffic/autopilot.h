@@ -41,7 +41,6 @@ private:
     std::array<LaneView, highway::kLaneCount> lanes_{};
     int targetLane_ = -1;
     float laneHold_ = 0.f;
-    float hugX_ = 0.f;
 };
 
 }  // namespace bl

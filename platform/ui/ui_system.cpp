@@ -223,6 +223,37 @@ bool UiSystem::press(std::string_view buttonName) {
     return b->press();
 }
 
+Vec2 UiSystem::drawnCentre(const GameObject& object, Vec2 screenSize) const {
+    const Canvas* root = Canvas::rootOf(object);
+    const Vec2 centre = canvasRectOf(object, screenSize).center();
+    return root ? root->toScreen(centre, screenSize) : centre;
+}
+
+bool UiSystem::tapButton(std::string_view buttonName, Vec2 screenSize, std::string* why) {
+    auto refuse = [&](std::string reason) {
+        log::warning("Button " + std::string(buttonName) + " not tapped: " + reason);
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    Button* b = findButton(buttonName);
+    if (!b) return refuse("no such button in scene " + scene_->name());
+    if (std::string reason; !b->canBePressed(&reason)) return refuse(reason);
+    const Vec2 at = drawnCentre(b->gameObject(), screenSize);
+    if (GameObject* taker = tapTarget(at, screenSize); taker != &b->gameObject()) {
+        if (!taker) {
+            const Graphic* stop = hitTest(at, screenSize);
+            return refuse(stop ? pathOf(stop->gameObject()) + " covers its centre" : "nothing takes a touch at its centre");
+        }
+        return refuse(pathOf(*taker) + " would take a touch at its centre");
+    }
+    if (!tap(at, screenSize)) return refuse("the touch at its centre did not press it");
+    return true;
+}
+
+bool UiSystem::tapButton(std::string_view buttonName, std::string* why) {
+    return tapButton(buttonName, currentScreenSize(), why);
+}
+
 std::vector<std::string> UiSystem::describeButtons() const {
     std::vector<std::string> lines;
     auto walk = [&](auto& self, const GameObject& o) -> void {

@@ -58,6 +58,13 @@ public:
     /// refusal can say why). False, logged, when no such button exists or it cannot be
     /// pressed now.
     bool press(std::string_view buttonName);
+    /// The screen point at the centre of an object as drawn (pixels, origin bottom-left).
+    Vec2 drawnCentre(const GameObject& object, Vec2 screenSize) const;
+    /// Taps the named button where a finger would: at its drawn centre, through the same
+    /// routing as a touch. Refused, with the reason in why, when the button is not shown or
+    /// another widget (or none) would take a touch there. True when the button was pressed.
+    bool tapButton(std::string_view buttonName, Vec2 screenSize, std::string* why = nullptr);
+    bool tapButton(std::string_view buttonName, std::string* why = nullptr);
     Button* findButton(std::string_view nameOrPath) const;
 
     /// One line per button of the scene: path, active or hidden, interactable or not, and its

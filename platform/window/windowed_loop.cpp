@@ -37,7 +37,7 @@ void suspendAudio(Engine& engine, bool suspend) {
 
 }  // namespace
 
-int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook& onExit) {
+int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook& onExit, LoopStats* stats) {
     auto window = GlWindow::open(options.window);
     if (!window) return 1;
     gl::GlDeviceOptions deviceOptions;
@@ -107,6 +107,10 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
         engine.runFrame(dt);
 
         const double elapsed = secondsSince(start, SDL_GetPerformanceCounter());
+        if (stats) {
+            stats->seconds = elapsed;
+            ++stats->frames;
+        }
         if (AdBoard* board = gl::mutableAdBoard(engine); board && board->interstitialShowing()) {
             if (interstitialSince < 0.0) interstitialSince = elapsed;
             if (elapsed - interstitialSince >= kInterstitialSeconds) board->closeInterstitial();

@@ -10,6 +10,7 @@
 //     options.screenshotAt = 3.0;           // --screenshot-at
 //     int code = bl::window::WindowedLoop::run(engine, options, [&](bl::window::ExitReason) { store.flush(); });
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -37,6 +38,12 @@ struct LoopOptions {
     double runSeconds = 0.0;
 };
 
+/// What a run did, by the loop's own clock (the engine's clock leaves out stalls it skips).
+struct LoopStats {
+    double seconds = 0.0;
+    std::int64_t frames = 0;
+};
+
 /// Called on every way out (final) and on every moment to save (not final: the loop goes on).
 using ExitHook = std::function<void(ExitReason reason, bool final)>;
 
@@ -44,8 +51,9 @@ class WindowedLoop {
 public:
     /// Runs until the window is closed, the game quits or the time is up. 0 on a normal end;
     /// 1 when no window or renderer could be made (logged; the engine is left as it was) or a
-    /// screenshot asked for could not be written.
-    static int run(Engine& engine, const LoopOptions& options, const ExitHook& onExit = {});
+    /// screenshot asked for could not be written. `stats`, when given, gets what the run did.
+    static int run(Engine& engine, const LoopOptions& options, const ExitHook& onExit = {},
+                   LoopStats* stats = nullptr);
 };
 
 }  // namespace bl::window

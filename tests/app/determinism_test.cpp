@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/keys.h"
+#include "core/scene_table.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -78,7 +79,7 @@ std::vector<std::uint64_t> seededRun(int mode, int frames) {
         engine.setBuildList(scenes::buildList());
         enableUiInput(engine);
         engine.addService<Autopilot>();
-        engine.startScene(scenes::kHighwayDayScene);
+        engine.startScene(scene_table::kHighwayDay);
         hashes.reserve(static_cast<std::size_t>(frames));
         for (int i = 0; i < frames; ++i) {
             engine.runFrame(1.0 / 60);

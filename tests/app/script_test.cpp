@@ -19,22 +19,25 @@ TEST(ScriptTest, ParsesEveryVerbInTimeOrderSkippingComments) {
         "0   call Quelm_MainMenuHandler.SelectMode 2\n"
         "\n"
         "1   press PlayButton\r\n"
+        "1.5 tap   PlayButton\n"
         "3   touch down 640 360 1\n"
         "3   input steer -0.5\n"
         "9   quit");
     ASSERT_TRUE(p.ok()) << p.error;
-    ASSERT_EQ(p.actions.size(), 6u);
+    ASSERT_EQ(p.actions.size(), 7u);
     EXPECT_EQ(p.actions[0].verb, ScriptVerb::Call);
     EXPECT_EQ(p.actions[0].target, "Quelm_MainMenuHandler.SelectMode");
     EXPECT_EQ(p.actions[0].argument, "2");
     EXPECT_EQ(p.actions[0].line, 3);
     EXPECT_EQ(p.actions[1].target, "PlayButton");
-    EXPECT_EQ(p.actions[2].channel, "throttle");
-    EXPECT_EQ(p.actions[2].text, "2.5 input throttle 1");
-    EXPECT_EQ(p.actions[3].verb, ScriptVerb::Touch) << "equal times keep the order written";
-    EXPECT_EQ(p.actions[3].finger, 1);
-    EXPECT_FLOAT_EQ(p.actions[4].value, -0.5f);
-    EXPECT_EQ(p.actions[5].verb, ScriptVerb::Quit);
+    EXPECT_EQ(p.actions[2].verb, ScriptVerb::Tap);
+    EXPECT_EQ(p.actions[2].target, "PlayButton");
+    EXPECT_EQ(p.actions[3].channel, "throttle");
+    EXPECT_EQ(p.actions[3].text, "2.5 input throttle 1");
+    EXPECT_EQ(p.actions[4].verb, ScriptVerb::Touch) << "equal times keep the order written";
+    EXPECT_EQ(p.actions[4].finger, 1);
+    EXPECT_FLOAT_EQ(p.actions[5].value, -0.5f);
+    EXPECT_EQ(p.actions[6].verb, ScriptVerb::Quit);
 }
 
 TEST(ScriptTest, ABadLineNamesItsNumberAndReason) {
@@ -49,6 +52,7 @@ TEST(ScriptTest, ABadLineNamesItsNumberAndReason) {
         {"1 call NoDot", "line 1: call needs Class.operation"},
         {"1 call A.b 1 2", "at most one argument"},
         {"1 press", "press takes one button name"},
+        {"1 tap A B", "tap takes one button name"},
         {"1 input gas 1", "unknown input channel 'gas'"},
         {"1 input throttle 2", "must lie in 0 to 1"},
         {"1 input steer x", "is not a number"},
@@ -88,6 +92,30 @@ TEST(ReportTest, AHeadlessRunReportsItsShape) {
     EXPECT_NE(r["script"][0]["note"].get<std::string>().find("no operation"), std::string::npos);
     EXPECT_TRUE(r["script"][1]["found"]);
     EXPECT_TRUE(r["store"].is_array());
+}
+
+TEST(ReportTest, ATapTouchesTheButtonsCentreAndFailsWhereAnotherWidgetWouldTakeIt) {
+    log::setEcho(false);
+    testing::TempDir dir;
+    // The privacy notice lies over the garage at a first start: its own button takes a tap,
+    // the main row under it does not, though pressing by name would reach it.
+    std::ofstream(dir / "run.txt") << "3.5 tap Garage\n3.6 tap PrivacyAccept\n3.7 tap Garage\n3.8 tap NextCar\n"
+                                      "3.9 tap HighwayDayButton\n4 quit\n";
+    Options o;
+    o.headless = true;
+    o.savePath = dir / "save.db";
+    o.scriptPath = dir / "run.txt";
+    o.reportPath = (dir / "report.json").string();
+    o.seconds = 5;
+    ASSERT_EQ(runGame(o), 0);
+    std::ifstream in(dir / "report.json");
+    nlohmann::json r = nlohmann::json::parse(in);
+    ASSERT_EQ(r["script"].size(), 6u);
+    EXPECT_FALSE(r["script"][0]["found"]);
+    EXPECT_NE(r["script"][0]["note"].get<std::string>().find("PrivacyPolicy"), std::string::npos) << r["script"][0];
+    for (int i : {1, 2, 3}) EXPECT_TRUE(r["script"][i]["found"]) << r["script"][i];
+    EXPECT_FALSE(r["script"][4]["found"]) << "the scene page is not open";
+    EXPECT_NE(r["script"][4]["note"].get<std::string>().find("hidden"), std::string::npos) << r["script"][4];
 }
 
 TEST(ReportTest, AnUnreadableScriptStopsTheRunBeforeItStarts) {

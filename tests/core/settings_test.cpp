@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "tests/support/temp_dir.h"
 
@@ -67,7 +68,8 @@ TEST_F(SettingsTest, BadFilesAreErrorsNamingFileAndLine) {
         {"[pages]\nstore = \"https://a.example\"\ndeveloper = https://b\n", "settings.toml line 3"},
         {"[services]\n\nweather_host = 8080\n", "settings.toml line 3: services.weather_host must be a text"},
         {"[services]\nweather_host = \"https://w.example/weather\"\n", "line 2: services.weather_host must be a host"},
-        {"[pages]\nprivacy_policy = \"no scheme here\"\n", "line 2: pages.privacy_policy must be an address"},
+        {"[pages]\nprivacy_policy = \"no scheme here\"\n", "line 2: pages.privacy_policy must be an http, https"},
+        {"[pages]\nstore = \"javascript:alert(1)\"\n", "line 2: pages.store must be an http, https or market address"},
         {"pages = 3\n", "line 1: pages must be a table"},
         {"[culture]\ndecimal_separator = \"\"\n", "line 2: culture.decimal_separator"},
         {"[culture]\ngroup_separator = \".\"\n", "must differ"},
@@ -78,6 +80,20 @@ TEST_F(SettingsTest, BadFilesAreErrorsNamingFileAndLine) {
         EXPECT_NE(load.error.find(message), std::string::npos) << load.error;
         EXPECT_EQ(load.settings.storePageUrl, BuildSettings::defaults().storePageUrl);
     }
+}
+
+TEST_F(SettingsTest, APageTheSettingsTakeIsAPageTheOpenerOpens) {
+    Application::clearRecord();
+    for (const char* url : {"https://example.org/privacy", "http://example.org", "market://details?id=com.buslane",
+                            "MARKET://details?id=x", "itms-apps://apps.apple.com/app/id1", "file:///etc/passwd",
+                            "javascript:alert(1)", "market://", "mailto:someone@example.org", "https://a b"}) {
+        SCOPED_TRACE(url);
+        const SettingsLoad load = parseSettings(std::string("[pages]\nstore = \"") + url + "\"\n", "settings.toml");
+        EXPECT_EQ(load.ok(), Application::openUrl(url));
+    }
+    EXPECT_EQ(Application::openedUrls(), (std::vector<std::string>{"https://example.org/privacy", "http://example.org",
+                                                                   "market://details?id=com.buslane",
+                                                                   "MARKET://details?id=x"}));
 }
 
 TEST_F(SettingsTest, AMissingFileIsAnError) {

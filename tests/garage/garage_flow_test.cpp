@@ -1,3 +1,4 @@
+#include "core/scene_table.h"
 #include "tests/garage/garage_test_support.h"
 
 #include "core/entries.h"
@@ -11,9 +12,9 @@ namespace {
 class GarageFlowTest : public GarageTest {};
 
 TEST_F(GarageFlowTest, TheStartUpSceneOpensTheGarageAfterThreeSeconds) {
-    ASSERT_TRUE(engine.startScene(scenes::kStartupScene));
+    ASSERT_TRUE(engine.startScene(scene_table::kStartup));
     seconds(2.9);
-    EXPECT_EQ(engine.activeSceneIndex(), scenes::kStartupScene);
+    EXPECT_EQ(engine.activeSceneIndex(), scene_table::kStartup);
     seconds(0.2);
     EXPECT_EQ(engine.activeSceneName(), "MainMenu");
     EXPECT_EQ(engine.activeSceneIndex(), 1);
@@ -22,37 +23,37 @@ TEST_F(GarageFlowTest, TheStartUpSceneOpensTheGarageAfterThreeSeconds) {
 TEST_F(GarageFlowTest, APlayerBuysUpgradesAndPaintsAVehicleDrivesItAndComesBack) {
     // Money saved up from earlier runs.
     store->setInt(keys::currency, 8000);
-    ASSERT_TRUE(engine.startScene(scenes::kStartupScene));
+    ASSERT_TRUE(engine.startScene(scene_table::kStartup));
     seconds(3.1);
     ASSERT_EQ(engine.activeSceneName(), "MainMenu");
     frames(1);
 
-    press("PrivacyAccept");
-    press("Garage");
-    press("NextCar");
-    press("BuyCarButton");                     // PlayerCar2, 3000
-    press("UpgradeCarButton");
-    press("UpgradeTab");
-    press("SpeedUpgrade");                     // 800
-    press("SpeedUpgrade");                     // 800
-    press("BodyPaintTab");
+    tap("PrivacyAccept");
+    tap("Garage");
+    tap("NextCar");
+    tap("BuyCarButton");                     // PlayerCar2, 3000
+    tap("UpgradeCarButton");
+    tap("UpgradeTab");
+    tap("SpeedUpgrade");                     // 800
+    tap("SpeedUpgrade");                     // 800
+    tap("BodyPaintTab");
     frames(1);
-    press("PaintBlue");                        // 300, bought
+    tap("PaintBlue");                        // 300, bought
     frames(1);
-    press("PaintBlue");                        // and applied
-    press("RimTab");
+    tap("PaintBlue");                        // and applied
+    tap("RimTab");
     frames(1);
-    press("Wheel2Item");                       // 500, bought
+    tap("Wheel2Item");                       // 500, bought
     frames(1);
-    press("Wheel2Item");                       // and fitted
-    press("ShopBack");
-    press("SelectCarButton");
-    press("TwoWayMode");
-    press("HighwayDayButton");
+    tap("Wheel2Item");                       // and fitted
+    tap("ShopBack");
+    tap("SelectCarButton");
+    tap("TwoWayMode");
+    tap("HighwayDayButton");
     frames(1);
     EXPECT_EQ(text("CurrencyText"), "2600");
     seconds(3.1);
-    ASSERT_EQ(engine.activeSceneIndex(), scenes::kHighwayDayScene);
+    ASSERT_EQ(engine.activeSceneIndex(), scene_table::kHighwayDay);
 
     // What the run reads, through the store alone.
     const std::string car = "PlayerCar2(Clone)";
@@ -82,7 +83,7 @@ TEST_F(GarageFlowTest, APlayerBuysUpgradesAndPaintsAVehicleDrivesItAndComesBack)
     EXPECT_EQ(shownApplier().speedLevel(), 2);
     EXPECT_EQ(shownApplier().bodyColor, *paintColor("Blue"));
     EXPECT_FALSE(shown("PrivacyPolicy"));
-    press("Select");
+    tap("Select");
     EXPECT_EQ(text("TwoWayModeBestScore"), "BEST SCORE\n4321");
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/keys.h"
+#include "core/scene_table.h"
 #include "garage/main_menu_handler.h"
 #include "garage/mod_applier.h"
 #include "garage/mod_handler.h"
@@ -69,7 +70,7 @@ protected:
 
     /// Starts the garage and runs its first frame (the menu's start step runs there).
     void openGarage() {
-        ASSERT_TRUE(engine.startScene(scenes::kGarageScene));
+        ASSERT_TRUE(engine.startScene(scene_table::kMainMenu));
         frames(1);
     }
     void frames(int n) { engine.runFrames(n, kFrame); }
@@ -79,9 +80,11 @@ protected:
     Quelm_MainMenuHandler& garage() { return *scene().findObjectOfType<Quelm_MainMenuHandler>(); }
     Quelm_ModHandler& shop() { return *scene().findObjectOfType<Quelm_ModHandler>(); }
     UiSystem& ui() { return scene().system<UiSystem>(); }
-    /// Presses a button by name; fails the test when it cannot be pressed (hidden, covered).
-    void press(const std::string& button) {
-        EXPECT_TRUE(ui().press(button)) << "could not press " << button;
+    /// Taps a button by name at its drawn centre, as a finger would; fails the test when it
+    /// cannot be tapped there (hidden, covered, another widget on top).
+    void tap(const std::string& button) {
+        std::string why;
+        EXPECT_TRUE(ui().tapButton(button, &why)) << "could not tap " << button << ": " << why;
     }
 
     GameObject* object(const std::string& name) {

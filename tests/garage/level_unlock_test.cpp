@@ -12,8 +12,8 @@ protected:
         store->setInt(keys::privacy, 1);
         store->setInt(keys::currency, money);
         openGarage();
-        press("Select");
-        press("OneWayMode");
+        tap("Select");
+        tap("OneWayMode");
     }
     bool locked(int level) {
         const std::string n = std::to_string(level);
@@ -26,14 +26,17 @@ TEST_F(LevelUnlockTest, EachGroupSellsItsThreeLevelsInAnyOrder) {
     // a middle one: 3000 + 1000 + 2000.
     openLevels(6000);
     for (int level = 1; level <= 15; ++level) EXPECT_TRUE(locked(level)) << level;
-    press("BuyLevel15");
+    tap("BuyLevel15");
     EXPECT_EQ(money(), 3000);
     EXPECT_EQ(store->getInt(keys::level(15)), 1);
     EXPECT_FALSE(shown("LockLevel15")) << "hidden at once";
     EXPECT_FALSE(shown("BuyLevel15"));
     EXPECT_TRUE(shown("LevelBoughtPopup"));
-    press("BuyLevel1");
-    press("BuyLevel8");
+    // The message holds the page until it is closed (or goes by itself).
+    tap("LevelBoughtPopupClose");
+    tap("BuyLevel1");
+    seconds(2.1);
+    tap("BuyLevel8");
     EXPECT_EQ(money(), 0);
     EXPECT_EQ(store->getInt(keys::level(1)), 1);
     EXPECT_EQ(store->getInt(keys::level(8)), 1);
@@ -41,18 +44,18 @@ TEST_F(LevelUnlockTest, EachGroupSellsItsThreeLevelsInAnyOrder) {
     seconds(2.1);
     EXPECT_FALSE(shown("LevelBoughtPopup"));
     // What a play button under a bought level does is the scene choice.
-    press("PlayLevel15");
+    tap("PlayLevel15");
     EXPECT_TRUE(shown("LoadingScreen"));
 }
 
 TEST_F(LevelUnlockTest, ShortMoneyShowsThePopupAndChangesNothing) {
     openLevels(999);
-    press("BuyLevel4");
+    tap("BuyLevel4");
     EXPECT_TRUE(shown("LevelNotEnoughMoney"));
     EXPECT_EQ(money(), 999);
     EXPECT_FALSE(store->hasKey(keys::level(4)));
     EXPECT_TRUE(locked(4));
-    press("LevelNotEnoughMoneyClose");
+    tap("LevelNotEnoughMoneyClose");
     EXPECT_FALSE(shown("LevelNotEnoughMoney"));
 }
 

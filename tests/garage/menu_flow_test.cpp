@@ -1,3 +1,4 @@
+#include "core/scene_table.h"
 #include "tests/garage/garage_test_support.h"
 
 #include "core/settings.h"
@@ -36,20 +37,20 @@ protected:
 
 TEST_F(MenuFlowTest, OnePanelIsOpenAtATimeAndItsButtonClosesIt) {
     openAccepted();
-    press("Options");
+    tap("Options");
     EXPECT_EQ(openPanels(), std::vector<std::string>{"OptionsMenu"});
-    press("Credits");
+    tap("Credits");
     EXPECT_EQ(openPanels(), std::vector<std::string>{"CreditsMenu"});
-    press("CreditsMenuClose");
+    tap("CreditsMenuClose");
     EXPECT_TRUE(openPanels().empty());
-    press("Garage");
+    tap("Garage");
     EXPECT_EQ(openPanels(), std::vector<std::string>{"CarSelectionMenu"});
     EXPECT_FALSE(shown("Select")) << "the row hides once the player goes in";
     EXPECT_FALSE(shown("Garage"));
     EXPECT_FALSE(shown("quit"));
-    press("UpgradeCarButton");
+    tap("UpgradeCarButton");
     EXPECT_EQ(openPanels(), std::vector<std::string>{"UpgradeShop"});
-    press("ShopBack");
+    tap("ShopBack");
     EXPECT_EQ(openPanels(), std::vector<std::string>{"CarSelectionMenu"});
     garage().EnableMenuhere(garage().carSelectionMenu.get());
     EXPECT_TRUE(openPanels().empty()) << "a second press closes the open panel";
@@ -76,14 +77,14 @@ TEST_F(MenuFlowTest, TheOptionsPanelFollowsTheImageEffectSwitch) {
 TEST_F(MenuFlowTest, TheModePanelShowsTheBestScoresAsStoredEachTimeItOpens) {
     store->setInt(keys::bestScoreOneWay, 1234);
     openAccepted();
-    press("Select");
+    tap("Select");
     EXPECT_EQ(text("OneWayModeBestScore"), "BEST SCORE\n1234");
     EXPECT_EQ(text("BombModeBestScore"), "BEST SCORE\n0");
     store->setInt(keys::bestScoreTimeAttack, 77);
     store->setInt(keys::bestScoreBomb, 5);
-    press("ModeBack");  // reloads the garage
+    tap("ModeBack");  // reloads the garage
     frames(1);
-    press("Select");
+    tap("Select");
     EXPECT_EQ(text("TimeAttackModeBestScore"), "BEST SCORE\n77");
     EXPECT_EQ(text("BombModeBestScore"), "BEST SCORE\n5");
 }
@@ -96,20 +97,20 @@ TEST_F(MenuFlowTest, AModeAndASceneLeaveForThatSceneBehindTheLoadingScreen) {
     openGarage();
     EXPECT_TRUE(adverts.bannerShown(BannerSlot::smart()));
     EXPECT_FALSE(adverts.bannerShown({BannerSize::Large, BannerCorner::BottomLeft}));
-    press("Select");
-    press("TwoWayMode");
+    tap("Select");
+    tap("TwoWayMode");
     EXPECT_EQ(store->getInt(keys::selectedModeIndex), 1);
     EXPECT_EQ(openPanels(), std::vector<std::string>{"SceneSelectionMenu"});
     const int interstitials = adverts.interstitialCount();
-    press("HighwayNightButton");
+    tap("HighwayNightButton");
     EXPECT_EQ(openPanels(), std::vector<std::string>{"LoadingScreen"});
     EXPECT_EQ(adverts.interstitialCount(), interstitials + 1);
     EXPECT_TRUE(adverts.bannerShown({BannerSize::Large, BannerCorner::BottomLeft}));
     EXPECT_EQ(store->getInt(keys::selectedPlayerCarIndex), 2);
     seconds(2.9);
-    EXPECT_EQ(engine.activeSceneIndex(), scenes::kGarageScene);
+    EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
     seconds(0.2);
-    EXPECT_EQ(engine.activeSceneIndex(), scenes::kHighwayNightScene);
+    EXPECT_EQ(engine.activeSceneIndex(), scene_table::kHighwayNight);
 }
 
 TEST_F(MenuFlowTest, ASceneChoiceOutsideTheBuildListChangesNothing) {
@@ -119,7 +120,7 @@ TEST_F(MenuFlowTest, ASceneChoiceOutsideTheBuildListChangesNothing) {
     EXPECT_TRUE(log.contains("Scene choice 42 is not in the build list", LogLevel::Error));
     EXPECT_FALSE(shown("LoadingScreen"));
     seconds(3.5);
-    EXPECT_EQ(engine.activeSceneIndex(), scenes::kGarageScene);
+    EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
 }
 
 TEST_F(MenuFlowTest, ADifficultyCostsItsFeeAndStartsTheLapRace) {
@@ -135,9 +136,9 @@ TEST_F(MenuFlowTest, ADifficultyCostsItsFeeAndStartsTheLapRace) {
             store->setInt(keys::currency, c.fee + offset);
             store->setInt(keys::mullevel, 0);
             openAccepted();
-            press("Select");
-            press("LapRaceButton");
-            press(c.button);
+            tap("Select");
+            tap("LapRaceButton");
+            tap(c.button);
             frames(1);
             if (offset == 0) {
                 EXPECT_EQ(money(), 0);
@@ -147,7 +148,7 @@ TEST_F(MenuFlowTest, ADifficultyCostsItsFeeAndStartsTheLapRace) {
                 EXPECT_EQ(money(), c.fee - 1);
                 EXPECT_EQ(store->getInt(keys::mullevel), 0);
                 EXPECT_TRUE(shown("NotEnoughMoney"));
-                EXPECT_EQ(engine.activeSceneIndex(), scenes::kGarageScene);
+                EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
             }
         }
     }
@@ -165,34 +166,37 @@ TEST_F(MenuFlowTest, NoFeeIsTakenWhileThereIsNoLapRaceToLoad) {
 }
 
 TEST_F(MenuFlowTest, TheOutsideLinksOpenTheirConfiguredPages) {
-    BuildSettings settings = currentSettings();
-    const BuildSettings before = settings;
-    settings.storePageUrl = "https://store.example/buslane";
-    settings.developerPageUrl = "https://store.example/dev";
-    settings.privacyPolicyUrl = "https://example.org/privacy";
-    settings.siblingGameUrl = "https://store.example/other";
-    setCurrentSettings(settings);
+    const BuildSettings before = currentSettings();
+    // The store's own addresses, as a release's settings file names them.
+    const SettingsLoad load = parseSettings("[pages]\n"
+                                            "store = \"market://details?id=com.buslane\"\n"
+                                            "developer = \"market://dev?id=Buslane+Team\"\n"
+                                            "privacy_policy = \"https://example.org/privacy\"\n"
+                                            "sibling_game = \"https://store.example/other\"\n",
+                                            "release.toml");
+    ASSERT_TRUE(load.ok()) << load.error;
+    setCurrentSettings(load.settings);
     openGarage();
-    press("PrivacyRead");
-    press("PrivacyAccept");
-    press("Rate");
-    press("MoreGames");
-    press("SolvaneAd");
+    tap("PrivacyRead");
+    tap("PrivacyAccept");
+    tap("Rate");
+    tap("MoreGames");
+    tap("SolvaneAd");
     setCurrentSettings(before);
     EXPECT_EQ(Application::openedUrls(),
-              (std::vector<std::string>{"https://example.org/privacy", "https://store.example/buslane",
-                                        "https://store.example/dev", "https://store.example/other"}));
+              (std::vector<std::string>{"https://example.org/privacy", "market://details?id=com.buslane",
+                                        "market://dev?id=Buslane+Team", "https://store.example/other"}));
 }
 
 TEST_F(MenuFlowTest, QuittingAsksFirst) {
     openAccepted();
-    press("quit");
+    tap("quit");
     EXPECT_TRUE(shown("QuitPopup"));
-    press("QuitNo");
+    tap("QuitNo");
     EXPECT_FALSE(shown("QuitPopup"));
     EXPECT_EQ(Application::quitRequests(), 0);
-    press("quit");
-    press("QuitYes");
+    tap("quit");
+    tap("QuitYes");
     EXPECT_EQ(Application::quitRequests(), 1);
     EXPECT_TRUE(engine.quitRequested());
 }

@@ -18,9 +18,9 @@ protected:
         store->setInt(keys::privacy, 1);
         store->setInt(keys::currency, money);
         openGarage();
-        press("Garage");
-        press("UpgradeCarButton");
-        press(tab);
+        tap("Garage");
+        tap("UpgradeCarButton");
+        tap(tab);
         frames(1);
     }
     template <class T>
@@ -38,7 +38,7 @@ TEST_F(ShopTest, FiveSpeedLevelsAreBoughtOneByOneAndTheSixthPressChargesNothing)
     const float own = shownApplier().defMaxSpeed;
     EXPECT_EQ(text("SpeedUpgrade"), "800");
     for (int level = 1; level <= 5; ++level) {
-        press("SpeedUpgrade");
+        tap("SpeedUpgrade");
         frames(1);
         EXPECT_EQ(shownApplier().speedLevel(), level);
         EXPECT_EQ(money(), (5 - level) * price);
@@ -52,7 +52,7 @@ TEST_F(ShopTest, FiveSpeedLevelsAreBoughtOneByOneAndTheSixthPressChargesNothing)
     EXPECT_FALSE(object("SpeedUpgrade")->findChild("PriceTag")->activeSelf());
 
     store->setInt(keys::currency, 5000);
-    press("SpeedUpgrade");
+    tap("SpeedUpgrade");
     EXPECT_EQ(money(), 5000);
     EXPECT_EQ(shownApplier().speedLevel(), 5);
 
@@ -63,20 +63,20 @@ TEST_F(ShopTest, FiveSpeedLevelsAreBoughtOneByOneAndTheSixthPressChargesNothing)
 
 TEST_F(ShopTest, AnUpgradeNeedsItsPrice) {
     openShop("UpgradeTab", 599);
-    press("HandlingUpgrade");
+    tap("HandlingUpgrade");
     EXPECT_TRUE(shown("ShopNotEnoughMoney"));
     EXPECT_EQ(money(), 599);
     EXPECT_EQ(shownApplier().handlingLevel(), 0);
-    press("ShopNotEnoughMoneyClose");
+    tap("ShopNotEnoughMoneyClose");
     store->setInt(keys::currency, 600);
-    press("HandlingUpgrade");
+    tap("HandlingUpgrade");
     EXPECT_EQ(money(), 0);
     EXPECT_EQ(shownApplier().handlingLevel(), 1);
 }
 
 TEST_F(ShopTest, TheSirenIsBoughtOnceThenEachPressSwitchesItFreeOfCharge) {
     openShop("UpgradeTab", 1000);
-    press("SirenUpgrade");
+    tap("SirenUpgrade");
     frames(1);
     EXPECT_EQ(money(), 0);
     EXPECT_EQ(shop().sirenUpgradeLevel->text, "ON");
@@ -88,7 +88,7 @@ TEST_F(ShopTest, TheSirenIsBoughtOnceThenEachPressSwitchesItFreeOfCharge) {
     const std::string n = "PlayerCar1(Clone)";
     EXPECT_EQ(store->getInt(keys::sirenAttached(n)), 1);
     for (const char* expected : {"OFF", "ON", "OFF"}) {
-        press("SirenUpgrade");
+        tap("SirenUpgrade");
         frames(1);
         EXPECT_EQ(shop().sirenUpgradeLevel->text, expected);
         EXPECT_EQ(store->getInt(keys::sirenAttached(n)), std::string(expected) == "ON" ? 1 : 0);
@@ -99,15 +99,15 @@ TEST_F(ShopTest, TheSirenIsBoughtOnceThenEachPressSwitchesItFreeOfCharge) {
 
 TEST_F(ShopTest, NosAndTurboSwitchTheVehiclesExtrasOn) {
     openShop("UpgradeTab", 1500 + 1200);
-    press("NOSUpgrade");
-    press("TurboUpgrade");
+    tap("NOSUpgrade");
+    tap("TurboUpgrade");
     frames(1);
     EXPECT_EQ(money(), 0);
     EXPECT_TRUE(garage().currentCar->useNOS);
     EXPECT_TRUE(garage().currentCar->useTurbo);
     EXPECT_EQ(shop().nosUpgradeLevel->text, "ON");
     EXPECT_EQ(shop().turboUpgradeLevel->text, "ON");
-    press("NOSUpgrade");  // bought: the message again, nothing else
+    tap("NOSUpgrade");  // bought: the message again, nothing else
     EXPECT_EQ(money(), 0);
     EXPECT_TRUE(getBoolEntry(*store, keys::turbo("PlayerCar1(Clone)")));
 }
@@ -118,29 +118,29 @@ TEST_F(ShopTest, PaintIsBoughtPerVehicleAndAppliedWithTheNextPress) {
     EXPECT_EQ(store->getInt(keys::ownedColor(first, "White"), -1), 1) << "free paint is owned once its button shows";
     EXPECT_EQ(text("PaintWhite"), "UNLOCKED");
     EXPECT_EQ(text("PaintRed"), "300");
-    press("PaintRed");
+    tap("PaintRed");
     EXPECT_EQ(money(), 0);
     EXPECT_EQ(store->getInt(keys::ownedColor(first, "Red")), 1);
     EXPECT_NE(shownApplier().bodyColor, (Color{1.f, 0.f, 0.f, 1.f})) << "buying does not paint";
     frames(1);
     EXPECT_EQ(text("PaintRed"), "UNLOCKED");
     EXPECT_FALSE(object("PaintRed")->findChild("PriceTag")->activeSelf());
-    press("PaintRed");
+    tap("PaintRed");
     EXPECT_EQ(shownApplier().bodyColor, (Color{1.f, 0.f, 0.f, 1.f}));
     EXPECT_EQ(getColorEntry(*store, keys::bodyColor(first)), (Color{1.f, 0.f, 0.f, 1.f}));
     Renderer& body = *shownApplier().bodyRenderer;
     EXPECT_EQ(body.sharedMaterialAt(0)->color(), rgba(1.f, 0.f, 0.f, 1.f));
 
     // Not enough for another: nothing happens at all.
-    press("PaintBlue");
+    tap("PaintBlue");
     EXPECT_FALSE(store->hasKey(keys::ownedColor(first, "Blue")));
     EXPECT_FALSE(shown("ShopNotEnoughMoney"));
 
     // Another vehicle has paints of its own.
     store->setInt(keys::owned("PlayerCar2(Clone)"), 1);
-    press("ShopBack");
-    press("NextCar");
-    press("UpgradeCarButton");
+    tap("ShopBack");
+    tap("NextCar");
+    tap("UpgradeCarButton");
     frames(2);
     EXPECT_EQ(text("PaintRed"), "300");
     EXPECT_EQ(text("PaintWhite"), "UNLOCKED");
@@ -155,17 +155,17 @@ TEST_F(ShopTest, WheelsAreBoughtPerVehicleUnlessTheCatalogueUnlocksThem) {
     const std::string first = "PlayerCar1(Clone)";
     EXPECT_EQ(text("Wheel1Item"), "UNLOCKED") << "the free wheel";
     EXPECT_EQ(text("Wheel3Item"), std::to_string(price));
-    press("Wheel3Item");
+    tap("Wheel3Item");
     EXPECT_EQ(money(), 0);
     EXPECT_EQ(store->getInt(keys::ownedWheel(first, 2)), 1);
     EXPECT_FALSE(store->hasKey(keys::selectedWheel(first))) << "buying does not fit";
     frames(1);
-    press("Wheel3Item");
+    tap("Wheel3Item");
     frames(1);
     EXPECT_EQ(store->getInt(keys::selectedWheel(first), -1), 2);
     for (WheelCollider* w : garage().currentCar->wheels()) EXPECT_EQ(w->model->name(), "Wheel3(Clone)");
 
-    press("Wheel4Item");
+    tap("Wheel4Item");
     EXPECT_TRUE(shown("ShopNotEnoughMoney"));
     EXPECT_FALSE(store->hasKey(keys::ownedWheel(first, 3)));
 
@@ -174,9 +174,9 @@ TEST_F(ShopTest, WheelsAreBoughtPerVehicleUnlessTheCatalogueUnlocksThem) {
     wheels.wheels[4].unlocked = true;
     openShop("RimTab", 0);
     store->setInt(keys::owned("PlayerCar2(Clone)"), 1);
-    press("ShopBack");
-    press("NextCar");
-    press("UpgradeCarButton");
+    tap("ShopBack");
+    tap("NextCar");
+    tap("UpgradeCarButton");
     frames(1);
     wheels = before;
     EXPECT_EQ(text("Wheel5Item"), "UNLOCKED");
@@ -191,7 +191,7 @@ TEST_F(ShopTest, TheTabsShowTheirPageAndHighlightOnlyThePressedTab) {
     EXPECT_FALSE(shown("UpgradesClass"));
     EXPECT_EQ(tabColor("RimTab"), rgba(0.65f, 1.f, 0.f, 1.f));
     EXPECT_EQ(tabColor("BodyPaintTab"), normal);
-    press("UpgradeTab");
+    tap("UpgradeTab");
     EXPECT_TRUE(shown("UpgradesClass"));
     EXPECT_FALSE(shown("WheelClass"));
     EXPECT_EQ(tabColor("UpgradeTab"), rgba(0.65f, 1.f, 0.f, 1.f));

@@ -1,3 +1,4 @@
+#include "core/scene_table.h"
 #include "tests/garage/garage_test_support.h"
 
 #include "platform/audio/audio_source.h"
@@ -13,9 +14,9 @@ protected:
     /// The garage open on the vehicle page, showing the vehicle at index.
     void showVehicle(int index) {
         openGarage();
-        if (shown("PrivacyPolicy")) press("PrivacyAccept");
-        press("Garage");
-        for (int i = 0; i < carCount() && garage().carIndex != index; ++i) press("NextCar");
+        if (shown("PrivacyPolicy")) tap("PrivacyAccept");
+        tap("Garage");
+        for (int i = 0; i < carCount() && garage().carIndex != index; ++i) tap("NextCar");
     }
     int visibleVehicles() {
         int n = 0;
@@ -42,7 +43,7 @@ TEST_F(ShowroomTest, AFirstStartShowsTheFreeFirstVehicleOwnedAndSeedsTheStore) {
     EXPECT_TRUE(garage().mainMenuSoundtrack->isPlaying());
     EXPECT_TRUE(garage().mainMenuSoundtrack->ignoreListenerPause);
 
-    press("PrivacyAccept");
+    tap("PrivacyAccept");
     EXPECT_FALSE(shown("PrivacyPolicy"));
     EXPECT_EQ(store->getInt(keys::privacy), 1);
     openStore();
@@ -54,12 +55,12 @@ TEST_F(ShowroomTest, AFirstStartShowsTheFreeFirstVehicleOwnedAndSeedsTheStore) {
 
 TEST_F(ShowroomTest, NextAndPreviousWrapAroundAndShowOneVehicleAtATime) {
     showVehicle(0);
-    press("PreviousCar");
+    tap("PreviousCar");
     EXPECT_EQ(garage().carIndex, carCount() - 1);
     EXPECT_EQ(shownVehicle(), PlayerCarCatalog::instance().cars.back().templateName + "(Clone)");
-    press("NextCar");
+    tap("NextCar");
     EXPECT_EQ(garage().carIndex, 0);
-    press("NextCar");
+    tap("NextCar");
     EXPECT_EQ(garage().carIndex, 1);
     EXPECT_EQ(visibleVehicles(), 1);
     // An unowned vehicle offers its price and no way into the shop.
@@ -80,7 +81,7 @@ TEST_F(ShowroomTest, BuyingNeedsThePriceAndDoesNotSelect) {
         store->setInt(keys::currency, priceOf(1) + c.offset);
         store->setInt(keys::owned("PlayerCar2(Clone)"), 0);
         showVehicle(1);
-        press("BuyCarButton");
+        tap("BuyCarButton");
         EXPECT_EQ(store->getInt(keys::owned("PlayerCar2(Clone)")), c.bought ? 1 : 0);
         EXPECT_EQ(money(), c.bought ? 0 : priceOf(1) - 1);
         EXPECT_EQ(shown("CarNotEnoughMoney"), !c.bought);
@@ -88,7 +89,7 @@ TEST_F(ShowroomTest, BuyingNeedsThePriceAndDoesNotSelect) {
         EXPECT_EQ(shown("UpgradeCarButton"), c.bought);
         EXPECT_FALSE(store->hasKey(keys::selectedPlayerCarIndex));
         if (!c.bought) {
-            press("CarNotEnoughMoneyClose");
+            tap("CarNotEnoughMoneyClose");
             EXPECT_FALSE(shown("CarNotEnoughMoney"));
         }
     }
@@ -108,28 +109,37 @@ TEST_F(ShowroomTest, OnlyAnOwnedVehicleIsStoredAsSelected) {
     garage().SelectCarhere();
     EXPECT_EQ(store->getInt(keys::selectedPlayerCarIndex), 0) << "not owned: the earlier choice stands";
     // Leaving for a scene stores the shown vehicle the same way.
-    garage().SelectScenehere(scenes::kHighwayDayScene);
+    garage().SelectScenehere(scene_table::kHighwayDay);
     EXPECT_EQ(store->getInt(keys::selectedPlayerCarIndex), 0);
 
     openStore();
     store->setInt(keys::owned("PlayerCar4(Clone)"), 1);
     showVehicle(3);
-    press("SelectCarButton");
+    tap("SelectCarButton");
     EXPECT_EQ(store->getInt(keys::selectedPlayerCarIndex), 3);
     EXPECT_TRUE(shown("ModeSelectionMenu")) << "selecting goes on to the modes";
 }
 
-TEST_F(ShowroomTest, AStoredVehicleOutsideTheCatalogueOpensOnTheFirst) {
-    for (int stored : {-1, 99}) {
-        SCOPED_TRACE(stored);
-        store->setInt(keys::selectedPlayerCarIndex, stored);
+TEST_F(ShowroomTest, AStoredVehicleOutsideTheCatalogueOrNotOwnedOpensOnTheFirst) {
+    struct Case {
+        int stored;
+        const char* says;
+    };
+    for (const Case c : {Case{-1, "is outside the catalogue"}, Case{99, "is outside the catalogue"},
+                         Case{3, "Stored vehicle 3 is not owned"}}) {
+        SCOPED_TRACE(c.stored);
+        store->setInt(keys::selectedPlayerCarIndex, c.stored);
         LogCapture log;
         openGarage();
         EXPECT_EQ(garage().carIndex, 0);
         EXPECT_EQ(shownVehicle(), "PlayerCar1(Clone)");
-        EXPECT_TRUE(log.contains("is not in the catalogue", LogLevel::Warning));
-        EXPECT_EQ(store->getInt(keys::selectedPlayerCarIndex), stored) << "kept until the player chooses";
+        EXPECT_TRUE(log.contains(c.says, LogLevel::Warning));
+        EXPECT_EQ(store->getInt(keys::selectedPlayerCarIndex), c.stored) << "kept until the player chooses";
     }
+    // Bought, it is what the garage opens on.
+    store->setInt(keys::owned("PlayerCar4(Clone)"), 1);
+    openGarage();
+    EXPECT_EQ(shownVehicle(), "PlayerCar4(Clone)");
 }
 
 TEST_F(ShowroomTest, AnUnlockedOrFreeVehicleIsOwnedTheFirstTimeItIsShown) {
@@ -158,10 +168,10 @@ TEST_F(ShowroomTest, ShownVehiclesStandOnTheFloorAtTheSpawnPoint) {
 
 TEST_F(ShowroomTest, ZoomNarrowsTheViewForASecondAndSwapsItsButtons) {
     openGarage();
-    press("PrivacyAccept");
+    tap("PrivacyAccept");
     Camera& cam = *garage().mainCam;
     ASSERT_FLOAT_EQ(cam.fieldOfView, 40.f);
-    press("zoonbuttonOn");
+    tap("zoonbuttonOn");
     EXPECT_FALSE(shown("UICanvas"));
     seconds(0.95);
     EXPECT_GT(cam.fieldOfView, 30.f);
@@ -174,12 +184,28 @@ TEST_F(ShowroomTest, ZoomNarrowsTheViewForASecondAndSwapsItsButtons) {
     EXPECT_TRUE(shown("zoombuttonoff"));
     EXPECT_FALSE(shown("zoonbuttonOn"));
 
-    press("zoombuttonoff");
+    tap("zoombuttonoff");
     EXPECT_TRUE(shown("UICanvas"));
     seconds(1.1);
     EXPECT_GE(cam.fieldOfView, 40.f);
     seconds(0.5);
     EXPECT_TRUE(shown("zoonbuttonOn"));
+}
+
+TEST_F(ShowroomTest, ZoomTakesTapsOnTheSeeThroughVehicleAndShopPages) {
+    openGarage();
+    tap("PrivacyAccept");
+    for (const char* way : {"Garage", "UpgradeCarButton"}) {
+        SCOPED_TRACE(way);
+        tap(way);
+        tap("zoonbuttonOn");
+        EXPECT_FALSE(shown("UICanvas"));
+        seconds(1.6);
+        tap("zoombuttonoff");
+        EXPECT_TRUE(shown("UICanvas"));
+        seconds(1.6);
+    }
+    EXPECT_TRUE(shown("UpgradeShop")) << "the page the look was taken from";
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ TEST_F(GamePlayHandlerTest, SpawnsTheStoredVehicleRollingAndPaintsItFromItsSlot)
                           {6, "PlayerCar7(Clone)", keys::paintD, 4, &Quelm_GamePlayHandler::mat6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        store->setInt(keys::owned(c.name), 1);
         store->setInt(keys::selectedPlayerCarIndex, c.vehicle);
         store->setInt(c.slot, c.scheme);
         loadRun(1);
@@ -156,16 +157,29 @@ TEST_F(GamePlayHandlerTest, BombModeDrivesThePaintedBombBusWhateverTheStoredVehi
     for (const MaterialRef& m : bodyPaint()) EXPECT_EQ(m, gamePlay()->mat7bomb[2]);
 }
 
-TEST_F(GamePlayHandlerTest, AStoredVehicleOutsideTheCatalogueFallsBackToTheFirst) {
-    LogCapture log;
-    store->setInt(keys::selectedPlayerCarIndex, 42);
-    store->setInt(keys::paintX, 9);  // no such scheme either
-    loadRun(0);
-    frames(1);
-    EXPECT_EQ(scene().findWithTag("Player")->name(), "PlayerCar1(Clone)");
-    EXPECT_TRUE(log.contains("Stored vehicle index 42 is outside the vehicle catalogue", LogLevel::Warning));
-    EXPECT_TRUE(log.contains("Paint slot \"x\" holds 9", LogLevel::Warning));
-    for (const MaterialRef& m : bodyPaint()) EXPECT_EQ(m, gamePlay()->mat[0]);
+TEST_F(GamePlayHandlerTest, AStoredVehicleOutsideTheCatalogueOrNotOwnedFallsBackToTheFirst) {
+    struct Case {
+        int stored;
+        const char* says;
+    };
+    // PlayerCar5 costs 15000 and was never bought; an old save or a hand-edited store can
+    // still point at it.
+    for (const Case c : {Case{42, "Stored vehicle 42 is outside the catalogue"},
+                         Case{-3, "Stored vehicle -3 is outside the catalogue"},
+                         Case{4, "Stored vehicle 4 is not owned"}}) {
+        SCOPED_TRACE(c.stored);
+        store->setInt(keys::selectedPlayerCarIndex, c.stored);
+        store->setInt(keys::paintX, 9);  // no such scheme either
+        LogCapture log;
+        loadRun(0);
+        frames(1);
+        EXPECT_EQ(scene().findWithTag("Player")->name(), "PlayerCar1(Clone)");
+        EXPECT_EQ(gamePlay()->selectedCarIndex, 0);
+        EXPECT_TRUE(log.contains(c.says, LogLevel::Warning));
+        EXPECT_TRUE(log.contains("Paint slot \"x\" holds 9", LogLevel::Warning));
+        EXPECT_EQ(log.count(LogLevel::Warning), 2u) << "one line for the vehicle, one for the paint";
+        for (const MaterialRef& m : bodyPaint()) EXPECT_EQ(m, gamePlay()->mat[0]);
+    }
 }
 
 TEST_F(GamePlayHandlerTest, NightSwitchesTheLowBeamsOn) {
@@ -196,7 +210,7 @@ TEST_F(GamePlayHandlerTest, PauseAndResumeWithTheirAdverts) {
     drive(80.f, 10);
     ads->clear();
 
-    ASSERT_TRUE(button("GameplayCanvas/Pause").press());
+    ASSERT_TRUE(tap("GameplayCanvas/Pause"));
     EXPECT_TRUE(gamePlay()->paused);
     EXPECT_EQ(pausedEvents, 1);
     EXPECT_EQ(engine.time().timeScale, 0.f);
@@ -211,7 +225,7 @@ TEST_F(GamePlayHandlerTest, PauseAndResumeWithTheirAdverts) {
     EXPECT_EQ(AudioListener::current()->volume(), volume) << "no fade while paused";
 
     ads->clear();
-    ASSERT_TRUE(button("PauseCanvas/PausedButtons/Resume").press());
+    ASSERT_TRUE(tap("PauseCanvas/PausedButtons/Resume"));
     EXPECT_FALSE(gamePlay()->paused);
     EXPECT_EQ(resumedEvents, 1);
     EXPECT_EQ(engine.time().timeScale, 1.f);
@@ -226,12 +240,12 @@ TEST_F(GamePlayHandlerTest, PauseAndResumeWithTheirAdverts) {
 TEST_F(GamePlayHandlerTest, OptionsPagesAndTheCameraCycle) {
     loadRun(0);
     untilStarted();
-    ASSERT_TRUE(button("GameplayCanvas/Pause").press());
-    ASSERT_TRUE(button("PauseCanvas/PausedButtons/Options").press());
+    ASSERT_TRUE(tap("GameplayCanvas/Pause"));
+    ASSERT_TRUE(tap("PauseCanvas/PausedButtons/Options"));
     EXPECT_TRUE(shown("OptionsMenu"));
     EXPECT_FALSE(shown("OptionsMenu_PP"));
     EXPECT_FALSE(shown("PausedButtons"));
-    ASSERT_TRUE(button("PauseCanvas/OptionsMenu/Back").press());
+    ASSERT_TRUE(tap("PauseCanvas/OptionsMenu/Back"));
     EXPECT_FALSE(shown("OptionsMenu"));
     EXPECT_TRUE(shown("PausedButtons"));
 
@@ -251,8 +265,8 @@ TEST_F(GamePlayHandlerTest, OptionsPagesAndTheCameraCycle) {
     EXPECT_EQ(camera->mode, RunCameraMode::Top);
     options->ChangeCamera();
     EXPECT_EQ(camera->mode, RunCameraMode::ThirdPerson);
-    ASSERT_TRUE(button("PauseCanvas/PausedButtons/Resume").press());
-    ASSERT_TRUE(button("GameplayCanvas/Camera").press());
+    ASSERT_TRUE(tap("PauseCanvas/PausedButtons/Resume"));
+    ASSERT_TRUE(tap("GameplayCanvas/Camera"));
     EXPECT_EQ(camera->mode, RunCameraMode::FirstPerson);
 }
 
@@ -354,12 +368,21 @@ TEST_F(GamePlayHandlerTest, TheFifthChoiceKeepsTheBestScoreOfTheAuthoredMode) {
     EXPECT_EQ(stored(keys::totalPlayedCount), 1);
 }
 
+TEST_F(GamePlayHandlerTest, CountersStopAtTheTopInsteadOfWrapping) {
+    store->setInt(keys::totalPlayedCount, std::numeric_limits<std::int32_t>::max());
+    loadRun(0);
+    untilStarted();
+    player()->OnGameOver();
+    frames(60);
+    EXPECT_EQ(stored(keys::totalPlayedCount), std::numeric_limits<std::int32_t>::max());
+}
+
 TEST_F(GamePlayHandlerTest, RestartReloadsTheRunAndTheSceneLoadClearsThePause) {
     loadRun(0);
     untilStarted();
-    ASSERT_TRUE(button("GameplayCanvas/Pause").press());
+    ASSERT_TRUE(tap("GameplayCanvas/Pause"));
     ads->clear();
-    ASSERT_TRUE(button("PauseCanvas/PausedButtons/Restart").press());
+    ASSERT_TRUE(tap("PauseCanvas/PausedButtons/Restart"));
     EXPECT_EQ(adverts(), (std::vector<std::string>{"hide large banner, bottom left", "hide large banner, bottom left",
                                                    "show interstitial"}));
     const Ref<Quelm_GamePlayHandler> before(gamePlay());
@@ -387,10 +410,10 @@ TEST_F(GamePlayHandlerTest, ThePauseMenusGarageButtonCreditsTheRunMoneyOnce) {
     store->setInt(keys::money, 15);
     loadRun(0);
     untilStarted();
-    ASSERT_TRUE(button("GameplayCanvas/Pause").press());
+    ASSERT_TRUE(tap("GameplayCanvas/Pause"));
     ads->clear();
     auto* options = scene().findObjectOfType<Quelm_OptionsHandler>();
-    ASSERT_TRUE(button("PauseCanvas/PausedButtons/MainMenu").press());
+    ASSERT_TRUE(tap("PauseCanvas/PausedButtons/MainMenu"));
     EXPECT_EQ(stored(keys::currency), 315);
     EXPECT_EQ(stored(keys::money), 0) << "credited, so cleared";
     EXPECT_EQ(adverts(), (std::vector<std::string>{"hide large banner, bottom left", "show interstitial"}));
@@ -402,8 +425,8 @@ TEST_F(GamePlayHandlerTest, ThePauseMenusGarageButtonCreditsTheRunMoneyOnce) {
     // A later run without hits has nothing to credit.
     loadRun(0);
     untilStarted();
-    ASSERT_TRUE(button("GameplayCanvas/Pause").press());
-    ASSERT_TRUE(button("PauseCanvas/PausedButtons/MainMenu").press());
+    ASSERT_TRUE(tap("GameplayCanvas/Pause"));
+    ASSERT_TRUE(tap("PauseCanvas/PausedButtons/MainMenu"));
     EXPECT_EQ(stored(keys::currency), 315);
 }
 

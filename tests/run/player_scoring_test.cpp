@@ -200,7 +200,7 @@ TEST_F(PlayerScoringTest, APausedRunCountsNothing) {
     untilStarted();
     drive(90.f, 20);
     Quelm_PlayerHandler& p = *player();
-    ASSERT_TRUE(button("GameplayCanvas/Pause").press());
+    ASSERT_TRUE(tap("GameplayCanvas/Pause"));
     frames(1);
     EXPECT_EQ(engine.time().timeScale, 0.f);
     const float score = p.score, distance = p.distance, fast = p.highSpeedTotal, combo = p.combo;

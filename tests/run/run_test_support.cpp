@@ -9,6 +9,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/traffic/traffic_car.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_system.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicles.h"
 #include "scenes/build_list.h"
@@ -123,6 +124,13 @@ Button& RunTest::button(std::string_view path) {
     GameObject* o = scene().find(path);
     EXPECT_NE(o, nullptr) << path;
     return *o->getComponent<Button>();
+}
+
+bool RunTest::tap(std::string_view path) {
+    std::string why;
+    const bool tapped = scene().system<UiSystem>().tapButton(path, &why);
+    EXPECT_TRUE(tapped) << "could not tap " << path << ": " << why;
+    return tapped;
 }
 
 }  // namespace bl::testing

@@ -77,6 +77,9 @@ protected:
     GameObject& park(Vec3 at, const char* templateName = "TrafficCar1");
     /// A button of the run's screens by path ("GameplayCanvas/Pause").
     Button& button(std::string_view path);
+    /// Taps that button at its drawn centre, as a finger would; false (and a test failure
+    /// naming why) when something else would take the touch.
+    bool tap(std::string_view path);
     int stored(std::string_view key) const { return store->getInt(key); }
     std::vector<std::string> adverts() const { return ads->described(); }
 

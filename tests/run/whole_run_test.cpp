@@ -65,7 +65,7 @@ protected:
         const int currency = kStartingMoney + milestoneMoney() + results->moneyPaid();
         EXPECT_EQ(stored(keys::currency), currency);
 
-        ASSERT_TRUE(button("PauseCanvas/PausedButtons/MainMenu").press());
+        ASSERT_TRUE(tap("PauseCanvas/PausedButtons/MainMenu"));
         frames(1);
         EXPECT_EQ(engine.activeSceneIndex(), 1);
         EXPECT_EQ(stored(keys::currency), currency + money);
@@ -140,8 +140,8 @@ TEST_F(WholeRunTest, TheFifthChoiceNeverEndsAndLeavesThroughThePauseMenu) {
     const int money = player()->money;
     const int bonus = milestoneMoney();
     EXPECT_EQ(stored(keys::money), money);
-    ASSERT_TRUE(button("GameplayCanvas/Pause").press());
-    ASSERT_TRUE(button("PauseCanvas/PausedButtons/MainMenu").press());
+    ASSERT_TRUE(tap("GameplayCanvas/Pause"));
+    ASSERT_TRUE(tap("PauseCanvas/PausedButtons/MainMenu"));
     frames(1);
     EXPECT_EQ(engine.activeSceneIndex(), 1);
     EXPECT_EQ(deaths, 0);

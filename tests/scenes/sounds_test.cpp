@@ -16,8 +16,8 @@ TEST(SoundsTest, GeneratedSoundsAndMusicAreMadeOnceAudibleAndUnclippedAndLoopsCl
         bool loops;
     };
     const Case cases[] = {
-        {"engine", sounds::engineLoop, true},  {"horn", sounds::horn, true},
-        {"siren", sounds::siren, true},        {"crash", sounds::crash, false},
+        {"engine", sounds::engineLoop, true},    {"horn", sounds::horn, true},
+        {"siren", sounds::siren, true},          {"crash", sounds::crash, false},
         {"chime", sounds::nearMissChime, false}, {"menu", music::menuMusic, true},
         {"run", music::runMusic, true},
     };
@@ -35,8 +35,10 @@ TEST(SoundsTest, GeneratedSoundsAndMusicAreMadeOnceAudibleAndUnclippedAndLoopsCl
         EXPECT_GT(peak, 0.3f) << c.name;
         EXPECT_LE(peak, 0.9f) << c.name;
         // Where a loop meets itself the step is no bigger than anywhere inside it.
-        if (c.loops) EXPECT_LE(std::fabs(s.front() - s.back()), steepest) << c.name << " clicks at its loop";
-        else EXPECT_LT(std::fabs(s.front()) + std::fabs(s.back()), 0.01f) << c.name << " clicks at its ends";
+        if (c.loops)
+            EXPECT_LE(std::fabs(s.front() - s.back()), steepest) << c.name << " clicks at its loop";
+        else
+            EXPECT_LT(std::fabs(s.front()) + std::fabs(s.back()), 0.01f) << c.name << " clicks at its ends";
     }
 }
 

@@ -34,10 +34,11 @@ bool GlRenderDevice::init(const GlDeviceOptions& options) {
 void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
     stats_ = {};
     const Scene* scene = engine.hasScene() ? &engine.activeScene() : nullptr;
-    if (scene != lastScene_) {
+    // By serial, not address: a new scene often lands where the old one stood.
+    if (const std::uint64_t serial = scene ? scene->serial() : 0; serial != lastScene_) {
         // A new scene: meshes only the old one held can go.
         meshes_.collect();
-        lastScene_ = scene;
+        lastScene_ = serial;
     }
     const Camera* camera = scene ? Camera::main(*scene) : nullptr;
     buildFrameView(world, camera, size_, view_, lightScratch_);

@@ -3,6 +3,7 @@
 // particles, world text), its screens and the advert placeholders into the current GL ES 3
 // context. Made by the window once its context is current; a headless run never makes one.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,6 +50,8 @@ public:
 
     const FrameStats& stats() const { return stats_; }
     const Font& font() const { return font_; }
+    /// Meshes uploaded and still kept on the GPU.
+    std::size_t meshesOnGpu() const { return meshes_.size(); }
 
 private:
     GlRenderDevice() = default;
@@ -65,7 +68,8 @@ private:
     FrameView view_;
     AdOverlayLook adLook_;
     std::vector<std::pair<float, const Light*>> lightScratch_;
-    const Scene* lastScene_ = nullptr;
+    /// The serial of the scene drawn last (0: none yet).
+    std::uint64_t lastScene_ = 0;
     FrameStats stats_;
 };
 

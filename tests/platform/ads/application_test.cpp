@@ -16,7 +16,7 @@ protected:
     }
 };
 
-TEST_F(ApplicationTest, OnlyHttpAndHttpsAddressesAreOpened) {
+TEST_F(ApplicationTest, OnlyHttpHttpsAndStoreAddressesAreOpened) {
     struct Case {
         const char* url;
         bool opens;
@@ -28,7 +28,9 @@ TEST_F(ApplicationTest, OnlyHttpAndHttpsAddressesAreOpened) {
         {"ftp://example.com/file", false},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
-        {"market://details?id=x", false},
+        {"market://details?id=x", true},
+        {"market://", false},
+        {"intent://details#Intent;end", false},
         {"https://", false},
         {"https:///path", false},
         {"https://example.com/a b", false},
@@ -42,7 +44,8 @@ TEST_F(ApplicationTest, OnlyHttpAndHttpsAddressesAreOpened) {
         EXPECT_EQ(logs.contains("Refused", LogLevel::Error), !c.opens) << c.url;
     }
     const std::vector<std::string> opened = {"https://play.google.com/store/apps/details?id=com.buslane",
-                                             "http://example.com/privacy", "HTTPS://EXAMPLE.COM"};
+                                             "http://example.com/privacy", "HTTPS://EXAMPLE.COM",
+                                             "market://details?id=x"};
     EXPECT_EQ(Application::openedUrls(), opened);
 }
 

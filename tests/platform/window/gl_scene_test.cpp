@@ -133,6 +133,19 @@ TEST_F(GlSceneTest, PlayingParticlesAndWorldTextDrawPixels) {
     EXPECT_GT(countDifferent(0.5f, 0.f, 1.f, 1.f, {0, 0, 0}), 30) << "no world text drawn";
 }
 
+TEST_F(GlSceneTest, ANewSceneFreesTheMeshesOnlyTheOldOneDrew) {
+    camera({0.f, 0.f, -10.f}, {0.f, 0.f, 0.f});
+    shapes::part(scene(), "Tube", meshes::makeCylinder(7), {0.f, 0.f, 0.f}, Vec3(2.f), Material::create("Red", colors::red));
+    draw();
+    ASSERT_EQ(device_->meshesOnGpu(), 1u);
+    const Scene* before = &scene();
+    // The same definition again: the new scene is often made where the old one stood.
+    ASSERT_TRUE(engine.loadScene(0));
+    draw();
+    draw();
+    EXPECT_EQ(device_->meshesOnGpu(), 0u) << (&scene() == before ? "at the same address" : "at a new address");
+}
+
 TEST_F(GlSceneTest, NoCameraClearsToBlackWithoutFailing) {
     shapes::box(scene(), "Box", Vec3(0.f), Vec3(1.f), Material::create("Red", colors::red));
     draw();

@@ -73,13 +73,13 @@ protected:
         options.audio = false;
     }
     int run() {
-        return window::WindowedLoop::run(engine, options, [this](window::ExitReason r, bool final) {
-            calls.push_back({r, final});
-        });
+        return window::WindowedLoop::run(
+            engine, options, [this](window::ExitReason r, bool final) { calls.push_back({r, final}); }, &stats);
     }
 
     Engine engine;
     window::LoopOptions options;
+    window::LoopStats stats;
     std::vector<std::pair<window::ExitReason, bool>> calls;
 };
 
@@ -93,7 +93,9 @@ TEST_F(WindowedLoopTest, ScreenshotRunWritesThePictureEndsAndHandsTheEngineBackH
     EXPECT_EQ(calls[0].first, window::ExitReason::QuitRequested);
     EXPECT_TRUE(calls[0].second);
     EXPECT_GT(engine.time().frameCount, 1);
-    EXPECT_GT(engine.time().realtimeSinceStartup, 0.09);
+    EXPECT_EQ(stats.frames, engine.time().frameCount);
+    // The picture is taken once the loop's clock says so, however loaded the machine is.
+    EXPECT_GE(stats.seconds, 0.1);
     // The GL device went with its context; the engine can go on headless.
     EXPECT_NE(dynamic_cast<HeadlessRenderDevice*>(&engine.service<RenderService>().device()), nullptr);
     engine.runFrame(1.0 / 60.0);

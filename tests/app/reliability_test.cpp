@@ -1,0 +1,267 @@
+// The game under attack: broken command lines, a second copy on one save, signals, kills at
+// random moments and long logs. Each case is one a player or a script really met.
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "app/game.h"
+#include "app/options.h"
+#include "platform/engine/log.h"
+#include "platform/store/save_store.h"
+#include "tests/support/temp_dir.h"
+
+namespace bl::app {
+namespace {
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(ReliabilityTest, CommandLinesThatWouldRunNothingOrTheWrongThingAreRefused) {
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir / "folder");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--seconds", "1e99"}, "longer"},
+        {{"--seconds", "1e-9"}, "shorter than one frame"},
+        {{"--headless", "--screenshot", "x.png"}, "needs a window"},
+        {{"--save", ""}, "empty"},
+        {{"--save", (dir / "folder").string()}, "folder"},
+        {{"--save", (dir / "pipe").string()}, "not a regular file"},
+        {{"--if-save-in-use", "maybe"}, "--if-save-in-use"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        ParsedOptions p = parseOptions(c.args);
+        ASSERT_TRUE(p.exitCode);
+        EXPECT_EQ(*p.exitCode, 2);
+        EXPECT_NE(p.message.find(c.says), std::string::npos) << p.message;
+    }
+}
+
+TEST(ReliabilityTest, EchoedInputIsCappedAndCannotSteerTheTerminal) {
+    const std::string verb = "\x1b[2J\x1b]0;owned\x07" + std::string(1 << 20, 'A');
+    ParsedOptions p = parseOptions({"--frames", verb});
+    ASSERT_TRUE(p.exitCode);
+    EXPECT_LT(p.message.size(), 600u);
+    EXPECT_EQ(p.message.find('\x1b'), std::string::npos);
+    EXPECT_EQ(p.message.find('\x07'), std::string::npos);
+    EXPECT_NE(p.message.find("\\x1b"), std::string::npos) << p.message;
+
+    ParsedOptions unknown = parseOptions({"--" + verb});
+    EXPECT_LT(unknown.message.size(), 600u);
+    EXPECT_EQ(unknown.message.find('\x1b'), std::string::npos);
+}
+
+class GameRunTest : public ::testing::Test {
+protected:
+    GameRunTest() { log::setEcho(false); }
+    ~GameRunTest() override { log::setEcho(true); }
+    Options headless() const {
+        Options o;
+        o.headless = true;
+        o.savePath = dir / "save.db";
+        o.frames = 5;
+        return o;
+    }
+    testing::TempDir dir;
+};
+
+TEST_F(GameRunTest, AnUnwritableReportIsFoundBeforeTheRun) {
+    Options o = headless();
+    o.reportPath = (dir / "no/such/folder/report.json").string();
+    EXPECT_EQ(runGame(o), 2);
+    EXPECT_FALSE(std::filesystem::exists(*o.savePath));
+}
+
+TEST_F(GameRunTest, ASecondCopyOnOneSaveEndsOrPlaysWithoutSaving) {
+    auto first = SaveStore::open(dir / "save.db");
+    first->setInt("Currency", 677);
+    ASSERT_TRUE(first->flush());
+
+    Options o = headless();
+    EXPECT_EQ(runGame(o), 3);
+
+    o.playWhenSaveInUse = true;
+    o.reportPath = (dir / "report.json").string();
+    EXPECT_EQ(runGame(o), 4);  // played, and said that nothing was saved
+    const std::string report = readFile(dir / "report.json");
+    EXPECT_NE(report.find("\"saved\": false"), std::string::npos);
+    EXPECT_NE(report.find("677"), std::string::npos);  // the progress was shown
+    first.reset();
+    EXPECT_EQ(SaveStore::open(dir / "save.db")->getInt("Currency"), 677);
+}
+
+TEST_F(GameRunTest, AListingNeverWritesThePlayersSave) {
+    Options o = headless();
+    o.listButtons = true;
+    o.frames = 30;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(runGame(o), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(std::filesystem::exists(*o.savePath));
+}
+
+// The child runs the game; the parent is free to signal or kill it. fork keeps the test in
+// one program, with no path to a binary to find.
+pid_t startGame(const Options& o) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        log::setEcho(false);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        _exit(runGame(o));
+    }
+    return pid;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(GameRunTest, SigintAndSigtermSaveWriteTheReportAndSaySoInTheStatus) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        Options o = headless();
+        o.frames.reset();  // until stopped
+        o.scene = "HighwayDay";
+        o.autopilot = true;
+        o.reportPath = (dir / "report.json").string();
+        std::filesystem::remove(*o.reportPath);
+        const pid_t pid = startGame(o);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        kill(pid, signal);
+        EXPECT_EQ(waitFor(pid), 128 + signal);
+        const std::string report = readFile(dir / "report.json");
+        EXPECT_NE(report.find("\"trafficRuns\""), std::string::npos);
+        EXPECT_NE(report.find("\"saved\": true"), std::string::npos);
+    }
+}
+
+// What the trace says was on disk at the moment of the kill, against what is on disk.
+struct TraceCheck {
+    std::map<std::string, std::string> done;     // every key's value as of the last finished commit
+    std::map<std::string, std::string> pending;  // the commit begun after it, if any
+};
+
+TraceCheck readTrace(const std::filesystem::path& trace) {
+    TraceCheck out;
+    std::ifstream in(trace);
+    std::string line;
+    std::map<std::string, std::string> begun;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string what, sequence, pair;
+        words >> what >> sequence;
+        if (what == "begin") {
+            begun.clear();
+            while (words >> pair) {
+                const auto eq = pair.find('=');
+                begun[pair.substr(0, eq)] = pair.substr(eq + 1);
+            }
+            out.pending = begun;
+        } else if (what == "done") {
+            for (const auto& [k, v] : begun) out.done[k] = v;
+            out.pending.clear();
+        }
+    }
+    return out;
+}
+
+std::map<std::string, std::string> onDisk(const std::filesystem::path& save, std::string& integrity) {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr);
+    if (sqlite3_step(s) == SQLITE_ROW) integrity = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_prepare_v2(db, "SELECT key, value FROM entries", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return rows;
+}
+
+TEST_F(GameRunTest, KilledAtRandomMomentsTheGameLosesNoCommittedProgress) {
+    // A garage visit that spends and a run that earns, killed over and over on one save.
+    std::ofstream(dir / "script.txt") << "3.5 press PrivacyAccept\n4 press Garage\n5 press UpgradeCarButton\n"
+                                         "6 press UpgradeTab\n7 press BrakeUpgrade\n8 press BodyPaintTab\n"
+                                         "9 press PaintRed\n10 press ShopBack\n11 press SelectCarButton\n"
+                                         "12 press TimeAttackMode\n13 press HighwayDayButton\n126 press MainMenu\n";
+    std::mt19937 random(7);
+    const int rounds = 50;
+    int roundsWithCommits = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        Options o = headless();
+        o.frames.reset();
+        o.autopilot = true;
+        o.scriptPath = dir / "script.txt";
+        o.commitTracePath = dir / "trace.txt";
+        std::filesystem::remove(dir / "trace.txt");
+        const pid_t pid = startGame(o);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 600)(random)));
+        kill(pid, SIGKILL);
+        waitFor(pid);
+
+        std::string integrity;
+        const auto disk = onDisk(dir / "save.db", integrity);
+        if (!std::filesystem::exists(dir / "save.db")) continue;  // killed before the first open
+        ASSERT_EQ(integrity, "ok");
+        const TraceCheck trace = readTrace(dir / "trace.txt");
+        roundsWithCommits += trace.done.empty() ? 0 : 1;
+        for (const auto& [key, value] : trace.done) {
+            const auto it = disk.find(key);
+            ASSERT_NE(it, disk.end()) << key << " was committed and is gone";
+            const auto later = trace.pending.find(key);
+            const bool fromLaterCommit = later != trace.pending.end() && later->second == it->second;
+            EXPECT_TRUE(it->second == value || fromLaterCommit) << key << ": committed " << value << ", on disk "
+                                                                << it->second;
+        }
+    }
+    EXPECT_GT(roundsWithCommits, rounds / 2) << "most kills must come after something was saved";
+}
+
+TEST(ReliabilityLogTest, ABoundedLogFoldsRepeatsKeepsTheEndAndCountsWhatItLetGo) {
+    log::setEcho(false);
+    LogCapture capture(10);
+    for (int i = 0; i < 1000; ++i) log::info("No worries");
+    for (int i = 0; i < 100; ++i) log::info("line " + std::to_string(i));
+    const auto lines = capture.lines();
+    EXPECT_LE(lines.size(), 10u);
+    EXPECT_EQ(lines.back().text, "line 99");
+    EXPECT_EQ(capture.dropped(), 1000u + 100u - [&] {
+        std::uint64_t kept = 0;
+        for (const LogLine& l : lines) kept += l.repeats;
+        return kept;
+    }());
+    log::setEcho(true);
+}
+
+}  // namespace
+}  // namespace bl::app

@@ -1,0 +1,152 @@
+// Every screen of every scene, reached by tapping as a player does: each button in sight takes
+// the touch at its own centre, and the walk sees every button of the garage and the runs.
+
+#include <set>
+
+#include "core/keys.h"
+#include "core/scene_table.h"
+#include "platform/ui/canvas.h"
+#include "run/player_handler.h"
+#include "tests/garage/garage_test_support.h"
+#include "tests/support/screen_check.h"
+
+namespace bl::testing {
+namespace {
+
+class ScreensTest : public GarageTest {
+  protected:
+    /// Checks the screen as it stands now, remembering which buttons were in sight.
+    void check(const std::string& screen) {
+        SCOPED_TRACE(engine.activeSceneName() + ": " + screen);
+        const ScreenCheck c = checkScreen(scene(), currentScreenSize());
+        for (const std::string& fault : c.faults) ADD_FAILURE() << fault;
+        for (const std::string& path : c.checked) seen.insert(engine.activeSceneName() + ":" + path);
+    }
+    /// Every button of the scene now running that no screen of the walk showed.
+    std::vector<std::string> unseen() {
+        std::vector<std::string> out;
+        for (const auto& o : scene().objects()) {
+            if (o->getComponent<Button>() && !o->destroyRequested() &&
+                !seen.contains(engine.activeSceneName() + ":" + screenPath(*o)))
+                out.push_back(screenPath(*o));
+        }
+        return out;
+    }
+
+    std::set<std::string> seen;
+};
+
+TEST_F(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentre) {
+    store->setInt(keys::currency, 1000);
+    openGarage();
+    check("privacy notice");
+    tap("PrivacyAccept");
+    check("main menu");
+    tap("quit");
+    check("quit confirmation");
+    tap("QuitNo");
+    for (const char* page : {"Credits", "Options"}) {
+        tap(page);
+        check(page);
+        tap(std::string(page == std::string("Credits") ? "CreditsMenu" : "OptionsMenu") + "Close");
+    }
+    RunSettings::instance().imageEffects = true;
+    tap("Options");
+    check("options with image effects");
+    tap("OptionsMenuPPClose");
+    RunSettings::instance().imageEffects = false;
+
+    tap("Garage");
+    check("vehicle page, owned vehicle");
+    tap("NextCar");
+    check("vehicle page, a vehicle for sale");
+    tap("BuyCarButton");
+    check("not enough money for the vehicle");
+    tap("CarNotEnoughMoneyClose");
+    tap("PreviousCar");
+    tap("UpgradeCarButton");
+    for (const char* tab : {"BodyPaintTab", "RimTab", "UpgradeTab"}) {
+        tap(tab);
+        frames(1);
+        check(std::string("shop, ") + tab);
+    }
+    tap("NOSUpgrade");
+    check("not enough money for an upgrade");
+    tap("ShopNotEnoughMoneyClose");
+    tap("zoonbuttonOn");
+    seconds(1.6);
+    check("zoomed in");
+    tap("zoombuttonoff");
+    seconds(1.6);
+    tap("ShopBack");
+
+    tap("SelectCarButton");
+    check("modes");
+    tap("LapRaceButton");
+    check("lap race difficulties");
+    // The fee is only asked while the lap race is in the game.
+    const bool lapRace = engine.inBuildList(scene_table::kLapRace);
+    if (lapRace) {
+        tap("HardButton");
+        check("not enough money for the lap race");
+        tap("NotEnoughMoneyClose");
+    }
+    tap("MultiModePanelClose");
+    tap("FreeRideMode");
+    check("scenes and levels");
+    tap("BuyLevel1");
+    check("level bought");
+    tap("LevelBoughtPopupClose");
+    tap("BuyLevel2");
+    check("not enough money for a level");
+    tap("LevelNotEnoughMoneyClose");
+    for (int level = 1; level <= 15; ++level) store->setInt(keys::level(level), 1);
+    frames(1);
+    check("every level bought");
+    tap("HighwayDayButton");
+    check("loading");
+    std::vector<std::string> garageLeft = unseen();
+    if (!lapRace) std::erase(garageLeft, "UICanvas/Popups/NotEnoughMoney/Box/NotEnoughMoneyClose");
+    EXPECT_EQ(garageLeft, std::vector<std::string>{});
+
+    for (int run : {scenes::kHighwayDayScene, scenes::kHighwayNightScene}) {
+        seen.clear();
+        if (run == scenes::kHighwayNightScene) {
+            ASSERT_TRUE(engine.loadScene(run));
+        }
+        seconds(3.1);
+        ASSERT_EQ(engine.activeSceneIndex(), run);
+        frames(1);
+        check("the start");
+        seconds(4.0);
+        check("driving");
+        tap("Pause");
+        check("paused");
+        tap("Options");
+        check("options");
+        tap("Back");
+        tap("Resume");
+        Quelm_PlayerHandler::Instance()->OnGameOver();
+        seconds(1.1);
+        check("end of the run");
+        // The options page of a build with image effects is the same page under another name.
+        std::vector<std::string> left = unseen();
+        std::erase_if(left,
+                      [](const std::string& p) { return p.starts_with("PauseCanvas/OptionsMenu_PP/"); });
+        EXPECT_EQ(left, std::vector<std::string>{});
+    }
+
+    // Scenes this walk does not know yet: at least their first screen.
+    for (int index = 0; index < static_cast<int>(engine.buildList().size()); ++index) {
+        if (!engine.inBuildList(index) || index == scenes::kGarageScene ||
+            index == scenes::kHighwayDayScene || index == scenes::kHighwayNightScene)
+            continue;
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(engine.loadScene(index));
+        seconds(1.0);
+        check("first screen");
+    }
+}
+
+}  // namespace
+}  // namespace bl::testing
