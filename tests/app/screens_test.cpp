@@ -109,9 +109,9 @@ TEST_F(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentre) {
     if (!lapRace) std::erase(garageLeft, "UICanvas/Popups/NotEnoughMoney/Box/NotEnoughMoneyClose");
     EXPECT_EQ(garageLeft, std::vector<std::string>{});
 
-    for (int run : {scenes::kHighwayDayScene, scenes::kHighwayNightScene}) {
+    for (int run : {scene_table::kHighwayDay, scene_table::kHighwayNight}) {
         seen.clear();
-        if (run == scenes::kHighwayNightScene) {
+        if (run == scene_table::kHighwayNight) {
             ASSERT_TRUE(engine.loadScene(run));
         }
         seconds(3.1);
@@ -138,8 +138,8 @@ TEST_F(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentre) {
 
     // Scenes this walk does not know yet: at least their first screen.
     for (int index = 0; index < static_cast<int>(engine.buildList().size()); ++index) {
-        if (!engine.inBuildList(index) || index == scenes::kGarageScene ||
-            index == scenes::kHighwayDayScene || index == scenes::kHighwayNightScene)
+        if (!engine.inBuildList(index) || index == scene_table::kMainMenu ||
+            index == scene_table::kHighwayDay || index == scene_table::kHighwayNight)
             continue;
         SCOPED_TRACE(index);
         EXPECT_TRUE(engine.loadScene(index));
