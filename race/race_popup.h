@@ -8,7 +8,7 @@ namespace bl {
 
 class RacePopup : public Component {
     BL_COMPONENT(RacePopup)
-  public:
+public:
     /// Hides the pop-up and shows the race state's panel again.
     void Close();
 };

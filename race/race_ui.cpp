@@ -21,6 +21,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/graphic.h"
+#include "race/race_popup.h"
 #include "race/race_ui_text.h"
 
 namespace bl {
@@ -32,6 +33,9 @@ BL_OPERATION(RaceUI, gone);
 BL_OPERATION(RaceUI, UpdateUIPanels);
 BL_OPERATION(RaceUI, RefreshInRaceStandings);
 BL_OPERATION_ARG(RaceUI, StartCountDown, float);
+// Registered here, with the screen it belongs to, so a scene that has the screen has the
+// pop-up's button too.
+BL_OPERATION(RacePopup, Close);
 
 using racekit::RaceDirector;
 using racekit::RaceState;
@@ -67,24 +71,16 @@ MaterialRef scheme(const std::vector<MaterialRef>& list, int index, std::string_
 
 std::optional<int> RaceUI::restartFee(int mullevel) {
     switch (mullevel) {
-        case 1:
-            return 500;
-        case 2:
-            return 1000;
-        case 3:
-            return 2000;
-        default:
-            return std::nullopt;
+        case 1: return 500;
+        case 2: return 1000;
+        case 3: return 2000;
+        default: return std::nullopt;
     }
 }
 
-RaceUI* RaceUI::instance() {
-    return Singleton<RaceUI>::instance();
-}
+RaceUI* RaceUI::instance() { return Singleton<RaceUI>::instance(); }
 
-RaceDirector* RaceUI::director() const {
-    return RaceDirector::instance();
-}
+RaceDirector* RaceUI::director() const { return RaceDirector::instance(); }
 
 void RaceUI::awake() {
     Singleton<RaceUI>::remember(this);
@@ -133,9 +129,8 @@ void RaceUI::ClearUI() {
         raceui::write(row.vehicleName, {});
         raceui::write(row.bestLapTime, {});
     }
-    for (const Ref<Text>* t :
-         {&racingUI.raceInfo, &racingUI.countdown, &racingUI.finishedText, &rewardTexts.rewardCurrency,
-          &rewardTexts.rewardVehicle, &rewardTexts.rewardTrack})
+    for (const Ref<Text>* t : {&racingUI.raceInfo, &racingUI.countdown, &racingUI.finishedText,
+                               &rewardTexts.rewardCurrency, &rewardTexts.rewardVehicle, &rewardTexts.rewardTrack})
         raceui::write(*t, {});
 }
 
@@ -153,16 +148,15 @@ void RaceUI::ConfigureUiBasedOnRaceType() {
 }
 
 void RaceUI::hideCompletionPanels() {
-    for (const Ref<GameObject>* p :
-         {&raceCompletePanel1, &raceCompletePanel2, &raceCompletePanel3, &raceCompletePanel4,
-          &raceCompletePanel5, &raceCompletePanel6, &raceCompletePanel7})
+    for (const Ref<GameObject>* p : {&raceCompletePanel1, &raceCompletePanel2, &raceCompletePanel3, &raceCompletePanel4,
+                                     &raceCompletePanel5, &raceCompletePanel6, &raceCompletePanel7})
         show(*p, false);
 }
 
 void RaceUI::showCompletionPanel(int number) {
-    const std::array<const Ref<GameObject>*, 7> panels = {
-        &raceCompletePanel1, &raceCompletePanel2, &raceCompletePanel3, &raceCompletePanel4,
-        &raceCompletePanel5, &raceCompletePanel6, &raceCompletePanel7};
+    const std::array<const Ref<GameObject>*, 7> panels = {&raceCompletePanel1, &raceCompletePanel2, &raceCompletePanel3,
+                                                          &raceCompletePanel4, &raceCompletePanel5, &raceCompletePanel6,
+                                                          &raceCompletePanel7};
     // Only the vehicle's own panel is switched; any other keeps the state it had.
     if (number >= 1 && number <= 7) show(*panels[static_cast<std::size_t>(number - 1)], true);
 }
@@ -171,9 +165,7 @@ void RaceUI::UpdateUIPanels() {
     RaceDirector* race = director();
     if (!race) return;
     switch (race->raceState()) {
-        case RaceState::StartingGrid:
-            startRoutine(waitforstartinggrid());
-            return;
+        case RaceState::StartingGrid: startRoutine(waitforstartinggrid()); return;
         case RaceState::Racing:
             show(startingGridPanel, false);
             show(racePanel, true);
@@ -233,8 +225,7 @@ void RaceUI::findPlayer() {
     GameObject* vehicle = scene().findWithTag("Player");
     if (!vehicle) return;
     player = Ref<racekit::RacerStats>(vehicle->getComponent<racekit::RacerStats>());
-    if (player)
-        driftpointcontroller = Ref<racekit::DriftScorer>(vehicle->getComponent<racekit::DriftScorer>());
+    if (player) driftpointcontroller = Ref<racekit::DriftScorer>(vehicle->getComponent<racekit::DriftScorer>());
 }
 
 void RaceUI::update() {
@@ -250,28 +241,16 @@ void RaceUI::UpdateUI() {
     RaceDirector* race = director();
     if (!race) return;
     switch (race->raceType) {
-        case RaceType::TimeTrial:
-            TimeTrialUI();
-            break;
-        case RaceType::Checkpoints:
-            CheckpointRaceUI();
-            break;
-        case RaceType::Elimination:
-            EliminationRaceUI();
-            break;
-        case RaceType::Drift:
-            DriftRaceUI();
-            break;
+        case RaceType::TimeTrial: TimeTrialUI(); break;
+        case RaceType::Checkpoints: CheckpointRaceUI(); break;
+        case RaceType::Elimination: EliminationRaceUI(); break;
+        case RaceType::Drift: DriftRaceUI(); break;
         case RaceType::Circuit:
         case RaceType::LapKnockout:
-        case RaceType::SpeedTrap:
-            DefaultUI();
-            break;
+        case RaceType::SpeedTrap: DefaultUI(); break;
     }
     switch (race->raceState()) {
-        case RaceState::StartingGrid:
-            ShowStartingGrid();
-            break;
+        case RaceState::StartingGrid: ShowStartingGrid(); break;
         case RaceState::Racing:
             ShowInRaceStandings();
             WrongwayUI();
@@ -282,12 +261,9 @@ void RaceUI::UpdateUI() {
             else
                 ShowRaceResults();
             break;
-        case RaceState::Replay:
-            ShowReplayUI();
-            break;
+        case RaceState::Replay: ShowReplayUI(); break;
         case RaceState::Paused:
-        case RaceState::KnockedOut:
-            break;
+        case RaceState::KnockedOut: break;
     }
 }
 
@@ -322,9 +298,7 @@ void RaceUI::Exit() {
         engine().loadScene(scene_table::kStartup);
 }
 
-void RaceUI::gone() {
-    engine().loadScene(scene_table::kStartup);
-}
+void RaceUI::gone() { engine().loadScene(scene_table::kStartup); }
 
 Routine RaceUI::wait() {
     co_await waitSeconds(kPaintDelay);

@@ -118,7 +118,7 @@ struct Rewards {
 
 class RaceUI : public racekit::RaceScreens {
     BL_COMPONENT(RaceUI)
-  public:
+public:
     /// The entry fee of a difficulty, which a restart charges again; nothing for a difficulty
     /// that was never chosen (the restart is then refused).
     static std::optional<int> restartFee(int mullevel);
@@ -181,8 +181,7 @@ class RaceUI : public racekit::RaceScreens {
     void ShowRaceResults();
     void ShowDriftResults();
     void ShowReplayUI();
-    void SetRewardText(std::string_view currency, std::string_view vehicleUnlock,
-                       std::string_view trackUnlock);
+    void SetRewardText(std::string_view currency, std::string_view vehicleUnlock, std::string_view trackUnlock);
 
     // HUD.
     void DefaultUI();
@@ -220,13 +219,13 @@ class RaceUI : public racekit::RaceScreens {
     /// The scene's race manager (the one set-up that is switched on), or null.
     racekit::RaceDirector* director() const;
 
-  protected:
+protected:
     void awake() override;
     void start() override;
     void update() override;
     void onDestroy() override;
 
-  private:
+private:
     void ClearUI();
     void ConfigureUiBasedOnRaceType();
     void UpdateUI();

@@ -110,8 +110,7 @@ void RaceUI::EliminationRaceUI() {
     if (!p || !race) return;
     writeRank(racingUI, *p, *race);
     writeLapOf(racingUI, *p, *race);
-    write(racingUI.currentLapTime,
-          Line("Time : ").add(RaceDirector::FormatRaceTime(race->eliminationCounter())));
+    write(racingUI.currentLapTime, Line("Time : ").add(RaceDirector::FormatRaceTime(race->eliminationCounter())));
     write(racingUI.totalTime, Line("Total ").add(p->totalTime));
     write(racingUI.previousLapTime, GetPrevLapTime());
     write(racingUI.bestLapTime, GetBestLapTime());
@@ -124,8 +123,7 @@ void RaceUI::DriftRaceUI() {
     if (const racekit::DriftScorer* drift = driftpointcontroller.get()) {
         write(driftUI.totalDriftPoints, Line(formatN0(drift->totalDriftPoints)).add(" Pts"));
         if (drift->currentDriftPoints > 0.f)
-            write(driftUI.currentDriftPoints,
-                  Line("+ ").add(formatN0(drift->currentDriftPoints)).add(" Pts"));
+            write(driftUI.currentDriftPoints, Line("+ ").add(formatN0(drift->currentDriftPoints)).add(" Pts"));
         else
             write(driftUI.currentDriftPoints, {});
         if (drift->driftMultiplier < 2)
@@ -152,9 +150,8 @@ void RaceUI::VehicleGUI() {
     const racekit::RacerStats* p = player.get();
     if (!p) return;
     const GameObject& vehicle = p->gameObject();
-    const racekit::CircuitVehicleController* controllers[] = {
-        vehicle.getComponent<racekit::CircuitCarController>(),
-        vehicle.getComponent<racekit::CircuitBikeController>()};
+    const racekit::CircuitVehicleController* controllers[] = {vehicle.getComponent<racekit::CircuitCarController>(),
+                                                              vehicle.getComponent<racekit::CircuitBikeController>()};
     VehicleUI& g = vehicleUI;
     // With both controllers on one vehicle each value is written twice and the bike's stays.
     Line speed, gear;
@@ -180,13 +177,13 @@ void RaceUI::VehicleGUI() {
         turnTo(n->transform(), 80.f - g.needleRotation);
     }
     if (RectTransform* n = g.needle1.get()) {
-        g.needleRotation1 = needleAngle(fraction(g.maxNeedleAngle1), g.minNeedleAngle1, g.maxNeedleAngle1,
-                                        g.rotationMultiplier1);
+        g.needleRotation1 =
+            needleAngle(fraction(g.maxNeedleAngle1), g.minNeedleAngle1, g.maxNeedleAngle1, g.rotationMultiplier1);
         turnTo(n->transform(), -g.needleRotation1);
     }
     if (GameObject* n = g.needle2.get()) {
-        g.needleRotation2 = needleAngle(fraction(g.maxNeedleAngle2), g.minNeedleAngle2, g.maxNeedleAngle2,
-                                        g.rotationMultiplier2);
+        g.needleRotation2 =
+            needleAngle(fraction(g.maxNeedleAngle2), g.minNeedleAngle2, g.maxNeedleAngle2, g.rotationMultiplier2);
         turnTo(n->transform(), 80.f - g.needleRotation2);
     }
 
@@ -195,8 +192,7 @@ void RaceUI::VehicleGUI() {
             if (Image* bar = g.nitroBar.get()) bar->setFillAmount(cc->nitroCapacity);
 
     if (!g.speedText3D)
-        if (GameObject* o = scene().find("3DSpeedText"))
-            g.speedText3D = Ref<Text3D>(o->getComponent<Text3D>());
+        if (GameObject* o = scene().find("3DSpeedText")) g.speedText3D = Ref<Text3D>(o->getComponent<Text3D>());
     if (!g.gearText3D)
         if (GameObject* o = scene().find("3DGearText")) g.gearText3D = Ref<Text3D>(o->getComponent<Text3D>());
     if (!anyController) return;

@@ -14,13 +14,9 @@
 
 namespace bl {
 
-void RaceUI::SetCountDownText(std::string_view text) {
-    raceui::write(racingUI.countdown, text);
-}
+void RaceUI::SetCountDownText(std::string_view text) { raceui::write(racingUI.countdown, text); }
 
-void RaceUI::SetFinishedText(std::string_view word) {
-    raceui::write(racingUI.finishedText, word);
-}
+void RaceUI::SetFinishedText(std::string_view word) { raceui::write(racingUI.finishedText, word); }
 
 void RaceUI::SetFailRace(std::string_view title, std::string_view reason) {
     raceui::write(failTitle, title);
@@ -78,9 +74,7 @@ void RaceUI::CheckRaceInfoList() {
     startRoutine(RaceInfo(std::move(next), 2.f, colors::white));
 }
 
-void RaceUI::ShowDriftRaceInfo(std::string_view info, Rgba c) {
-    startRoutine(DriftRaceInfo(std::string(info), c));
-}
+void RaceUI::ShowDriftRaceInfo(std::string_view info, Rgba c) { startRoutine(DriftRaceInfo(std::string(info), c)); }
 
 Routine RaceUI::DriftRaceInfo(std::string info, Rgba c) {
     Text* status = driftUI.driftStatus.get();

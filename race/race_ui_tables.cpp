@@ -23,9 +23,7 @@ using raceui::write;
 
 namespace {
 
-const racekit::RankBoard* boardOf(const RaceDirector* race) {
-    return race ? race->rankBoard() : nullptr;
-}
+const racekit::RankBoard* boardOf(const RaceDirector* race) { return race ? race->rankBoard() : nullptr; }
 
 /// The racer's name, with the speed-trap total in a speed-trap race. The unit has always read
 /// mph there, whatever the vehicles measure in.
@@ -33,6 +31,20 @@ Line racerName(const racekit::RankEntry& entry, const racekit::RacerStats& stats
     Line name(stats.racerName);
     if (speedTrap) name.add(" [").add(formatGeneral(entry.speedRecord)).add(" mph]");
     return name;
+}
+
+GameObject* holderOf(const RacerInfoUI& row) {
+    const Text* position = row.position.get();
+    return position ? position->gameObject().parent() : nullptr;
+}
+
+/// Rows for places no racer holds are put away rather than shown as empty boxes, when each row
+/// has a box of its own (the parent of its position); a row a racer takes is shown again.
+void showRowHolders(const std::vector<RacerInfoUI>& rows, std::size_t racers) {
+    if (rows.size() > 1 && holderOf(rows[0]) == holderOf(rows[1])) return;  // rows laid straight on a panel
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (GameObject* holder = holderOf(rows[i]); holder && holder->activeSelf() != (i < racers))
+            holder->setActive(i < racers);
 }
 
 void showMedal(const Ref<Image>& medal, bool shown) {
@@ -48,6 +60,7 @@ void RaceUI::ShowStartingGrid() {
     const auto racers = board->racers();
     // A grid with more racers than rows shows the front of it.
     const std::size_t count = std::min(racers.size(), startingGrid.size());
+    showRowHolders(startingGrid, racers.size());
     for (std::size_t i = 0; i < count; ++i) {
         const racekit::RacerStats* stats = racers[i].stats;
         if (!stats) return;
@@ -92,6 +105,7 @@ void RaceUI::ShowRaceResults() {
     const bool speedTrap = race->raceType == RaceType::SpeedTrap;
     const auto racers = board->racers();
     const std::size_t count = std::min(racers.size(), raceResults.size());
+    showRowHolders(raceResults, racers.size());
     for (std::size_t i = 0; i < count; ++i) {
         const racekit::RacerStats* stats = racers[i].stats;
         if (!stats) return;
@@ -104,8 +118,8 @@ void RaceUI::ShowRaceResults() {
             write(row.totalTime, stats->totalTime);
         else
             write(row.totalTime, "Running...");
-        write(row.bestLapTime, stats->bestLapTime.empty() ? std::string_view("--:--:--")
-                                                          : std::string_view(stats->bestLapTime));
+        write(row.bestLapTime,
+              stats->bestLapTime.empty() ? std::string_view("--:--:--") : std::string_view(stats->bestLapTime));
         write(row.vehicleName, stats->vehicleName);
     }
 }
@@ -117,8 +131,7 @@ void RaceUI::ShowDriftResults() {
     write(driftResults.totalPoints, Line("Total Points : ").add(formatN0(drift->totalDriftPoints)));
     if (stats) write(driftResults.driftRaceTime, Line("Time : ").add(stats->totalTime));
     write(driftResults.bestDrift, Line("Best Drift : ").add(formatN0(drift->bestDrift)).add(" pts"));
-    write(driftResults.longestDrift,
-          Line("Longest Drift : ").add(formatTwoDecimals(drift->longestDrift)).add(" s"));
+    write(driftResults.longestDrift, Line("Longest Drift : ").add(formatTwoDecimals(drift->longestDrift)).add(" s"));
     const int rank = stats ? stats->rank : 0;
     showMedal(driftResults.gold, rank == 1);
     showMedal(driftResults.silver, rank == 2);
@@ -131,8 +144,7 @@ void RaceUI::ShowReplayUI() {
     if (Image* bar = progressBar.get(); bar && replay) bar->setFillAmount(replay->progress());
 }
 
-void RaceUI::SetRewardText(std::string_view currency, std::string_view vehicleUnlock,
-                           std::string_view trackUnlock) {
+void RaceUI::SetRewardText(std::string_view currency, std::string_view vehicleUnlock, std::string_view trackUnlock) {
     if (!currency.empty()) write(rewardTexts.rewardCurrency, Line("You won : ").add(currency).add(" Cr"));
     if (!vehicleUnlock.empty()) write(rewardTexts.rewardVehicle, Line("You Unlocked : ").add(vehicleUnlock));
     if (!trackUnlock.empty()) write(rewardTexts.rewardTrack, Line("You Unlocked : ").add(trackUnlock));

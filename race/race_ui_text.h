@@ -16,7 +16,7 @@ namespace bl::raceui {
 
 /// A text assembled from pieces, cut at the buffer's end (no race text comes near it).
 class Line {
-  public:
+public:
     Line() = default;
     explicit Line(std::string_view first) { add(first); }
 
@@ -38,7 +38,7 @@ class Line {
     std::string_view view() const { return {buffer_.data(), size_}; }
     operator std::string_view() const { return view(); }
 
-  private:
+private:
     std::array<char, 160> buffer_{};
     std::size_t size_ = 0;
 };
@@ -47,8 +47,6 @@ class Line {
 inline void write(Text* widget, std::string_view text) {
     if (widget && widget->text != text) widget->text.assign(text.data(), text.size());
 }
-inline void write(const Ref<Text>& widget, std::string_view text) {
-    write(widget.get(), text);
-}
+inline void write(const Ref<Text>& widget, std::string_view text) { write(widget.get(), text); }
 
 }  // namespace bl::raceui

@@ -32,7 +32,7 @@
 namespace bl::testing {
 
 class RaceUiTest : public ::testing::Test {
-  protected:
+protected:
     /// One physics step a frame.
     static constexpr double kFrame = 0.02;
     static constexpr int kRaceScene = 2;
@@ -41,8 +41,7 @@ class RaceUiTest : public ::testing::Test {
         log::setEcho(false);
         store = SaveStore::open(dir / "save.db");
         SaveStore::setActive(store.get());
-        engine.setBuildList(
-            {{"Startup", {}}, {"MainMenu", {}}, {"RaceFixture", [this](Scene& s) { buildRace(s); }}});
+        engine.setBuildList({{"Startup", {}}, {"MainMenu", {}}, {"RaceFixture", [this](Scene& s) { buildRace(s); }}});
     }
     void TearDown() override { SaveStore::setActive(nullptr); }
 
@@ -99,7 +98,7 @@ class RaceUiTest : public ::testing::Test {
     std::unique_ptr<SaveStore> store;
     Engine engine;
 
-  private:
+private:
     void buildRace(Scene& s) {
         RaceUI& screen = scenes::buildRaceScreen(s);
         GameObject& manager = s.createObject("RaceManager");

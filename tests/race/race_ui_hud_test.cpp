@@ -15,14 +15,10 @@ struct HudRows {
 };
 
 class RaceHudTest : public RaceUiTest {
-  protected:
+protected:
     HudRows rows() {
         const RacingUI& r = ui().racingUI;
-        return {text(r.rank),
-                text(r.lap),
-                text(r.currentLapTime),
-                text(r.totalTime),
-                text(r.previousLapTime),
+        return {text(r.rank),       text(r.lap), text(r.currentLapTime), text(r.totalTime), text(r.previousLapTime),
                 text(r.bestLapTime)};
     }
 };
@@ -44,8 +40,7 @@ TEST_F(RaceHudTest, RowsOfEachRaceType) {
         {RaceType::Checkpoints, {"Pos 2/4", "CP 7/15", "Time : 00:31:20", "", "", "Best --:--:--"}},
         {RaceType::Elimination,
          {"Pos 2/4", "Lap 2/3", "Time : 01:05:50", "Total 01:40:05", "Last 01:05:10", "Best --:--:--"}},
-        {RaceType::Drift,
-         {"", "Lap 2/3", "Time 00:31:20", "Total 01:40:05", "Last 01:05:10", "Best --:--:--"}},
+        {RaceType::Drift, {"", "Lap 2/3", "Time 00:31:20", "Total 01:40:05", "Last 01:05:10", "Best --:--:--"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(racekit::raceTypeName(c.type)));
@@ -172,11 +167,8 @@ TEST_F(RaceHudTest, NeedleAngles) {
         float angle2;
     };
     // -20 + 240 * min(speed / 220 * 0.85, 1); the end comes at about 258.8.
-    const Case cases[] = {{0.f, -20.f, 0.f},
-                          {110.f, 82.f, 100.f},
-                          {258.9f, 220.f, 100.f},
-                          {400.f, 220.f, 100.f},
-                          {-30.f, -20.f, 0.f}};
+    const Case cases[] = {
+        {0.f, -20.f, 0.f}, {110.f, 82.f, 100.f}, {258.9f, 220.f, 100.f}, {400.f, 220.f, 100.f}, {-30.f, -20.f, 0.f}};
     auto wrap = [](float degrees) { return std::remainder(degrees, 360.f); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);

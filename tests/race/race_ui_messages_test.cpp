@@ -6,7 +6,7 @@ namespace {
 using racekit::RaceState;
 
 class RaceMessagesTest : public RaceUiTest {
-  protected:
+protected:
     std::string info() { return text(ui().racingUI.raceInfo); }
     /// Frames until the message on screen changes; the seconds that took.
     double secondsUntilChange(double limit = 10.0) {
@@ -62,8 +62,7 @@ TEST_F(RaceMessagesTest, MessagesStandStillWhilePaused) {
 }
 
 TEST_F(RaceMessagesTest, WithoutAMessageLineNothingIsQueued) {
-    load(racekit::RaceType::Circuit,
-         [](RaceUI& r, racekit::RaceDirector&) { r.racingUI.raceInfo = nullptr; });
+    load(racekit::RaceType::Circuit, [](RaceUI& r, racekit::RaceDirector&) { r.racingUI.raceInfo = nullptr; });
     ui().ShowRaceInfo("A", 2.f, colors::white);
     ui().ShowRaceInfo("B", 2.f, colors::white);
     EXPECT_TRUE(ui().raceInfos.empty());
@@ -129,8 +128,7 @@ TEST_F(RaceMessagesTest, SceneStartFadeClearsATransparentLayerInTwoSeconds) {
 
 TEST_F(RaceMessagesTest, ALayerAuthoredOpaqueIsLeftAsItIs) {
     for (float alpha : {0.4f, 1.f}) {
-        load(racekit::RaceType::Circuit,
-             [alpha](RaceUI& r, racekit::RaceDirector&) { r.screenFade->color.a = alpha; });
+        load(racekit::RaceType::Circuit, [alpha](RaceUI& r, racekit::RaceDirector&) { r.screenFade->color.a = alpha; });
         seconds(3.0);
         EXPECT_FLOAT_EQ(ui().screenFade->color.a, alpha);
     }

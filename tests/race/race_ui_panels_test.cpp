@@ -37,6 +37,8 @@ TEST_F(RaceUiTest, GridRowsShowEveryRacerInPlaceOrder) {
     EXPECT_EQ(text(ui().startingGrid[1].name), "Ann");
     EXPECT_EQ(text(ui().startingGrid[1].vehicleName), "PlayerCar2");
     EXPECT_EQ(text(ui().startingGrid[3].name), "") << "rows beyond the grid stay empty";
+    EXPECT_FALSE(ui().startingGrid[3].position->gameObject().parent()->activeSelf()) << "and their box is put away";
+    EXPECT_TRUE(ui().startingGrid[2].position->gameObject().parent()->activeSelf());
 }
 
 TEST_F(RaceUiTest, PauseAndResumeSwitchPanelsTimeAndSound) {
@@ -73,8 +75,7 @@ TEST_F(RaceUiTest, DriftRacesShowTheDriftHudAndResultsOthersTheTable) {
         RaceType type;
         bool drift;
     };
-    for (Case c :
-         {Case{RaceType::Drift, true}, Case{RaceType::Circuit, false}, Case{RaceType::SpeedTrap, false}}) {
+    for (Case c : {Case{RaceType::Drift, true}, Case{RaceType::Circuit, false}, Case{RaceType::SpeedTrap, false}}) {
         load(c.type, [](RaceUI&, racekit::RaceDirector& d) { d.goldDriftPoints = 12345.f; });
         EXPECT_EQ(ui().driftUI.driftPanel->activeSelf(), c.drift);
         EXPECT_EQ(ui().driftResultsPanel->activeSelf(), c.drift);

@@ -44,15 +44,13 @@ racekit::TrackDescription shortLoop() {
     d.width = 14.f;
     constexpr float kStraight = 100.f, kRadius = 35.f, kPi = 3.14159265f;
     constexpr int kSteps = 6;
-    for (int i = 0; i < kSteps; ++i)
-        d.controlPoints.push_back({0.f, 0.f, kStraight * static_cast<float>(i) / kSteps});
+    for (int i = 0; i < kSteps; ++i) d.controlPoints.push_back({0.f, 0.f, kStraight * static_cast<float>(i) / kSteps});
     for (int i = 0; i < kSteps; ++i) {
         const float a = kPi * static_cast<float>(i) / kSteps;
         d.controlPoints.push_back({kRadius - kRadius * std::cos(a), 0.f, kStraight + kRadius * std::sin(a)});
     }
     for (int i = 0; i < kSteps; ++i)
-        d.controlPoints.push_back(
-            {2.f * kRadius, 0.f, kStraight - kStraight * static_cast<float>(i) / kSteps});
+        d.controlPoints.push_back({2.f * kRadius, 0.f, kStraight - kStraight * static_cast<float>(i) / kSteps});
     for (int i = 0; i < kSteps; ++i) {
         const float a = kPi * static_cast<float>(i) / kSteps;
         d.controlPoints.push_back({kRadius + kRadius * std::cos(a), 0.f, -kRadius * std::sin(a)});
@@ -69,7 +67,7 @@ const racekit::Track& loop() {
 }
 
 class RaceScreensInARace : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         log::setEcho(false);
         scenes::registerTemplates();
@@ -84,10 +82,9 @@ class RaceScreensInARace : public ::testing::Test {
 
     void open(RaceType type, bool autoReplay = false) {
         engine = std::make_unique<Engine>();
-        engine->setBuildList(
-            {{"Startup", {}}, {"MainMenu", {}}, {"ScreenRace", [this, type, autoReplay](Scene& s) {
-                                                     build(s, type, autoReplay);
-                                                 }}});
+        engine->setBuildList({{"Startup", {}}, {"MainMenu", {}}, {"ScreenRace", [this, type, autoReplay](Scene& s) {
+                                                                      build(s, type, autoReplay);
+                                                                  }}});
         ASSERT_TRUE(engine->startScene(2));
         engine->runFrame(kFrame);
         ASSERT_EQ(director->racers().size(), 4u);
@@ -126,9 +123,8 @@ class RaceScreensInARace : public ::testing::Test {
         if (on(ui->racePanel)) add("race");
         if (on(ui->pausePanel)) add("pause");
         if (on(ui->failRacePanel)) add("fail");
-        const Ref<GameObject>* complete[] = {&ui->raceCompletePanel1, &ui->raceCompletePanel2,
-                                             &ui->raceCompletePanel3, &ui->raceCompletePanel4,
-                                             &ui->raceCompletePanel5, &ui->raceCompletePanel6,
+        const Ref<GameObject>* complete[] = {&ui->raceCompletePanel1, &ui->raceCompletePanel2, &ui->raceCompletePanel3,
+                                             &ui->raceCompletePanel4, &ui->raceCompletePanel5, &ui->raceCompletePanel6,
                                              &ui->raceCompletePanel7};
         for (int i = 0; i < 7; ++i)
             if (on(*complete[i])) add(("complete" + std::to_string(i + 1)).c_str());

@@ -6,9 +6,7 @@ namespace {
 using racekit::RaceType;
 using racekit::RankOrder;
 
-bool rowShown(const RacerInfoUI& row) {
-    return row.position->gameObject().parent()->activeSelf();
-}
+bool rowShown(const RacerInfoUI& row) { return row.position->gameObject().parent()->activeSelf(); }
 
 TEST_F(RaceUiTest, StandingsShowOneRowPerRacerAndMarkThePlayer) {
     load();
@@ -16,8 +14,7 @@ TEST_F(RaceUiTest, StandingsShowOneRowPerRacerAndMarkThePlayer) {
     ui().RefreshInRaceStandings();
     // The player third.
     r[0]->lapsDone = 0;
-    for (int i = 1; i < 6; ++i)
-        r[static_cast<std::size_t>(i)]->distanceToCheckpoint = static_cast<float>(i * 10);
+    for (int i = 1; i < 6; ++i) r[static_cast<std::size_t>(i)]->distanceToCheckpoint = static_cast<float>(i * 10);
     r[0]->distanceToCheckpoint = 25.f;
     board().sort(RankOrder::Progress);
     ASSERT_EQ(r[0]->rank, 3);
@@ -87,6 +84,7 @@ TEST_F(RaceUiTest, ResultsTellFinishedRunningAndKnockedOut) {
     EXPECT_EQ(text(rows[2].totalTime), "Knocked Out");
     EXPECT_EQ(text(rows[3].totalTime), "Knocked Out");
     EXPECT_EQ(text(rows[4].name), "");
+    EXPECT_FALSE(rows[4].position->gameObject().parent()->activeSelf()) << "no empty boxes below the racers";
 
     // Rewritten every frame: an opponent finishing behind the results shows its time.
     r[1]->finished = true;
