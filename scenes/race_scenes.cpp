@@ -1,6 +1,7 @@
 #include "scenes/race_scenes.h"
 
 #include <array>
+#include <iterator>
 #include <string>
 
 #include "core/keys.h"
@@ -8,6 +9,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/transform.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/traffic/run_camera.h"
 #include "race/my_game_manager.h"
 #include "run/player_handler.h"
@@ -20,14 +23,11 @@ using racekit::RaceDirector;
 using racekit::RaceType;
 
 constexpr int kVehicleCount = 7;
-const std::array<const char*, 7> kOpponentNames = {"Ava",   "Marco", "Kenji", "Lena",
-                                                   "Tomas", "Priya", "Jonas"};
+const std::array<const char*, 7> kOpponentNames = {"Ava", "Marco", "Kenji", "Lena", "Tomas", "Priya", "Jonas"};
 
 /// The seconds a time trial or checkpoint race starts with: about one lap at a fair pace, so a
 /// clean lap earns the bonuses that carry the car through the next.
-float startTimeFor(const racekit::Track& track) {
-    return track.length() / 30.f + 10.f;
-}
+float startTimeFor(const racekit::Track& track) { return track.length() / 30.f + 10.f; }
 
 void configure(RaceDirector& d, const RaceSceneInfo& info, const racekit::Track& track, int vehicle,
                const std::string& sceneName, GameObject& camera) {
@@ -40,9 +40,8 @@ void configure(RaceDirector& d, const RaceSceneInfo& info, const racekit::Track&
     d.player = {pv.templateName, "You", pv.rideHeight};
     // Everyone races the vehicle the player brought: the race is decided by the driving.
     for (int i = 0; i < info.opponents; ++i)
-        d.opponents.push_back({pv.templateName,
-                               kOpponentNames[static_cast<std::size_t>(i) % kOpponentNames.size()],
-                               pv.rideHeight});
+        d.opponents.push_back(
+            {pv.templateName, kOpponentNames[static_cast<std::size_t>(i) % kOpponentNames.size()], pv.rideHeight});
     d.raceCamera = &camera;
     d.eliminationInterval = 40.f;
     d.startTime = startTimeFor(track);
@@ -70,10 +69,29 @@ const RaceSceneInfo* raceSceneAt(int index) {
 
 void fitRacer(GameObject& racer, bool isPlayer) {
     if (auto* run = racer.getComponent<Quelm_PlayerHandler>()) racer.scene().destroy(*run);
+    if (isPlayer) return;
     // An opponent is a copy of a player vehicle with the player's object name: the garage's
     // upgrades and paint stored under that name are the player's, not its.
-    if (!isPlayer)
-        if (auto* mods = racer.getComponent<Quelm_ModApplier>()) racer.scene().destroy(*mods);
+    if (auto* mods = racer.getComponent<Quelm_ModApplier>()) racer.scene().destroy(*mods);
+    // Its body gets a paint of its own (the template's is shared with the player's car, which
+    // the garage's colour repaints), so the player tells the cars apart at a glance.
+    static const Rgba kLiveries[] = {rgba(0.8f, 0.1f, 0.1f),   rgba(0.1f, 0.35f, 0.85f), rgba(0.1f, 0.6f, 0.2f),
+                                     rgba(0.95f, 0.5f, 0.05f), rgba(0.55f, 0.15f, 0.7f), rgba(0.9f, 0.9f, 0.9f),
+                                     rgba(0.1f, 0.1f, 0.12f)};
+    static std::size_t next = 0;
+    const std::string templateName = racer.name().substr(0, racer.name().rfind("(Clone)"));
+    for (const PlayerVehicleInfo& pv : playerVehicles()) {
+        if (pv.templateName != templateName) continue;
+        GameObject* bodyObject = racer.findChild(pv.bodyRendererPath);
+        auto* body = bodyObject ? bodyObject->getComponent<Renderer>() : nullptr;
+        if (!body || pv.materialIndex < 0 || pv.materialIndex >= body->materialCount()) return;
+        std::vector<MaterialRef> materials = body->sharedMaterials();
+        MaterialRef own = materials[static_cast<std::size_t>(pv.materialIndex)]->clone();
+        own->setColor(kLiveries[next++ % std::size(kLiveries)]);
+        materials[static_cast<std::size_t>(pv.materialIndex)] = own;
+        body->setSharedMaterials(std::move(materials));
+        return;
+    }
 }
 
 void buildRaceScene(Scene& scene, const RaceSceneInfo& info) {
@@ -103,26 +121,12 @@ void buildRaceScene(Scene& scene, const RaceSceneInfo& info) {
     }
 }
 
-void buildOvalCircuit(Scene& scene) {
-    buildRaceScene(scene, kRaceScenes[0]);
-}
-void buildHairpinKnockout(Scene& scene) {
-    buildRaceScene(scene, kRaceScenes[1]);
-}
-void buildHillsTimeTrial(Scene& scene) {
-    buildRaceScene(scene, kRaceScenes[2]);
-}
-void buildOvalSpeedTrap(Scene& scene) {
-    buildRaceScene(scene, kRaceScenes[3]);
-}
-void buildHillsCheckpoints(Scene& scene) {
-    buildRaceScene(scene, kRaceScenes[4]);
-}
-void buildHairpinElimination(Scene& scene) {
-    buildRaceScene(scene, kRaceScenes[5]);
-}
-void buildHairpinDrift(Scene& scene) {
-    buildRaceScene(scene, kRaceScenes[6]);
-}
+void buildOvalCircuit(Scene& scene) { buildRaceScene(scene, kRaceScenes[0]); }
+void buildHairpinKnockout(Scene& scene) { buildRaceScene(scene, kRaceScenes[1]); }
+void buildHillsTimeTrial(Scene& scene) { buildRaceScene(scene, kRaceScenes[2]); }
+void buildOvalSpeedTrap(Scene& scene) { buildRaceScene(scene, kRaceScenes[3]); }
+void buildHillsCheckpoints(Scene& scene) { buildRaceScene(scene, kRaceScenes[4]); }
+void buildHairpinElimination(Scene& scene) { buildRaceScene(scene, kRaceScenes[5]); }
+void buildHairpinDrift(Scene& scene) { buildRaceScene(scene, kRaceScenes[6]); }
 
 }  // namespace bl::scenes

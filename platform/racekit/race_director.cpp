@@ -43,6 +43,8 @@ constexpr float kCompleteAfterFinish = 3.f;
 constexpr float kReplayEndHold = 1.f;
 constexpr float kReplayFadeSpeed = 0.5f;
 constexpr float kReplayRestartFadeSpeed = 0.3f;
+constexpr float kSlowPace = 12.f;     // m/s
+constexpr float kReplaySlack = 60.f;  // s
 constexpr float kMessageSeconds = 2.f;
 constexpr float kShortMessageSeconds = 1.f;
 constexpr float kAutoDriveMessageSeconds = 5.f;
@@ -267,7 +269,9 @@ void RaceDirector::spawnRacers() {
     for (std::size_t i = 0; i < n; ++i)
         racerData_[i].driver->neighbours =
             std::span<const RacerNeighbour>(neighbours_.data() + i * (n - 1), n - 1);
-    replay_->begin(racers_, time().fixedDeltaTime);
+    // The buffer holds the race at a slow average pace, with the grid and the finish around it.
+    const float expected = kReplaySlack + static_cast<float>(std::max(totalLaps, 1)) * track->length() / kSlowPace;
+    replay_->begin(racers_, time().fixedDeltaTime, expected);
     replay_->replayCamera = replayCamera;
     if (RaceScreens* s = screens()) s->RefreshInRaceStandings();
 }

@@ -14,6 +14,10 @@ Group groupOf(const RacerStats& s) {
     return Group::Racing;
 }
 
+/// Checkpoints passed, with the start line counted once crossed from the grid: a car still
+/// short of the line is a whole sector behind one that has crossed it.
+int sectorsPassed(const RacerStats& s) { return s.checkpoint + (s.raceProgress >= 0.f ? 1 : 0); }
+
 /// True when a belongs strictly ahead of b; equal racers keep their order.
 bool ahead(const RacerStats& a, const RacerStats& b, RankOrder order) {
     if (order != RankOrder::Progress) {
@@ -35,7 +39,7 @@ bool ahead(const RacerStats& a, const RacerStats& b, RankOrder order) {
             break;
     }
     if (a.lapsDone != b.lapsDone) return a.lapsDone > b.lapsDone;
-    if (a.checkpoint != b.checkpoint) return a.checkpoint > b.checkpoint;
+    if (sectorsPassed(a) != sectorsPassed(b)) return sectorsPassed(a) > sectorsPassed(b);
     return a.distanceToCheckpoint < b.distanceToCheckpoint;
 }
 

@@ -20,13 +20,14 @@ constexpr float kCameraAbove = 3.5f;
 
 }  // namespace
 
-void ReplayRecorder::begin(std::span<const Ref<GameObject>> racers, float fixedStep) {
+void ReplayRecorder::begin(std::span<const Ref<GameObject>> racers, float fixedStep, float raceSeconds) {
     stop();
     racers_.assign(racers.begin(), racers.end());
     wasKinematic_.assign(racers_.size(), false);
     const float step = fixedStep > 0.f ? fixedStep : 0.02f;
+    const float seconds = raceSeconds > 0.f ? std::min(raceSeconds, maxSeconds) : maxSeconds;
     const double frames =
-        std::ceil(static_cast<double>(std::max(maxSeconds, 0.f)) / static_cast<double>(step));
+        std::ceil(static_cast<double>(std::max(seconds, 0.f)) / static_cast<double>(step));
     capacityFrames_ = static_cast<int>(std::min(frames, 1.0e6));
     // The whole race's buffer now, so recording never allocates.
     poses_.assign(static_cast<std::size_t>(capacityFrames_) * racers_.size(), RecordedPose{});

@@ -31,8 +31,8 @@ class ReplayRecorder : public Component {
     Ref<GameObject> replayCamera;
 
     /// Sizes the buffer for these racers (the player first, whom the camera follows) at the
-    /// fixed step, and starts recording.
-    void begin(std::span<const Ref<GameObject>> racers, float fixedStep);
+    /// fixed step for a race of about raceSeconds (at most maxSeconds), and starts recording.
+    void begin(std::span<const Ref<GameObject>> racers, float fixedStep, float raceSeconds = 0.f);
     void stopRecording() { recording_ = false; }
     bool recording() const { return recording_; }
     /// Frames recorded so far.

@@ -71,8 +71,20 @@ TEST_F(RankBoardTest, OrdersByLapThenCheckpointThenDistanceAndKeepsTies) {
     EXPECT_EQ(order(), "DBCA");
     EXPECT_EQ(d.rank, 1);
     EXPECT_EQ(a.rank, 4);
+
     EXPECT_EQ(board->totalRacers(), 4);
     EXPECT_EQ(board->currentRacers(), 4);
+}
+
+TEST_F(RankBoardTest, ACarStillShortOfTheLineFromTheGridIsBehindOnePastIt) {
+    RacerStats& a = racer("A");
+    RacerStats& b = racer("B");
+    a.raceProgress = -2.f;  // on pole, 2 m from the line
+    a.distanceToCheckpoint = 2.f;
+    b.raceProgress = 50.f;  // across it, 250 m from the first checkpoint
+    b.distanceToCheckpoint = 250.f;
+    board->sort();
+    EXPECT_EQ(order(), "BA");
 }
 
 TEST_F(RankBoardTest, FinishersLeadInFinishOrderAndKnockedOutFallBack) {
