@@ -47,8 +47,7 @@ constexpr int kValue = 28;
 constexpr int kLabel = 20;
 
 /// A backdrop that lets taps through (a chip behind read-outs, not a control).
-GameObject& chip(GameObject& parent, std::string name, const ui::Layout& layout,
-                 Rgba colour = palette::chip) {
+GameObject& chip(GameObject& parent, std::string name, const ui::Layout& layout, Rgba colour = palette::chip) {
     GameObject& o = ui::panel(parent, std::move(name), layout, colour);
     o.getComponent<Image>()->raycastTarget = false;
     return o;
@@ -59,10 +58,9 @@ Text& bold(Text& t) {
     return t;
 }
 
-Button& action(GameObject& parent, std::string name, const ui::Layout& layout, std::string operation,
-               std::string label, Rgba colour = palette::accent, OperationArg arg = {}) {
-    Button& b =
-        ui::button(parent, std::move(name), layout, std::move(operation), std::move(arg), std::move(label));
+Button& action(GameObject& parent, std::string name, const ui::Layout& layout, std::string operation, std::string label,
+               Rgba colour = palette::accent, OperationArg arg = {}) {
+    Button& b = ui::button(parent, std::move(name), layout, std::move(operation), std::move(arg), std::move(label));
     b.gameObject().getComponent<Image>()->color = colour;
     return b;
 }
@@ -92,10 +90,10 @@ Button& restartButton(GameObject& parent, const ui::Layout& layout) {
 
 void buildTopStrip(GameObject& hud, RacingUI& r) {
     GameObject& strip = chip(hud, "PositionLap", at(Anchor::Top, {0.f, -10.f}, {520.f, 84.f}));
-    r.rank = &bold(ui::text(strip, "Rank", at(Anchor::Left, {16.f, 0.f}, {240.f, 70.f}), "", kHeadline,
-                            colors::white, TextAnchor::MiddleLeft));
-    r.lap = &bold(ui::text(strip, "Lap", at(Anchor::Right, {-16.f, 0.f}, {240.f, 70.f}), "", kHeadline,
-                           colors::white, TextAnchor::MiddleRight));
+    r.rank = &bold(ui::text(strip, "Rank", at(Anchor::Left, {16.f, 0.f}, {240.f, 70.f}), "", kHeadline, colors::white,
+                            TextAnchor::MiddleLeft));
+    r.lap = &bold(ui::text(strip, "Lap", at(Anchor::Right, {-16.f, 0.f}, {240.f, 70.f}), "", kHeadline, colors::white,
+                           TextAnchor::MiddleRight));
     r.raceInfo = &bold(ui::text(hud, "RaceInfo", at(Anchor::Top, {0.f, -100.f}, {760.f, 48.f}), "", kValue));
 }
 
@@ -104,62 +102,56 @@ void buildTimes(GameObject& hud, RacingUI& r) {
     Ref<Text>* rows[] = {&r.currentLapTime, &r.previousLapTime, &r.bestLapTime, &r.totalTime};
     const char* names[] = {"CurrentLapTime", "PreviousLapTime", "BestLapTime", "TotalTime"};
     for (int i = 0; i < 4; ++i)
-        *rows[i] = &ui::text(times, names[i],
-                             at(Anchor::Top, {0.f, -6.f - 35.f * static_cast<float>(i)}, {266.f, 34.f}), "",
-                             kValue - 4, colors::white, TextAnchor::MiddleRight);
+        *rows[i] =
+            &ui::text(times, names[i], at(Anchor::Top, {0.f, -6.f - 35.f * static_cast<float>(i)}, {266.f, 34.f}), "",
+                      kValue - 4, colors::white, TextAnchor::MiddleRight);
 }
 
 void buildStandings(GameObject& hud, RacingUI& r, int rows) {
     // Down the left edge, under the banner and above the steering pads.
     const float rowHeight = 32.f;
-    GameObject& list =
-        ui::group(hud, "InRaceStandings",
-                  at(Anchor::TopLeft, {kMargin, -(kBannerHeight + 26.f)}, {250.f, rowHeight * 8.f}));
+    GameObject& list = ui::group(hud, "InRaceStandings",
+                                 at(Anchor::TopLeft, {kMargin, -(kBannerHeight + 26.f)}, {250.f, rowHeight * 8.f}));
     for (int i = 0; i < rows; ++i) {
         GameObject& row =
             chip(list, "Row" + std::to_string(i + 1),
                  at(Anchor::TopLeft, {0.f, -rowHeight * static_cast<float>(i)}, {250.f, rowHeight - 3.f}));
         RacerInfoUI info;
-        info.position = &bold(ui::text(row, "Position", at(Anchor::Left, {6.f, 0.f}, {34.f, 28.f}), "",
-                                       kLabel, colors::white, TextAnchor::MiddleCenter));
-        info.name = &ui::text(row, "Name", at(Anchor::Left, {46.f, 0.f}, {198.f, 28.f}), "", kLabel,
-                              colors::white, TextAnchor::MiddleLeft);
+        info.position = &bold(ui::text(row, "Position", at(Anchor::Left, {6.f, 0.f}, {34.f, 28.f}), "", kLabel,
+                                       colors::white, TextAnchor::MiddleCenter));
+        info.name = &ui::text(row, "Name", at(Anchor::Left, {46.f, 0.f}, {198.f, 28.f}), "", kLabel, colors::white,
+                              TextAnchor::MiddleLeft);
         info.name->bestFit = true;
         r.inRaceStandings.push_back(info);
     }
 }
 
 void buildCentre(GameObject& hud, RacingUI& r) {
-    r.countdown = &bold(
-        ui::text(hud, "Countdown", ui::centered({0.f, 70.f}, {600.f, 180.f}), "", 150, palette::accent));
-    r.finishedText = &bold(
-        ui::text(hud, "FinishedText", ui::centered({0.f, 70.f}, {900.f, 100.f}), "", 64, palette::accent));
-    Image& sign = ui::image(hud, "WrongWay", ui::centered({0.f, -30.f}, {440.f, 78.f}),
-                            rgba(0.8f, 0.08f, 0.06f, 0.85f));
+    r.countdown =
+        &bold(ui::text(hud, "Countdown", ui::centered({0.f, 70.f}, {600.f, 180.f}), "", 150, palette::accent));
+    r.finishedText =
+        &bold(ui::text(hud, "FinishedText", ui::centered({0.f, 70.f}, {900.f, 100.f}), "", 64, palette::accent));
+    Image& sign =
+        ui::image(hud, "WrongWay", ui::centered({0.f, -30.f}, {440.f, 78.f}), rgba(0.8f, 0.08f, 0.06f, 0.85f));
     sign.raycastTarget = false;
     sign.setEnabled(false);
     r.wrongwayImage = &sign;
-    r.wrongwayText =
-        &bold(ui::text(hud, "WrongWayText", ui::centered({0.f, -30.f}, {440.f, 78.f}), "", kHeadline));
+    r.wrongwayText = &bold(ui::text(hud, "WrongWayText", ui::centered({0.f, -30.f}, {440.f, 78.f}), "", kHeadline));
 }
 
 /// The gauges between the thumbs: a dial with its needle, the speed and gear, the NOS bar.
 void buildGauges(GameObject& hud, VehicleUI& v) {
     GameObject& gauge = chip(hud, "Gauges", at(Anchor::Bottom, {0.f, 10.f}, {440.f, 150.f}));
-    GameObject& dial =
-        chip(gauge, "Dial", at(Anchor::Left, {10.f, 6.f}, {132.f, 132.f}), rgba(0.f, 0.f, 0.f, 0.5f));
+    GameObject& dial = chip(gauge, "Dial", at(Anchor::Left, {10.f, 6.f}, {132.f, 132.f}), rgba(0.f, 0.f, 0.f, 0.5f));
     // Ticks every 30 degrees over the needle's sweep, in the needle's own angles.
     for (int i = 0; i <= 8; ++i) {
-        GameObject& tick =
-            ui::group(dial, "Tick" + std::to_string(i), ui::centered({0.f, 0.f}, {124.f, 4.f}));
-        chip(tick, "Mark", at(Anchor::Left, {0.f, 0.f}, {14.f, 4.f}),
-             i >= 7 ? palette::danger : palette::quiet);
+        GameObject& tick = ui::group(dial, "Tick" + std::to_string(i), ui::centered({0.f, 0.f}, {124.f, 4.f}));
+        chip(tick, "Mark", at(Anchor::Left, {0.f, 0.f}, {14.f, 4.f}), i >= 7 ? palette::danger : palette::quiet);
         tick.transform().setLocalEulerAngles({0.f, 0.f, 20.f - 30.f * static_cast<float>(i)});
     }
     // The needle points left of its pivot, so its angles sweep from lower left over the top to
     // lower right, as a speedometer reads.
-    GameObject& needle =
-        ui::group(dial, "Needle", {Vec2(0.5f), Vec2(0.5f), {1.f, 0.5f}, Vec2(0.f), {58.f, 5.f}});
+    GameObject& needle = ui::group(dial, "Needle", {Vec2(0.5f), Vec2(0.5f), {1.f, 0.5f}, Vec2(0.f), {58.f, 5.f}});
     chip(needle, "Blade", ui::fill(), palette::danger);
     v.needle1 = needle.getComponent<RectTransform>();
     chip(dial, "Hub", ui::centered({0.f, 0.f}, {14.f, 14.f}), palette::quiet);
@@ -167,28 +159,25 @@ void buildGauges(GameObject& hud, VehicleUI& v) {
     v.currentSpeed = &bold(ui::text(gauge, "Speed", at(Anchor::TopLeft, {152.f, -8.f}, {200.f, 70.f}), "0KPH",
                                     kHeadline, colors::white, TextAnchor::MiddleLeft));
     v.currentSpeed->bestFit = true;
-    ui::text(gauge, "GearCaption", at(Anchor::TopRight, {-12.f, -8.f}, {70.f, 22.f}), "GEAR", kLabel,
-             palette::caption);
-    v.currentGear =
-        &bold(ui::text(gauge, "Gear", at(Anchor::TopRight, {-12.f, -28.f}, {70.f, 52.f}), "0", kHeadline));
-    ui::text(gauge, "NosCaption", at(Anchor::BottomLeft, {152.f, 46.f}, {120.f, 22.f}), "NOS", kLabel,
-             palette::caption, TextAnchor::MiddleLeft);
-    GameObject& bar = chip(gauge, "NitroBack", at(Anchor::BottomLeft, {152.f, 16.f}, {272.f, 24.f}),
-                           rgba(0.f, 0.f, 0.f, 0.6f));
+    ui::text(gauge, "GearCaption", at(Anchor::TopRight, {-12.f, -8.f}, {70.f, 22.f}), "GEAR", kLabel, palette::caption);
+    v.currentGear = &bold(ui::text(gauge, "Gear", at(Anchor::TopRight, {-12.f, -28.f}, {70.f, 52.f}), "0", kHeadline));
+    ui::text(gauge, "NosCaption", at(Anchor::BottomLeft, {152.f, 46.f}, {120.f, 22.f}), "NOS", kLabel, palette::caption,
+             TextAnchor::MiddleLeft);
+    GameObject& bar =
+        chip(gauge, "NitroBack", at(Anchor::BottomLeft, {152.f, 16.f}, {272.f, 24.f}), rgba(0.f, 0.f, 0.f, 0.6f));
     v.nitroBar = &ui::fillBar(bar, "Nitro", ui::fill(3.f), rgba(0.25f, 0.7f, 1.f), 0.f);
 }
 
 void buildDriftHud(GameObject& hud, DriftingUI& drift) {
     GameObject& panel = ui::group(hud, "DriftPanel", ui::fill());
     drift.driftPanel = &panel;
-    drift.totalDriftPoints = &bold(
-        ui::text(panel, "TotalDriftPoints", at(Anchor::Top, {0.f, -150.f}, {520.f, 56.f}), "", kHeadline));
+    drift.totalDriftPoints =
+        &bold(ui::text(panel, "TotalDriftPoints", at(Anchor::Top, {0.f, -150.f}, {520.f, 56.f}), "", kHeadline));
     drift.currentDriftPoints =
-        &bold(ui::text(panel, "CurrentDriftPoints", at(Anchor::Top, {-70.f, -206.f}, {320.f, 40.f}), "",
-                       kValue, palette::money, TextAnchor::MiddleRight));
-    drift.driftMultiplier =
-        &bold(ui::text(panel, "DriftMultiplier", at(Anchor::Top, {130.f, -206.f}, {120.f, 40.f}), "", kValue,
-                       palette::accent, TextAnchor::MiddleLeft));
+        &bold(ui::text(panel, "CurrentDriftPoints", at(Anchor::Top, {-70.f, -206.f}, {320.f, 40.f}), "", kValue,
+                       palette::money, TextAnchor::MiddleRight));
+    drift.driftMultiplier = &bold(ui::text(panel, "DriftMultiplier", at(Anchor::Top, {130.f, -206.f}, {120.f, 40.f}),
+                                           "", kValue, palette::accent, TextAnchor::MiddleLeft));
     drift.driftStatus =
         &bold(ui::text(panel, "DriftStatus", at(Anchor::Top, {0.f, -250.f}, {520.f, 40.f}), "", kValue));
     GameObject& medals = chip(panel, "MedalPoints", at(Anchor::TopRight, {-kMargin, -272.f}, {290.f, 110.f}));
@@ -203,11 +192,10 @@ void buildDriftHud(GameObject& hud, DriftingUI& drift) {
                           {"BronzePoints", "BRONZE", palette::bronze, &drift.bronzePoints}};
     for (int i = 0; i < 3; ++i) {
         const float y = -6.f - 34.f * static_cast<float>(i);
-        ui::text(medals, std::string(lines[i].name) + "Caption",
-                 at(Anchor::TopLeft, {12.f, y}, {120.f, 32.f}), lines[i].label, kLabel, lines[i].colour,
-                 TextAnchor::MiddleLeft);
-        *lines[i].field = &ui::text(medals, lines[i].name, at(Anchor::TopRight, {-12.f, y}, {150.f, 32.f}),
-                                    "", kLabel, colors::white, TextAnchor::MiddleRight);
+        ui::text(medals, std::string(lines[i].name) + "Caption", at(Anchor::TopLeft, {12.f, y}, {120.f, 32.f}),
+                 lines[i].label, kLabel, lines[i].colour, TextAnchor::MiddleLeft);
+        *lines[i].field = &ui::text(medals, lines[i].name, at(Anchor::TopRight, {-12.f, y}, {150.f, 32.f}), "", kLabel,
+                                    colors::white, TextAnchor::MiddleRight);
     }
     panel.setActive(false);
 }
@@ -265,16 +253,16 @@ void buildStartingGrid(GameObject& canvas, RaceUI& r, const RaceScreenOptions& o
         GameObject& slot = chip(panel, "Slot" + std::to_string(i + 1),
                                 at(Anchor::Top, {left ? -240.f : 240.f, y}, {430.f, 70.f}), palette::page);
         RacerInfoUI row;
-        row.position = &bold(ui::text(slot, "Position", at(Anchor::Left, {8.f, 0.f}, {56.f, 60.f}), "",
-                                      kHeadline, palette::accent));
+        row.position = &bold(
+            ui::text(slot, "Position", at(Anchor::Left, {8.f, 0.f}, {56.f, 60.f}), "", kHeadline, palette::accent));
         row.name = &bold(ui::text(slot, "Name", at(Anchor::TopLeft, {76.f, -4.f}, {340.f, 34.f}), "", kValue,
                                   colors::white, TextAnchor::MiddleLeft));
-        row.vehicleName = &ui::text(slot, "VehicleName", at(Anchor::BottomLeft, {76.f, 4.f}, {340.f, 28.f}),
-                                    "", kLabel, palette::caption, TextAnchor::MiddleLeft);
+        row.vehicleName = &ui::text(slot, "VehicleName", at(Anchor::BottomLeft, {76.f, 4.f}, {340.f, 28.f}), "", kLabel,
+                                    palette::caption, TextAnchor::MiddleLeft);
         r.startingGrid.push_back(row);
     }
-    action(panel, "StartRace", at(Anchor::Bottom, {0.f, 40.f}, {320.f, 100.f}), "RaceUI.StartCountDown",
-           "START", palette::accent, OperationArg(options.startDelay));
+    action(panel, "StartRace", at(Anchor::Bottom, {0.f, 40.f}, {320.f, 100.f}), "RaceUI.StartCountDown", "START",
+           palette::accent, OperationArg(options.startDelay));
 }
 
 void buildPause(GameObject& canvas, RaceUI& r) {
@@ -291,8 +279,8 @@ void buildPause(GameObject& canvas, RaceUI& r) {
 void buildFail(GameObject& canvas, RaceUI& r) {
     GameObject& panel = statePanel(canvas, "FailRacePanel", rgba(0.18f, 0.f, 0.f, 0.6f));
     r.failRacePanel = &panel;
-    r.failTitle = &bold(
-        ui::text(panel, "FailTitle", ui::centered({0.f, 150.f}, {900.f, 100.f}), "", 72, palette::danger));
+    r.failTitle =
+        &bold(ui::text(panel, "FailTitle", ui::centered({0.f, 150.f}, {900.f, 100.f}), "", 72, palette::danger));
     r.failReason = &ui::text(panel, "FailReason", ui::centered({0.f, 70.f}, {900.f, 50.f}), "", kValue);
     const Vec2 size{300.f, 92.f};
     restartButton(panel, ui::centered({-170.f, -80.f}, size));
@@ -314,17 +302,17 @@ void buildRaceResults(GameObject& area, RaceUI& r, const RaceScreenOptions& opti
                               {"BEST LAP", 590.f, 150.f, TextAnchor::MiddleRight},
                               {"TIME", 750.f, 180.f, TextAnchor::MiddleRight}};
     for (const Column& c : columns)
-        ui::text(panel, std::string("Caption") + c.caption, at(Anchor::TopLeft, {c.x, 0.f}, {c.width, 28.f}),
-                 c.caption, kLabel, palette::caption, c.align);
+        ui::text(panel, std::string("Caption") + c.caption, at(Anchor::TopLeft, {c.x, 0.f}, {c.width, 28.f}), c.caption,
+                 kLabel, palette::caption, c.align);
     const float rowHeight = 40.f;
     for (int i = 0; i < options.tableRows; ++i) {
-        GameObject& line = chip(
-            panel, "Row" + std::to_string(i + 1),
-            at(Anchor::TopLeft, {0.f, -32.f - rowHeight * static_cast<float>(i)}, {930.f, rowHeight - 4.f}));
+        GameObject& line =
+            chip(panel, "Row" + std::to_string(i + 1),
+                 at(Anchor::TopLeft, {0.f, -32.f - rowHeight * static_cast<float>(i)}, {930.f, rowHeight - 4.f}));
         auto cell = [&](int column) -> Text* {
             const Column& c = columns[column];
-            Text& t = ui::text(line, c.caption, at(Anchor::Left, {c.x + 6.f, 0.f}, {c.width - 12.f, 34.f}),
-                               "", kLabel + 2, colors::white, c.align);
+            Text& t = ui::text(line, c.caption, at(Anchor::Left, {c.x + 6.f, 0.f}, {c.width - 12.f, 34.f}), "",
+                               kLabel + 2, colors::white, c.align);
             t.bestFit = true;
             return &t;
         };
@@ -345,9 +333,9 @@ void buildDriftResults(GameObject& area, RaceUI& r) {
     Ref<Text>* lines[] = {&d.totalPoints, &d.driftRaceTime, &d.bestDrift, &d.longestDrift};
     const char* names[] = {"TotalPoints", "DriftRaceTime", "BestDrift", "LongestDrift"};
     for (int i = 0; i < 4; ++i)
-        *lines[i] = &ui::text(
-            panel, names[i], at(Anchor::TopLeft, {40.f, -20.f - 56.f * static_cast<float>(i)}, {560.f, 50.f}),
-            "", i == 0 ? kHeadline - 8 : kValue, colors::white, TextAnchor::MiddleLeft);
+        *lines[i] =
+            &ui::text(panel, names[i], at(Anchor::TopLeft, {40.f, -20.f - 56.f * static_cast<float>(i)}, {560.f, 50.f}),
+                      "", i == 0 ? kHeadline - 8 : kValue, colors::white, TextAnchor::MiddleLeft);
     struct Medal {
         const char* name;
         const char* label;
@@ -372,18 +360,17 @@ void buildCompletion(GameObject& canvas, RaceUI& r, const RaceScreenOptions& opt
     const SaveStore* store = SaveStore::active();
     int chosen = store ? store->getInt(keys::selectedPlayerCarIndex) : 0;
     if (chosen < 0 || chosen > 6) chosen = 0;
-    const std::array<Ref<GameObject>*, 7> fields = {
-        &r.raceCompletePanel1, &r.raceCompletePanel2, &r.raceCompletePanel3, &r.raceCompletePanel4,
-        &r.raceCompletePanel5, &r.raceCompletePanel6, &r.raceCompletePanel7};
+    const std::array<Ref<GameObject>*, 7> fields = {&r.raceCompletePanel1, &r.raceCompletePanel2, &r.raceCompletePanel3,
+                                                    &r.raceCompletePanel4, &r.raceCompletePanel5, &r.raceCompletePanel6,
+                                                    &r.raceCompletePanel7};
     for (int i = 0; i < 7; ++i) {
-        GameObject& panel =
-            statePanel(canvas, "RaceCompletePanel" + std::to_string(i + 1), rgba(0.f, 0.f, 0.f, 0.7f));
+        GameObject& panel = statePanel(canvas, "RaceCompletePanel" + std::to_string(i + 1), rgba(0.f, 0.f, 0.f, 0.7f));
         *fields[static_cast<std::size_t>(i)] = &panel;
-        bold(ui::text(panel, "Title", at(Anchor::Top, {0.f, -(kBannerHeight + 24.f)}, {640.f, 56.f}),
-                      "RACE COMPLETE", kHeadline, palette::accent));
+        bold(ui::text(panel, "Title", at(Anchor::Top, {0.f, -(kBannerHeight + 24.f)}, {640.f, 56.f}), "RACE COMPLETE",
+                      kHeadline, palette::accent));
         const Vec2 size{260.f, 92.f};
-        action(panel, "Replay", at(Anchor::Bottom, {-300.f, 44.f}, size), "RaceDirector.StartReplay",
-               "REPLAY", palette::quiet);
+        action(panel, "Replay", at(Anchor::Bottom, {-300.f, 44.f}, size), "RaceDirector.StartReplay", "REPLAY",
+               palette::quiet);
         restartButton(panel, at(Anchor::Bottom, {0.f, 44.f}, size));
         action(panel, "Exit", at(Anchor::Bottom, {300.f, 44.f}, size), "RaceUI.Exit", "GARAGE");
         if (i != chosen) continue;
@@ -391,14 +378,12 @@ void buildCompletion(GameObject& canvas, RaceUI& r, const RaceScreenOptions& opt
         buildRaceResults(area, r, options);
         buildDriftResults(area, r);
         Rewards& w = r.rewardTexts;
-        w.rewardCurrency =
-            &bold(ui::text(panel, "RewardCurrency", at(Anchor::Bottom, {0.f, 186.f}, {600.f, 36.f}), "",
-                           kValue, palette::money));
-        w.rewardVehicle =
-            &ui::text(panel, "RewardVehicle", at(Anchor::Bottom, {-240.f, 150.f}, {440.f, 32.f}), "", kLabel,
-                      palette::money);
-        w.rewardTrack = &ui::text(panel, "RewardTrack", at(Anchor::Bottom, {240.f, 150.f}, {440.f, 32.f}), "",
-                                  kLabel, palette::money);
+        w.rewardCurrency = &bold(ui::text(panel, "RewardCurrency", at(Anchor::Bottom, {0.f, 186.f}, {600.f, 36.f}), "",
+                                          kValue, palette::money));
+        w.rewardVehicle = &ui::text(panel, "RewardVehicle", at(Anchor::Bottom, {-240.f, 150.f}, {440.f, 32.f}), "",
+                                    kLabel, palette::money);
+        w.rewardTrack = &ui::text(panel, "RewardTrack", at(Anchor::Bottom, {240.f, 150.f}, {440.f, 32.f}), "", kLabel,
+                                  palette::money);
     }
 }
 
@@ -406,17 +391,15 @@ void buildReplay(GameObject& canvas, RaceUI& r) {
     GameObject& panel = ui::group(canvas, "ReplayPanel", ui::fill());
     panel.setActive(false);
     r.replayPanel = &panel;
-    GameObject& tag =
-        chip(panel, "Tag", at(Anchor::Top, {0.f, -12.f}, {240.f, 56.f}), rgba(0.8f, 0.08f, 0.06f, 0.8f));
+    GameObject& tag = chip(panel, "Tag", at(Anchor::Top, {0.f, -12.f}, {240.f, 56.f}), rgba(0.8f, 0.08f, 0.06f, 0.8f));
     bold(ui::text(tag, "Text", ui::fill(), "REPLAY", kValue));
-    GameObject& back = chip(panel, "ProgressBack", at(Anchor::Bottom, {0.f, 24.f}, {640.f, 20.f}),
-                            rgba(0.f, 0.f, 0.f, 0.6f));
+    GameObject& back =
+        chip(panel, "ProgressBack", at(Anchor::Bottom, {0.f, 24.f}, {640.f, 20.f}), rgba(0.f, 0.f, 0.f, 0.6f));
     r.progressBar = &ui::fillBar(back, "Progress", ui::fill(3.f), palette::accent, 0.f);
     const Vec2 size{250.f, 84.f};
     action(panel, "RestartReplay", at(Anchor::BottomLeft, {20.f, 20.f}, size), "RaceDirector.RestartReplay",
            "FROM START", palette::quiet);
-    action(panel, "ExitReplay", at(Anchor::BottomRight, {-20.f, 20.f}, size), "RaceDirector.ExitReplay",
-           "RESULTS");
+    action(panel, "ExitReplay", at(Anchor::BottomRight, {-20.f, 20.f}, size), "RaceDirector.ExitReplay", "RESULTS");
 }
 
 void buildNotEnoughMoney(GameObject& canvas, RaceUI& r) {
@@ -424,8 +407,8 @@ void buildNotEnoughMoney(GameObject& canvas, RaceUI& r) {
     shade.addComponent<RacePopup>();
     r.notenoughmoney = &shade;
     GameObject& box = ui::panel(shade, "Box", ui::centered({0.f, 0.f}, {560.f, 320.f}), palette::page);
-    bold(ui::text(box, "Title", at(Anchor::Top, {0.f, -24.f}, {520.f, 56.f}), "NOT ENOUGH MONEY",
-                  kHeadline - 6, palette::danger));
+    bold(ui::text(box, "Title", at(Anchor::Top, {0.f, -24.f}, {520.f, 56.f}), "NOT ENOUGH MONEY", kHeadline - 6,
+                  palette::danger));
     ui::text(box, "Message", at(Anchor::Top, {0.f, -96.f}, {500.f, 70.f}),
              "A restart pays the race's entry fee again. Win races to earn more.", kLabel + 2);
     const Vec2 size{220.f, 88.f};
@@ -440,8 +423,7 @@ RaceUI& buildRaceScreen(Scene& scene, const RaceScreenOptions& options) {
     RaceUI& r = *holder.addComponent<RaceUI>();
     const std::array<std::vector<MaterialRef>*, 7> schemes = {&r.mat,  &r.mat1, &r.mat2, &r.mat3,
                                                               &r.mat4, &r.mat5, &r.mat6};
-    for (int variant = 0; variant < 7; ++variant)
-        *schemes[static_cast<std::size_t>(variant)] = paintSchemes(variant);
+    for (int variant = 0; variant < 7; ++variant) *schemes[static_cast<std::size_t>(variant)] = paintSchemes(variant);
 
     GameObject& hud = ui::canvas(scene, "RaceCanvas", 0);
     r.racePanel = &buildRacePanel(hud, r, options);
