@@ -89,7 +89,9 @@ Button& restartButton(GameObject& parent, const ui::Layout& layout) {
 // ---- the head-up display ----
 
 void buildTopStrip(GameObject& hud, RacingUI& r) {
-    GameObject& strip = chip(hud, "PositionLap", at(Anchor::Top, {0.f, -10.f}, {520.f, 84.f}));
+    constexpr float kStripWidth = 520.f;
+    static_assert(kReferenceResolution.x / 2 - kStripWidth / 2 > kBannerWidth, "the strip clears the banner");
+    GameObject& strip = chip(hud, "PositionLap", at(Anchor::Top, {0.f, -10.f}, {kStripWidth, 84.f}));
     r.rank = &bold(ui::text(strip, "Rank", at(Anchor::Left, {16.f, 0.f}, {240.f, 70.f}), "", kHeadline, colors::white,
                             TextAnchor::MiddleLeft));
     r.lap = &bold(ui::text(strip, "Lap", at(Anchor::Right, {-16.f, 0.f}, {240.f, 70.f}), "", kHeadline, colors::white,

@@ -3,6 +3,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "race/race_popup.h"
 #include "scenes/paint_schemes.h"
+#include "tests/support/screen_check.h"
 
 namespace bl::testing {
 namespace {
@@ -25,6 +26,9 @@ TEST_F(RaceUiTest, GridScreenComesAfterItsWaitWhateverTheStateIsByThen) {
     // ...and the grid routine still shows its screen over the race when it wakes.
     EXPECT_TRUE(shown(ui().startingGridPanel));
     EXPECT_FALSE(shown(ui().racePanel));
+    const ScreenCheck check = checkScreen(scene());
+    EXPECT_EQ(check.faults, std::vector<std::string>{});
+    EXPECT_EQ(check.checked, std::vector<std::string>{"RaceScreensCanvas/StartingGridPanel/StartRace"});
 }
 
 TEST_F(RaceUiTest, GridRowsShowEveryRacerInPlaceOrder) {
@@ -114,6 +118,9 @@ TEST_F(RaceUiTest, RestartChargesTheEntryFeeOrShowsThePopUp) {
             EXPECT_EQ(race().raceState(), RaceState::Paused) << "a refused restart leaves the race paused";
             seconds(2.0);
             EXPECT_TRUE(before) << "nothing reloads";
+            const ScreenCheck check = checkScreen(scene());
+            EXPECT_EQ(check.faults, std::vector<std::string>{});
+            EXPECT_EQ(check.checked.size(), 2u) << "the pop-up's two buttons, nothing under it";
             // Back from the pop-up to the pause screen.
             scene().findObjectOfType<RacePopup>()->Close();
             EXPECT_FALSE(shown(ui().notenoughmoney));

@@ -26,6 +26,7 @@
 #include "scenes/build_list.h"
 #include "scenes/player_vehicles.h"
 #include "scenes/race_screen.h"
+#include "tests/support/screen_check.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl::testing {
@@ -151,6 +152,12 @@ protected:
         return s == RaceState::Complete || s == RaceState::KnockedOut || s == RaceState::Replay;
     }
     bool press(std::string_view button) { return engine->activeScene().system<UiSystem>().press(button); }
+    /// Every button in sight takes a tap at its centre: nothing lies over it.
+    void expectTappable(std::size_t atLeast) {
+        const ScreenCheck check = checkScreen(engine->activeScene());
+        EXPECT_EQ(check.faults, std::vector<std::string>{}) << screen();
+        EXPECT_GE(check.checked.size(), atLeast) << screen();
+    }
 
     TempDir dir;
     std::unique_ptr<SaveStore> store;
@@ -199,7 +206,9 @@ TEST_F(RaceScreensInARace, AScriptedPlayerPausesResumesWatchesTheReplayAndRestar
     EXPECT_TRUE(press("Pause"));
     EXPECT_EQ(director->raceState(), RaceState::Paused);
     EXPECT_EQ(screen(), "pause");
+    expectTappable(3);
     EXPECT_TRUE(press("Resume"));
+    expectTappable(1);
     EXPECT_EQ(screen(), "race");
     // Three seconds after the finish the race manager goes to the results and on into the
     // replay by itself, in one step.
@@ -208,6 +217,7 @@ TEST_F(RaceScreensInARace, AScriptedPlayerPausesResumesWatchesTheReplayAndRestar
     EXPECT_EQ(seen[seen.size() - 2], "race") << "the finish text alone on the race panel";
     EXPECT_EQ(ui->racingUI.finishedText->text, "RACE COMPLETED");
     ASSERT_TRUE(runUntil([&] { return ui->progressBar->fillAmount() > 0.1f; }, 30.0));
+    expectTappable(2);
 
     // A completion panel left showing stays; only the vehicle's own one is switched on.
     ui->raceCompletePanel2->setActive(true);
@@ -215,6 +225,7 @@ TEST_F(RaceScreensInARace, AScriptedPlayerPausesResumesWatchesTheReplayAndRestar
     EXPECT_EQ(screen(), "complete2+complete4");
     EXPECT_TRUE(ui->raceResultsPanel->activeInHierarchy()) << "the results sit in vehicle 4's panel";
     ui->raceCompletePanel2->setActive(false);
+    expectTappable(3);
     EXPECT_TRUE(press("Restart"));
     EXPECT_EQ(store->getInt(keys::currency), 1500 + director->rewardPaid() - 1000);
     const Ref<RaceUI> before(ui);
