@@ -58,6 +58,13 @@ Text& bold(Text& t) {
     return t;
 }
 
+/// Bold, with a shadow: for texts that stand on the picture itself, not on a chip.
+Text& floating(Text& t) {
+    t.bold = true;
+    t.shadow = true;
+    return t;
+}
+
 Button& action(GameObject& parent, std::string name, const ui::Layout& layout, std::string operation, std::string label,
                Rgba colour = palette::accent, OperationArg arg = {}) {
     Button& b = ui::button(parent, std::move(name), layout, std::move(operation), std::move(arg), std::move(label));
@@ -96,7 +103,7 @@ void buildTopStrip(GameObject& hud, RacingUI& r) {
                             TextAnchor::MiddleLeft));
     r.lap = &bold(ui::text(strip, "Lap", at(Anchor::Right, {-16.f, 0.f}, {240.f, 70.f}), "", kHeadline, colors::white,
                            TextAnchor::MiddleRight));
-    r.raceInfo = &bold(ui::text(hud, "RaceInfo", at(Anchor::Top, {0.f, -100.f}, {760.f, 48.f}), "", kValue));
+    r.raceInfo = &floating(ui::text(hud, "RaceInfo", at(Anchor::Top, {0.f, -100.f}, {760.f, 48.f}), "", kValue));
 }
 
 void buildTimes(GameObject& hud, RacingUI& r) {
@@ -130,15 +137,15 @@ void buildStandings(GameObject& hud, RacingUI& r, int rows) {
 
 void buildCentre(GameObject& hud, RacingUI& r) {
     r.countdown =
-        &bold(ui::text(hud, "Countdown", ui::centered({0.f, 70.f}, {600.f, 180.f}), "", 150, palette::accent));
+        &floating(ui::text(hud, "Countdown", ui::centered({0.f, 150.f}, {600.f, 180.f}), "", 150, palette::accent));
     r.finishedText =
-        &bold(ui::text(hud, "FinishedText", ui::centered({0.f, 70.f}, {900.f, 100.f}), "", 64, palette::accent));
+        &floating(ui::text(hud, "FinishedText", ui::centered({0.f, 150.f}, {900.f, 100.f}), "", 64, palette::accent));
     Image& sign =
         ui::image(hud, "WrongWay", ui::centered({0.f, -30.f}, {440.f, 78.f}), rgba(0.8f, 0.08f, 0.06f, 0.85f));
     sign.raycastTarget = false;
     sign.setEnabled(false);
     r.wrongwayImage = &sign;
-    r.wrongwayText = &bold(ui::text(hud, "WrongWayText", ui::centered({0.f, -30.f}, {440.f, 78.f}), "", kHeadline));
+    r.wrongwayText = &floating(ui::text(hud, "WrongWayText", ui::centered({0.f, -30.f}, {440.f, 78.f}), "", kHeadline));
 }
 
 /// The gauges between the thumbs: a dial with its needle, the speed and gear, the NOS bar.
@@ -174,14 +181,15 @@ void buildDriftHud(GameObject& hud, DriftingUI& drift) {
     GameObject& panel = ui::group(hud, "DriftPanel", ui::fill());
     drift.driftPanel = &panel;
     drift.totalDriftPoints =
-        &bold(ui::text(panel, "TotalDriftPoints", at(Anchor::Top, {0.f, -150.f}, {520.f, 56.f}), "", kHeadline));
+        &floating(ui::text(panel, "TotalDriftPoints", at(Anchor::Top, {0.f, -150.f}, {520.f, 56.f}), "", kHeadline));
     drift.currentDriftPoints =
-        &bold(ui::text(panel, "CurrentDriftPoints", at(Anchor::Top, {-70.f, -206.f}, {320.f, 40.f}), "", kValue,
-                       palette::money, TextAnchor::MiddleRight));
-    drift.driftMultiplier = &bold(ui::text(panel, "DriftMultiplier", at(Anchor::Top, {130.f, -206.f}, {120.f, 40.f}),
-                                           "", kValue, palette::accent, TextAnchor::MiddleLeft));
+        &floating(ui::text(panel, "CurrentDriftPoints", at(Anchor::Top, {-70.f, -206.f}, {320.f, 40.f}), "", kValue,
+                           palette::money, TextAnchor::MiddleRight));
+    drift.driftMultiplier =
+        &floating(ui::text(panel, "DriftMultiplier", at(Anchor::Top, {130.f, -206.f}, {120.f, 40.f}), "", kValue,
+                           palette::accent, TextAnchor::MiddleLeft));
     drift.driftStatus =
-        &bold(ui::text(panel, "DriftStatus", at(Anchor::Top, {0.f, -250.f}, {520.f, 40.f}), "", kValue));
+        &floating(ui::text(panel, "DriftStatus", at(Anchor::Top, {0.f, -250.f}, {520.f, 40.f}), "", kValue));
     GameObject& medals = chip(panel, "MedalPoints", at(Anchor::TopRight, {-kMargin, -272.f}, {290.f, 110.f}));
     struct Line {
         const char* name;
@@ -282,7 +290,7 @@ void buildFail(GameObject& canvas, RaceUI& r) {
     GameObject& panel = statePanel(canvas, "FailRacePanel", rgba(0.18f, 0.f, 0.f, 0.6f));
     r.failRacePanel = &panel;
     r.failTitle =
-        &bold(ui::text(panel, "FailTitle", ui::centered({0.f, 150.f}, {900.f, 100.f}), "", 72, palette::danger));
+        &floating(ui::text(panel, "FailTitle", ui::centered({0.f, 150.f}, {900.f, 100.f}), "", 72, palette::danger));
     r.failReason = &ui::text(panel, "FailReason", ui::centered({0.f, 70.f}, {900.f, 50.f}), "", kValue);
     const Vec2 size{300.f, 92.f};
     restartButton(panel, ui::centered({-170.f, -80.f}, size));

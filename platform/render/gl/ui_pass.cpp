@@ -75,6 +75,12 @@ void UiPass::addObject(const GameObject& object, const UiRect& parentRect, float
             style.color = text->displayedColor();
             style.bestFit = text->bestFit;
             style.bold = text->bold;
+            if (text->shadow) {
+                TextStyle dark = style;
+                dark.color = Rgba(0.f, 0.f, 0.f, 0.75f * style.color.a);
+                const Vec2 offset = Vec2(1.f, -1.f) * std::max(2.f, style.pixelSize * 0.05f);
+                batch.text(text->text, px.min + offset, px.max + offset, dark);
+            }
             batch.text(text->text, px.min, px.max, style);
             ++widgets_;
         }
