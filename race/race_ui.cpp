@@ -89,7 +89,7 @@ void RaceUI::awake() {
     log::info("RaceUI: selected vehicle " + std::to_string(value));
     if (value < 0 || value > 6)
         log::warning("RaceUI: stored vehicle index " + std::to_string(value) +
-                     " has no completion panel; none will show at the finish");
+                     " is none of the seven; the race runs vehicle 1's set-up and ends on its panel");
     bestTimeKey_ = keys::bestTime(scene().name());
 }
 
@@ -187,7 +187,9 @@ void RaceUI::UpdateUIPanels() {
             show(racePanel, false);
             show(pausePanel, false);
             show(failRacePanel, false);
-            showCompletionPanel(value + 1);
+            // A stored index outside the seven would leave the player at the finish with no
+            // panel and no way on; the race ran vehicle 1's set-up, so its panel shows.
+            showCompletionPanel(value >= 0 && value <= 6 ? value + 1 : 1);
             show(replayPanel, false);
             return;
         case RaceState::KnockedOut:

@@ -234,5 +234,15 @@ TEST_F(RaceScreensInARace, AScriptedPlayerPausesResumesWatchesTheReplayAndRestar
     EXPECT_EQ(engine->activeSceneName(), "ScreenRace");
 }
 
+TEST_F(RaceScreensInARace, AStoredVehicleOutsideTheSevenEndsOnTheFirstPanel) {
+    // The race falls back to vehicle 1's set-up; its panel is the way on from the finish.
+    store->setInt(keys::selectedPlayerCarIndex, 9);
+    open(RaceType::Circuit);
+    ASSERT_TRUE(runUntil([&] { return over(); }, 120.0));
+    engine->runFrame(kFrame);
+    EXPECT_EQ(screen(), "complete1");
+    expectTappable(3);
+}
+
 }  // namespace
 }  // namespace bl::testing
