@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include "app/monkey.h"
 #include "app/run_record.h"
 #include "app/run_report.h"
 #include "app/script_runner.h"
@@ -27,6 +28,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/number_format.h"
 #include "platform/engine/random.h"
+#include "platform/net/http.h"
 #include "platform/racekit/race_autopilot.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/autopilot.h"
@@ -280,6 +282,20 @@ bool reportWritable(const std::string& where) {
     return true;
 }
 
+/// The web lookups' layer: it reaches the two service hosts and nothing else. A headless run (a
+/// test, a balancing script) reaches only those its settings file names, and none without.
+Network& installNetwork(Engine& engine, const BuildSettings& settings, bool headless) {
+    HttpSettings http;
+    http.connectTimeoutSeconds = settings.connectTimeoutSeconds;
+    http.timeoutSeconds = settings.requestTimeoutSeconds;
+    http.maxBodyBytes = static_cast<std::size_t>(settings.maxReplyBytes);
+    http.caFile = settings.caFile;
+    std::vector<std::string> hosts;
+    if (!headless || settings.geolocationHostGiven) hosts.push_back(settings.geolocationHost);
+    if (!headless || settings.weatherHostGiven) hosts.push_back(settings.weatherHost);
+    return engine.addService<Network>(std::move(http), NetworkPolicy::only(std::move(hosts)));
+}
+
 }  // namespace
 
 int runGame(const Options& options) {
@@ -318,6 +334,7 @@ int runGame(const Options& options) {
     enableUiInput(engine);
     ScriptRunner* script = options.scriptPath ? &engine.addService<ScriptRunner>(std::move(actions)) : nullptr;
     if (options.autopilot) addAutopilot(engine);
+    if (options.monkeySeed) engine.addService<Monkey>(*options.monkeySeed);
     RunRecorder& recorder = engine.addService<RunRecorder>(engine);
     if (options.listButtons) listButtonsOnLoad(engine);
 
@@ -331,6 +348,7 @@ int runGame(const Options& options) {
         playWithoutScreen(engine, options, plan);
         if (options.scene == Options{}.scene) startIndex = scene_table::kHighwayDay;
     }
+    Network& network = installNetwork(engine, currentSettings(), plan.headless);
     if (!engine.startScene(startIndex)) return 1;
     std::int64_t frames = 0;
     int status = 0;
@@ -363,6 +381,7 @@ int runGame(const Options& options) {
     in.recorder = &recorder;
     in.script = script;
     in.adverts = adverts.described();
+    in.webRequests = network.described();
     in.log = logLines.lines();
     in.logLinesDropped = logLines.dropped();
     in.saveProblem = saveProblem;

@@ -94,6 +94,8 @@ ParsedOptions parse(std::vector<std::string> args) {
     cli.add_option("--if-save-in-use", inUse,
                    "When another copy of the game holds the save: 'exit' (default) or 'play' without saving")
         ->check(CLI::IsMember({"exit", "play"}));
+    cli.add_option("--monkey", o.monkeySeed, "Random taps and driving, seeded, checking the game's state every frame")
+        ->check(wholeNumber);
     cli.add_option("--commit-trace", o.commitTracePath, "Append a line to PATH each time progress reaches the disk");
 
     std::reverse(args.begin(), args.end());  // CLI11 takes them last-first

@@ -32,6 +32,8 @@ struct Options {
     /// What to do when another copy of the game holds the save: end at once (the default), or
     /// play on with its progress shown and nothing saved.
     bool playWhenSaveInUse = false;
+    /// Random taps and driving in every scene, seeded, with checks each frame (tests).
+    std::optional<std::uint64_t> monkeySeed;
     /// A file that gets one line per committed save (tests that kill the game check it).
     std::optional<std::filesystem::path> commitTracePath;
 };

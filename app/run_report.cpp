@@ -172,6 +172,7 @@ std::string buildReport(const ReportInputs& in) {
         }
     report["script"] = std::move(actions);
     report["adverts"] = in.adverts;
+    report["webRequests"] = in.webRequests;
 
     // A line logged every frame (the run's "No worries") would fill the report on its own:
     // a run of the same line is one entry with its count.

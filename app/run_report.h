@@ -23,6 +23,8 @@ struct ReportInputs {
     const RunRecorder* recorder = nullptr;
     const ScriptRunner* script = nullptr;  // null without --script
     std::vector<std::string> adverts;
+    /// The web requests and how each ended.
+    std::vector<std::string> webRequests;
     std::vector<LogLine> log;
     /// Log lines let go during the run to keep memory bounded.
     std::uint64_t logLinesDropped = 0;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/log.h"
+
 namespace bl::app {
 namespace {
 
@@ -133,7 +135,7 @@ ScriptParse parseScript(std::string_view text) {
         a.text = std::string(words(line).empty() ? line : content);
         while (!a.text.empty() && (a.text.back() == ' ' || a.text.back() == '\t')) a.text.pop_back();
         if (std::string why = parseLine(w, a); !why.empty()) {
-            result.error = "line " + std::to_string(lineNumber) + ": " + why;
+            result.error = "line " + std::to_string(lineNumber) + ": " + log::printable(why, 300);
             result.actions.clear();
             return result;
         }

@@ -15,6 +15,11 @@ if(BUSLANE_SANITIZE)
                                                    -fno-sanitize-recover=undefined)
   target_link_options(buslane_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(BUSLANE_BUILD_FUZZ)
+  # Every library is instrumented, so the fuzzer sees inside the readers it feeds.
+  target_compile_options(buslane_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(buslane_options INTERFACE -fsanitize=address,undefined)
+endif()
 target_include_directories(buslane_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 # buslane_library(<name> <dir> [DEPS ...]): one static library from the .cpp files of one folder.

@@ -16,6 +16,8 @@ find_package(CURL REQUIRED)
 if(BUSLANE_BUILD_TESTS)
   find_package(GTest REQUIRED)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  # The tests' HTTPS server makes its own certificates.
+  find_package(OpenSSL REQUIRED)
   include(GoogleTest)
 endif()
 if(BUSLANE_BUILD_BENCH)

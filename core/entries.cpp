@@ -62,21 +62,30 @@ Color getColorEntry(const SaveStore& store, std::string_view key, Color def) {
     return firstFour(getFloatArrayEntry(store, key));
 }
 
+FloatArrayDecode decodeFloatArray(std::string_view text) {
+    FloatArrayDecode out;
+    const auto bytes = base64::decode(text);
+    if (!bytes || bytes->empty() || (bytes->size() - 1) % 4 != 0) {
+        out.problem = FloatArrayDecode::Problem::Corrupt;
+        return out;
+    }
+    if ((*bytes)[0] != floatArrayCode) {
+        out.problem = FloatArrayDecode::Problem::NotFloats;
+        return out;
+    }
+    out.floats.resize((bytes->size() - 1) / 4);
+    for (std::size_t i = 0; i < out.floats.size(); ++i) out.floats[i] = getFloat(bytes->data() + 1 + 4 * i);
+    return out;
+}
+
 std::vector<float> getFloatArrayEntry(const SaveStore& store, std::string_view key) {
     if (!store.hasKey(key)) return {};
     // A key of another kind reads as the empty text, which decodes to no bytes: damaged too.
-    const auto bytes = base64::decode(store.getString(key));
-    if (!bytes || bytes->empty() || (bytes->size() - 1) % 4 != 0) {
-        log::error("Corrupt preference file for " + std::string(key));
-        return {};
-    }
-    if ((*bytes)[0] != floatArrayCode) {
+    FloatArrayDecode decoded = decodeFloatArray(store.getString(key));
+    if (decoded.problem == FloatArrayDecode::Problem::Corrupt) log::error("Corrupt preference file for " + std::string(key));
+    if (decoded.problem == FloatArrayDecode::Problem::NotFloats)
         log::error(std::string(key) + " is not a " + "Float" + " array");
-        return {};
-    }
-    std::vector<float> floats((bytes->size() - 1) / 4);
-    for (std::size_t i = 0; i < floats.size(); ++i) floats[i] = getFloat(bytes->data() + 1 + 4 * i);
-    return floats;
+    return std::move(decoded.floats);
 }
 
 }  // namespace bl

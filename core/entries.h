@@ -26,6 +26,14 @@ Color getColorEntry(const SaveStore& store, std::string_view key);
 /// does not decode (logged, and the stored text is left as it is).
 Color getColorEntry(const SaveStore& store, std::string_view key, Color def);
 
+/// A float-array entry's text decoded: its floats, or what is wrong with it.
+struct FloatArrayDecode {
+    enum class Problem { None, Corrupt, NotFloats };
+    std::vector<float> floats;
+    Problem problem = Problem::None;
+};
+FloatArrayDecode decodeFloatArray(std::string_view text);
+
 /// The floats of a float-array entry; empty when absent, and empty with an error line when
 /// the entry is damaged or holds another array type.
 std::vector<float> getFloatArrayEntry(const SaveStore& store, std::string_view key);

@@ -18,7 +18,10 @@ struct Field {
     std::string_view key;
     std::string BuildSettings::*string = nullptr;
     std::string Culture::*separator = nullptr;
-    enum class Check { Url, Host, Separator } check;
+    enum class Check { Url, Host, Separator, Seconds, Bytes, Path } check;
+    bool BuildSettings::*given = nullptr;
+    double BuildSettings::*seconds = nullptr;
+    std::int64_t BuildSettings::*bytes = nullptr;
 };
 
 constexpr Field fields[] = {
@@ -26,8 +29,17 @@ constexpr Field fields[] = {
     {"pages", "developer", &BuildSettings::developerPageUrl, nullptr, Field::Check::Url},
     {"pages", "privacy_policy", &BuildSettings::privacyPolicyUrl, nullptr, Field::Check::Url},
     {"pages", "sibling_game", &BuildSettings::siblingGameUrl, nullptr, Field::Check::Url},
-    {"services", "geolocation_host", &BuildSettings::geolocationHost, nullptr, Field::Check::Host},
-    {"services", "weather_host", &BuildSettings::weatherHost, nullptr, Field::Check::Host},
+    {"services", "geolocation_host", &BuildSettings::geolocationHost, nullptr, Field::Check::Host,
+     &BuildSettings::geolocationHostGiven},
+    {"services", "weather_host", &BuildSettings::weatherHost, nullptr, Field::Check::Host,
+     &BuildSettings::weatherHostGiven},
+    {"network", "connect_timeout_seconds", nullptr, nullptr, Field::Check::Seconds, nullptr,
+     &BuildSettings::connectTimeoutSeconds},
+    {"network", "timeout_seconds", nullptr, nullptr, Field::Check::Seconds, nullptr,
+     &BuildSettings::requestTimeoutSeconds},
+    {"network", "max_reply_bytes", nullptr, nullptr, Field::Check::Bytes, nullptr, nullptr,
+     &BuildSettings::maxReplyBytes},
+    {"network", "ca_file", &BuildSettings::caFile, nullptr, Field::Check::Path},
     {"culture", "decimal_separator", nullptr, &Culture::decimalSeparator, Field::Check::Separator},
     {"culture", "group_separator", nullptr, &Culture::groupSeparator, Field::Check::Separator},
 };
@@ -54,6 +66,9 @@ const char* mismatch(const Field& field, std::string_view value) {
             // An empty group separator is a culture without grouping; a number needs its point.
             return value.empty() && field.separator == &Culture::decimalSeparator ? "a text of at least one character"
                                                                                   : nullptr;
+        case Field::Check::Path: return value.empty() ? "a file name" : nullptr;
+        case Field::Check::Seconds:
+        case Field::Check::Bytes: return nullptr;
     }
     return nullptr;
 }
@@ -74,8 +89,37 @@ std::string where(std::string_view source, const toml::source_region& region) {
     return fmt::format("{} line {}", source, region.begin.line);
 }
 
+// Longer than an hour is no time-out a player would wait for.
+constexpr double kMaxSeconds = 3600.0;
+constexpr std::int64_t kMaxReplyBytes = std::int64_t{64} << 20;
+
+std::string applyNumber(const Field& field, const toml::node& node, BuildSettings& settings, std::string_view source,
+                        const std::string& name) {
+    if (field.seconds) {
+        const auto value = node.value<double>();
+        if (!node.is_number() || !value)
+            return fmt::format("{}: {} must be a number of seconds, not {}", where(source, node.source()), name,
+                               typeName(node.type()));
+        if (!(*value > 0.0 && *value <= kMaxSeconds))
+            return fmt::format("{}: {} must be more than 0 and at most {} seconds, got {}", where(source, node.source()),
+                               name, kMaxSeconds, *value);
+        settings.*field.seconds = *value;
+        return {};
+    }
+    const auto value = node.value<std::int64_t>();
+    if (!node.is_integer() || !value)
+        return fmt::format("{}: {} must be a whole number of bytes, not {}", where(source, node.source()), name,
+                           typeName(node.type()));
+    if (*value < 1 || *value > kMaxReplyBytes)
+        return fmt::format("{}: {} must be from 1 to {}, got {}", where(source, node.source()), name, kMaxReplyBytes,
+                           *value);
+    settings.*field.bytes = *value;
+    return {};
+}
+
 std::string apply(const Field& field, const toml::node& node, BuildSettings& settings, std::string_view source) {
     const std::string name = fmt::format("{}.{}", field.table, field.key);
+    if (field.seconds || field.bytes) return applyNumber(field, node, settings, source, name);
     const auto value = node.value<std::string>();
     if (!node.is_string() || !value)
         return fmt::format("{}: {} must be a text in quotes, not {}", where(source, node.source()), name,
@@ -84,6 +128,7 @@ std::string apply(const Field& field, const toml::node& node, BuildSettings& set
         return fmt::format("{}: {} must be {}, got \"{}\"", where(source, node.source()), name, expected, *value);
     if (field.string) settings.*field.string = *value;
     else settings.culture.*field.separator = *value;
+    if (field.given) settings.*field.given = true;
     return {};
 }
 
@@ -113,7 +158,9 @@ SettingsLoad loadSettings(const std::filesystem::path& file) {
     return parseSettings(text.str(), file.string());
 }
 
-SettingsLoad parseSettings(std::string_view text, std::string_view source) {
+namespace {
+
+SettingsLoad parseUnchecked(std::string_view text, std::string_view source) {
     SettingsLoad result{BuildSettings::defaults(), {}};
     toml::table root;
     try {
@@ -130,7 +177,8 @@ SettingsLoad parseSettings(std::string_view text, std::string_view source) {
         const bool known = std::any_of(std::begin(fields), std::end(fields),
                                        [tableName](const Field& f) { return f.table == tableName; });
         if (!known) {
-            log::warning(fmt::format("{}: unknown setting '{}' ignored", where(source, tableKey.source()), tableName));
+            log::warning(fmt::format("{}: unknown setting '{}' ignored", where(source, tableKey.source()),
+                                     log::printable(tableName, 80)));
             continue;
         }
         const toml::table* table = tableNode.as_table();
@@ -146,7 +194,7 @@ SettingsLoad parseSettings(std::string_view text, std::string_view source) {
             });
             if (field == std::end(fields)) {
                 log::warning(fmt::format("{}: unknown setting '{}.{}' ignored", where(source, key.source()),
-                                         tableName, name));
+                                         log::printable(tableName, 80), log::printable(name, 80)));
                 continue;
             }
             if (std::string error = apply(*field, node, settings, source); !error.empty()) {
@@ -161,6 +209,16 @@ SettingsLoad parseSettings(std::string_view text, std::string_view source) {
         return result;
     }
     result.settings = std::move(settings);
+    return result;
+}
+
+}  // namespace
+
+SettingsLoad parseSettings(std::string_view text, std::string_view source) {
+    SettingsLoad result = parseUnchecked(text, source);
+    // The message quotes the file; a hostile file must not get a megabyte or an escape
+    // sequence onto the player's terminal.
+    if (!result.error.empty()) result.error = log::printable(result.error, 300);
     return result;
 }
 

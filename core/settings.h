@@ -11,10 +11,19 @@
 //   [services]
 //   geolocation_host = "host[:port]" # GET https://<host>/json
 //   weather_host = "host[:port]"     # GET https://<host>/weather
+//   [network]
+//   connect_timeout_seconds = 10.0   # the web lookups' time-outs
+//   timeout_seconds = 10.0
+//   max_reply_bytes = 1048576        # a longer reply fails the lookup
+//   ca_file = "/path/to/ca.pem"      # certificates to trust instead of the system's
+//
+// A headless run only reaches the service hosts this file names; without them it stays off
+// the network.
 //   [culture]
 //   decimal_separator = "."
 //   group_separator = ","
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -30,6 +39,13 @@ struct BuildSettings {
     std::string siblingGameUrl;
     std::string geolocationHost;
     std::string weatherHost;
+    /// Whether the hosts came from a settings file rather than the compiled-in placeholders.
+    bool geolocationHostGiven = false;
+    bool weatherHostGiven = false;
+    double connectTimeoutSeconds = 10.0;
+    double requestTimeoutSeconds = 10.0;
+    std::int64_t maxReplyBytes = std::int64_t{1} << 20;
+    std::string caFile;
     Culture culture;
 
     /// The compiled-in values.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/keys.h"
+#include "core/paint_choice.h"
 #include "core/scene_table.h"
 #include "core/vehicle_choice.h"
 #include "platform/ads/ad_service.h"
@@ -43,6 +44,12 @@ std::int32_t stored(std::string_view key) {
     return store ? store->getInt(key) : 0;
 }
 
+/// The sound switch; a store without it (a first launch) counts as on.
+bool soundSwitchedOn() {
+    const SaveStore* store = SaveStore::active();
+    return !store || store->getInt(keys::musicOnOff, 1) != 0;
+}
+
 void setText(const Ref<GameObject>& holder, const char* text) {
     if (GameObject* o = holder.get())
         if (Text* t = o->getComponent<Text>(); t && t->text != text) t->text = text;
@@ -52,11 +59,7 @@ void setText(const Ref<GameObject>& holder, const char* text) {
 /// first scheme, with a word in the log, rather than reaching past the list.
 MaterialRef scheme(const std::vector<MaterialRef>& list, int index, std::string_view slot) {
     if (list.empty()) return nullptr;
-    if (index < 0 || index >= static_cast<int>(list.size())) {
-        log::warning("Paint slot \"" + std::string(slot) + "\" holds " + std::to_string(index) +
-                     ", which has no scheme; painting scheme 0");
-        index = 0;
-    }
+    index = checkedPaintScheme(slot, index, static_cast<int>(list.size()));
     return list[static_cast<std::size_t>(index)];
 }
 
@@ -216,8 +219,11 @@ void Quelm_GamePlayHandler::paintPlayer() {
 }
 
 void Quelm_GamePlayHandler::update() {
+    // The fade-in brings the sound up only while the player has it switched on; with it off
+    // the run stays silent, as every other scene does.
     if (AudioListener* listener = AudioListener::current();
-        listener && listener->volume() < 1.f && !paused && time().timeSinceLevelLoad > kFadeInAfterSeconds)
+        listener && listener->volume() < 1.f && !paused && time().timeSinceLevelLoad > kFadeInAfterSeconds &&
+        soundSwitchedOn())
         listener->setVolume(std::min(1.f, listener->volume() + time().deltaTime));
 
     Quelm_PlayerHandler* p = Quelm_PlayerHandler::Instance();

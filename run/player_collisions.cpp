@@ -8,6 +8,7 @@
 
 #include "core/keys.h"
 #include "platform/ads/ad_service.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/math.h"
 #include "platform/physics/collision.h"
@@ -44,6 +45,8 @@ void Quelm_PlayerHandler::onCollisionEnter(const Collision& collision) {
 }
 
 bool Quelm_PlayerHandler::trafficHit(const Collision& collision) {
+    // The phone answers every traffic hit with a short buzz.
+    if (Haptics* haptics = Haptics::current()) haptics->vibrate();
     money = saturatingAdd(money, kMoneyPerHit);
     SaveStore* store = SaveStore::active();
     if (store) store->setInt(keys::money, money);

@@ -22,6 +22,7 @@ constexpr Builder kBuilders[] = {
     {scene_table::kMainMenu, buildMainMenu},
     {scene_table::kHighwayDay, buildHighwayDay},
     {scene_table::kHighwayNight, buildHighwayNight},
+    {scene_table::kBusShowroom, buildBusShowroom},
     {scene_table::kOvalCircuit, buildOvalCircuit},
     {scene_table::kHairpinKnockout, buildHairpinKnockout},
     {scene_table::kHillsTimeTrial, buildHillsTimeTrial},

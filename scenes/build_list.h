@@ -20,5 +20,6 @@ void buildStartup(Scene& scene);    // startup_scene.cpp
 void buildMainMenu(Scene& scene);   // garage_scene.cpp
 void buildHighwayDay(Scene& scene);    // run_scenes.cpp
 void buildHighwayNight(Scene& scene);  // run_scenes.cpp
+void buildBusShowroom(Scene& scene);   // bus_showroom.cpp
 
 }  // namespace bl::scenes

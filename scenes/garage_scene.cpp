@@ -1,6 +1,7 @@
 // The garage: a lit showroom floor with the vehicle's spawn point and the camera, the garage
 // controller and the shop, and the screens over them.
 
+#include "core/scene_table.h"
 #include "garage/buttons.h"
 #include "garage/main_menu_handler.h"
 #include "garage/mod_handler.h"
@@ -11,6 +12,8 @@
 #include "platform/render/shapes.h"
 #include "scenes/build_list.h"
 #include "scenes/garage_layout.h"
+#include "scenes/online_readouts.h"
+#include "scenes/sound_settings.h"
 
 namespace bl::scenes {
 namespace {
@@ -67,6 +70,7 @@ GameObject& buildCamera(Scene& scene) {
 
 void buildMainMenu(Scene& scene) {
     buildStage(scene);
+    buildOnlineReadouts(scene);
     GameObject& camera = buildCamera(scene);
     GameObject& spawn = scene.createObject("CarSpawnLocation");
     // Above the floor: each vehicle is set down on it when shown. Turned to face the camera.
@@ -97,6 +101,17 @@ void buildMainMenu(Scene& scene) {
     handler->UICanvas = &ui;
     garage::buildMenus(ui, *handler, *row);
     garage::buildShop(*handler->MODELEVEL.get(), *shop, *handler->carSelectionMenu.get());
+
+    // Music under the sound switch (the handler's soundtrack leads it), the settings screen on
+    // the settings page, and the way to the bus showroom from the vehicle choice.
+    Ref<Quelm_MainMenuHandler> menu(handler);
+    const SceneMusic music = addSceneMusic(scene, false, [menu] {
+        Quelm_MainMenuHandler* h = menu.get();
+        return h ? h->mainMenuSoundtrack.get() : nullptr;
+    });
+    addSettingsScreen(*handler->optionsMenu.get(), {music.music, music.tracks, {}});
+    garage::menuButton(*handler->carSelectionMenu.get(), "BusShowroom", at(Anchor::TopRight, {-30.f, -15.f}, {240.f, 64.f}),
+                       "Quelm_MainMenuHandler.SelectScenehere", scene_table::kBusShowroom, "BUS COLOURS");
 }
 
 }  // namespace bl::scenes

@@ -56,4 +56,25 @@ AudioClipRef runMusic() {
     return clip;
 }
 
+AudioClipRef cityMusic() {
+    static const AudioClipRef clip =
+        makeMusic("CityMusic", 128.0, {{{43, false}, {47, true}, {48, false}, {50, false}}}, true);
+    return clip;
+}
+AudioClipRef nightMusic() {
+    static const AudioClipRef clip =
+        makeMusic("NightMusic", 96.0, {{{40, true}, {36, false}, {43, false}, {38, false}}}, false);
+    return clip;
+}
+AudioClipRef expressMusic() {
+    static const AudioClipRef clip =
+        makeMusic("ExpressMusic", 150.0, {{{50, true}, {46, false}, {41, false}, {48, false}}}, true);
+    return clip;
+}
+
+std::array<AudioClipRef, kTrackCount> tracks(bool run) {
+    if (run) return {runMusic(), cityMusic(), expressMusic(), nightMusic(), menuMusic()};
+    return {menuMusic(), cityMusic(), nightMusic(), expressMusic(), runMusic()};
+}
+
 }  // namespace bl::music

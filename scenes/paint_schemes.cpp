@@ -19,7 +19,18 @@ constexpr std::array<Rgba, kPaintSchemesPerVariant> kFleetColours = {{
 constexpr std::array<const char*, kPaintVariantCount> kVariantNames = {
     "PlayerCar1", "PlayerCar2", "PlayerCar3", "PlayerCar4", "PlayerCar5", "PlayerCar6", "Other", "BombedBus"};
 
+constexpr std::array<const char*, kPaintSchemesPerVariant> kFleetNames = {"YELLOW", "RED", "BLUE", "GREEN", "WHITE"};
+
 }  // namespace
+
+Rgba paintSchemeColour(int scheme) {
+    return scheme >= 0 && scheme < kPaintSchemesPerVariant ? kFleetColours[static_cast<std::size_t>(scheme)]
+                                                           : colors::white;
+}
+
+const char* paintSchemeName(int scheme) {
+    return scheme >= 0 && scheme < kPaintSchemesPerVariant ? kFleetNames[static_cast<std::size_t>(scheme)] : "";
+}
 
 std::vector<MaterialRef> paintSchemes(int variant) {
     std::vector<MaterialRef> schemes;

@@ -16,5 +16,9 @@ inline constexpr int kPaintVariantCount = 8;
 
 /// The five schemes of a variant (an empty list for a variant outside 0 to 7).
 std::vector<MaterialRef> paintSchemes(int variant);
+/// The colour of a scheme as the paint buttons show it (white for a scheme outside 0 to 4).
+Rgba paintSchemeColour(int scheme);
+/// Its name on a paint button ("YELLOW" ...).
+const char* paintSchemeName(int scheme);
 
 }  // namespace bl::scenes

@@ -1,10 +1,15 @@
+#include "paint/paint_appliers.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/ui_authoring.h"
 #include "run/gameplay_handler.h"
 #include "run/options_handler.h"
 #include "scenes/build_list.h"
+#include "scenes/instrument_panel.h"
+#include "scenes/paint_buttons.h"
 #include "scenes/paint_schemes.h"
+#include "scenes/sound_settings.h"
 #include "scenes/traffic_run.h"
 
 namespace bl::scenes {
@@ -31,6 +36,34 @@ void buildRun(Scene& scene, RunLighting lighting) {
         g.Distancetext1 = layout.distanceCaption;
         g.tex = layout.crashText;
     });
+
+    // The cab's needles, the horn's pressed look and the paint buttons under the pause menu.
+    addDashboardNeedles(scene);
+    if (GameObject* horn = layout.gameplayCanvas->findChild("Horn")) addHornAnimation(*horn);
+    auto* paint = scene.createObject("ColorApplier").addComponentWith<ColorApplier>([](ColorApplier& c) {
+        std::vector<MaterialRef>* lists[] = {&c.mat, &c.mat1, &c.mat2, &c.mat3, &c.mat4, &c.mat5, &c.mat6, &c.mat7bomb};
+        for (int variant = 0; variant < kPaintVariantCount; ++variant) *lists[variant] = paintSchemes(variant);
+    });
+    addPaintButtons(*layout.pausedButtons, ui::at(ui::Anchor::Bottom, {0.f, 28.f}, {300.f, 42.f}), *paint,
+                    {"ColorApplier.Blue", "ColorApplier.Cyan", "ColorApplier.Green", "ColorApplier.Red",
+                     "ColorApplier.Yellow"});
+
+    // The music under the sound switch (the handler's soundtrack leads it), and the settings on
+    // the pause menu's options page.
+    Ref<Quelm_GamePlayHandler> handler(driver.getComponent<Quelm_GamePlayHandler>());
+    const SceneMusic music = addSceneMusic(scene, true, [handler] {
+        Quelm_GamePlayHandler* h = handler.get();
+        return h ? h->gameplaySoundtrack.get() : nullptr;
+    });
+    SettingsScreenOptions settings;
+    settings.music = music.music;
+    settings.tracks = music.tracks;
+    settings.layout = ui::at(ui::Anchor::Top, {0.f, -90.f}, {640.f, 350.f});
+    settings.controls = [](GameObject& page) {
+        ui::button(page, "Camera", ui::at(ui::Anchor::Top, {160.f, -150.f}, {290.f, 70.f}),
+                   "Quelm_OptionsHandler.ChangeCamera", {}, "CAMERA VIEW");
+    };
+    addSettingsScreen(*layout.optionsMenu, settings);
 
     layout.pauseCanvas->addComponentWith<Quelm_OptionsHandler>([&](Quelm_OptionsHandler& o) {
         o.pausedMenu = layout.pausedMenu;

@@ -1,7 +1,7 @@
 // The start-up scene (build index 0): the title over a dark screen while the garage loads,
 // three seconds later. Every return button outside the garage comes back here.
 
-#include "garage/load_main_menu.h"
+#include "audio/screens.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui_authoring.h"
 #include "scenes/build_list.h"

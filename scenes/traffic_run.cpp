@@ -150,16 +150,17 @@ void buildPauseMenu(GameObject& canvas, TrafficRunLayout& layout) {
     buttons.setActive(false);
     layout.pausedButtons = &buttons;
 
-    // Two options pages: the plain one, and the one with the image-effect switches that a
-    // build with post-processing shows instead.
+    // Two options pages: the plain one, which the run scene fills with the settings screen, and
+    // the one with the image-effect switches that a build with post-processing shows instead.
     GameObject* pages[2] = {};
     const char* names[2] = {"OptionsMenu", "OptionsMenu_PP"};
     for (int i = 0; i < 2; ++i) {
-        GameObject& page = ui::panel(canvas, names[i], at(Anchor::Left, {340.f, 0.f}, {420.f, 560.f}),
+        GameObject& page = ui::panel(canvas, names[i], at(Anchor::Left, {340.f, 0.f}, {700.f, 560.f}),
                                      rgba(0.05f, 0.07f, 0.1f, 0.9f));
         ui::text(page, "Title", at(Anchor::Top, {0.f, -20.f}, {380.f, 60.f}), "OPTIONS", 36);
-        ui::button(page, "Camera", at(Anchor::Top, {0.f, -120.f}, {300.f, 80.f}), "Quelm_OptionsHandler.ChangeCamera",
-                   {}, "CAMERA VIEW");
+        if (i == 1)
+            ui::button(page, "Camera", at(Anchor::Top, {0.f, -120.f}, {300.f, 80.f}),
+                       "Quelm_OptionsHandler.ChangeCamera", {}, "CAMERA VIEW");
         ui::button(page, "Back", at(Anchor::Bottom, {0.f, 30.f}, {240.f, 80.f}), "Quelm_OptionsHandler.OptionsMenu",
                    false, "BACK");
         page.setActive(false);

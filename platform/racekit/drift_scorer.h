@@ -17,8 +17,9 @@ class DriftScorer : public Component {
     /// Slip angle (degrees) above which the car is drifting, and the speed (km/h) it needs.
     float minDriftAngle = 12.f;
     float minDriftSpeed = 30.f;
-    /// Points per second at 1 km/h and 1 degree of slip, before the multiplier.
-    float pointsRate = 0.05f;
+    /// Points per second at 1 km/h and 1 degree of slip, before the multiplier: a clean
+    /// two-second slide through a corner at 60 km/h is worth about a thousand.
+    float pointsRate = 0.2f;
     /// The multiplier grows by one every this many seconds of one drift, up to maxMultiplier.
     float multiplierStep = 1.5f;
     int maxMultiplier = 5;

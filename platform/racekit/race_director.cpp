@@ -158,7 +158,6 @@ void RaceDirector::start() {
     // Only the race set-up that is switched on starts: it is the scene's race manager, even
     // when another set-up was remembered before the selection switched it off.
     Singleton<RaceDirector>::remember(this);
-    spawnRacers();
     startRoutine(startingGrid());
 }
 
@@ -175,6 +174,11 @@ void RaceDirector::spawnRacers() {
     racers_.reserve(static_cast<std::size_t>(total));
     rankBoard_->clear();
     const float laps = static_cast<float>(std::max(totalLaps, 1));
+    // The difficulty bought in the garage sets the opponents' pace; without one, the scene's.
+    if (const SaveStore* store = SaveStore::active(); store && !difficultyKey.empty()) {
+        const int bought = store->getInt(difficultyKey);
+        if (bought >= 1 && bought <= 3) aiDifficulty = bought;
+    }
 
     for (int i = 0; i < total; ++i) {
         const bool isPlayer = i == 0;
@@ -450,6 +454,9 @@ void RaceDirector::fixedUpdate() {
 }
 
 void RaceDirector::update() {
+    // The racers come once every component of the scene has started: the race screens clear
+    // their tables when they start, and the spawn then shows the standings rows it fills.
+    if (!spawned_) spawnRacers();
     if (goTextTimer_ >= 0.f) {
         goTextTimer_ += time().deltaTime;
         if (goTextTimer_ >= 1.f) {

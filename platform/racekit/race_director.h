@@ -119,7 +119,8 @@ class RaceDirector : public Component {
     std::string bestTimeKey;       // race time text of the scene's best lap
     std::string bestTimeFloatKey;  // the same in seconds
     std::string currencyKey;       // the player's money, for the finish reward
-    std::string difficultyKey;     // the difficulty bought in the garage, 1 to 3
+    std::string difficultyKey;     // the difficulty bought in the garage, 1 to 3; when it holds
+                                   // one, the opponents drive at it instead of aiDifficulty
 
     // ---- the race now ----
     RaceState raceState() const { return state_; }

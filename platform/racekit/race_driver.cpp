@@ -19,17 +19,25 @@ namespace {
 constexpr float kKmh = 3.6f;
 constexpr float kGravity = 9.81f;
 // No progress for this long: reverse out; still none by the second: put back on the line.
-constexpr float kReverseAfter = 2.6f;
-constexpr float kReverseFor = 1.2f;
-constexpr float kRescueAfter = 4.5f;
-// Off the road (beyond the verge) or on its side for this long: put back as well.
-constexpr float kOffTrackRescueAfter = 3.f;
-// Progress only counts once it beats the best by this much, so rocking in place is stuck.
-constexpr float kProgressStep = 0.5f;
+constexpr float kReverseAfter = 1.6f;
+constexpr float kReverseFor = 1.3f;
+constexpr float kRescueAfter = 3.6f;
+// Off the road (beyond the verge), on its side or turned round for this long: put back as well.
+constexpr float kOffTrackRescueAfter = 2.5f;
+// Progress only counts once it beats the best by this much, so creeping along a wall or
+// rocking in place is stuck.
+constexpr float kProgressStep = 3.f;
 // Other racers: this far ahead along the lap they are looked at; this far apart sideways
 // (centre to centre) they would touch.
-constexpr float kLookAhead = 30.f;
-constexpr float kSideClearance = 3.f;
+constexpr float kLookAhead = 50.f;
+constexpr float kSideClearance = 3.4f;
+// Closer than this sideways two vehicles' bodies would touch.
+constexpr float kTouching = 2.7f;
+// A car this close in front (bumper to bumper, roughly) is worth moving out from behind even
+// when not yet catching it.
+constexpr float kPressure = 8.f;
+// Slowest we hold back to for a car beside or ahead that is not right in front of us (m/s).
+constexpr float kCrawl = 3.f;
 // How quickly the pass offset slides across the road (m/s).
 constexpr float kPassSlide = 2.5f;
 
@@ -84,6 +92,9 @@ void RaceDriver::prepare() {
         rear = std::min(rear, z);
     }
     wheelbase_ = front > rear ? front - rear : 2.5f;
+    // Within this along the lap (centre to centre, either way) another racer is alongside: a
+    // vehicle's length and a little, taking the others to be about our size.
+    alongside_ = std::clamp(1.6f * wheelbase_ + 3.f, 7.f, 14.f);
     const float mass = body_ ? std::max(body_->mass(), 1.f) : 1000.f;
     const float tyres = 0.9f * vehicle_->frictionSlip * kGravity;
     const float brakes = brakeForce / mass + 1.5f * std::max(0.f, vehicle_->brakingAssistStrength);
@@ -96,6 +107,8 @@ void RaceDriver::prepare() {
     performance.brakeDecel = std::min(brakes, tyres) * skill.brakeGrip;
     performance.accel = 8.f;
     profile_ = line_.speedProfile(performance);
+    planGrip_ = performance.lateralAccel;
+    planBrake_ = performance.brakeDecel;
 
     node_ = track->nodeAt(0.f);
     const Vec3 at = transform().position();
@@ -120,31 +133,31 @@ void RaceDriver::fixedUpdate() {
     lastProgress_ = progress_;
 
     if (!driving) {
-        if (wasDriving_) {
-            // Switched off (finished or knocked out): stop the car rather than leave the last
-            // throttle held.
-            input_ = VehicleInput{};
-            input_.brake = 1.f;
+        // Switched off after driving (finished or knocked out): bring the car to a stop rather
+        // than leave the last throttle held. Before the first start the input is left alone.
+        if (wasDriving_ || parking_) {
+            holdStill();
             vehicle_->setInput(input_);
+            parking_ = true;
         }
         wasDriving_ = false;
-        bestProgress_ = unwrapped_;
+        bestProgress_ = furthest_ = unwrapped_;
         stuckSeconds_ = 0.f;
         drivingSeconds_ = 0.f;
         return;
     }
     if (!wasDriving_) {
         wasDriving_ = true;
+        parking_ = false;
         drivingSeconds_ = 0.f;
-        bestProgress_ = unwrapped_;
+        bestProgress_ = furthest_ = unwrapped_;
         // Leave the grid straight ahead and ease onto the line, rather than cut across the
         // cars beside us.
         passOffset_ = track->lateralOffset(transform().position(), node_) - line_.offsetAt(progress_);
     }
     drivingSeconds_ += dt;
     if (drivingSeconds_ < startDelay_) {
-        input_ = VehicleInput{};
-        input_.brake = 1.f;  // holds it on the grid; too short for the box to pick reverse
+        holdStill();
         vehicle_->setInput(input_);
         return;
     }
@@ -162,77 +175,112 @@ void RaceDriver::drive(float dt) {
     const float halfRoad = 0.5f * here.width;
 
     // ---- stuck, off the road, upside down ----
-    if (unwrapped_ > bestProgress_ + kProgressStep) {
+    furthest_ = std::max(furthest_, unwrapped_);
+    // Creeping along a wall does not count as getting on: the car must be moving on as well.
+    if (unwrapped_ > bestProgress_ + kProgressStep && glm::dot(vel, here.forward) > 2.f) {
         bestProgress_ = unwrapped_;
         stuckSeconds_ = 0.f;
     } else {
         stuckSeconds_ += dt;
     }
     longestStuck_ = std::max(longestStuck_, stuckSeconds_);
-    const bool lost = std::abs(lateral) > halfRoad + 10.f || glm::dot(t.up(), here.up) < 0.35f;
-    offTrackSeconds_ = lost ? offTrackSeconds_ + dt : 0.f;
+    const bool flipped = glm::dot(t.up(), here.up) < 0.35f;
+    // Turned round and crawling: a bus cannot turn in the road's width, so no one tries.
+    const bool turnedRound = glm::dot(t.forward(), here.forward) < -0.3f && speed < 4.f;
+    const bool lost = flipped || turnedRound || std::abs(lateral) > halfRoad + 10.f;
+    offTrackSeconds_ = lost ? offTrackSeconds_ + (flipped ? 2.f * dt : dt) : 0.f;
     if (stuckSeconds_ > kRescueAfter || offTrackSeconds_ > kOffTrackRescueAfter) {
         rescue();
         return;
     }
-    if (stuckSeconds_ > kReverseAfter && reverseSeconds_ <= 0.f) reverseSeconds_ = kReverseFor;
+    if (stuckSeconds_ > kReverseAfter && reverseSeconds_ <= 0.f && !reversed_) {
+        reverseSeconds_ = kReverseFor;
+        reversed_ = true;
+    }
+    if (stuckSeconds_ <= 0.f) reversed_ = false;
     input_ = VehicleInput{};
     if (reverseSeconds_ > 0.f) {
-        // Back away from whatever holds us, turning the nose towards the line: in reverse the
-        // steering swings the nose the opposite way to the wheels.
+        // Back away from whatever holds us, swinging the nose round to the track's direction:
+        // in reverse the nose swings the opposite way to the wheels.
         reverseSeconds_ -= dt;
-        const Vec3 toLine = line_.pointAt(progress_ + 8.f) - pos;
-        const float side = glm::dot(toLine, t.right());
+        const float turn = glm::dot(glm::cross(t.forward(), here.forward), t.up());  // + wants right
+        const float aligned = glm::dot(t.forward(), here.forward);
         input_.brake = 1.f;
-        input_.steer = side > 0.f ? -1.f : 1.f;
+        input_.steer = turn > 0.f ? -1.f : 1.f;
+        if (aligned > 0.85f && reverseSeconds_ < kReverseFor - 0.8f) reverseSeconds_ = 0.f;
         return;
     }
 
     // ---- other racers: pass on the side with room, or sit behind ----
-    const float lineOffset = line_.offsetAt(progress_);
+    // Targets are lateral positions on the road, turned into a shift from the line where we
+    // aim, so the shift does not go stale as the line swings across the road.
+    const float lookAhead = std::clamp(5.f + 0.5f * speed, 6.f, 40.f);
+    const float aimAt = progress_ + lookAhead;
+    const float lineAtAim = line_.offsetAt(aimAt);
     const float usable = std::max(0.f, halfRoad - 1.4f);
     float wantPass = 0.f;
     float followSpeed = 1e9f;
-    float myForward = glm::dot(vel, here.forward);
+    const float myForward = glm::dot(vel, here.forward);
+    // Which way the next real corner turns (+ right), for choosing the side to pass on.
+    float cornerAhead = 0.f;
+    {
+        const float spacing = track->length() / static_cast<float>(track->nodeCount());
+        for (int k = 0; k < static_cast<int>(120.f / spacing); k += 3) {
+            const float c = line_.curvature(node_ + k);
+            if (std::abs(c) > std::abs(cornerAhead)) cornerAhead = c;
+        }
+    }
+    auto consider = [&](float lateralTarget) {
+        const float shift = std::clamp(lateralTarget, -usable, usable) - lineAtAim;
+        if (std::abs(shift) > std::abs(wantPass)) wantPass = shift;
+    };
     for (const RacerNeighbour& n : neighbours) {
         const float gap = wrapSigned(n.progress - progress_, track->length());
-        if (gap < -6.f || gap > kLookAhead) continue;
+        if (gap < -alongside_ || gap > kLookAhead) continue;
         const float theirLateral = track->lateralOffset(n.position, node_);
-        const float myLateral = lateral;
-        const float apart = theirLateral - myLateral;
+        const float apart = theirLateral - lateral;
         const float theirForward = glm::dot(n.velocity, here.forward);
         const float closing = myForward - theirForward;
-        if (gap > 0.f && std::abs(apart) < kSideClearance + 0.5f && (closing > -0.5f || gap < 10.f)) {
-            // Ahead of us and in the way: pick the side with more road beside them.
+        if (gap > 0.5f * alongside_) {
+            // Ahead: a car we are catching is in the way, and so is one close in front, even at
+            // our speed: sitting beside it before the next corner is how to out-brake it.
+            const bool inTheWay = closing > 0.5f || gap < alongside_ + kPressure;
+            if (std::abs(apart) >= kSideClearance || !inTheWay) continue;
+            // Go for the inside of the corner ahead when there is room there, else the side
+            // with more room; until we are clear of them sideways, do not close in on their back.
             const float roomRight = usable - theirLateral;
             const float roomLeft = theirLateral + usable;
-            const float side = roomRight >= roomLeft ? 1.f : -1.f;
-            const float room = std::max(roomRight, roomLeft);
-            if (room >= kSideClearance) {
-                const float target =
-                    std::clamp(theirLateral + side * kSideClearance, -usable, usable) - lineOffset;
-                if (std::abs(target) > std::abs(wantPass)) wantPass = target;
+            float side = cornerAhead >= 0.f ? 1.f : -1.f;
+            if ((side > 0.f ? roomRight : roomLeft) < kSideClearance) side = -side;
+            if ((side > 0.f ? roomRight : roomLeft) >= kSideClearance)
+                consider(theirLateral + side * kSideClearance);
+            // Start braking while there is still room to come down to their speed.
+            const float over = std::max(0.f, myForward * myForward - theirForward * theirForward);
+            const float brakingGap =
+                0.5f * alongside_ + 4.f + over / (2.f * planBrake_) + std::max(closing, 0.f) * 0.3f;
+            if (gap < brakingGap && std::abs(apart) < kTouching) {
+                // Right behind a car that has stopped we stop too; further back we roll on at
+                // a crawl and steer round it, or a knot of cars would wait for each other.
+                const bool rightBehind = gap < 0.5f * alongside_ + 3.f;
+                const float floor = rightBehind && std::abs(apart) < kTouching - 0.6f ? 0.f : kCrawl;
+                followSpeed =
+                    std::min(followSpeed, std::max(floor, theirForward - (rightBehind ? 1.5f : 0.f)));
             }
-            // Too close to get by: do not drive into their back.
-            if (gap < 14.f && room < kSideClearance + 0.5f)
-                followSpeed = std::min(followSpeed, theirForward - 0.5f);
-            if (gap < 8.f && std::abs(apart) < 2.2f) followSpeed = std::min(followSpeed, theirForward - 1.5f);
-        } else if (gap >= -6.f && gap <= 6.f && std::abs(apart) < kSideClearance) {
-            // Alongside: give each other room.
-            const float away = apart > 0.f ? -1.f : 1.f;
-            const float target =
-                std::clamp(theirLateral + away * kSideClearance, -usable, usable) - lineOffset;
-            if (std::abs(target) > std::abs(wantPass)) wantPass = target;
+        } else if (std::abs(apart) < kSideClearance) {
+            // Alongside: each keeps its side and leaves the other room.
+            consider(theirLateral + (apart > 0.f ? -kSideClearance : kSideClearance));
+            // Nose to their flank: ease off rather than turn into them.
+            if (gap > 1.f && std::abs(apart) < kTouching)
+                followSpeed = std::min(followSpeed, std::max(kCrawl, theirForward - 1.f));
         }
     }
     const float slide = kPassSlide * dt;
     passOffset_ += std::clamp(wantPass - passOffset_, -slide, slide);
+    const float lineOffset = line_.offsetAt(progress_);
 
     // ---- steering: pure pursuit on the line a look-ahead ahead ----
-    const float lookAhead = std::clamp(5.f + 0.5f * speed, 6.f, 40.f);
-    const float aimAt = progress_ + lookAhead;
     const TrackPoint aim = track->at(aimAt);
-    const float aimOffset = std::clamp(line_.offsetAt(aimAt) + passOffset_, -usable, usable);
+    const float aimOffset = std::clamp(lineAtAim + passOffset_, -usable, usable);
     const Vec3 target = aim.position + aim.right * aimOffset;
     const Vec3 local = target - pos;
     const float ahead = glm::dot(local, t.forward());
@@ -251,9 +299,23 @@ void RaceDriver::drive(float dt) {
     // Plan a little ahead of where we are: the pedals take a moment to bite.
     const float lead = 2.f + 0.3f * speed;
     float wanted = std::min(profile_.at(progress_ + lead), profile_.minAhead(progress_, lead));
-    // Off the line (passing or pushed wide) the corner is tighter than planned.
-    const float offLine = std::abs(lateral - lineOffset);
-    if (offLine > 2.f) wanted *= std::max(0.8f, 1.f - 0.03f * (offLine - 2.f));
+    // Off the line (passing, giving room or pushed wide) the corners ahead are tighter or
+    // wider than the profile planned for: brake for the path we are actually on.
+    const float shift =
+        std::abs(passOffset_) > std::abs(lateral - lineOffset) ? passOffset_ : lateral - lineOffset;
+    if (std::abs(shift) > 0.7f) {
+        const float reach = lead + speed * speed / (2.f * planBrake_);
+        const float spacing = track->length() / static_cast<float>(track->nodeCount());
+        const int steps = static_cast<int>(reach / spacing);
+        for (int k = 1; k <= steps; k += 2) {
+            const float curve = line_.curvature(node_ + k);
+            const float bend = std::abs(curve) / std::max(0.25f, 1.f - curve * shift);
+            if (bend < 1e-4f) continue;
+            const float corner = std::sqrt(planGrip_ / bend);
+            const float before = std::max(0.f, static_cast<float>(k) * spacing - lead);
+            wanted = std::min(wanted, std::sqrt(corner * corner + 2.f * planBrake_ * before));
+        }
+    }
     wanted = std::min(wanted, followSpeed);
     const float error = wanted - speed;
     if (error > 0.5f) {
@@ -270,26 +332,52 @@ void RaceDriver::drive(float dt) {
     }
 }
 
+void RaceDriver::holdStill() {
+    // The foot brake while rolling; the handbrake once stopped, since a foot brake held at a
+    // standstill makes the gearbox pick reverse.
+    input_ = VehicleInput{};
+    const float rolling = vehicle_->forwardSpeed() / kKmh;
+    if (rolling > 0.5f)
+        input_.brake = 1.f;
+    else if (rolling < -0.5f)
+        input_.throttle = 0.3f;  // in reverse the throttle is the brake
+    input_.handbrake = true;
+}
+
 void RaceDriver::rescue() {
     // Back onto the racing line where we last made progress, pointing down the track, at a
     // spot no other racer stands on.
-    float at = track->wrap(bestProgress_ + (progress_ - unwrapped_));
-    for (int tries = 0; tries < 6; ++tries) {
-        const Vec3 p = line_.pointAt(at);
-        bool clear = true;
+    // On the line where we got to, or beside it, or a little further back if racers are there.
+    float at = track->wrap(std::max(bestProgress_, furthest_) + (progress_ - unwrapped_));
+    float beside = 0.f;
+    auto clear = [&](float d, float side) {
+        const TrackPoint q = track->at(d);
+        const Vec3 spot = q.position + q.right * std::clamp(line_.offsetAt(d) + side, -0.5f * q.width + 1.5f,
+                                                            0.5f * q.width - 1.5f);
         for (const RacerNeighbour& n : neighbours)
-            if (glm::length(n.position - p) < 7.f) clear = false;
-        if (clear) break;
-        at = track->wrap(at - 8.f);
+            if (glm::length(n.position - spot) < 6.f) return false;
+        return true;
+    };
+    bool found = false;
+    for (int tries = 0; tries < 6 && !found; ++tries) {
+        for (float side : {0.f, -3.5f, 3.5f, -7.f, 7.f})
+            if (clear(at, side)) {
+                beside = side;
+                found = true;
+                break;
+            }
+        if (!found) at = track->wrap(at - 6.f);
     }
     const TrackPoint p = track->at(at);
-    const Vec3 position = line_.pointAt(at) + p.up * 0.8f;
+    const float offset =
+        std::clamp(line_.offsetAt(at) + beside, -0.5f * p.width + 1.5f, 0.5f * p.width - 1.5f);
+    const Vec3 position = p.position + p.right * offset + p.up * 0.8f;
     const Quat rotation = lookRotation(p.forward, p.up);
     if (body_) {
         body_->setPosition(position);
         body_->setRotation(rotation);
         body_->setAngularVelocity(Vec3(0.f));
-        body_->setVelocity(p.forward * 5.f);
+        body_->setVelocity(p.forward * 8.f);
     } else {
         transform().setPositionAndRotation(position, rotation);
     }
@@ -298,11 +386,12 @@ void RaceDriver::rescue() {
     // Progress is unwrapped from where we were put, so the stuck clock starts afresh.
     unwrapped_ += wrapSigned(progress_ - lastProgress_, track->length());
     lastProgress_ = progress_;
-    bestProgress_ = unwrapped_;
+    bestProgress_ = furthest_ = unwrapped_;
     stuckSeconds_ = 0.f;
     offTrackSeconds_ = 0.f;
     reverseSeconds_ = 0.f;
-    passOffset_ = 0.f;
+    reversed_ = false;
+    passOffset_ = offset - line_.offsetAt(at);
     ++rescues_;
     input_ = VehicleInput{};
     vehicle_->setInput(input_);

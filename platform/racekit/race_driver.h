@@ -54,6 +54,8 @@ class RaceDriver : public Component {
     float longestStuckSeconds() const { return longestStuck_; }
     /// What the driver asked for on the last step.
     const VehicleInput& lastInput() const { return input_; }
+    /// The sideways shift from the line it is steering for now, to pass or give room (m).
+    float passOffset() const { return passOffset_; }
 
   protected:
     void start() override;
@@ -63,6 +65,7 @@ class RaceDriver : public Component {
     void prepare();
     void drive(float dt);
     void rescue();
+    void holdStill();
 
     VehicleController* vehicle_ = nullptr;
     Rigidbody* body_ = nullptr;
@@ -71,18 +74,24 @@ class RaceDriver : public Component {
     VehicleInput input_;
     bool prepared_ = false;
     bool wasDriving_ = false;
+    bool parking_ = false;  // switched off after driving: stopping and staying stopped
     float wheelbase_ = 2.5f;
+    float alongside_ = 8.f;
     float steerGrip_ = 6.f;  // sideways pull full steering asks for at speed (m/s²)
+    float planGrip_ = 6.f;   // cornering and braking the driver plans with (m/s²)
+    float planBrake_ = 6.f;
     float startDelay_ = 0.f;
     int node_ = 0;
     float progress_ = 0.f;
     float lastProgress_ = 0.f;
     float unwrapped_ = 0.f;     // progress with laps counted in, from where the driver started
-    float bestProgress_ = 0.f;  // furthest unwrapped progress, for the stuck clock
+    float bestProgress_ = 0.f;  // unwrapped progress the stuck clock measures from
+    float furthest_ = 0.f;      // furthest unwrapped progress: where a rescue puts us back
     float stuckSeconds_ = 0.f;
     float longestStuck_ = 0.f;
     float offTrackSeconds_ = 0.f;
     float reverseSeconds_ = 0.f;
+    bool reversed_ = false;  // backed out once in this stuck spell
     float drivingSeconds_ = 0.f;
     float passOffset_ = 0.f;  // sideways shift from the line to get by or give room
     int rescues_ = 0;

@@ -171,18 +171,25 @@ SpeedProfile RacingLine::speedProfile(const VehiclePerformance& performance) con
         const float corner = k > 1e-5f ? std::sqrt(aLat / k) : vmax;
         v[static_cast<std::size_t>(i)] = std::clamp(corner, kMinProfileSpeed, vmax);
     }
+    // Downhill the brakes stop less and the engine pulls more; uphill the other way round.
+    auto climb = [&](int i) {
+        const float rise = point(i + 1).y - point(i).y;
+        return 9.81f * rise / std::max(segment(i), 0.05f);
+    };
     // The lap is closed: two rounds of each pass carry a constraint across the start line.
     for (int round = 0; round < 2; ++round)
         for (int i = n - 1; i >= 0; --i) {
             const float next = v[static_cast<std::size_t>(wrapIndex(i + 1, n))];
             float& here = v[static_cast<std::size_t>(i)];
-            here = std::min(here, std::sqrt(next * next + 2.f * aBrake * segment(i)));
+            const float decel = std::max(0.5f, aBrake + climb(i));
+            here = std::min(here, std::sqrt(next * next + 2.f * decel * segment(i)));
         }
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < n; ++i) {
             const float here = v[static_cast<std::size_t>(i)];
             float& next = v[static_cast<std::size_t>(wrapIndex(i + 1, n))];
-            next = std::min(next, std::sqrt(here * here + 2.f * aAcc * segment(i)));
+            const float pull = std::max(0.5f, aAcc - climb(i));
+            next = std::min(next, std::sqrt(here * here + 2.f * pull * segment(i)));
         }
     std::vector<float> distances(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) distances[static_cast<std::size_t>(i)] = track_->node(i).distance;

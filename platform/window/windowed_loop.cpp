@@ -13,6 +13,7 @@
 #include "platform/render/gl/gl_render_device.h"
 #include "platform/render/gl/screenshot.h"
 #include "platform/ui/ui_input.h"
+#include "platform/window/sdl_haptics.h"
 
 namespace bl::window {
 namespace {
@@ -49,6 +50,7 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
     RenderService& render = engine.service<RenderService>();
     render.setDevice(std::move(device));
     if (options.audio) audio::startSdlAudio(engine);
+    startSdlHaptics(engine);
     enableUiInput(engine);
     Input& input = engine.service<Input>();
 

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
@@ -214,7 +216,9 @@ TEST_F(GameRunTest, KilledAtRandomMomentsTheGameLosesNoCommittedProgress) {
                                          "9 press PaintRed\n10 press ShopBack\n11 press SelectCarButton\n"
                                          "12 press TimeAttackMode\n13 press HighwayDayButton\n126 press MainMenu\n";
     std::mt19937 random(7);
-    const int rounds = 50;
+    // 50 in the suite; BUSLANE_KILL_ROUNDS=1000 for the long version by hand.
+    const char* asked = std::getenv("BUSLANE_KILL_ROUNDS");
+    const int rounds = asked ? std::max(1, std::atoi(asked)) : 50;
     int roundsWithCommits = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
@@ -225,7 +229,13 @@ TEST_F(GameRunTest, KilledAtRandomMomentsTheGameLosesNoCommittedProgress) {
         o.commitTracePath = dir / "trace.txt";
         std::filesystem::remove(dir / "trace.txt");
         const pid_t pid = startGame(o);
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 600)(random)));
+        // A moment after the first commit, while the garage spends and the run earns: early
+        // enough to land inside later commits, however fast this build starts.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (readFile(dir / "trace.txt").find("done") == std::string::npos &&
+               std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 400)(random)));
         kill(pid, SIGKILL);
         waitFor(pid);
 
@@ -244,7 +254,7 @@ TEST_F(GameRunTest, KilledAtRandomMomentsTheGameLosesNoCommittedProgress) {
                                                                 << it->second;
         }
     }
-    EXPECT_GT(roundsWithCommits, rounds / 2) << "most kills must come after something was saved";
+    EXPECT_EQ(roundsWithCommits, rounds) << "every kill comes after something was saved";
 }
 
 TEST(ReliabilityLogTest, ABoundedLogFoldsRepeatsKeepsTheEndAndCountsWhatItLetGo) {

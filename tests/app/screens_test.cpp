@@ -33,6 +33,18 @@ class ScreensTest : public GarageTest {
         return out;
     }
 
+    /// The settings screen's three pages, and the sound switch both ways.
+    void settingsPages() {
+        tap("SoundOff");
+        check("settings, sound off");
+        tap("SoundOn");
+        tap("ControlsTab");
+        check("settings, controls");
+        tap("QualityTab");
+        check("settings, quality");
+        tap("SoundTab");
+    }
+
     std::set<std::string> seen;
 };
 
@@ -48,6 +60,7 @@ TEST_F(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentre) {
     for (const char* page : {"Credits", "Options"}) {
         tap(page);
         check(page);
+        if (page == std::string("Options")) settingsPages();
         tap(std::string(page == std::string("Credits") ? "CreditsMenu" : "OptionsMenu") + "Close");
     }
     RunSettings::instance().imageEffects = true;
@@ -124,6 +137,7 @@ TEST_F(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentre) {
         check("paused");
         tap("Options");
         check("options");
+        settingsPages();
         tap("Back");
         tap("Resume");
         Quelm_PlayerHandler::Instance()->OnGameOver();

@@ -82,8 +82,8 @@ TEST(ReportTest, AHeadlessRunReportsItsShape) {
     ASSERT_EQ(runGame(o), 0);
     std::ifstream in(dir / "report.json");
     nlohmann::json r = nlohmann::json::parse(in);
-    for (const char* key : {"options", "frames", "gameTime", "runTime", "wallClockSeconds", "scenes", "script", "adverts",
-                            "log", "logLinesNotShown", "store", "trafficRuns"})
+    for (const char* key : {"options", "frames", "gameTime", "runTime", "wallClockSeconds", "scenes",
+                            "script", "adverts", "log", "logLinesNotShown", "store", "trafficRuns"})
         EXPECT_TRUE(r.contains(key)) << key;
     EXPECT_EQ(r["frames"], 60) << "the script's quit ended the run at one second";
     EXPECT_EQ(r["scenes"][0]["index"], 0);
@@ -129,6 +129,41 @@ TEST(ReportTest, AnUnreadableScriptStopsTheRunBeforeItStarts) {
     o.frames = 10;
     EXPECT_EQ(runGame(o), 2);
     EXPECT_FALSE(std::filesystem::exists(dir / "save.db")) << "nothing ran";
+}
+
+TEST(ReportTest, AHeadlessRunReachesOnlyTheServiceHostsItsSettingsName) {
+    log::setEcho(false);
+    testing::TempDir dir;
+    // A port of this machine where nothing listens: the lookup is sent and refused.
+    std::ofstream(dir / "settings.toml") << "[services]\ngeolocation_host = \"127.0.0.1:9\"\n"
+                                            "[network]\nconnect_timeout_seconds = 2\ntimeout_seconds = 2.5\n";
+    const std::string offline = "this run does not use the network";
+    for (const bool withHosts : {false, true}) {
+        Options o;
+        o.headless = true;
+        o.scene = "MainMenu";
+        o.savePath = dir / "save.db";
+        if (withHosts) o.settingsPath = dir / "settings.toml";
+        o.reportPath = (dir / "report.json").string();
+        o.seconds = 1;
+        ASSERT_EQ(runGame(o), 0);
+        std::ifstream in(dir / "report.json");
+        const nlohmann::json r = nlohmann::json::parse(in);
+        const auto requests = r["webRequests"].get<std::vector<std::string>>();
+        ASSERT_EQ(requests.size(), 2u) << r["webRequests"].dump();
+        if (withHosts) {
+            // The weather host is still the placeholder. The geolocation lookup went out; whether
+            // its refusal came back before a one-second run ended depends on the machine.
+            EXPECT_EQ(requests[0],
+                      "GET https://weather.buslane.example/weather: not sent: the host is not one this run "
+                      "may reach");
+            EXPECT_TRUE(requests[1].starts_with("GET https://127.0.0.1:9/json: ")) << requests[1];
+            EXPECT_EQ(requests[1].find("not sent"), std::string::npos) << requests[1];
+        } else {
+            EXPECT_EQ(requests[0], "GET https://geolocation.buslane.example/json: not sent: " + offline);
+            EXPECT_EQ(requests[1], "GET https://weather.buslane.example/weather: not sent: " + offline);
+        }
+    }
 }
 
 }  // namespace

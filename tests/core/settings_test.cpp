@@ -73,6 +73,11 @@ TEST_F(SettingsTest, BadFilesAreErrorsNamingFileAndLine) {
         {"pages = 3\n", "line 1: pages must be a table"},
         {"[culture]\ndecimal_separator = \"\"\n", "line 2: culture.decimal_separator"},
         {"[culture]\ngroup_separator = \".\"\n", "must differ"},
+        {"[network]\ntimeout_seconds = \"10\"\n", "line 2: network.timeout_seconds must be a number of seconds"},
+        {"[network]\nconnect_timeout_seconds = 0\n", "line 2: network.connect_timeout_seconds must be more than 0"},
+        {"[network]\nmax_reply_bytes = 1.5\n", "line 2: network.max_reply_bytes must be a whole number"},
+        {"[network]\nmax_reply_bytes = -1\n", "line 2: network.max_reply_bytes must be from 1"},
+        {"[network]\nca_file = \"\"\n", "line 2: network.ca_file must be a file name"},
     };
     for (const auto& [text, message] : cases) {
         const SettingsLoad load = parseSettings(text, "settings.toml");
@@ -80,6 +85,32 @@ TEST_F(SettingsTest, BadFilesAreErrorsNamingFileAndLine) {
         EXPECT_NE(load.error.find(message), std::string::npos) << load.error;
         EXPECT_EQ(load.settings.storePageUrl, BuildSettings::defaults().storePageUrl);
     }
+}
+
+TEST_F(SettingsTest, NetworkSettingsAndWhichServiceHostsTheFileGives) {
+    const BuildSettings d = BuildSettings::defaults();
+    EXPECT_EQ(d.connectTimeoutSeconds, 10.0);
+    EXPECT_EQ(d.requestTimeoutSeconds, 10.0);
+    EXPECT_EQ(d.maxReplyBytes, 1 << 20);
+    EXPECT_TRUE(d.caFile.empty());
+    EXPECT_FALSE(d.geolocationHostGiven || d.weatherHostGiven);
+
+    const SettingsLoad load = parseSettings(R"([services]
+weather_host = "127.0.0.1:8443"
+[network]
+connect_timeout_seconds = 2
+timeout_seconds = 0.5
+max_reply_bytes = 4096
+ca_file = "/tmp/ca.pem"
+)",
+                                            "net.toml");
+    ASSERT_TRUE(load.ok()) << load.error;
+    EXPECT_EQ(load.settings.connectTimeoutSeconds, 2.0);
+    EXPECT_EQ(load.settings.requestTimeoutSeconds, 0.5);
+    EXPECT_EQ(load.settings.maxReplyBytes, 4096);
+    EXPECT_EQ(load.settings.caFile, "/tmp/ca.pem");
+    EXPECT_TRUE(load.settings.weatherHostGiven);
+    EXPECT_FALSE(load.settings.geolocationHostGiven);
 }
 
 TEST_F(SettingsTest, APageTheSettingsTakeIsAPageTheOpenerOpens) {

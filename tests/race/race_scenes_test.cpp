@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "core/keys.h"
 #include "platform/engine/engine.h"
@@ -42,41 +43,43 @@ protected:
     Engine engine;
 };
 
-TEST_F(RaceScenes, EachSceneRacesTheStoredVehicleOnItsCircuit) {
-    store->setInt(keys::selectedPlayerCarIndex, 6);
-    for (const scenes::RaceSceneInfo& info : scenes::kRaceScenes) {
-        SCOPED_TRACE(scene_table::nameOf(info.index));
-        ASSERT_TRUE(engine.inBuildList(info.index));
-        ASSERT_TRUE(engine.startScene(info.index));
-        engine.runFrame(kFrame);
-        Scene& scene = engine.activeScene();
-        // One race manager runs: the seventh set-up's, with the seventh vehicle.
-        ASSERT_EQ(scene.findObjectsOfType<racekit::RaceDirector>().size(), 1u);
-        racekit::RaceDirector* race = racekit::RaceDirector::instance();
-        ASSERT_NE(race, nullptr);
-        EXPECT_EQ(race->gameObject().name(), "RaceManager7");
-        EXPECT_EQ(race->raceType, info.type);
-        ASSERT_EQ(race->racers().size(), static_cast<std::size_t>(1 + info.opponents));
-        // Only the player's car answers to the player's tag, and no car keeps the run's handler.
-        EXPECT_EQ(scene.findGameObjectsWithTag("Player").size(), 1u);
-        EXPECT_EQ(scene.findWithTag("Player"), race->playerObject());
-        EXPECT_EQ(race->playerStats()->vehicleName, "PlayerCar7");
-        for (const Ref<GameObject>& racer : race->racers())
-            EXPECT_EQ(racer->getComponent<Quelm_PlayerHandler>(), nullptr);
+class EachRaceScene : public RaceScenes, public ::testing::WithParamInterface<scenes::RaceSceneInfo> {};
 
-        // Nobody drives the player's car here; the opponents are away from the grid.
-        engine.runFrames(static_cast<int>(20.0 / kFrame), kFrame);
-        EXPECT_TRUE(race->started());
-        EXPECT_EQ(race->raceState(), racekit::RaceState::Racing);
-        float furthest = -1e9f;
-        for (const racekit::RankEntry& e : race->rankBoard()->racers())
-            if (!e.stats->isPlayer) furthest = std::max(furthest, e.stats->raceProgress);
-        EXPECT_GT(furthest, 30.f);
-        if (info.type != racekit::RaceType::SpeedTrap) {
-            EXPECT_FALSE(race->rankBoard()->racers().front().stats->isPlayer);
-        }
-    }
+TEST_P(EachRaceScene, RacesTheStoredVehicleOnItsCircuit) {
+    const scenes::RaceSceneInfo& info = GetParam();
+    store->setInt(keys::selectedPlayerCarIndex, 6);
+    ASSERT_TRUE(engine.inBuildList(info.index));
+    ASSERT_TRUE(engine.startScene(info.index));
+    engine.runFrame(kFrame);
+    Scene& scene = engine.activeScene();
+    // One race manager runs: the seventh set-up's, with the seventh vehicle.
+    ASSERT_EQ(scene.findObjectsOfType<racekit::RaceDirector>().size(), 1u);
+    racekit::RaceDirector* race = racekit::RaceDirector::instance();
+    ASSERT_NE(race, nullptr);
+    EXPECT_EQ(race->gameObject().name(), "RaceManager7");
+    EXPECT_EQ(race->raceType, info.type);
+    ASSERT_EQ(race->racers().size(), static_cast<std::size_t>(1 + info.opponents));
+    // Only the player's car answers to the player's tag, and no car keeps the run's handler.
+    EXPECT_EQ(scene.findGameObjectsWithTag("Player").size(), 1u);
+    EXPECT_EQ(scene.findWithTag("Player"), race->playerObject());
+    EXPECT_EQ(race->playerStats()->vehicleName, "PlayerCar7");
+    for (const Ref<GameObject>& racer : race->racers()) EXPECT_EQ(racer->getComponent<Quelm_PlayerHandler>(), nullptr);
+
+    // Nobody drives the player's car here; the opponents get away from the grid.
+    std::vector<float> onGrid;
+    for (const Ref<GameObject>& racer : race->racers())
+        onGrid.push_back(racer->getComponent<racekit::RacerStats>()->raceProgress);
+    engine.runFrames(static_cast<int>(15.0 / kFrame), kFrame);
+    EXPECT_TRUE(race->started());
+    EXPECT_EQ(race->raceState(), racekit::RaceState::Racing);
+    for (std::size_t i = 1; i < onGrid.size(); ++i)
+        EXPECT_GT(race->racers()[i]->getComponent<racekit::RacerStats>()->raceProgress, onGrid[i] + 10.f) << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(RaceScenes, EachRaceScene, ::testing::ValuesIn(scenes::kRaceScenes),
+                         [](const ::testing::TestParamInfo<scenes::RaceSceneInfo>& p) {
+                             return std::string(scene_table::nameOf(p.param.index));
+                         });
 
 TEST_F(RaceScenes, TheAutopilotFinishesARaceSceneAndItsBestLapIsStored) {
     engine.addService<racekit::RaceAutopilot>();

@@ -53,7 +53,10 @@ TEST_F(GamePlayHandlerTest, CreationSetsTimeSoundAndMusicUp) {
     engine.setTimeScale(0.f);  // as a pause menu would have left it
     AudioListener::current()->setPaused(true);
     store->setInt(keys::musicOnOff, 1);
-    loadRun(0);
+    // The handler's fade alone: the scene's sound switch would set the stored volume at once.
+    loadRun(0, false, [](Scene& s) {
+        if (GameObject* soundSwitch = s.find("SoundSwitch")) soundSwitch->setActive(false);
+    });
     EXPECT_EQ(engine.time().timeScale, 1.f);
     EXPECT_FALSE(AudioListener::current()->paused());
     EXPECT_EQ(AudioListener::current()->volume(), 0.f);

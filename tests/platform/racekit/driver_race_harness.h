@@ -32,8 +32,9 @@ struct RacerSetup {
 struct RacerResult {
     int laps = 0;  // completed
     std::vector<float> lapTimes;
-    float finishTime = -1.f;  // race time at the finish, -1 when not finished
-    float longestStuck = 0.f;
+    float finishTime = -1.f;     // race time at the finish, -1 when not finished
+    float longestStuck = 0.f;    // longest time without gaining 3 m on its best distance raced
+    float longestStuckAt = 0.f;  // race time at its end
     int rescues = 0;
 };
 
@@ -86,10 +87,7 @@ class RaceHarness {
             countOvertakes();
             if (all) break;
         }
-        for (Racer& r : racers) {
-            r.result.longestStuck = r.driver->longestStuckSeconds();
-            r.result.rescues = r.driver->rescues();
-        }
+        for (Racer& r : racers) r.result.rescues = r.driver->rescues();
     }
 
     struct Racer {
@@ -99,6 +97,8 @@ class RaceHarness {
         int crossings = 0;  // the first crossing starts lap one
         float lastProgress = 0.f;
         float lapStart = 0.f;
+        float best = -1e9f;
+        float stuck = 0.f;
     };
 
     Engine engine;
@@ -145,6 +145,18 @@ class RaceHarness {
             --r.crossings;  // backwards over the line: that lap is not given again
         }
         r.lastProgress = p;
+        if (r.result.finishTime >= 0.f) return;
+        const float d = raced(r);
+        if (d > r.best + 3.f) {
+            r.best = d;
+            r.stuck = 0.f;
+        } else {
+            r.stuck += kStep;
+            if (r.stuck > r.result.longestStuck) {
+                r.result.longestStuck = r.stuck;
+                r.result.longestStuckAt = raceTime;
+            }
+        }
     }
     float raced(const Racer& r) const {
         return static_cast<float>(r.crossings) * track->length() +

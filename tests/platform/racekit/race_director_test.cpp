@@ -19,6 +19,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/transform.h"
 #include "platform/physics/colliders.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/racekit/drift_scorer.h"
 #include "platform/racekit/race_driver.h"
 #include "platform/racekit/race_summary.h"
@@ -54,8 +55,7 @@ TrackDescription shortLoop() {
         d.controlPoints.push_back({kRadius - kRadius * std::cos(a), 0.f, kStraight + kRadius * std::sin(a)});
     }
     for (int i = 0; i < kStraightSteps; ++i)
-        d.controlPoints.push_back(
-            {2.f * kRadius, 0.f, kStraight - kStraight * static_cast<float>(i) / kStraightSteps});
+        d.controlPoints.push_back({2.f * kRadius, 0.f, kStraight - kStraight * static_cast<float>(i) / kStraightSteps});
     for (int i = 0; i < kArcSteps; ++i) {
         const float a = kPi * static_cast<float>(i) / kArcSteps;
         d.controlPoints.push_back({kRadius + kRadius * std::cos(a), 0.f, -kRadius * std::sin(a)});
@@ -76,10 +76,12 @@ struct RaceSetup {
     int laps = 1;
     int opponents = 3;
     std::function<void(RaceDirector&)> tune;
+    /// The race screens authored after the race manager instead of before it.
+    bool screensLast = false;
 };
 
 class RaceTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         log::setEcho(false);
         scenes::registerTemplates();
@@ -102,8 +104,7 @@ class RaceTest : public ::testing::Test {
     }
 
     void build(Scene& s, const RaceSetup& setup) {
-        // The screens come first, as a race scene authors them, so they hear the spawn.
-        screens = s.createObject("RaceUI").addComponent<testing::RecordingScreens>();
+        if (!setup.screensLast) screens = s.createObject("RaceUI").addComponent<testing::RecordingScreens>();
         s.createObject("Ground").addComponent<PlaneCollider>();
         GameObject& o = s.createObject("RaceManager");
         director = o.addComponentWith<RaceDirector>([&](RaceDirector& d) {
@@ -131,6 +132,7 @@ class RaceTest : public ::testing::Test {
             d.onRacerSpawned = scenes::fitRacer;
             if (setup.tune) setup.tune(d);
         });
+        if (setup.screensLast) screens = s.createObject("RaceUI").addComponent<testing::RecordingScreens>();
         screens->director = director;
     }
 
@@ -164,11 +166,9 @@ class RaceTest : public ::testing::Test {
 };
 
 using Calls = std::vector<std::string>;
-const Calls kCountDown = {"RefreshInRaceStandings", "UpdateUIPanels racing", "SetCountDownText 3",
-                          "SetCountDownText 2",     "SetCountDownText 1",    "SetCountDownText GO!",
-                          "SetCountDownText "};
-const Calls kFinish = {"DisableRacePanelChildren", "SetFinishedText RACE COMPLETED",
-                       "UpdateUIPanels complete"};
+const Calls kCountDown = {"RefreshInRaceStandings", "UpdateUIPanels racing", "SetCountDownText 3", "SetCountDownText 2",
+                          "SetCountDownText 1",     "SetCountDownText GO!",  "SetCountDownText "};
+const Calls kFinish = {"DisableRacePanelChildren", "SetFinishedText RACE COMPLETED", "UpdateUIPanels complete"};
 
 Calls joined(const Calls& a, const Calls& b) {
     Calls c = a;
@@ -180,14 +180,17 @@ TEST_F(RaceTest, CircuitRaceRunsFromTheGridToTheReplay) {
     open({RaceType::Circuit, 2, 3, [](RaceDirector& d) { d.autoReplay = true; }});
     EXPECT_EQ(director->raceState(), RaceState::StartingGrid);
     EXPECT_EQ(screens->calls, Calls{"RefreshInRaceStandings"});
+    // The difficulty bought in the garage (2) sets the opponents' pace over the scene's (1).
+    EXPECT_EQ(director->aiDifficulty, 2);
+    EXPECT_FLOAT_EQ(director->driverOf(*director->racers()[1])->skill.lateralGrip,
+                    DriverSkill::forDifficulty(2).lateralGrip);
     // On the grid the cars wait for "GO!", and the pause button does nothing.
     director->TogglePause();
     EXPECT_EQ(director->raceState(), RaceState::StartingGrid);
     ASSERT_TRUE(runUntil([&] { return director->started(); }, 5.0));
     EXPECT_GT(player().lapProgress, loop().length() * 0.5f) << "the grid stands behind the start line";
 
-    ASSERT_TRUE(runUntil([&] { return director->raceState() == RaceState::Replay; }, 150.0))
-        << player().raceProgress;
+    ASSERT_TRUE(runUntil([&] { return director->raceState() == RaceState::Replay; }, 150.0)) << player().raceProgress;
     EXPECT_EQ(shape(), joined(joined(kCountDown, kFinish), {"ScreenFadeOut 0.5", "UpdateUIPanels replay"}));
     // The race messages of a two-lap race with the player's first laps on this scene.
     EXPECT_EQ(screens->only("ShowRaceInfo Final Lap!").size(), 1u);
@@ -229,7 +232,9 @@ TEST_F(RaceTest, CircuitRaceRunsFromTheGridToTheReplay) {
 }
 
 TEST_F(RaceTest, PauseStopsTimeAndResumes) {
-    open({RaceType::Circuit, 1, 3, {}});
+    // Screens authored after the race manager still start before the racers are spawned.
+    open({RaceType::Circuit, 1, 3, {}, true});
+    EXPECT_EQ(screens->calls, Calls{"RefreshInRaceStandings"});
     ASSERT_TRUE(runUntil([&] { return director->started(); }, 5.0));
     engine->runFrames(30, kFrame);
     director->TogglePause();
@@ -246,81 +251,134 @@ TEST_F(RaceTest, PauseStopsTimeAndResumes) {
 }
 
 // Every other type, each from the grid until its end for the player.
-TEST_F(RaceTest, EveryRaceTypeEndsWithTheCallsTheScreensExpect) {
-    const RaceSetup setups[] = {
-        {RaceType::LapKnockout, 2, 3, {}}, {RaceType::TimeTrial, 1, 3, {}},   {RaceType::SpeedTrap, 1, 3, {}},
-        {RaceType::Checkpoints, 1, 3, {}}, {RaceType::Elimination, 3, 3, {}}, {RaceType::Drift, 1, 3, {}},
-    };
-    for (const RaceSetup& setup : setups) {
-        SCOPED_TRACE(std::string(raceTypeName(setup.type)));
-        open(setup);
-        ASSERT_TRUE(runUntil([&] { return over(); }, 150.0)) << player().raceProgress;
-        const bool won = director->raceState() == RaceState::Complete;
-        const RacerStats& me = player();
-        EXPECT_EQ(me.finished, won);
-        EXPECT_EQ(me.knockedOut, !won);
+class EachRaceType : public RaceTest, public ::testing::WithParamInterface<RaceSetup> {};
 
-        Calls expected = setup.type == RaceType::TimeTrial
-                             ? Calls{"RefreshInRaceStandings", "UpdateUIPanels racing",
-                                     "SetCountDownText GO!", "SetCountDownText "}
-                             : kCountDown;
-        if (won) {
-            expected = joined(expected, kFinish);
-        } else {
-            const char* fail = setup.type == RaceType::Elimination
-                                   ? "SetFailRace ELIMINATED / You were eliminated from the race."
-                               : setup.type == RaceType::LapKnockout
-                                   ? "SetFailRace KNOCKED OUT / You were knocked out of the race."
-                                   : "SetFailRace TIMED OUT / You ran out of time.";
-            expected = joined(expected, {"UpdateUIPanels knocked out", fail});
-        }
-        EXPECT_EQ(shape(), expected);
+TEST_P(EachRaceType, EndsWithTheCallsTheScreensExpect) {
+    const RaceSetup& setup = GetParam();
+    open(setup);
+    ASSERT_TRUE(runUntil([&] { return over(); }, 150.0)) << player().raceProgress;
+    const bool won = director->raceState() == RaceState::Complete;
+    const RacerStats& me = player();
+    EXPECT_EQ(me.finished, won);
+    EXPECT_EQ(me.knockedOut, !won);
 
-        int out = 0;
-        for (const RankEntry& e : director->rankBoard()->racers()) out += e.stats->knockedOut ? 1 : 0;
-        switch (setup.type) {
-            case RaceType::LapKnockout:
-                // One racer goes at the end of the first lap, and is told about.
-                EXPECT_GE(out, 1);
-                EXPECT_EQ(screens->only("ShowRaceInfo").size() >= 1u, true);
-                break;
-            case RaceType::Elimination:
-                EXPECT_GE(out, 1);
-                EXPECT_FALSE(screens->only("ShowRaceInfo").empty());
-                break;
-            case RaceType::TimeTrial:
-                EXPECT_EQ(screens->only("ShowRaceInfo Auto Drive... 5").size(), 1u);
-                // The clock started at the line, not at the grid.
-                EXPECT_GT(me.startRaceTime, 0.f);
-                break;
-            case RaceType::SpeedTrap: {
-                // Two traps in the lap, each told with its speed; the board ranks by the sums.
-                ASSERT_EQ(screens->only("ShowRaceInfo + ").size(), 2u);
-                EXPECT_GT(me.speedRecord, 40.f);
-                const auto board = director->rankBoard()->racers();
-                for (std::size_t i = 1; i < board.size(); ++i)
-                    if (!board[i].stats->knockedOut) {
-                        EXPECT_GE(board[i - 1].speedRecord, board[i].speedRecord);
-                    }
-                break;
-            }
-            case RaceType::Checkpoints:
-                EXPECT_EQ(me.checkpoint, 3);
-                EXPECT_EQ(me.checkpointCount, 3);
-                EXPECT_EQ(screens->only("ShowRaceInfo + ").size(), 1u);  // the time checkpoint's bonus
-                break;
-            case RaceType::Drift:
-                ASSERT_NE(director->playerDrift(), nullptr);
-                // The place of a drift race is the medal the points earned against the marks.
-                EXPECT_EQ(me.rank, me.driftPoints >= director->goldDriftPoints     ? 1
-                                   : me.driftPoints >= director->silverDriftPoints ? 2
-                                   : me.driftPoints >= director->bronzeDriftPoints ? 3
-                                                                                   : 4);
-                break;
-            default:
-                break;
-        }
+    Calls expected = setup.type == RaceType::TimeTrial ? Calls{"RefreshInRaceStandings", "UpdateUIPanels racing",
+                                                               "SetCountDownText GO!", "SetCountDownText "}
+                                                       : kCountDown;
+    if (won) {
+        expected = joined(expected, kFinish);
+    } else {
+        const char* fail =
+            setup.type == RaceType::Elimination   ? "SetFailRace ELIMINATED / You were eliminated from the race."
+            : setup.type == RaceType::LapKnockout ? "SetFailRace KNOCKED OUT / You were knocked out of the race."
+                                                  : "SetFailRace TIMED OUT / You ran out of time.";
+        expected = joined(expected, {"UpdateUIPanels knocked out", fail});
     }
+    EXPECT_EQ(shape(), expected);
+
+    int out = 0;
+    for (const RankEntry& e : director->rankBoard()->racers()) out += e.stats->knockedOut ? 1 : 0;
+    switch (setup.type) {
+        case RaceType::LapKnockout:
+            // One racer goes at the end of the first lap, and is told about.
+            EXPECT_GE(out, 1);
+            EXPECT_EQ(screens->only("ShowRaceInfo").size() >= 1u, true);
+            break;
+        case RaceType::Elimination:
+            EXPECT_GE(out, 1);
+            EXPECT_FALSE(screens->only("ShowRaceInfo").empty());
+            break;
+        case RaceType::TimeTrial:
+            EXPECT_EQ(screens->only("ShowRaceInfo Auto Drive... 5").size(), 1u);
+            // The clock started at the line, not at the grid.
+            EXPECT_GT(me.startRaceTime, 0.f);
+            break;
+        case RaceType::SpeedTrap: {
+            // Two traps in the lap, each told with its speed; the board ranks by the sums.
+            ASSERT_EQ(screens->only("ShowRaceInfo + ").size(), 2u);
+            EXPECT_GT(me.speedRecord, 40.f);
+            const auto board = director->rankBoard()->racers();
+            for (std::size_t i = 1; i < board.size(); ++i)
+                if (!board[i].stats->knockedOut) {
+                    EXPECT_GE(board[i - 1].speedRecord, board[i].speedRecord);
+                }
+            break;
+        }
+        case RaceType::Checkpoints:
+            EXPECT_EQ(me.checkpoint, 3);
+            EXPECT_EQ(me.checkpointCount, 3);
+            EXPECT_EQ(screens->only("ShowRaceInfo + ").size(), 1u);  // the time checkpoint's bonus
+            break;
+        case RaceType::Drift:
+            ASSERT_NE(director->playerDrift(), nullptr);
+            // The place of a drift race is the medal the points earned against the marks.
+            EXPECT_EQ(me.rank, me.driftPoints >= director->goldDriftPoints     ? 1
+                               : me.driftPoints >= director->silverDriftPoints ? 2
+                               : me.driftPoints >= director->bronzeDriftPoints ? 3
+                                                                               : 4);
+            break;
+        default: break;
+    }
+}
+
+const RaceSetup kOtherTypes[] = {
+    {RaceType::LapKnockout, 2, 3, {}}, {RaceType::TimeTrial, 1, 3, {}},   {RaceType::SpeedTrap, 1, 3, {}},
+    {RaceType::Checkpoints, 1, 3, {}}, {RaceType::Elimination, 3, 3, {}}, {RaceType::Drift, 1, 3, {}},
+};
+INSTANTIATE_TEST_SUITE_P(RaceTest, EachRaceType, ::testing::ValuesIn(kOtherTypes),
+                         [](const ::testing::TestParamInfo<RaceSetup>& p) {
+                             std::string name(raceTypeName(p.param.type));
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+TEST_F(RaceTest, DrivingAgainstTheTrackForMoreThanAMomentIsWrongWay) {
+    open({RaceType::Circuit, 1, 3, [](RaceDirector& d) { d.autopilot = false; }});
+    ASSERT_TRUE(runUntil([&] { return director->started(); }, 5.0));
+    Rigidbody& car = *director->playerObject()->getComponent<Rigidbody>();
+    const Vec3 back = -loop().at(player().lapProgress).forward * 8.f;
+    auto rollBackFor = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+            car.setVelocity(back);
+            engine->runFrame(kFrame);
+        }
+    };
+    rollBackFor(0.5);
+    EXPECT_FALSE(player().wrongWay) << "a moment is not yet wrong way";
+    rollBackFor(1.0);
+    EXPECT_TRUE(player().wrongWay);
+    car.setVelocity(Vec3(0.f));
+    engine->runFrames(5, kFrame);
+    EXPECT_FALSE(player().wrongWay);
+}
+
+TEST_F(RaceTest, ALapCountsOnceThoughTheCarBacksOverTheLineAndCrossesAgain) {
+    open({RaceType::Circuit, 2, 3, [](RaceDirector& d) { d.autopilot = false; }});
+    ASSERT_TRUE(runUntil([&] { return director->started(); }, 5.0));
+    Rigidbody& car = *director->playerObject()->getComponent<Rigidbody>();
+    const float rideHeight = scenes::playerVehicles()[5].rideHeight;
+    // Carried along the centre line a few metres a frame, from d0 to d1 (race metres).
+    auto carry = [&](float d0, float d1) {
+        const float step = d1 > d0 ? 4.f : -4.f;
+        for (float d = d0; step > 0 ? d <= d1 : d >= d1; d += step) {
+            const TrackPoint p = loop().at(d);
+            car.setPosition(p.position + p.up * rideHeight);
+            car.setRotation(lookRotation(p.forward, p.up));
+            car.setVelocity(Vec3(0.f));
+            engine->runFrame(kFrame);
+        }
+    };
+    const float length = loop().length();
+    carry(-8.f, length + 10.f);
+    EXPECT_EQ(player().lapsDone, 1);
+    EXPECT_EQ(player().lap, 2);
+    EXPECT_EQ(player().checkpoint, 3);
+    carry(length + 10.f, length - 30.f);  // back over the line
+    carry(length - 30.f, length + 20.f);  // and over it again
+    EXPECT_EQ(player().lapsDone, 1);
+    EXPECT_EQ(player().checkpoint, 3);
+    ASSERT_EQ(player().lapSeconds.size(), 1u);
+    EXPECT_EQ(screens->only("ShowRaceInfo Final Lap!").size(), 1u);
 }
 
 TEST_F(RaceTest, RunningOutOfTimeKnocksThePlayerOutAndTheRaceGoesOn) {
@@ -330,8 +388,8 @@ TEST_F(RaceTest, RunningOutOfTimeKnocksThePlayerOutAndTheRaceGoesOn) {
           }});
     ASSERT_TRUE(runUntil([&] { return over(); }, 20.0));
     EXPECT_EQ(director->raceState(), RaceState::KnockedOut);
-    EXPECT_EQ(shape(), joined(kCountDown, {"UpdateUIPanels knocked out",
-                                           "SetFailRace TIMED OUT / You ran out of time."}));
+    EXPECT_EQ(shape(),
+              joined(kCountDown, {"UpdateUIPanels knocked out", "SetFailRace TIMED OUT / You ran out of time."}));
     // Every racer ran out: each was told about, the player last place or not.
     EXPECT_EQ(screens->only("ShowRaceInfo You timed out. 2").size(), 1u);
     EXPECT_EQ(screens->only("ShowRaceInfo").size(), 4u);

@@ -17,8 +17,10 @@ class RecordingScreens : public RaceScreens {
     std::vector<std::string> calls;
     /// The race whose state UpdateUIPanels notes down; may stay empty.
     const RaceDirector* director = nullptr;
+    bool started = false;
 
     void awake() override { setCurrent(this); }
+    void start() override { started = true; }
 
     void UpdateUIPanels() override {
         static constexpr const char* kStates[] = {"grid",     "racing",      "paused",
@@ -26,7 +28,10 @@ class RecordingScreens : public RaceScreens {
         calls.push_back(std::string("UpdateUIPanels ") +
                         (director ? kStates[static_cast<int>(director->raceState())] : "-"));
     }
-    void RefreshInRaceStandings() override { calls.push_back("RefreshInRaceStandings"); }
+    // The screens clear their standings when they start: a refresh before then would be lost.
+    void RefreshInRaceStandings() override {
+        calls.push_back(started ? "RefreshInRaceStandings" : "RefreshInRaceStandings before the screens started");
+    }
     void SetCountDownText(std::string_view value) override {
         calls.push_back(fmt::format("SetCountDownText {}", value));
     }

@@ -1,0 +1,123 @@
+#include "paint/paint_appliers.h"
+
+#include "core/keys.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/operations.h"
+#include "platform/engine/scene.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/store/save_store.h"
+#include "platform/ui/button.h"
+
+namespace bl {
+
+BL_OPERATION(ColorApplier, Blue);
+BL_OPERATION(ColorApplier, Cyan);
+BL_OPERATION(ColorApplier, Green);
+BL_OPERATION(ColorApplier, Red);
+BL_OPERATION(ColorApplier, Yellow);
+BL_OPERATION(BUTTONCOLORCHANGE, changebuttoncolor);
+
+using paint::Slot;
+
+namespace {
+
+void paintWith(Ref<Renderer>& rend, GameObject& part, const MaterialRef& chosen) {
+    rend = Ref<Renderer>(part.getComponent<Renderer>());
+    if (Renderer* r = rend.get()) {
+        r->setEnabled(true);
+        r->setSharedMaterial(chosen);
+    }
+}
+
+}  // namespace
+
+void ColorApplier::start() {
+    int* fields[] = {&x, &y, &z, &a, &b, &c, &d, &bomb};
+    for (int i = 0; i < paint::kSlotCount; ++i)
+        *fields[i] = paint::checkedScheme(static_cast<Slot>(i), paint::storedScheme(static_cast<Slot>(i)));
+    // A fresh store gets every slot, so the other scenes find them.
+    if (SaveStore* store = SaveStore::active())
+        for (std::string_view key : keys::paintSlots)
+            if (!store->hasKey(key)) store->setInt(key, 0);
+    paintPlayer();
+}
+
+int& ColorApplier::field(Slot slot) {
+    int* fields[] = {&x, &y, &z, &a, &b, &c, &d, &bomb};
+    return *fields[paint::indexOf(slot)];
+}
+
+const std::vector<MaterialRef>& ColorApplier::list(Slot slot) const {
+    const std::vector<MaterialRef>* lists[] = {&mat, &mat1, &mat2, &mat3, &mat4, &mat5, &mat6, &mat7bomb};
+    return *lists[paint::indexOf(slot)];
+}
+
+void ColorApplier::paintPlayer() {
+    tag1 = Ref<GameObject>(scene().findWithTag("Player"));
+    GameObject* vehicle = tag1.get();
+    if (!vehicle) return;
+    const Slot slot = paint::spawnedSlot(vehicle->name());
+    const MaterialRef chosen = paint::schemeOf(list(slot), field(slot));
+    if (!chosen) return;
+    // Walk the scene rather than collect the tagged parts: this runs every frame.
+    for (const auto& o : scene().objects())
+        if (o->activeInHierarchy() && !o->destroyRequested() && o->compareTag("Hi"))
+            paintWith(rend, *o, chosen);
+}
+
+void ColorApplier::choose(int scheme) {
+    tag1 = Ref<GameObject>(scene().findWithTag("Player"));
+    GameObject* vehicle = tag1.get();
+    if (!vehicle) return;
+    const Slot slot = paint::spawnedSlot(vehicle->name());
+    if (slot == Slot::Bomb) {
+        // The bomb bus's yellow follows the first bus's scheme; the other colours are its own.
+        bomb = scheme == 4 ? x : scheme;
+        paint::storeScheme(Slot::Bomb, bomb);
+        return;
+    }
+    field(slot) = scheme;
+    paint::storeScheme(slot, scheme);
+    if (slot == Slot::X) {
+        // The bomb-mode bus is the first bus dressed up: it follows its scheme.
+        bomb = scheme;
+        paint::storeScheme(Slot::Bomb, scheme);
+    }
+}
+
+void colormanager::awake() {
+    player.clear();
+    for (GameObject* part : scene().findGameObjectsWithTag("Hi")) player.emplace_back(part);
+}
+
+void colormanager::start() {
+    invoke([this] { wait(); }, kPaintAfterSeconds);
+}
+
+void colormanager::wait() {
+    int* fields[] = {&x, &y, &z, &a, &b, &c, &d};
+    for (int i = 0; i < 7; ++i)
+        *fields[i] = paint::checkedScheme(static_cast<Slot>(i), paint::storedScheme(static_cast<Slot>(i)));
+    tag1 = Ref<GameObject>(scene().findWithTag("Player"));
+    GameObject* vehicle = tag1.get();
+    if (!vehicle) return;
+    const std::vector<MaterialRef>* lists[] = {&mat, &mat1, &mat2, &mat3, &mat4, &mat5, &mat6};
+    const Slot slot = paint::placedSlot(vehicle->name());
+    const int i = paint::indexOf(slot);
+    const MaterialRef chosen = paint::schemeOf(*lists[i], *fields[i]);
+    if (!chosen) return;
+    for (Ref<GameObject>& part : player)
+        if (GameObject* o = part.get()) paintWith(rend, *o, chosen);
+}
+
+void BUTTONCOLORCHANGE::changebuttoncolor() {
+    Button* button = button1.get();
+    if (!button) return;
+    ColorBlock colours = button->colors();
+    colours.normalColor = wantedcolor;
+    colours.highlightedColor = wantedcolor;
+    colours.pressedColor = wantedcolor;
+    button->setColors(colours);
+}
+
+}  // namespace bl

@@ -1,0 +1,59 @@
+#include "paint/paint_slots.h"
+
+#include <array>
+#include <string>
+
+#include "core/keys.h"
+#include "core/paint_choice.h"
+#include "platform/engine/log.h"
+#include "platform/store/save_store.h"
+
+namespace bl::paint {
+namespace {
+
+Slot bySuffix(std::string_view name, std::string_view prefix, std::string_view suffix) {
+    // The six named variants are prefix + digit 1 to 6 + suffix; everything else is "d".
+    if (name.size() != prefix.size() + 1 + suffix.size()) return Slot::D;
+    if (!name.starts_with(prefix) || !name.ends_with(suffix)) return Slot::D;
+    const char digit = name[prefix.size()];
+    if (digit < '1' || digit > '6') return Slot::D;
+    return static_cast<Slot>(digit - '1');
+}
+
+}  // namespace
+
+std::string_view keyOf(Slot slot) {
+    return keys::paintSlots[static_cast<std::size_t>(slot)];
+}
+
+Slot showroomSlot(std::string_view variantName) {
+    return bySuffix(variantName, "bus", "");
+}
+
+Slot spawnedSlot(std::string_view vehicleName) {
+    if (vehicleName == "BombedBus(Clone)") return Slot::Bomb;
+    return bySuffix(vehicleName, "PlayerCar", "(Clone)");
+}
+
+Slot placedSlot(std::string_view vehicleName) {
+    return bySuffix(vehicleName, "PlayerCar", "");
+}
+
+int storedScheme(Slot slot) {
+    const SaveStore* store = SaveStore::active();
+    return store ? store->getInt(keyOf(slot)) : 0;
+}
+
+void storeScheme(Slot slot, int scheme) {
+    if (SaveStore* store = SaveStore::active()) store->setInt(keyOf(slot), scheme);
+}
+
+MaterialRef schemeOf(const std::vector<MaterialRef>& list, int scheme) {
+    if (list.empty()) return nullptr;
+    if (scheme < 0 || scheme >= static_cast<int>(list.size())) scheme = 0;
+    return list[static_cast<std::size_t>(scheme)];
+}
+
+int checkedScheme(Slot slot, int scheme) { return checkedPaintScheme(keyOf(slot), scheme, kSchemesPerSlot); }
+
+}  // namespace bl::paint

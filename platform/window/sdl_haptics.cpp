@@ -1,0 +1,61 @@
+#include "platform/window/sdl_haptics.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/audio/audio_listener.h"
+#include "platform/engine/log.h"
+
+namespace bl {
+namespace {
+
+constexpr float kStrength = 0.6f;
+constexpr Uint32 kMilliseconds = 150;
+
+/// Owns the opened device; ends with the engine.
+class SdlHapticDevice : public EngineService {
+  public:
+    explicit SdlHapticDevice(SDL_Haptic* haptic) : haptic_(haptic) {}
+    ~SdlHapticDevice() override {
+        if (haptic_) SDL_HapticClose(haptic_);
+        SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+    }
+    SdlHapticDevice(const SdlHapticDevice&) = delete;
+    SdlHapticDevice& operator=(const SdlHapticDevice&) = delete;
+
+    void rumble() {
+        if (haptic_) SDL_HapticRumblePlay(haptic_, kStrength, kMilliseconds);
+    }
+
+  private:
+    SDL_Haptic* haptic_;
+};
+
+}  // namespace
+
+bool startSdlHaptics(Engine& engine) {
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
+        log::info(std::string("No vibration: ") + SDL_GetError());
+        return false;
+    }
+    SDL_Haptic* haptic = nullptr;
+    for (int i = 0; i < SDL_NumHaptics() && !haptic; ++i) {
+        haptic = SDL_HapticOpen(i);
+        if (haptic && SDL_HapticRumbleInit(haptic) != 0) {
+            SDL_HapticClose(haptic);
+            haptic = nullptr;
+        }
+    }
+    if (!haptic) {
+        SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+        log::info("No vibration: no device that can rumble");
+        return false;
+    }
+    SdlHapticDevice& device = engine.addService<SdlHapticDevice>(haptic);
+    engine.service<Haptics>().setDevice([&device] { device.rumble(); });
+    return true;
+}
+
+}  // namespace bl

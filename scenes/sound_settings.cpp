@@ -1,0 +1,179 @@
+#include "scenes/sound_settings.h"
+
+#include <string>
+
+#include "audio/screens.h"
+#include "audio/sound_switch.h"
+#include "platform/audio/audio_source.h"
+#include "platform/ui/ui_authoring.h"
+#include "scenes/music.h"
+
+namespace bl::scenes {
+namespace {
+
+using ui::Anchor;
+using ui::at;
+
+constexpr float kRunMusicVolume = 0.35f;
+constexpr float kMenuMusicVolume = 0.8f;
+
+// Tabs keep white labels: readable on their own colour and on the dark grey of the one shown.
+constexpr Rgba kTab{0.3f, 0.42f, 0.6f, 1.f};
+constexpr Rgba kOn{0.3f, 0.8f, 0.4f, 1.f};
+constexpr Rgba kOff{0.8f, 0.3f, 0.25f, 1.f};
+constexpr Rgba kPlain{0.95f, 0.78f, 0.15f, 1.f};
+constexpr Rgba kCaption{0.8f, 0.85f, 0.9f, 1.f};
+
+/// Gathers a soundtrack that its handler makes as the scene starts under the scene's music,
+/// as its first track, once it exists.
+class SoundtrackUnderMusic : public Component {
+    BL_COMPONENT(SoundtrackUnderMusic)
+  public:
+    std::function<AudioSource*()> soundtrack;
+    Ref<ChangeMusic> tracks;
+    Ref<GameObject> music;
+
+  protected:
+    void update() override {
+        AudioSource* source = soundtrack ? soundtrack() : nullptr;
+        ChangeMusic* change = tracks.get();
+        if (!source || !change || !music) return;
+        GameObject& holder = source->gameObject();
+        holder.setParent(music.get());
+        // The authored first track gives way to the handler's choice.
+        if (GameObject* authored = change->aud[0].get(); authored && authored != &holder) {
+            holder.setActive(authored->activeSelf());
+            authored->setActive(false);
+        }
+        change->aud[0] = &holder;
+        setEnabled(false);
+    }
+};
+
+Button& colouredButton(GameObject& parent, std::string name, const ui::Layout& layout, std::string operation,
+                       Component& target, std::string label, Rgba colour) {
+    Button& b =
+        ui::button(parent, std::move(name), layout, std::move(operation), target, {}, std::move(label));
+    b.gameObject().getComponent<Image>()->color = colour;
+    if (Text* t = b.gameObject().getComponentInChildren<Text>(true)) t->color = rgba(0.05f, 0.05f, 0.08f);
+    return b;
+}
+
+/// The pair of buttons of a sound switch, one shown at a time.
+void switchButtons(GameObject& parent, SoundController& sound, const ui::Layout& layout, bool withCaption) {
+    const std::string offLabel = withCaption ? "SOUND: OFF" : "SOUND OFF";
+    const std::string onLabel = withCaption ? "SOUND: ON" : "SOUND ON";
+    // musicbutton1 shows while the sound is off and turns it on; musicbutton2 the other way.
+    Button& turnOn =
+        colouredButton(parent, "SoundOn", layout, "SoundController.MusicON", sound, offLabel, kOff);
+    Button& turnOff =
+        colouredButton(parent, "SoundOff", layout, "SoundController.MusicOFF", sound, onLabel, kOn);
+    turnOn.gameObject().setActive(false);
+    sound.musicbutton1 = &turnOn.gameObject();
+    sound.musicbutton2 = &turnOff.gameObject();
+}
+
+}  // namespace
+
+SceneMusic addSceneMusic(Scene& scene, bool run, std::function<AudioSource*()> soundtrack) {
+    SceneMusic out;
+    GameObject& music = scene.createObject("Music");
+    out.music = &music;
+    out.tracks = music.addComponent<ChangeMusic>();
+    const auto clips = music::tracks(run);
+    for (int i = 0; i < ChangeMusic::kTracks; ++i) {
+        GameObject& track = scene.createObject("Track" + std::to_string(i + 1), &music);
+        track.addComponentWith<AudioSource>([&](AudioSource& s) {
+            s.setClip(clips[static_cast<std::size_t>(i)]);
+            s.loop = true;
+            s.setVolume(run ? kRunMusicVolume : kMenuMusicVolume);
+            s.ignoreListenerPause = true;  // the music plays on under a pause menu
+        });
+        track.setActive(i == 0);
+        out.tracks->aud[static_cast<std::size_t>(i)] = &track;
+    }
+    if (soundtrack)
+        scene.createObject("SoundtrackUnderMusic", &music)
+            .addComponentWith<SoundtrackUnderMusic>([&](SoundtrackUnderMusic& g) {
+                g.soundtrack = std::move(soundtrack);
+                g.tracks = out.tracks;
+                g.music = &music;
+            });
+    return out;
+}
+
+SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions& options) {
+    GameObject& screen = ui::group(page, "Settings", options.layout);
+    const char* tabNames[] = {"SoundTab", "ControlsTab", "QualityTab"};
+    const char* tabLabels[] = {"SOUND", "CONTROLS", "QUALITY"};
+    const char* pageNames[] = {"GeneralPanel", "ControlsPanel", "QualityPanel"};
+    GameObject* pages[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        pages[i] =
+            &ui::panel(screen, pageNames[i], ui::fill(0.f, 0.f, 0.f, 80.f), rgba(0.f, 0.f, 0.f, 0.35f));
+        pages[i]->setActive(i == 0);
+    }
+    for (int i = 0; i < 3; ++i) {
+        Button& tab = ui::button(screen, tabNames[i],
+                                 at(Anchor::TopLeft, {static_cast<float>(i) * 215.f, 0.f}, {205.f, 70.f}),
+                                 "SETTINGSHANDLER.OnClick", {}, tabLabels[i]);
+        // Each tab opens its own page: the action goes to the handler on the tab itself.
+        tab.onClick.clear();
+        tab.onClick.emplace_back("SETTINGSHANDLER.OnClick", tab.gameObject());
+        tab.gameObject().getComponent<Image>()->color = kTab;
+        if (Text* t = tab.gameObject().getComponentInChildren<Text>(true)) t->color = colors::white;
+        tab.gameObject().addComponentWith<SETTINGSHANDLER>([&](SETTINGSHANDLER& h) {
+            h._SETTINGSBUTTON = static_cast<SETTINGSBUTTON>(i);
+            h.GENERALPANEL = pages[0];
+            h.CONTROLSPANEL = pages[1];
+            h.QUALITYPANEL = pages[2];
+        });
+    }
+
+    // Sound: the switch, and the music button where the scene has tracks.
+    GameObject& sound = *pages[0];
+    // The switch applies the stored setting as the scene starts, with the page still closed, so
+    // it stands on an object of its own that is always active.
+    auto* controller =
+        page.scene().createObject("SoundSwitch").addComponentWith<SoundController>([&](SoundController& c) {
+            c.Musicgameobject = options.music;
+        });
+    ui::text(sound, "SwitchCaption", at(Anchor::Top, {0.f, -15.f}, {560.f, 40.f}), "Sound and music", 26,
+             kCaption);
+    switchButtons(sound, *controller, at(Anchor::Top, {0.f, -60.f}, {320.f, 70.f}), true);
+    if (options.tracks) {
+        ui::text(sound, "MusicCaption", at(Anchor::Top, {0.f, -145.f}, {560.f, 40.f}), "Music", 26, kCaption);
+        colouredButton(sound, "NextTrack", at(Anchor::Top, {0.f, -185.f}, {320.f, 70.f}),
+                       "ChangeMusic.ChangeMusichere", *options.tracks, "NEXT TRACK", kPlain);
+    }
+
+    // Controls: how to drive, and a buzz to feel what a hit feels like.
+    GameObject& controls = *pages[1];
+    ui::text(controls, "Touch", at(Anchor::Top, {0.f, -15.f}, {600.f, 120.f}),
+             "Touch: hold < and > to steer, GAS and BRAKE\nfor the pedals, NOS for a burst, HORN to warn.\n"
+             "Keys: arrows or WASD, Space handbrake, N nitro.",
+             22, kCaption);
+    auto* buzz = controls.addComponent<Vibrate>();
+    colouredButton(controls, "Vibrate", at(Anchor::Top, {-160.f, -150.f}, {290.f, 70.f}), "Vibrate.vibration",
+                   *buzz, "TEST VIBRATION", kPlain);
+    if (options.controls) options.controls(controls);
+
+    // Quality: what the game draws.
+    GameObject& quality = *pages[2];
+    ui::text(quality, "Quality", at(Anchor::Top, {0.f, -30.f}, {600.f, 200.f}),
+             "Quality: HIGH\nShadows, headlights and the full view down\nthe road are drawn at the screen's "
+             "own size.",
+             24, kCaption);
+    return *controller;
+}
+
+SoundController& addSoundSwitch(GameObject& canvas, GameObject* music) {
+    GameObject& corner =
+        ui::group(canvas, "SoundSwitch", at(Anchor::TopRight, {-20.f, -20.f}, {200.f, 70.f}));
+    auto* controller =
+        corner.addComponentWith<SoundController>([&](SoundController& c) { c.Musicgameobject = music; });
+    switchButtons(corner, *controller, ui::fill(), false);
+    return *controller;
+}
+
+}  // namespace bl::scenes
