@@ -274,6 +274,8 @@ void RaceUI::PauseResume() {
 }
 
 void RaceUI::Restart() {
+    // A second tap while the screen darkens would pay the fee again for the same restart.
+    if (leaving_) return;
     SaveStore* store = SaveStore::active();
     const int mullevel = stored(keys::mullevel);
     const int currency = stored(keys::currency);
@@ -285,6 +287,7 @@ void RaceUI::Restart() {
         return;
     }
     store->setInt(keys::currency, currency - *fee);
+    leaving_ = true;
     if (RaceDirector* race = director(); race && race->raceState() == RaceState::Paused) PauseResume();
     if (fadeOnExit && screenFade)
         ScreenFadeIn(fadeSpeed * 2.f, scene().name());
@@ -293,6 +296,8 @@ void RaceUI::Restart() {
 }
 
 void RaceUI::Exit() {
+    if (leaving_) return;
+    leaving_ = true;
     if (RaceDirector* race = director(); race && race->raceState() == RaceState::Paused) PauseResume();
     if (fadeOnExit && screenFade)
         ScreenFadeIn(fadeSpeed * 2.f, scene_table::nameOf(scene_table::kMainMenu));

@@ -235,6 +235,8 @@ private:
     void loadScene(std::string_view name);
 
     std::string bestTimeKey_;
+    /// A restart or exit is under way: the scene is about to change.
+    bool leaving_ = false;
     std::vector<GameObject*> collected_;
 };
 

@@ -123,7 +123,11 @@ Routine RaceUI::FadeOut(float speed) {
 Routine RaceUI::FadeIn(float speed, std::string scene) {
     Rgba colour = screenFade ? screenFade->color : colors::black;
     colour.a = 0.f;
-    if (Image* l = screenFade.get()) l->color = colour;
+    if (Image* l = screenFade.get()) {
+        l->color = colour;
+        // The screen is going dark on its way out: taps stop at the layer.
+        l->raycastTarget = true;
+    }
     for (;;) {
         if (colour.a >= 1.f) {
             loadScene(scene);

@@ -128,7 +128,12 @@ TEST_F(RaceUiTest, RestartChargesTheEntryFeeOrShowsThePopUp) {
             continue;
         }
         EXPECT_EQ(engine.time().timeScale, 1.f) << "the fade runs on scaled time";
-        seconds(1.1);
+        seconds(0.5);
+        ui().Restart();
+        ui().Exit();
+        EXPECT_EQ(stored(keys::currency), c.left) << "a second tap while the screen darkens pays nothing";
+        EXPECT_TRUE(ui().screenFade->raycastTarget) << "and the darkening screen takes no taps";
+        seconds(0.6);
         EXPECT_FALSE(before) << "the race scene loads again";
         EXPECT_EQ(engine.activeSceneName(), "RaceFixture");
     }
