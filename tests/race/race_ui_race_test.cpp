@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,8 @@ protected:
         SaveStore::setActive(nullptr);
     }
 
-    void open(RaceType type, bool autoReplay = false) {
+    void open(RaceType type, bool autoReplay = false, std::function<void(RaceDirector&)> tune = {}) {
+        tune_ = std::move(tune);
         engine = std::make_unique<Engine>();
         engine->setBuildList({{"Startup", {}}, {"MainMenu", {}}, {"ScreenRace", [this, type, autoReplay](Scene& s) {
                                                                       build(s, type, autoReplay);
@@ -112,6 +114,7 @@ protected:
             d.onRacerSpawned = [](GameObject& racer, bool) {
                 if (auto* run = racer.getComponent<Quelm_PlayerHandler>()) racer.scene().destroy(*run);
             };
+            if (tune_) tune_(d);
         });
     }
 
@@ -165,6 +168,7 @@ protected:
     RaceUI* ui = nullptr;
     RaceDirector* director = nullptr;
     std::vector<std::string> seen;
+    std::function<void(RaceDirector&)> tune_;
 };
 
 using Screens = std::vector<std::string>;
@@ -242,6 +246,16 @@ TEST_F(RaceScreensInARace, AStoredVehicleOutsideTheSevenEndsOnTheFirstPanel) {
     engine->runFrame(kFrame);
     EXPECT_EQ(screen(), "complete1");
     expectTappable(3);
+}
+
+TEST_F(RaceScreensInARace, RunningOutOfTimeShowsTheFailScreenWithItsWayOn) {
+    open(RaceType::TimeTrial, false, [](RaceDirector& d) { d.startTime = 4.f; });
+    ASSERT_TRUE(runUntil([&] { return over(); }, 60.0));
+    engine->runFrame(kFrame);
+    EXPECT_EQ(seen.back(), "fail");
+    EXPECT_EQ(ui->failTitle->text, "TIMED OUT");
+    EXPECT_EQ(ui->failReason->text, "You ran out of time.");
+    expectTappable(2);
 }
 
 }  // namespace
