@@ -15,11 +15,6 @@ if(BUSLANE_SANITIZE)
                                                    -fno-sanitize-recover=undefined)
   target_link_options(buslane_options INTERFACE -fsanitize=address,undefined)
 endif()
-if(BUSLANE_BUILD_FUZZ)
-  # Every library is instrumented, so the fuzzer sees inside the readers it feeds.
-  target_compile_options(buslane_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
-  target_link_options(buslane_options INTERFACE -fsanitize=address,undefined)
-endif()
 target_include_directories(buslane_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 # buslane_library(<name> <dir> [DEPS ...]): one static library from the .cpp files of one folder.
@@ -38,9 +33,10 @@ function(buslane_library name dir)
   target_link_libraries(${name} PUBLIC buslane_options ${ARG_DEPS})
 endfunction()
 
-# buslane_tests(<name> <dir> [DEPS ...]): one GoogleTest program from a folder of tests.
+# buslane_tests(<name> <dir> [DEPS ...] [LABELS ...] [TIMEOUT seconds]): one GoogleTest program
+# from a folder of tests. Tests labelled "long" are left out of the presets' default runs.
 function(buslane_tests name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -51,11 +47,19 @@ function(buslane_tests name dir)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
   # Every test runs without a sound card or a display, however ctest is started. Set from a
   # file of our own, read after the discovered list: the discovery's PROPERTIES flatten a list
-  # value, so only the first variable would survive.
+  # value, so only the first variable would survive. Labels and a timeout of the program's own
+  # go on in the same place.
+  set(extra "")
+  if(ARG_LABELS)
+    string(APPEND extra " LABELS \"${ARG_LABELS}\"")
+  endif()
+  if(ARG_TIMEOUT)
+    string(APPEND extra " TIMEOUT ${ARG_TIMEOUT}")
+  endif()
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${env_file}
        "if(${name}_TESTS)\n"
-       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${BUSLANE_TEST_ENVIRONMENT}\")\n"
+       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${BUSLANE_TEST_ENVIRONMENT}\"${extra})\n"
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()

@@ -7,21 +7,11 @@ namespace bl {
 
 DemoScript::~DemoScript() = default;
 
-void DemoScript::ShowInterstitial() {
-    ads::showInterstitial();
-}
-void DemoScript::ShowBanner() {
-    ads::showBannerTopLeft();
-}
-void DemoScript::ShowBannerLarge() {
-    ads::showLargeBannerTopRight();
-}
-void DemoScript::HideBanner() {
-    ads::hideBannerTopLeft();
-}
-void DemoScript::HideBannerLarge() {
-    ads::hideLargeBannerTopRight();
-}
+void DemoScript::ShowInterstitial() { ads::showInterstitial(); }
+void DemoScript::ShowBanner() { ads::showBannerTopLeft(); }
+void DemoScript::ShowBannerLarge() { ads::showLargeBannerTopRight(); }
+void DemoScript::HideBanner() { ads::hideBannerTopLeft(); }
+void DemoScript::HideBannerLarge() { ads::hideLargeBannerTopRight(); }
 
 BL_OPERATION(DemoScript, ShowInterstitial);
 BL_OPERATION(DemoScript, ShowBanner);

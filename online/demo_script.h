@@ -8,7 +8,7 @@ namespace bl {
 
 class DemoScript : public Component {
     BL_COMPONENT(DemoScript)
-  public:
+public:
     ~DemoScript() override;
 
     void ShowInterstitial();

@@ -13,7 +13,7 @@ namespace bl {
 
 class Locating : public Component {
     BL_COMPONENT(Locating)
-  public:
+public:
     ~Locating() override;
 
     /// The remembered Locating, or the first in the scene (then remembered).
@@ -28,10 +28,10 @@ class Locating : public Component {
 
     Routine DetectCountry();
 
-  protected:
+protected:
     void start() override;
 
-  private:
+private:
     static Ref<Locating> _instance;
 };
 

@@ -23,9 +23,7 @@ std::optional<double> machineNumber(std::string_view text) {
 
 }  // namespace
 
-Country readCountry(std::string_view body) {
-    return readRecord<Country>(body);
-}
+Country readCountry(std::string_view body) { return readRecord<Country>(body); }
 
 WeatherReading readWeather(std::string_view body) {
     WeatherReading reading;

@@ -8,7 +8,7 @@ namespace bl {
 
 class Rating : public Component {
     BL_COMPONENT(Rating)
-  public:
+public:
     ~Rating() override;
 
     void Rate();

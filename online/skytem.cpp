@@ -15,9 +15,7 @@ void show(const Ref<Text3D>& where, const std::string& text) {
 Skytem::Skytem() : URL(currentSettings().weatherUrl()) {}
 Skytem::~Skytem() = default;
 
-void Skytem::start() {
-    startRoutine(ProcessRequest(URL));
-}
+void Skytem::start() { startRoutine(ProcessRequest(URL)); }
 
 Routine Skytem::ProcessRequest(std::string uri) {
     // The request is released when this routine ends, whichever way it ends.

@@ -12,7 +12,7 @@ namespace bl {
 
 class Skytem : public Component {
     BL_COMPONENT(Skytem)
-  public:
+public:
     Skytem();
     ~Skytem() override;
 
@@ -23,7 +23,7 @@ class Skytem : public Component {
 
     Routine ProcessRequest(std::string uri);
 
-  protected:
+protected:
     void start() override;
 };
 

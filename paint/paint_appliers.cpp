@@ -59,10 +59,14 @@ void ColorApplier::paintPlayer() {
     const Slot slot = paint::spawnedSlot(vehicle->name());
     const MaterialRef chosen = paint::schemeOf(list(slot), field(slot));
     if (!chosen) return;
-    // Walk the scene rather than collect the tagged parts: this runs every frame.
-    for (const auto& o : scene().objects())
-        if (o->activeInHierarchy() && !o->destroyRequested() && o->compareTag("Hi"))
-            paintWith(rend, *o, chosen);
+    // Walk the scene rather than collect the tagged parts: this runs every frame. A part that
+    // already wears the scheme is left as it is, so the blink after a crash, which switches the
+    // parts' renderers off and on, still shows.
+    for (const auto& o : scene().objects()) {
+        if (!o->activeInHierarchy() || o->destroyRequested() || !o->compareTag("Hi")) continue;
+        if (const Renderer* r = o->getComponent<Renderer>(); r && r->sharedMaterial() == chosen) continue;
+        paintWith(rend, *o, chosen);
+    }
 }
 
 void ColorApplier::choose(int scheme) {

@@ -5,6 +5,7 @@
 #include "garage/buttons.h"
 #include "garage/main_menu_handler.h"
 #include "garage/mod_handler.h"
+#include "instruments/spinners.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -21,19 +22,38 @@ namespace {
 using ui::Anchor;
 using ui::at;
 
+/// The showroom's turntable turns under a finger, and the vehicle on it with it. The vehicles
+/// are made as the garage starts, so they are given their turn once they exist.
+class GarageTurntable : public Component {
+    BL_COMPONENT(GarageTurntable)
+public:
+    Ref<Quelm_MainMenuHandler> handler;
+
+protected:
+    void update() override {
+        Quelm_MainMenuHandler* h = handler.get();
+        if (!h || h->createdCars.empty()) return;
+        for (const Ref<GameObject>& car : h->createdCars)
+            if (GameObject* c = car.get(); c && !c->getComponent<TouchRotate>()) c->addComponent<TouchRotate>();
+        gameObject().addComponent<TouchRotate>();
+        setEnabled(false);
+    }
+};
+
 /// The zoomed look narrows from this to 30 degrees and back.
 constexpr float kShowroomFov = 40.f;
 
 /// Floor, turntable, back wall and lights. Built before the controller, so the floor is in the
 /// physics world when the showroom's vehicles are set down on it.
-void buildStage(Scene& scene) {
+GarageTurntable& buildStage(Scene& scene) {
     const MaterialRef floor = MaterialLibrary::shared("Garage/Floor", rgba(0.18f, 0.19f, 0.21f));
     const MaterialRef disc = MaterialLibrary::shared("Garage/Turntable", rgba(0.32f, 0.33f, 0.36f));
     const MaterialRef wall = MaterialLibrary::shared("Garage/Wall", rgba(0.1f, 0.11f, 0.14f));
     shapes::box(scene, "Floor", {0.f, -0.05f, 0.f}, {40.f, 0.1f, 40.f}, floor).addComponent<BoxCollider>();
     GameObject& stage = scene.createObject("Stage");
     // A flat disc just above the floor: the ground check still finds the floor through it.
-    shapes::cylinder(stage, "Turntable", {0.f, 0.005f, 0.f}, {14.f, 0.01f, 14.f}, disc);
+    auto* turntable =
+        shapes::cylinder(stage, "Turntable", {0.f, 0.005f, 0.f}, {14.f, 0.01f, 14.f}, disc).addComponent<GarageTurntable>();
     shapes::box(stage, "BackWall", {0.f, 4.f, -12.f}, {40.f, 8.f, 0.2f}, wall);
 
     GameObject& sun = scene.createObject("Key Light");
@@ -50,6 +70,7 @@ void buildStage(Scene& scene) {
             l.spotAngle = 55.f;
         });
     }
+    return *turntable;
 }
 
 GameObject& buildCamera(Scene& scene) {
@@ -69,7 +90,7 @@ GameObject& buildCamera(Scene& scene) {
 }  // namespace
 
 void buildMainMenu(Scene& scene) {
-    buildStage(scene);
+    GarageTurntable& turntable = buildStage(scene);
     buildOnlineReadouts(scene);
     GameObject& camera = buildCamera(scene);
     GameObject& spawn = scene.createObject("CarSpawnLocation");
@@ -79,6 +100,7 @@ void buildMainMenu(Scene& scene) {
 
     GameObject& control = scene.createObject("MainMenuHandler");
     auto* handler = control.addComponent<Quelm_MainMenuHandler>();
+    turntable.handler = handler;
     handler->carSpawnLocation = &spawn;
     handler->mainCam = camera.getComponent<Camera>();
     auto* row = control.addComponent<Buttons>();

@@ -1,6 +1,7 @@
 #pragma once
-// The instruments as the play scenes author them: the needles in the vehicles' cabs, a speed
-// and gear read-out, a follow camera and the horn button's pressed look. The traffic runs use
+// The instruments as the play scenes author them: the dashboard's dials in view (or the
+// needles in the vehicles' cabs), a speed and gear read-out, a follow camera and the horn
+// button's pressed look. The traffic runs use
 // them; the race screens and the lap scene can call them the same way.
 
 #include "platform/engine/scene.h"
@@ -14,9 +15,14 @@ class speedometercarsnew;
 
 namespace bl::scenes {
 
-/// Turns the speed and RPM needles of whichever vehicle is driving (the cab's "light" and
-/// "light1" parts).
+/// Turns the speed and RPM needles after whichever vehicle is driving: the first active pair
+/// tagged "light" and "light1", the view's dials where the scene has them, else the cab's.
 MeterNeedle& addDashboardNeedles(Scene& scene);
+
+/// A speed dial and a revolutions dial at the bottom of camera's view, their needles the ones
+/// the dashboard needles turn (tags "light" and "light1"; the first active pair in the scene
+/// is the one that moves, so they are authored before any vehicle). Returns their holder.
+GameObject& addViewDials(GameObject& camera);
 
 /// Speed and gear in world text riding on player at textAt (its own coordinates), with a speed
 /// bar and a gear bar at the bottom middle of canvas.
@@ -25,8 +31,7 @@ speedometercarsnew& addSpeedReadout(GameObject& canvas, GameObject& player, Vec3
 /// A camera rig that glides after the "Player" vehicle along the road's middle; the camera
 /// sits at offset from the rig, looking at the rig's point ahead. It is the scene's main
 /// camera while its object is active.
-mycamerafollow& addFollowCamera(Scene& scene, std::string name, Vec3 offset, Vec3 lookAhead,
-                                float smoothTime);
+mycamerafollow& addFollowCamera(Scene& scene, std::string name, Vec3 offset, Vec3 lookAhead, float smoothTime);
 
 /// Marks button as the horn: it presses in while held.
 HORNAnim& addHornAnimation(GameObject& button);

@@ -1,5 +1,8 @@
 #include "paint/paint_appliers.h"
+#include "instruments/follow_camera.h"
 #include "platform/audio/audio_source.h"
+#include "platform/engine/operations.h"
+#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_authoring.h"
@@ -14,6 +17,26 @@
 
 namespace bl::scenes {
 namespace {
+
+/// The road view: a camera that glides after the vehicle along the road's middle, high enough
+/// to see every lane, in place of the run camera while it is switched on.
+class RoadView : public Component {
+    BL_COMPONENT(RoadView)
+public:
+    Ref<GameObject> rig;
+    Ref<Camera> runCamera;
+    Ref<GameObject> runCameraDials;  // the dials go with the view on show
+
+    void toggle() {
+        GameObject* r = rig.get();
+        if (!r) return;
+        const bool on = !r->activeSelf();
+        r->setActive(on);
+        if (Camera* c = runCamera.get()) c->setEnabled(!on);
+        if (GameObject* d = runCameraDials.get()) d->setActive(!on);
+    }
+};
+BL_OPERATION(RoadView, toggle);
 
 /// A run scene: the template's highway and screens, driven by the game-play handler and its
 /// pause menu. Both scenes are authored as one-way runs; the stored mode choice replaces that
@@ -37,7 +60,9 @@ void buildRun(Scene& scene, RunLighting lighting) {
         g.tex = layout.crashText;
     });
 
-    // The cab's needles, the horn's pressed look and the paint buttons under the pause menu.
+    // The dashboard's dials in view, the horn's pressed look and the paint buttons under the
+    // pause menu.
+    GameObject& runDials = addViewDials(*layout.camera);
     addDashboardNeedles(scene);
     if (GameObject* horn = layout.gameplayCanvas->findChild("Horn")) addHornAnimation(*horn);
     auto* paint = scene.createObject("ColorApplier").addComponentWith<ColorApplier>([](ColorApplier& c) {
@@ -59,9 +84,24 @@ void buildRun(Scene& scene, RunLighting lighting) {
     settings.music = music.music;
     settings.tracks = music.tracks;
     settings.layout = ui::at(ui::Anchor::Top, {0.f, -90.f}, {640.f, 350.f});
-    settings.controls = [](GameObject& page) {
-        ui::button(page, "Camera", ui::at(ui::Anchor::Top, {160.f, -150.f}, {290.f, 70.f}),
+    mycamerafollow& follow = addFollowCamera(scene, "RoadCamera", {0.f, 15.f, -20.f}, {0.f, 0.f, 30.f}, 0.2f);
+    if (Camera* eye = follow.gameObject().getComponentInChildren<Camera>(true)) {
+        const Camera* run = layout.camera->getComponent<Camera>();
+        eye->backgroundColor = run->backgroundColor;
+        eye->farClipPlane = run->farClipPlane;
+        addViewDials(eye->gameObject());
+    }
+    follow.gameObject().setActive(false);
+    auto* roadView = scene.createObject("RoadView").addComponentWith<RoadView>([&](RoadView& v) {
+        v.rig = &follow.gameObject();
+        v.runCamera = layout.camera->getComponent<Camera>();
+        v.runCameraDials = &runDials;
+    });
+    settings.controls = [roadView](GameObject& page) {
+        ui::button(page, "Camera", ui::at(ui::Anchor::Top, {160.f, -130.f}, {290.f, 70.f}),
                    "Quelm_OptionsHandler.ChangeCamera", {}, "CAMERA VIEW");
+        ui::button(page, "RoadView", ui::at(ui::Anchor::Top, {160.f, -208.f}, {290.f, 56.f}), "RoadView.toggle",
+                   *roadView, {}, "ROAD VIEW");
     };
     addSettingsScreen(*layout.optionsMenu, settings);
 

@@ -93,7 +93,8 @@ SceneMusic addSceneMusic(Scene& scene, bool run, std::function<AudioSource*()> s
         out.tracks->aud[static_cast<std::size_t>(i)] = &track;
     }
     if (soundtrack)
-        scene.createObject("SoundtrackUnderMusic", &music)
+        // At the root: the switch may hide the music before the soundtrack exists.
+        scene.createObject("SoundtrackUnderMusic")
             .addComponentWith<SoundtrackUnderMusic>([&](SoundtrackUnderMusic& g) {
                 g.soundtrack = std::move(soundtrack);
                 g.tracks = out.tracks;
@@ -149,12 +150,12 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
 
     // Controls: how to drive, and a buzz to feel what a hit feels like.
     GameObject& controls = *pages[1];
-    ui::text(controls, "Touch", at(Anchor::Top, {0.f, -15.f}, {600.f, 120.f}),
+    ui::text(controls, "Touch", at(Anchor::Top, {0.f, -10.f}, {600.f, 110.f}),
              "Touch: hold < and > to steer, GAS and BRAKE\nfor the pedals, NOS for a burst, HORN to warn.\n"
              "Keys: arrows or WASD, Space handbrake, N nitro.",
              22, kCaption);
     auto* buzz = controls.addComponent<Vibrate>();
-    colouredButton(controls, "Vibrate", at(Anchor::Top, {-160.f, -150.f}, {290.f, 70.f}), "Vibrate.vibration",
+    colouredButton(controls, "Vibrate", at(Anchor::Top, {-160.f, -130.f}, {290.f, 70.f}), "Vibrate.vibration",
                    *buzz, "TEST VIBRATION", kPlain);
     if (options.controls) options.controls(controls);
 

@@ -45,11 +45,10 @@ const Vec3 kOvalPoints[] = {
     {0.0f, 0.0f, -352.5f},   {0.0f, 0.0f, -313.4f},   {0.0f, 0.0f, -274.2f},   {0.0f, 0.0f, -235.0f},
     {0.0f, 0.0f, -195.9f},   {0.0f, 0.0f, -156.7f},   {0.0f, 0.0f, -117.5f},   {0.0f, 0.0f, -78.3f},
     {0.0f, 0.0f, -39.2f}};
-const float kOvalBanking[] = {0.0f, 0.0f, 0.0f, 0.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f,
-                              9.0f, 9.0f, 9.0f, 9.0f, 4.5f, 0.0f, 0.0f, 2.0f, 1.0f, 0.0f, 0.0f,
-                              0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 9.0f, 9.0f,
-                              9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 4.5f, 0.0f,
-                              0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+const float kOvalBanking[] = {0.0f, 0.0f, 0.0f, 0.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f,
+                              9.0f, 4.5f, 0.0f, 0.0f, 2.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                              0.0f, 0.0f, 0.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f,
+                              4.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 
 // Hairpin 1261 m
 const Vec3 kHairpinPoints[] = {
@@ -72,40 +71,35 @@ const Vec3 kHairpinPoints[] = {
     {21.0f, 0.0f, -166.5f},  {20.3f, 0.0f, -156.6f},  {17.1f, 0.0f, -147.1f},  {11.7f, 0.0f, -138.8f},
     {5.3f, 0.0f, -129.1f},   {1.3f, 0.0f, -118.2f},   {0.0f, 0.0f, -106.6f},   {0.0f, 0.0f, -71.1f},
     {0.0f, 0.0f, -35.5f}};
-const float kHairpinBanking[] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f,
-                                 4.0f, 4.0f, 4.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 4.0f, 4.0f, 4.0f,
-                                 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+const float kHairpinBanking[] = {
+    0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 2.0f, 0.0f, 0.0f,
+    0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+    0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f,
+    4.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 
 // Hills 1380 m
-const Vec3 kHillsPoints[] = {{0.0f, 0.0f, 0.0f},        {0.0f, 3.0f, 37.5f},       {0.0f, 5.4f, 75.0f},
-                             {0.0f, 7.1f, 112.5f},      {0.0f, 8.1f, 150.0f},      {2.7f, 8.4f, 171.8f},
-                             {10.5f, 8.4f, 192.3f},     {23.1f, 8.3f, 210.2f},     {39.7f, 8.0f, 224.6f},
-                             {59.2f, 7.6f, 234.6f},     {82.7f, 7.1f, 246.1f},     {103.0f, 6.4f, 262.5f},
-                             {119.4f, 5.8f, 282.9f},    {130.9f, 5.1f, 306.3f},    {137.7f, 4.8f, 319.6f},
-                             {147.6f, 4.5f, 330.8f},    {159.9f, 4.2f, 339.2f},    {174.0f, 4.0f, 344.3f},
-                             {188.8f, 3.7f, 345.8f},    {203.6f, 3.5f, 343.5f},    {217.3f, 3.4f, 337.7f},
-                             {257.7f, 3.0f, 314.4f},    {298.1f, 2.7f, 291.1f},    {307.4f, 2.6f, 284.0f},
-                             {314.5f, 2.4f, 274.6f},    {319.0f, 2.3f, 263.8f},    {320.6f, 2.1f, 252.1f},
-                             {319.0f, 1.9f, 240.5f},    {314.5f, 1.7f, 229.6f},    {307.4f, 1.4f, 220.3f},
-                             {298.1f, 1.1f, 213.2f},    {283.6f, 0.6f, 202.0f},    {272.4f, -0.1f, 187.6f},
-                             {265.4f, -0.9f, 170.7f},   {263.1f, -1.8f, 152.6f},   {263.1f, -4.0f, 115.1f},
-                             {263.1f, -6.7f, 77.6f},    {263.1f, -9.7f, 40.1f},    {263.1f, -12.8f, 2.6f},
-                             {259.7f, -14.9f, -23.3f},  {249.7f, -16.9f, -47.4f},  {233.8f, -18.8f, -68.2f},
-                             {213.1f, -20.3f, -84.1f},  {188.9f, -21.6f, -94.0f},  {163.1f, -22.4f, -97.4f},
-                             {148.5f, -22.7f, -99.2f},  {134.9f, -22.9f, -104.5f}, {122.9f, -22.9f, -112.9f},
-                             {113.3f, -22.7f, -123.9f}, {106.7f, -22.4f, -136.9f}, {100.3f, -22.0f, -149.3f},
-                             {91.0f, -21.4f, -159.7f},  {79.4f, -20.7f, -167.4f},  {66.3f, -20.0f, -172.0f},
-                             {52.4f, -19.0f, -173.1f},  {38.7f, -18.0f, -170.6f},  {26.0f, -16.9f, -164.9f},
-                             {15.2f, -15.7f, -156.1f},  {6.9f, -14.5f, -144.9f},   {1.8f, -13.1f, -131.9f},
-                             {0.0f, -11.8f, -118.1f},   {0.0f, -7.7f, -78.7f},     {0.0f, -3.7f, -39.4f}};
-const float kHillsBanking[] = {
-    0.0f,  0.0f,  0.0f,  0.0f, 0.0f, 5.0f, 5.0f, 5.0f, 5.0f, 2.5f, 0.0f, 0.0f, 0.0f, 0.0f,  5.0f,  5.0f,
-    5.0f,  5.0f,  5.0f,  5.0f, 2.5f, 0.0f, 0.0f, 5.0f, 5.0f, 5.0f, 5.0f, 5.0f, 5.0f, 5.0f,  2.5f,  -5.0f,
-    -5.0f, -5.0f, -2.5f, 0.0f, 0.0f, 0.0f, 0.0f, 5.0f, 5.0f, 5.0f, 5.0f, 5.0f, 2.5f, -5.0f, -5.0f, -5.0f,
-    -5.0f, -2.5f, 5.0f,  5.0f, 5.0f, 5.0f, 5.0f, 5.0f, 5.0f, 5.0f, 5.0f, 5.0f, 2.5f, 0.0f,  0.0f};
+const Vec3 kHillsPoints[] = {
+    {0.0f, 0.0f, 0.0f},        {0.0f, 3.0f, 37.5f},       {0.0f, 5.4f, 75.0f},       {0.0f, 7.1f, 112.5f},
+    {0.0f, 8.1f, 150.0f},      {2.7f, 8.4f, 171.8f},      {10.5f, 8.4f, 192.3f},     {23.1f, 8.3f, 210.2f},
+    {39.7f, 8.0f, 224.6f},     {59.2f, 7.6f, 234.6f},     {82.7f, 7.1f, 246.1f},     {103.0f, 6.4f, 262.5f},
+    {119.4f, 5.8f, 282.9f},    {130.9f, 5.1f, 306.3f},    {137.7f, 4.8f, 319.6f},    {147.6f, 4.5f, 330.8f},
+    {159.9f, 4.2f, 339.2f},    {174.0f, 4.0f, 344.3f},    {188.8f, 3.7f, 345.8f},    {203.6f, 3.5f, 343.5f},
+    {217.3f, 3.4f, 337.7f},    {257.7f, 3.0f, 314.4f},    {298.1f, 2.7f, 291.1f},    {307.4f, 2.6f, 284.0f},
+    {314.5f, 2.4f, 274.6f},    {319.0f, 2.3f, 263.8f},    {320.6f, 2.1f, 252.1f},    {319.0f, 1.9f, 240.5f},
+    {314.5f, 1.7f, 229.6f},    {307.4f, 1.4f, 220.3f},    {298.1f, 1.1f, 213.2f},    {283.6f, 0.6f, 202.0f},
+    {272.4f, -0.1f, 187.6f},   {265.4f, -0.9f, 170.7f},   {263.1f, -1.8f, 152.6f},   {263.1f, -4.0f, 115.1f},
+    {263.1f, -6.7f, 77.6f},    {263.1f, -9.7f, 40.1f},    {263.1f, -12.8f, 2.6f},    {259.7f, -14.9f, -23.3f},
+    {249.7f, -16.9f, -47.4f},  {233.8f, -18.8f, -68.2f},  {213.1f, -20.3f, -84.1f},  {188.9f, -21.6f, -94.0f},
+    {163.1f, -22.4f, -97.4f},  {148.5f, -22.7f, -99.2f},  {134.9f, -22.9f, -104.5f}, {122.9f, -22.9f, -112.9f},
+    {113.3f, -22.7f, -123.9f}, {106.7f, -22.4f, -136.9f}, {100.3f, -22.0f, -149.3f}, {91.0f, -21.4f, -159.7f},
+    {79.4f, -20.7f, -167.4f},  {66.3f, -20.0f, -172.0f},  {52.4f, -19.0f, -173.1f},  {38.7f, -18.0f, -170.6f},
+    {26.0f, -16.9f, -164.9f},  {15.2f, -15.7f, -156.1f},  {6.9f, -14.5f, -144.9f},   {1.8f, -13.1f, -131.9f},
+    {0.0f, -11.8f, -118.1f},   {0.0f, -7.7f, -78.7f},     {0.0f, -3.7f, -39.4f}};
+const float kHillsBanking[] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 5.0f,  5.0f,  5.0f,  5.0f,  2.5f,  0.0f,  0.0f, 0.0f,
+                               0.0f, 5.0f, 5.0f, 5.0f, 5.0f, 5.0f,  5.0f,  2.5f,  0.0f,  0.0f,  5.0f,  5.0f, 5.0f,
+                               5.0f, 5.0f, 5.0f, 5.0f, 2.5f, -5.0f, -5.0f, -5.0f, -2.5f, 0.0f,  0.0f,  0.0f, 0.0f,
+                               5.0f, 5.0f, 5.0f, 5.0f, 5.0f, 2.5f,  -5.0f, -5.0f, -5.0f, -5.0f, -2.5f, 5.0f, 5.0f,
+                               5.0f, 5.0f, 5.0f, 5.0f, 5.0f, 5.0f,  5.0f,  5.0f,  2.5f,  0.0f,  0.0f};
 
 template <std::size_t N>
 std::vector<Vec3> list(const Vec3 (&a)[N]) {
@@ -152,9 +146,7 @@ TrackDescription describe(Circuit circuit) {
     return d;
 }
 
-int indexOf(Circuit c) {
-    return std::clamp(static_cast<int>(c), 0, kCircuitCount - 1);
-}
+int indexOf(Circuit c) { return std::clamp(static_cast<int>(c), 0, kCircuitCount - 1); }
 
 // ---- scenery ----
 
@@ -169,9 +161,7 @@ struct Scatter {
     float range(float a, float b) { return a + (b - a) * next(); }
 };
 
-MaterialRef shared(const char* name, Rgba color) {
-    return MaterialLibrary::shared(name, color);
-}
+MaterialRef shared(const char* name, Rgba color) { return MaterialLibrary::shared(name, color); }
 
 MaterialRef glowing(const char* name, Rgba color, Rgba emission) {
     MaterialRef m = MaterialLibrary::shared(name, color);
@@ -229,8 +219,8 @@ float clearance(const Track& track, Vec3 p) {
 }
 
 struct Palette {
-    MaterialRef post, lampHead, pool, standSeatA, standSeatB, standFrame, roof, trunk, leaves, leavesDark,
-        board[4], gantry, startRed, terrain, tyre;
+    MaterialRef post, lampHead, pool, standSeatA, standSeatB, standFrame, roof, trunk, leaves, leavesDark, board[4],
+        gantry, startRed, terrain, tyre;
 };
 
 Palette palette(bool night) {
@@ -238,7 +228,7 @@ Palette palette(bool night) {
     p.post = shared("Circuit Post", rgba(0.42f, 0.44f, 0.47f));
     p.lampHead = night ? glowing("Circuit Lamp Lit", rgba(1.f, 0.95f, 0.8f), rgba(2.2f, 2.f, 1.6f))
                        : shared("Circuit Lamp", rgba(0.85f, 0.85f, 0.8f));
-    p.pool = glowing("Circuit Lamp Pool", rgba(1.f, 0.9f, 0.6f, 0.22f), rgba(0.5f, 0.42f, 0.26f));
+    p.pool = glowing("Circuit Lamp Pool", rgba(1.f, 0.9f, 0.6f, 0.3f), rgba(0.95f, 0.8f, 0.5f));
     p.standSeatA = shared("Circuit Stand Seats", rgba(0.16f, 0.36f, 0.75f));
     p.standSeatB = shared("Circuit Stand Seats Alt", rgba(0.88f, 0.88f, 0.9f));
     p.standFrame = shared("Circuit Stand Frame", rgba(0.55f, 0.56f, 0.6f));
@@ -252,8 +242,7 @@ Palette palette(bool night) {
     const char* boardNames[4] = {"Circuit Board Yellow", "Circuit Board Red", "Circuit Board Blue",
                                  "Circuit Board White"};
     for (int i = 0; i < 4; ++i)
-        p.board[i] =
-            night ? glowing(boardNames[i], boards[i], boards[i] * 0.45f) : shared(boardNames[i], boards[i]);
+        p.board[i] = night ? glowing(boardNames[i], boards[i], boards[i] * 0.45f) : shared(boardNames[i], boards[i]);
     p.gantry = shared("Circuit Gantry", rgba(0.12f, 0.12f, 0.14f));
     p.startRed = glowing("Circuit Start Lamp", rgba(1.f, 0.15f, 0.1f), rgba(1.5f, 0.1f, 0.05f));
     p.terrain = shared("Circuit Terrain", rgba(0.2f, 0.38f, 0.17f));
@@ -264,9 +253,7 @@ Palette palette(bool night) {
 constexpr float kKerbWidth = 1.2f;
 constexpr float kVerge = 9.f;
 
-float barrierOffset(const Track& track) {
-    return 0.5f * track.description().width + kKerbWidth + kVerge;
-}
+float barrierOffset(const Track& track) { return 0.5f * track.description().width + kKerbWidth + kVerge; }
 
 void buildTerrain(Scene& scene, GameObject& root, const Track& track, const Palette& look) {
     // A grid of ground under and around the circuit: just under the track's lowest edge near the
@@ -357,15 +344,17 @@ void buildLamps(Scene& scene, GameObject& root, const Track& track, const Palett
         const Vec3 base = p.position + p.right * (side * out);
         if (clearance(track, base) < out - 1.f) continue;  // the inside of a tight corner
         GameObject& lamp = besideTrack(scene, root, "Lamp", p, side * out);
-        shapes::box(lamp, "Post", {0.f, 4.5f, 0.f}, {0.3f, 9.f, 0.3f}, look.post);
-        shapes::box(lamp, "Arm", {-side * 2.2f, 9.f, 0.f}, {4.4f, 0.22f, 0.3f}, look.post);
-        shapes::box(lamp, "Head", {-side * 4.2f, 8.8f, 0.f}, {1.2f, 0.25f, 0.6f}, look.lampHead);
+        // The arm reaches out over the road's edge.
+        const float reach = out - 0.5f * track.description().width + 1.f;
+        shapes::box(lamp, "Post", {0.f, 5.f, 0.f}, {0.3f, 10.f, 0.3f}, look.post);
+        shapes::box(lamp, "Arm", {-side * 0.5f * reach, 10.f, 0.f}, {reach, 0.22f, 0.3f}, look.post);
+        shapes::box(lamp, "Head", {-side * (reach - 0.6f), 9.8f, 0.f}, {1.4f, 0.25f, 0.6f}, look.lampHead);
         if (night) {
             GameObject& bulb = scene.createObject("Light", &lamp);
-            bulb.transform().setLocalPosition({-side * 4.2f, 8.2f, 0.f});
-            auto* light = bulb.addComponent<Light>(LightType::Point, rgba(1.f, 0.88f, 0.65f), 1.8f);
-            light->range = 26.f;
-            const float onRoad = side * (out - 4.2f - 3.f);
+            bulb.transform().setLocalPosition({-side * (reach - 0.6f), 9.2f, 0.f});
+            auto* light = bulb.addComponent<Light>(LightType::Point, rgba(1.f, 0.88f, 0.65f), 2.6f);
+            light->range = 30.f;
+            const float onRoad = side * (out - reach - 1.f);
             GameObject& pool = besideTrack(scene, root, "LampPool", track.at(d), onRoad);
             const TrackPoint q = track.at(d);
             pool.transform().setPositionAndRotation(q.position + q.right * onRoad + q.up * 0.04f,
@@ -377,8 +366,8 @@ void buildLamps(Scene& scene, GameObject& root, const Track& track, const Palett
     }
 }
 
-void buildStand(Scene& scene, GameObject& root, const Track& track, const Palette& look, float at,
-                float length, float side) {
+void buildStand(Scene& scene, GameObject& root, const Track& track, const Palette& look, float at, float length,
+                float side) {
     // Tiers rising away from the track, a roof on posts above them.
     const TrackPoint p = track.at(at);
     const float out = side * (barrierOffset(track) + 4.f);
@@ -392,11 +381,10 @@ void buildStand(Scene& scene, GameObject& root, const Track& track, const Palett
     }
     const float back = side * (1.f + 1.4f * tiers);
     shapes::box(stand, "Back", {back, 3.5f, 0.f}, {0.3f, 7.f, length}, look.standFrame);
-    shapes::box(stand, "Roof", {side * 5.f, 8.5f, 0.f}, {10.f, 0.3f, length + 2.f}, look.roof,
-                {0.f, 0.f, side * -6.f});
+    shapes::box(stand, "Roof", {side * 5.f, 8.5f, 0.f}, {10.f, 0.3f, length + 2.f}, look.roof, {0.f, 0.f, side * -6.f});
     for (int k = -2; k <= 2; ++k)
-        shapes::box(stand, "RoofPost", {back, 4.5f, static_cast<float>(k) * length * 0.24f},
-                    {0.3f, 8.f, 0.3f}, look.standFrame);
+        shapes::box(stand, "RoofPost", {back, 4.5f, static_cast<float>(k) * length * 0.24f}, {0.3f, 8.f, 0.3f},
+                    look.standFrame);
 }
 
 void buildBoards(Scene& scene, GameObject& root, const Track& track, const Palette& look) {
@@ -440,8 +428,8 @@ void buildGantry(Scene& scene, GameObject& root, const Track& track, const Palet
     shapes::box(gantry, "Beam", {0.f, 7.6f, 0.f}, {2.f * half + 0.5f, 1.2f, 0.6f}, look.gantry);
     shapes::box(gantry, "Banner", {0.f, 7.6f, -0.32f}, {2.f * half - 1.f, 0.8f, 0.05f}, look.board[3]);
     for (int i = 0; i < 5; ++i)
-        shapes::box(gantry, "StartLamp", {-2.4f + 1.2f * static_cast<float>(i), 6.7f, -0.2f},
-                    {0.5f, 0.5f, 0.3f}, look.startRed);
+        shapes::box(gantry, "StartLamp", {-2.4f + 1.2f * static_cast<float>(i), 6.7f, -0.2f}, {0.5f, 0.5f, 0.3f},
+                    look.startRed);
 }
 
 void buildTrees(Scene& scene, GameObject& root, const Track& track, const Palette& look, int seed) {
@@ -476,8 +464,8 @@ void buildTrees(Scene& scene, GameObject& root, const Track& track, const Palett
         shapes::cylinder(tree, "Trunk", {0.f, 2.f, 0.f}, {0.6f * size, 4.f, 0.6f * size}, look.trunk);
         shapes::part(tree, "Crown", cone(), {0.f, 3.f, 0.f}, {5.f * size, 7.f * size, 5.f * size},
                      dark ? look.leavesDark : look.leaves);
-        shapes::part(tree, "Top", cone(), {0.f, 3.f + 4.f * size, 0.f},
-                     {3.6f * size, 5.f * size, 3.6f * size}, dark ? look.leavesDark : look.leaves);
+        shapes::part(tree, "Top", cone(), {0.f, 3.f + 4.f * size, 0.f}, {3.6f * size, 5.f * size, 3.6f * size},
+                     dark ? look.leavesDark : look.leaves);
         ++placed;
     }
 }
@@ -511,8 +499,8 @@ TrackWorld buildTrackWorld(Scene& scene, Circuit circuit, bool night) {
 
     GameObject& sun = scene.createObject("Sun", &root);
     sun.transform().setEulerAngles({night ? 30.f : 48.f, -35.f, 0.f});
-    sun.addComponent<Light>(LightType::Directional,
-                            night ? rgba(0.35f, 0.42f, 0.65f) : rgba(1.f, 0.96f, 0.88f), night ? 0.3f : 1.1f);
+    sun.addComponent<Light>(LightType::Directional, night ? rgba(0.35f, 0.42f, 0.65f) : rgba(1.f, 0.96f, 0.88f),
+                            night ? 0.3f : 1.1f);
     world.sun = &sun;
     world.skyColor = night ? rgba(0.02f, 0.03f, 0.08f) : rgba(0.52f, 0.7f, 0.92f);
 
@@ -536,9 +524,8 @@ TrackWorld buildTrackWorld(Scene& scene, Circuit circuit, bool night) {
     camera.setTag("MainCamera");
     const racekit::TrackPose pole = track.gridSlot(0);
     const TrackPoint behind = track.at(-30.f);
-    camera.transform().setPositionAndRotation(
-        behind.position + behind.up * 6.f,
-        lookRotation(pole.position - (behind.position + behind.up * 6.f), kUp));
+    camera.transform().setPositionAndRotation(behind.position + behind.up * 6.f,
+                                              lookRotation(pole.position - (behind.position + behind.up * 6.f), kUp));
     auto* cam = camera.addComponent<Camera>();
     cam->backgroundColor = world.skyColor;
     cam->farClipPlane = 900.f;

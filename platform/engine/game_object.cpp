@@ -1,6 +1,7 @@
 #include "platform/engine/game_object.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
@@ -12,6 +13,7 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
 GameObject::~GameObject() = default;
 
 void GameObject::setLayer(int layer) {
+    ++sceneEdits();
     if (layer < 0 || layer > 31) {
         log::warning("Layer " + std::to_string(layer) + " of " + name_ + " is outside 0 to 31; using 0");
         layer = 0;
@@ -28,14 +30,40 @@ void GameObject::attach(std::unique_ptr<Component> c) {
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
+    ++sceneEdits();
     activeSelf_ = active;
     propagateActivation(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
+namespace {
+
+// One list per depth of nested activation (a hook that switches another object on while the
+// first change is still being told), kept for reuse: a panel shown every frame or a popup
+// switched on at every near miss allocates nothing. A deque, so an inner list added later
+// never moves the outer ones.
+struct ActivationLists {
+    std::deque<std::vector<GameObject*>> lists;
+    std::size_t depth = 0;
+};
+ActivationLists& activationLists() {
+    static ActivationLists lists;
+    return lists;
+}
+
+}  // namespace
+
 void GameObject::propagateActivation(bool parentActive) {
     // Every object of the subtree takes its new state first, then the hooks run, parents before
     // children: a component enabled with its object sees its children already active.
-    std::vector<GameObject*> changed;
+    ActivationLists& lists = activationLists();
+    if (lists.lists.size() <= lists.depth) lists.lists.emplace_back();
+    std::vector<GameObject*>& changed = lists.lists[lists.depth];
+    changed.clear();
+    struct Depth {
+        ActivationLists& l;
+        explicit Depth(ActivationLists& x) : l(x) { ++l.depth; }
+        ~Depth() { --l.depth; }
+    } depth(lists);
     collectActivationChanges(parentActive, changed);
     if (changed.empty()) return;
     const bool now = changed.front()->activeInHierarchy_;

@@ -8,6 +8,7 @@
 //     }
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <type_traits>
@@ -28,9 +29,17 @@ struct WaitState {
     std::uint64_t routineId = 0;
 };
 
+/// Coroutine frames come from free lists kept per size: a routine started every near miss or
+/// every blink reuses the frame of the last one instead of asking the heap each time.
+void* allocateRoutineFrame(std::size_t size);
+void freeRoutineFrame(void* frame, std::size_t size) noexcept;
+
 class Routine {
 public:
     struct promise_type {
+        static void* operator new(std::size_t size) { return allocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { freeRoutineFrame(frame, size); }
+
         WaitState wait;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

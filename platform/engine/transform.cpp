@@ -26,19 +26,55 @@ void Transform::setLocalScale(Vec3 s) {
     touch();
 }
 
-Vec3 Transform::position() const {
+namespace {
+std::uint64_t nextWorldVersion = 0;
+}
+
+std::uint64_t& sceneEdits() {
+    static std::uint64_t edits = 0;
+    return edits;
+}
+
+std::uint64_t Transform::refresh() const {
     const Transform* p = parent();
-    return p ? p->transformPoint(localPosition_) : localPosition_;
+    const std::uint64_t parentVersion = p ? p->refresh() : 0;
+    if (world_.own == changes_ && world_.parent == p && world_.parentVersion == parentVersion) return world_.version;
+    const Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.f), localScale_);
+    if (p) {
+        world_.matrix = p->world_.matrix * local;
+        world_.position = Vec3(p->world_.matrix * Vec4(localPosition_, 1.f));
+        world_.rotation = glm::normalize(p->world_.rotation * localRotation_);
+        world_.lossyScale = p->world_.lossyScale * localScale_;
+    } else {
+        world_.matrix = local;
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.lossyScale = localScale_;
+    }
+    world_.hasInverse = false;
+    world_.own = changes_;
+    world_.parent = p;
+    world_.parentVersion = parentVersion;
+    // From one counter for every transform, so a new parent made where an old one stood
+    // never repeats the version the cache was built with.
+    world_.version = ++nextWorldVersion;
+    return world_.version;
+}
+
+Vec3 Transform::position() const {
+    refresh();
+    return world_.position;
 }
 
 Quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+    refresh();
+    return world_.rotation;
 }
 
 Vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * localScale_ : localScale_;
+    refresh();
+    return world_.lossyScale;
 }
 
 void Transform::setPosition(Vec3 p) {
@@ -57,15 +93,23 @@ void Transform::setPositionAndRotation(Vec3 p, Quat q) {
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.f), localScale_);
-    const Transform* p = parent();
-    return p ? p->localToWorld() * local : local;
+    refresh();
+    return world_.matrix;
 }
 
-Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 Transform::worldToLocal() const {
+    refresh();
+    if (!world_.hasInverse) {
+        world_.inverse = glm::inverse(world_.matrix);
+        world_.hasInverse = true;
+    }
+    return world_.inverse;
+}
 
-Vec3 Transform::transformPoint(Vec3 p) const { return Vec3(localToWorld() * Vec4(p, 1.f)); }
+Vec3 Transform::transformPoint(Vec3 p) const {
+    refresh();
+    return Vec3(world_.matrix * Vec4(p, 1.f));
+}
 
 Vec3 Transform::inverseTransformPoint(Vec3 p) const { return Vec3(worldToLocal() * Vec4(p, 1.f)); }
 

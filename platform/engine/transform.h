@@ -10,6 +10,11 @@ namespace bl {
 
 class GameObject;
 
+/// Grows with every change that a world query (a ray cast) must see first: a transform moved, a
+/// layer or a collider changed. The physics world syncs before a query only when it has grown,
+/// so the many rays of one step do not each walk every body.
+std::uint64_t& sceneEdits();
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -63,13 +68,35 @@ public:
 
 private:
     friend class GameObject;
-    void touch() { ++changes_; }
+    void touch() {
+        ++changes_;
+        ++sceneEdits();
+    }
+    /// Brings the cached world pose up to date with this transform and its parents; returns
+    /// the version of the pose, which changes whenever the pose may have. Readers call it on
+    /// every query, so the parent chain is walked with comparisons, not matrices, when nothing
+    /// moved (traffic cars ask for their triggers' poses many times a step).
+    std::uint64_t refresh() const;
 
     GameObject* owner_;
     Vec3 localPosition_{0.f};
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};
     std::uint64_t changes_ = 0;
+
+    struct WorldPose {
+        std::uint64_t own = ~std::uint64_t{0};  // changes_ when computed
+        std::uint64_t parentVersion = 0;
+        const Transform* parent = nullptr;
+        std::uint64_t version = 0;
+        Mat4 matrix{1.f};
+        Vec3 position{0.f};
+        Quat rotation{1.f, 0.f, 0.f, 0.f};
+        Vec3 lossyScale{1.f};
+        bool hasInverse = false;
+        Mat4 inverse{1.f};
+    };
+    mutable WorldPose world_;
 };
 
 }  // namespace bl

@@ -45,15 +45,9 @@ JsonValue JsonValue::parse(std::string_view text) {
     return JsonValue(std::move(root), node);
 }
 
-bool JsonValue::isObject() const {
-    return node_ && node_->is_object();
-}
-bool JsonValue::isString() const {
-    return node_ && node_->is_string();
-}
-bool JsonValue::isNumber() const {
-    return node_ && node_->is_number();
-}
+bool JsonValue::isObject() const { return node_ && node_->is_object(); }
+bool JsonValue::isString() const { return node_ && node_->is_string(); }
+bool JsonValue::isNumber() const { return node_ && node_->is_number(); }
 
 JsonValue JsonValue::member(std::string_view name) const {
     if (!isObject()) return {};
@@ -78,8 +72,7 @@ std::optional<double> JsonValue::number() const {
 void fillTextFields(std::string_view jsonText, std::span<const std::string_view> names,
                     std::span<std::string* const> fields) {
     const JsonValue root = JsonValue::parse(jsonText);
-    for (std::size_t i = 0; i < names.size() && i < fields.size(); ++i)
-        *fields[i] = root.member(names[i]).text();
+    for (std::size_t i = 0; i < names.size() && i < fields.size(); ++i) *fields[i] = root.member(names[i]).text();
 }
 
 }  // namespace bl

@@ -17,7 +17,7 @@ namespace bl {
 
 /// A value inside a parsed document, or an absent one. Copies share the document.
 class JsonValue {
-  public:
+public:
     JsonValue() = default;
 
     /// The document's root; absent when text is not JSON (or is nested deeper than is sane).
@@ -36,7 +36,7 @@ class JsonValue {
     /// A number's value; nothing for any other value.
     std::optional<double> number() const;
 
-  private:
+private:
     JsonValue(std::shared_ptr<const nlohmann::json> root, const nlohmann::json* node)
         : root_(std::move(root)), node_(node) {}
 

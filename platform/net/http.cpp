@@ -13,9 +13,7 @@
 namespace bl {
 namespace {
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -53,8 +51,7 @@ bool hasControlOrSpace(std::string_view url) {
 /// without its settings file. Asking a resolver about them only tells it what the game does.
 bool reservedName(const std::string& host) {
     std::string_view name = host;
-    if (const auto colon = name.rfind(':');
-        colon != std::string_view::npos && name.find(']') == std::string_view::npos)
+    if (const auto colon = name.rfind(':'); colon != std::string_view::npos && name.find(']') == std::string_view::npos)
         name = name.substr(0, colon);
     while (name.ends_with('.')) name.remove_suffix(1);
     for (std::string_view tld : {".example", ".invalid", ".test"})
@@ -79,8 +76,7 @@ bool NetworkPolicy::allows(std::string_view url) const {
     const std::string host = hostOf(url);
     if (host.empty()) return false;
     if (anyHost) return true;
-    return std::any_of(hosts.begin(), hosts.end(),
-                       [&](const std::string& h) { return normalHost(h) == host; });
+    return std::any_of(hosts.begin(), hosts.end(), [&](const std::string& h) { return normalHost(h) == host; });
 }
 
 void HttpRequest::complete(long status, std::string body) {
@@ -332,8 +328,7 @@ void Network::deliver() {
     std::vector<Worker::Finished> done;
     worker_->takeFinished(done);
     for (Worker::Finished& f : done) {
-        auto it =
-            std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.id == f.id; });
+        auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.id == f.id; });
         if (it == waiting_.end()) continue;
         if (f.failed) {
             record_.push_back("GET " + it->url + ": failed: " + f.error);

@@ -54,7 +54,7 @@ struct NetworkPolicy {
 };
 
 class HttpRequest {
-  public:
+public:
     explicit HttpRequest(std::string url) : url_(std::move(url)) {}
 
     const std::string& url() const { return url_; }
@@ -78,7 +78,7 @@ class HttpRequest {
     void complete(long status, std::string body);
     void fail(std::string error);
 
-  private:
+private:
     std::string url_;
     bool done_ = false;
     bool failed_ = false;
@@ -89,7 +89,7 @@ class HttpRequest {
 
 /// The engine's network layer.
 class Network : public EngineService {
-  public:
+public:
     Network();
     Network(HttpSettings settings, NetworkPolicy policy);
     ~Network() override;
@@ -115,7 +115,7 @@ class Network : public EngineService {
     /// Blocks until every request started so far has finished, then hands them out (tests).
     void drain();
 
-  private:
+private:
     struct Worker;
     struct Waiting {
         std::uint64_t id;

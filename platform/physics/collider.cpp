@@ -25,6 +25,7 @@ void Collider::onEnable() { scene().system<PhysicsWorld>().add(*this); }
 void Collider::onDisable() { leaveWorld(); }
 
 void Collider::shapeChanged() {
+    ++sceneEdits();
     shapeDirty_ = true;
     if (attached_) attached_->shapeDirty_ = true;
 }

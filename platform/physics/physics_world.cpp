@@ -96,7 +96,12 @@ bool nearlyIdentity(Vec3 p, Quat q) {
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    auto dbvt = std::make_unique<btDbvtBroadphase>();
+    // Without prediction a box that moves further than its small margin in a step leaves its
+    // tree leaf and is taken out and put back every step: the traffic moves half a metre a
+    // step. Leaves stretched half a step along the motion keep most of them where they are.
+    dbvt->setVelocityPrediction(0.5f);
+    broadphase_ = std::move(dbvt);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     solver_->setRandSeed(kSolverSeed);
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
@@ -142,7 +147,7 @@ void PhysicsWorld::add(Rigidbody& body) {
     body.shapeDirty_ = true;
     body.stamp_ = ~std::uint64_t{0};
     bodies_.push_back(&body);
-    structureDirty_ = true;
+    structureChanged();
 }
 
 void PhysicsWorld::remove(Rigidbody& body) {
@@ -159,7 +164,7 @@ void PhysicsWorld::remove(Rigidbody& body) {
     body.compound_.reset();
     body.world_ = nullptr;
     std::erase(bodies_, &body);
-    structureDirty_ = true;
+    structureChanged();
 }
 
 void PhysicsWorld::add(Collider& collider) {
@@ -169,7 +174,7 @@ void PhysicsWorld::add(Collider& collider) {
     collider.shapeDirty_ = true;
     collider.stamp_ = ~std::uint64_t{0};
     colliders_.push_back(&collider);
-    structureDirty_ = true;
+    structureChanged();
 }
 
 void PhysicsWorld::remove(Collider& collider) {
@@ -188,7 +193,7 @@ void PhysicsWorld::remove(Collider& collider) {
     collider.world_ = nullptr;
     collider.shape_.reset();
     std::erase(colliders_, &collider);
-    structureDirty_ = true;
+    structureChanged();
 }
 
 void PhysicsWorld::addAction(btActionInterface& action) {
@@ -482,6 +487,7 @@ void PhysicsWorld::sync() {
     }
     for (Rigidbody* b : bodies_) syncBody(*b, layersChanged);
     for (Collider* c : colliders_) syncCollider(*c, layersChanged);
+    syncedEdits_ = sceneEdits();
 }
 
 void PhysicsWorld::writeBack() {
@@ -504,6 +510,8 @@ void PhysicsWorld::fixedStep(Scene& /*scene*/, float dt) {
     world_->stepSimulation(dt, 1, dt);
     ++steps_;
     writeBack();
+    // What the step moved is where Bullet already has it: no query needs to sync for it.
+    syncedEdits_ = sceneEdits();
     contacts_.collect(*dispatcher_);
     stepping_ = false;
     contacts_.deliver();
@@ -520,7 +528,8 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     // Bullet works in floats: an endless ray is a long one.
     const float reach = std::min(maxDistance, 1e5f);
     const Vec3 dir = direction / length;
-    if (!stepping_) sync();
+    if (!stepping_ && (sceneEdits() != syncedEdits_ || structureDirty_ || CollisionLayers::version() != layersVersion_))
+        sync();
     RayCallback cb;
     cb.mask = mask;
     cb.hitTriggers = triggers == QueryTriggers::Collide;

@@ -11,6 +11,7 @@
 
 #include "platform/engine/math.h"
 #include "platform/engine/scene_system.h"
+#include "platform/engine/transform.h"
 #include "platform/physics/contact_tracker.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/raycast_hit.h"
@@ -78,7 +79,10 @@ private:
     void remove(Rigidbody& body);
     void add(Collider& collider);
     void remove(Collider& collider);
-    void structureChanged() { structureDirty_ = true; }
+    void structureChanged() {
+        structureDirty_ = true;
+        ++sceneEdits();
+    }
 
     void attachColliders();
     void rebuildBody(Rigidbody& body);
@@ -107,6 +111,8 @@ private:
     std::uint32_t nextId_ = 1;
     bool structureDirty_ = false;
     std::uint64_t layersVersion_ = 0;
+    /// sceneEdits() when the last sync ended: a query with nothing changed since needs none.
+    std::uint64_t syncedEdits_ = ~std::uint64_t{0};
     std::int64_t steps_ = 0;
     bool stepping_ = false;
 };

@@ -45,6 +45,7 @@ void Rigidbody::onDisable() {
 }
 
 void Rigidbody::markDirty() {
+    ++sceneEdits();
     shapeDirty_ = true;
 }
 
@@ -169,6 +170,7 @@ void Rigidbody::movePosition(Vec3 p) {
     }
     targetPosition_ = p;
     hasTarget_ = true;
+    ++sceneEdits();
 }
 
 void Rigidbody::moveRotation(Quat q) {
@@ -180,6 +182,7 @@ void Rigidbody::moveRotation(Quat q) {
     targetRotation_ = glm::normalize(q);
     targetMovesRotation_ = true;
     hasTarget_ = true;
+    ++sceneEdits();
 }
 
 Vec3 Rigidbody::velocity() const { return bt::toGlm(body_->getLinearVelocity()); }

@@ -16,7 +16,7 @@ class VehicleController;
 namespace bl::racekit {
 
 class CircuitVehicleController : public Component {
-  public:
+public:
     /// How fast the vehicle moves, in speedUnit.
     float currentSpeed = 0.f;
     int currentGear = 0;
@@ -24,19 +24,33 @@ class CircuitVehicleController : public Component {
     float nitroCapacity = 0.f;
     SpeedUnit speedUnit = SpeedUnit::Kmh;
 
+    /// Drift races: the handbrake held with the wheel turned at speed swings the tail out, by
+    /// holding the yaw rate at the steering times driftYawRate (rad/s). The vehicle package's
+    /// highway assists keep a car's slide under a degree otherwise, so nothing could drift.
+    bool driftAssist = false;
+    float driftYawRate = 1.6f;
+    /// The speed (km/h) the assist needs, and how firmly it holds the yaw rate (1/s).
+    float driftAssistFrom = 30.f;
+    float driftAssistGain = 8.f;
+
     /// "MPH" or "KPH".
     std::string_view speedUnitName() const { return speedUnit == SpeedUnit::Mph ? "MPH" : "KPH"; }
     VehicleController* vehicle() const { return vehicle_; }
     /// Reads the vehicle now (the fixed step does this).
     void refresh();
+    /// Whether the drift assist turned the car on the last step.
+    bool driftAssisting() const { return assisting_; }
 
-  protected:
+protected:
     void awake() override;
     void fixedUpdate() override;
     void update() override;
 
-  private:
+private:
+    void assistDrift();
+
     VehicleController* vehicle_ = nullptr;
+    bool assisting_ = false;
 };
 
 class CircuitCarController : public CircuitVehicleController {

@@ -232,6 +232,8 @@ void RaceDirector::spawnRacers() {
 
         r.gauges = o.getComponent<CircuitVehicleController>();
         if (!r.gauges) r.gauges = o.addComponent<CircuitCarController>();
+        // The same handling for everyone: only a driver who pulls the handbrake uses it.
+        r.gauges->driftAssist = raceType == RaceType::Drift;
         r.driver = o.getComponent<RaceDriver>();
         if (!r.driver) r.driver = o.addComponent<RaceDriver>();
         r.driver->track = track;

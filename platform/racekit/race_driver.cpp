@@ -66,20 +66,21 @@ float wrapSigned(float d, float length) {
 
 }  // namespace
 
-void RaceDriver::start() {
-    prepare();
-}
+void RaceDriver::start() { prepare(); }
 
 void RaceDriver::prepare() {
+    // A new track or skill (a director may set them after the driver starts) plans afresh.
+    const bool sameSkill = skill.lineMargin == planned_.lineMargin && skill.lateralGrip == planned_.lateralGrip &&
+                           skill.brakeGrip == planned_.brakeGrip;
+    if (prepared_ && (plannedFor_ != track || !sameSkill)) prepared_ = false;
     if (prepared_ || !track) return;
     vehicle_ = gameObject().getComponent<VehicleController>();
     if (!vehicle_) return;
     body_ = vehicle_->rigidbody();
     // The driver's own line: the margin is part of its skill, so an easy driver keeps off the
     // kerbs and a hard one clips them.
-    line_ = std::abs(skill.lineMargin - track->racingLine().margin()) < 0.05f
-                ? track->racingLine()
-                : RacingLine(*track, skill.lineMargin);
+    line_ = std::abs(skill.lineMargin - track->racingLine().margin()) < 0.05f ? track->racingLine()
+                                                                              : RacingLine(*track, skill.lineMargin);
 
     // What this vehicle can do, from its own tuning, scaled by how much of it the driver dares.
     float brakeForce = 0.f;
@@ -98,8 +99,8 @@ void RaceDriver::prepare() {
     const float mass = body_ ? std::max(body_->mass(), 1.f) : 1000.f;
     const float tyres = 0.9f * vehicle_->frictionSlip * kGravity;
     const float brakes = brakeForce / mass + 1.5f * std::max(0.f, vehicle_->brakingAssistStrength);
-    steerGrip_ = std::max(0.5f, vehicle_->lateralGrip) *
-                 (1.f + 0.15f * std::max(0.f, vehicle_->steeringAssistStrength));
+    steerGrip_ =
+        std::max(0.5f, vehicle_->lateralGrip) * (1.f + 0.15f * std::max(0.f, vehicle_->steeringAssistStrength));
 
     VehiclePerformance performance;
     performance.maxSpeed = vehicle_->topSpeed() / kKmh;
@@ -110,19 +111,21 @@ void RaceDriver::prepare() {
     planGrip_ = performance.lateralAccel;
     planBrake_ = performance.brakeDecel;
 
-    node_ = track->nodeAt(0.f);
-    const Vec3 at = transform().position();
-    progress_ = track->progressOf(at, node_);
-    lastProgress_ = progress_;
-    unwrapped_ = 0.f;
-    bestProgress_ = 0.f;
-    // A little spread in reaction so a grid of equal drivers does not move as one.
-    startDelay_ = skill.startDelay * Random::range(0.7f, 1.3f);
+    if (plannedFor_ != track) {
+        node_ = track->nodeAt(0.f);
+        progress_ = track->progressOf(transform().position(), node_);
+        lastProgress_ = progress_;
+        unwrapped_ = bestProgress_ = furthest_ = 0.f;
+        // A little spread in reaction so a grid of equal drivers does not move as one.
+        startDelay_ = skill.startDelay * Random::range(0.7f, 1.3f);
+    }
+    planned_ = skill;
+    plannedFor_ = track;
     prepared_ = true;
 }
 
 void RaceDriver::fixedUpdate() {
-    if (!prepared_) prepare();
+    prepare();
     if (!prepared_) return;
     const float dt = time().fixedDeltaTime;
     if (dt <= 0.f) return;
@@ -252,8 +255,7 @@ void RaceDriver::drive(float dt) {
             const float roomLeft = theirLateral + usable;
             float side = cornerAhead >= 0.f ? 1.f : -1.f;
             if ((side > 0.f ? roomRight : roomLeft) < kSideClearance) side = -side;
-            if ((side > 0.f ? roomRight : roomLeft) >= kSideClearance)
-                consider(theirLateral + side * kSideClearance);
+            if ((side > 0.f ? roomRight : roomLeft) >= kSideClearance) consider(theirLateral + side * kSideClearance);
             // Start braking while there is still room to come down to their speed.
             const float over = std::max(0.f, myForward * myForward - theirForward * theirForward);
             const float brakingGap =
@@ -263,8 +265,7 @@ void RaceDriver::drive(float dt) {
                 // a crawl and steer round it, or a knot of cars would wait for each other.
                 const bool rightBehind = gap < 0.5f * alongside_ + 3.f;
                 const float floor = rightBehind && std::abs(apart) < kTouching - 0.6f ? 0.f : kCrawl;
-                followSpeed =
-                    std::min(followSpeed, std::max(floor, theirForward - (rightBehind ? 1.5f : 0.f)));
+                followSpeed = std::min(followSpeed, std::max(floor, theirForward - (rightBehind ? 1.5f : 0.f)));
             }
         } else if (std::abs(apart) < kSideClearance) {
             // Alongside: each keeps its side and leaves the other room.
@@ -290,8 +291,7 @@ void RaceDriver::drive(float dt) {
     const float curvature = 2.f * std::sin(alpha) / dist;
     const float wheelAngle = std::atan(curvature * wheelbase_);
     const float v2 = std::max(speed * speed, 1.f);
-    const float lock =
-        std::min(glm::radians(vehicle_->maxSteerAngle), std::atan(steerGrip_ * wheelbase_ / v2));
+    const float lock = std::min(glm::radians(vehicle_->maxSteerAngle), std::atan(steerGrip_ * wheelbase_ / v2));
     input_.steer = std::clamp(wheelAngle / std::max(lock, 1e-3f), -1.f, 1.f);
     if (ahead < 0.f) input_.steer = side > 0.f ? 1.f : -1.f;  // facing away: full lock round
 
@@ -301,8 +301,7 @@ void RaceDriver::drive(float dt) {
     float wanted = std::min(profile_.at(progress_ + lead), profile_.minAhead(progress_, lead));
     // Off the line (passing, giving room or pushed wide) the corners ahead are tighter or
     // wider than the profile planned for: brake for the path we are actually on.
-    const float shift =
-        std::abs(passOffset_) > std::abs(lateral - lineOffset) ? passOffset_ : lateral - lineOffset;
+    const float shift = std::abs(passOffset_) > std::abs(lateral - lineOffset) ? passOffset_ : lateral - lineOffset;
     if (std::abs(shift) > 0.7f) {
         const float reach = lead + speed * speed / (2.f * planBrake_);
         const float spacing = track->length() / static_cast<float>(track->nodeCount());
@@ -352,8 +351,8 @@ void RaceDriver::rescue() {
     float beside = 0.f;
     auto clear = [&](float d, float side) {
         const TrackPoint q = track->at(d);
-        const Vec3 spot = q.position + q.right * std::clamp(line_.offsetAt(d) + side, -0.5f * q.width + 1.5f,
-                                                            0.5f * q.width - 1.5f);
+        const Vec3 spot =
+            q.position + q.right * std::clamp(line_.offsetAt(d) + side, -0.5f * q.width + 1.5f, 0.5f * q.width - 1.5f);
         for (const RacerNeighbour& n : neighbours)
             if (glm::length(n.position - spot) < 6.f) return false;
         return true;
@@ -369,8 +368,7 @@ void RaceDriver::rescue() {
         if (!found) at = track->wrap(at - 6.f);
     }
     const TrackPoint p = track->at(at);
-    const float offset =
-        std::clamp(line_.offsetAt(at) + beside, -0.5f * p.width + 1.5f, 0.5f * p.width - 1.5f);
+    const float offset = std::clamp(line_.offsetAt(at) + beside, -0.5f * p.width + 1.5f, 0.5f * p.width - 1.5f);
     const Vec3 position = p.position + p.right * offset + p.up * 0.8f;
     const Quat rotation = lookRotation(p.forward, p.up);
     if (body_) {

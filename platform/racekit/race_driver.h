@@ -40,7 +40,8 @@ struct RacerNeighbour {
 
 class RaceDriver : public Component {
     BL_COMPONENT(RaceDriver)
-  public:
+public:
+    /// Set before the first fixed step; the track must outlive the driver.
     const Track* track = nullptr;
     DriverSkill skill = DriverSkill::forDifficulty(2);
     bool driving = false;  // the director switches it on at "go"
@@ -57,11 +58,11 @@ class RaceDriver : public Component {
     /// The sideways shift from the line it is steering for now, to pass or give room (m).
     float passOffset() const { return passOffset_; }
 
-  protected:
+protected:
     void start() override;
     void fixedUpdate() override;
 
-  private:
+private:
     void prepare();
     void drive(float dt);
     void rescue();
@@ -73,6 +74,8 @@ class RaceDriver : public Component {
     SpeedProfile profile_;
     VehicleInput input_;
     bool prepared_ = false;
+    DriverSkill planned_;  // what the line and the profile were planned for
+    const Track* plannedFor_ = nullptr;
     bool wasDriving_ = false;
     bool parking_ = false;  // switched off after driving: stopping and staying stopped
     float wheelbase_ = 2.5f;

@@ -15,9 +15,7 @@ constexpr int kCurvatureSpan = 3;
 // Below this speed the profile never plans (m/s): hairpins still get taken rolling.
 constexpr float kMinProfileSpeed = 6.f;
 
-int wrapIndex(int i, int n) {
-    return (i % n + n) % n;
-}
+int wrapIndex(int i, int n) { return (i % n + n) % n; }
 
 }  // namespace
 
@@ -59,8 +57,7 @@ RacingLine::RacingLine(const Track& track, float margin, int passes) : track_(&t
     const int n = track.nodeCount();
     offsets_.assign(static_cast<std::size_t>(n), 0.f);
     std::vector<float> limit(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        limit[static_cast<std::size_t>(i)] = std::max(0.f, track.node(i).width * 0.5f - margin);
+    for (int i = 0; i < n; ++i) limit[static_cast<std::size_t>(i)] = std::max(0.f, track.node(i).width * 0.5f - margin);
 
     // A chain of masses on spring hinges round the lap: each node moves along its lateral axis
     // towards the point that straightens it between its neighbours, held inside the road. Long
@@ -88,9 +85,9 @@ RacingLine::RacingLine(const Track& track, float margin, int passes) : track_(&t
     for (int i = 0; i < n; ++i) points_[static_cast<std::size_t>(i)] = pointOf(i);
     segments_.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        segments_[static_cast<std::size_t>(i)] =
-            std::max(0.05f, glm::length(points_[static_cast<std::size_t>(wrapIndex(i + 1, n))] -
-                                        points_[static_cast<std::size_t>(i)]));
+        segments_[static_cast<std::size_t>(i)] = std::max(
+            0.05f,
+            glm::length(points_[static_cast<std::size_t>(wrapIndex(i + 1, n))] - points_[static_cast<std::size_t>(i)]));
 
     // Signed curvature in the road's plane (+ turning right), from the circle through the line
     // points a few nodes either side, then lightly smoothed.

@@ -21,7 +21,7 @@ struct VehiclePerformance {
 /// Speeds (m/s) along a racing line, one per track node: the most the vehicle can carry there
 /// and still make every corner ahead on its brakes.
 class SpeedProfile {
-  public:
+public:
     SpeedProfile() = default;
     explicit SpeedProfile(std::vector<float> speeds, std::vector<float> distances, float length);
     int size() const { return static_cast<int>(speeds_.size()); }
@@ -31,14 +31,15 @@ class SpeedProfile {
     /// The lowest speed over a stretch of the lap ahead of a distance.
     float minAhead(float distance, float span) const;
 
-  private:
+private:
     std::vector<float> speeds_;
     std::vector<float> distances_;
     float length_ = 0.f;
 };
 
+/// Keeps a pointer to its track, which must outlive it (and every copy of it).
 class RacingLine {
-  public:
+public:
     RacingLine() = default;
     /// Relaxes the line of the track, keeping margin metres from each road edge.
     RacingLine(const Track& track, float margin, int passes = 800);
@@ -61,7 +62,7 @@ class RacingLine {
     /// for acceleration. Compute once per track and vehicle.
     SpeedProfile speedProfile(const VehiclePerformance& performance) const;
 
-  private:
+private:
     const Track* track_ = nullptr;
     float margin_ = 0.f;
     std::vector<float> offsets_;

@@ -60,8 +60,8 @@ std::vector<Vec3> usablePoints(const TrackDescription& d) {
         if (points.empty() || glm::length(p - points.back()) > 0.5f) points.push_back(p);
     while (points.size() > 1 && glm::length(points.front() - points.back()) <= 0.5f) points.pop_back();
     if (points.size() >= 3) return points;
-    log::error(fmt::format("Track \"{}\": {} distinct control points make no loop; using a 60 m circle",
-                           d.name, points.size()));
+    log::error(fmt::format("Track \"{}\": {} distinct control points make no loop; using a 60 m circle", d.name,
+                           points.size()));
     points.clear();
     for (int i = 0; i < 12; ++i) {
         const float a = static_cast<float>(i) / 12.f * 6.2831853f;
@@ -70,13 +70,12 @@ std::vector<Vec3> usablePoints(const TrackDescription& d) {
     return points;
 }
 
-void checkDistances(std::vector<float>& distances, float length, std::string_view what,
-                    std::string_view track) {
+void checkDistances(std::vector<float>& distances, float length, std::string_view what, std::string_view track) {
     const auto bad = [length](float d) { return !(d > 0.f && d < length); };
     const auto dropped = std::count_if(distances.begin(), distances.end(), bad);
     if (dropped > 0)
-        log::warning(fmt::format("Track \"{}\": {} {} outside the lap (0 to {:.0f} m) left out", track,
-                                 dropped, what, length));
+        log::warning(
+            fmt::format("Track \"{}\": {} {} outside the lap (0 to {:.0f} m) left out", track, dropped, what, length));
     distances.erase(std::remove_if(distances.begin(), distances.end(), bad), distances.end());
     std::sort(distances.begin(), distances.end());
 }
@@ -88,8 +87,7 @@ Track::Track(const TrackDescription& d) : description_(d) {
     const int n = static_cast<int>(points.size());
     const bool banked = d.banking.size() == d.controlPoints.size() && points.size() == d.controlPoints.size();
     if (!d.banking.empty() && !banked)
-        log::warning(
-            fmt::format("Track \"{}\": banking needs one angle per control point; laid flat", d.name));
+        log::warning(fmt::format("Track \"{}\": banking needs one angle per control point; laid flat", d.name));
     if (!(description_.width > 2.f)) {
         log::warning(fmt::format("Track \"{}\": width {} is too narrow; using 12 m", d.name, d.width));
         description_.width = 12.f;
@@ -211,8 +209,7 @@ float Track::progressOf(Vec3 p, int& hintNode) const {
     int i = nearestNodeAround(p, hint, kSearchRadius);
     const int offBy = std::abs(((i - hint) % n + n + n / 2) % n - n / 2);
     const float reach = description_.width + 8.f;
-    if (offBy >= kSearchRadius || glm::length(node(i).position - p) > reach)
-        i = nearestNodeAround(p, 0, n / 2);
+    if (offBy >= kSearchRadius || glm::length(node(i).position - p) > reach) i = nearestNodeAround(p, 0, n / 2);
     hintNode = i;
     // Between the nearest node and whichever neighbour the point lies towards.
     const TrackPoint& a = node(i);

@@ -40,7 +40,7 @@ struct TrackPose {
 };
 
 class Track {
-  public:
+public:
     /// Samples a closed spline through the control points every ~1.5 m. Fewer than three
     /// distinct control points make no loop: the track is then a short straight and says so
     /// in the log, so a bad authoring mistake cannot crash a scene.
@@ -64,12 +64,13 @@ class Track {
     float progressOf(Vec3 p, int& hintNode) const;
     /// Metres to the right (+) or left (-) of the centre line, measured at a node.
     float lateralOffset(Vec3 p, int node) const;
-    /// Grid slot i (0 = pole) behind the start line, two staggered columns.
+    /// Grid slot i (0 = pole) behind the start line, two staggered columns, raised 0.6 m (about
+    /// a vehicle's ride height) so a vehicle spawned there settles onto its wheels.
     TrackPose gridSlot(int i) const;
     /// The line the computer drivers follow, built once in the constructor.
     const RacingLine& racingLine() const { return *racingLine_; }
 
-  private:
+private:
     int nearestNodeAround(Vec3 p, int centre, int radius) const;
 
     TrackDescription description_;

@@ -56,15 +56,13 @@ struct Builder {
 
 // A point of the cross-section at a node: offset to the right of the centre line, height
 // above the road's plane.
-Vec3 across(const TrackPoint& p, float offset, float height) {
-    return p.position + p.right * offset + p.up * height;
-}
+Vec3 across(const TrackPoint& p, float offset, float height) { return p.position + p.right * offset + p.up * height; }
 
 /// A band round the whole lap between two cross-section points (a left of b as seen driving),
 /// smooth along the lap: each node's vertices are shared by the quads either side. The band
 /// faces cross(forward, b - a). Offsets are per node.
-std::shared_ptr<Mesh> band(const Track& track, std::string name, const std::vector<float>& offsetA,
-                           float heightA, const std::vector<float>& offsetB, float heightB) {
+std::shared_ptr<Mesh> band(const Track& track, std::string name, const std::vector<float>& offsetA, float heightA,
+                           const std::vector<float>& offsetB, float heightB) {
     Builder b;
     const int n = track.nodeCount();
     for (int i = 0; i < n; ++i) {
@@ -91,14 +89,13 @@ std::shared_ptr<Mesh> band(const Track& track, std::string name, const std::vect
 std::shared_ptr<Mesh> band(const Track& track, std::string name, float offsetA, float heightA, float offsetB,
                            float heightB) {
     const auto n = static_cast<std::size_t>(track.nodeCount());
-    return band(track, std::move(name), std::vector<float>(n, offsetA), heightA,
-                std::vector<float>(n, offsetB), heightB);
+    return band(track, std::move(name), std::vector<float>(n, offsetA), heightA, std::vector<float>(n, offsetB),
+                heightB);
 }
 
 /// How far out from the centre line something may stand on each side at each node without
 /// folding over itself on the inside of a tight corner (left offsets are negative).
-void outerLimits(const Track& track, float want, float minimum, std::vector<float>& left,
-                 std::vector<float>& right) {
+void outerLimits(const Track& track, float want, float minimum, std::vector<float>& left, std::vector<float>& right) {
     const int n = track.nodeCount();
     left.assign(static_cast<std::size_t>(n), -want);
     right.assign(static_cast<std::size_t>(n), want);
@@ -155,8 +152,7 @@ TrackMaterials TrackMaterials::standard(bool night) {
     m.road = MaterialLibrary::shared("Track Asphalt", rgba(0.2f, 0.2f, 0.22f));
     m.kerbRed = MaterialLibrary::shared("Track Kerb Red", rgba(0.82f, 0.1f, 0.08f));
     m.kerbWhite = MaterialLibrary::shared("Track Kerb White", rgba(0.92f, 0.92f, 0.9f));
-    m.markings =
-        MaterialLibrary::shared(night ? "Track Paint Night" : "Track Paint", rgba(0.95f, 0.95f, 0.92f));
+    m.markings = MaterialLibrary::shared(night ? "Track Paint Night" : "Track Paint", rgba(0.95f, 0.95f, 0.92f));
     if (night) m.markings->setEmissionColor(rgba(0.25f, 0.25f, 0.24f));
     m.startLine = MaterialLibrary::shared("Track Chequer", rgba(0.05f, 0.05f, 0.06f));
     m.barriers = MaterialLibrary::shared("Track Barrier", rgba(0.78f, 0.8f, 0.82f));
@@ -191,8 +187,8 @@ TrackMeshes buildTrackMeshes(const Track& track, const TrackEdges& edges) {
     // Edge lines, the chequered start line and the boxes of the grid.
     auto markings = band(track, "Track Markings", -half + kEdgeLineInset, kPaintLift,
                          -half + kEdgeLineInset + kEdgeLineWidth, kPaintLift);
-    appendMesh(*markings, *band(track, "", half - kEdgeLineInset - kEdgeLineWidth, kPaintLift,
-                                half - kEdgeLineInset, kPaintLift));
+    appendMesh(*markings,
+               *band(track, "", half - kEdgeLineInset - kEdgeLineWidth, kPaintLift, half - kEdgeLineInset, kPaintLift));
     Builder paint;
     paint.mesh = markings;
     Builder chequer;
@@ -256,8 +252,8 @@ TrackMeshes buildTrackMeshes(const Track& track, const TrackEdges& edges) {
     return out;
 }
 
-BuiltTrack buildTrackObjects(Scene& scene, const Track& track, const TrackMaterials& materials,
-                             const TrackEdges& edges, GameObject* parent) {
+BuiltTrack buildTrackObjects(Scene& scene, const Track& track, const TrackMaterials& materials, const TrackEdges& edges,
+                             GameObject* parent) {
     const TrackMeshes meshes = buildTrackMeshes(track, edges);
     BuiltTrack built;
     GameObject& root = scene.createObject("Track " + track.description().name, parent);

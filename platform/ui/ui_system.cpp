@@ -65,10 +65,14 @@ const std::vector<Canvas*>& UiSystem::canvasesInDrawOrder() const {
     ordered_.clear();
     for (Canvas* c : canvases_)
         if (Canvas::rootOf(c->gameObject()) == c && c->isActiveAndEnabled()) ordered_.push_back(c);
-    std::stable_sort(ordered_.begin(), ordered_.end(), [this](const Canvas* a, const Canvas* b) {
+    const auto before = [this](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return hierarchyIndex(*scene_, a->gameObject()) < hierarchyIndex(*scene_, b->gameObject());
-    });
+    };
+    // An insertion sort: stable, in place, and a scene has a handful of canvases (stable_sort
+    // would take a buffer from the heap every frame).
+    for (std::size_t i = 1; i < ordered_.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(ordered_[j], ordered_[j - 1]); --j) std::swap(ordered_[j], ordered_[j - 1]);
     return ordered_;
 }
 

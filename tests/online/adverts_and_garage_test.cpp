@@ -15,7 +15,7 @@ namespace bl {
 namespace {
 
 class OnlineButtonsTest : public ::testing::Test {
-  protected:
+protected:
     OnlineButtonsTest() {
         log::setEcho(false);
         engine.setBuildList({{"Buttons", [](Scene& scene) {
@@ -40,8 +40,7 @@ class OnlineButtonsTest : public ::testing::Test {
 
 TEST_F(OnlineButtonsTest, EachDemoButtonMakesExactlyItsOneRequest) {
     // Without an advert service they do nothing at all.
-    for (const char* op : {"DemoScript.ShowInterstitial", "DemoScript.ShowBanner", "DemoScript.HideBanner"})
-        call(op);
+    for (const char* op : {"DemoScript.ShowInterstitial", "DemoScript.ShowBanner", "DemoScript.HideBanner"}) call(op);
 
     auto& ads = Adverts::install<RecordingAdService>(engine);
     const std::pair<const char*, const char*> cases[] = {
@@ -89,8 +88,7 @@ TEST_F(GarageReadoutsTest, TheGarageLooksUpOnceAndStaysOffTheNetworkInTests) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0],
               "GET " + currentSettings().geolocationUrl() + ": not sent: this run does not use the network");
-    EXPECT_EQ(requests[1],
-              "GET " + currentSettings().weatherUrl() + ": not sent: this run does not use the network");
+    EXPECT_EQ(requests[1], "GET " + currentSettings().weatherUrl() + ": not sent: this run does not use the network");
 }
 
 }  // namespace

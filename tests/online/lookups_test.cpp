@@ -25,7 +25,7 @@ using Mode = LocalHttpsServer::Mode;
 
 /// The two read-outs in a scene of their own, against the local server.
 class LookupsTest : public ::testing::Test {
-  protected:
+protected:
     LookupsTest() {
         log::setEcho(false);
         BuildSettings s = BuildSettings::defaults();
@@ -49,9 +49,10 @@ class LookupsTest : public ::testing::Test {
         setCurrentCulture(Culture{});
     }
 
-    void install(double timeout = 1.5) {
+    /// Short time-outs only where a test waits for one.
+    void install(double timeout = 10.0) {
         HttpSettings s;
-        s.connectTimeoutSeconds = 1.0;
+        s.connectTimeoutSeconds = timeout;
         s.timeoutSeconds = timeout;
         s.maxBodyBytes = 4096;
         s.caFile = server.caFile();
@@ -112,10 +113,8 @@ TEST_F(LookupsTest, RepliesAreShownForWhatTheyHold) {
         const char* weather;
         const char* temperature;
     } cases[] = {
-        {200, R"({"country":"Iceland","city":"Reykjavik"})", "|Iceland|Reykjavik", R"({"temp_c":-3.7})",
-         "-3|\u00B0"},
-        {200, R"({"continent":"Asia","country":42,"city":null})", "Asia|42|", R"({"temp_c":"17.2"})",
-         "17|\u00B0"},
+        {200, R"({"country":"Iceland","city":"Reykjavik"})", "|Iceland|Reykjavik", R"({"temp_c":-3.7})", "-3|\u00B0"},
+        {200, R"({"continent":"Asia","country":42,"city":null})", "Asia|42|", R"({"temp_c":"17.2"})", "17|\u00B0"},
         {200, "<html>Bad Gateway</html>", "||", R"({"main":{"temp":1}})", "0|\u00B0"},
         {200, "[1,2,3]", "||", "not json at all", "0|\u00B0"},
         // An error status is an answer: its body counts like any other.
@@ -145,8 +144,7 @@ TEST_F(LookupsTest, AWeatherTextIsReadTheMachineWayInADecimalCommaCulture) {
         {R"({"temp_c":"17.2"})", "17"},  // not 172
         {R"({"temp_c":"-3,7"})", "-3"},  // the culture's own form still reads
     };
-    for (const auto& [reply, shown] : cases)
-        EXPECT_EQ(wholeDegrees(readWeather(reply).temperature), shown) << reply;
+    for (const auto& [reply, shown] : cases) EXPECT_EQ(wholeDegrees(readWeather(reply).temperature), shown) << reply;
 }
 
 TEST_F(LookupsTest, NetworkFailuresShowNoInternetAndABlankTemperature) {

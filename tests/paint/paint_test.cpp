@@ -154,6 +154,18 @@ TEST_F(RunPaintTest, AFreshStoreGetsEverySlotAndTheVehicleItsScheme) {
     EXPECT_EQ(store->getInt(keys::paintY, -1), 2);
 }
 
+TEST_F(RunPaintTest, APaintedPartSwitchedOffForTheCrashBlinkStaysOffUntilTheBlinkEnds) {
+    vehicle("PlayerCar1(Clone)");
+    frames(1);
+    body->getComponent<Renderer>()->setEnabled(false);
+    frames(3);
+    EXPECT_FALSE(body->getComponent<Renderer>()->enabled());
+    applier->Cyan();  // a new scheme paints it and shows it
+    frames(1);
+    EXPECT_EQ(paintOf(*body), "mat0/1");
+    EXPECT_TRUE(body->getComponent<Renderer>()->enabled());
+}
+
 TEST_F(RunPaintTest, TheFirstBusTakesTheBombBusWithIt) {
     vehicle("PlayerCar1(Clone)");
     frames(1);
@@ -173,15 +185,15 @@ TEST_F(RunPaintTest, TheBombBusKeepsItsOwnSchemeAndLeavesTheOtherVehiclesPaintAl
     EXPECT_EQ(paintOf(*body), "mat7/2");
 
     struct Case {
-        void (ColorApplier::*button)();
+        void (*press)(ColorApplier&);
         int scheme;
     };
-    const Case cases[] = {{&ColorApplier::Blue, 0},
-                          {&ColorApplier::Cyan, 1},
-                          {&ColorApplier::Green, 2},
-                          {&ColorApplier::Red, 3}};
+    const Case cases[] = {{[](ColorApplier& p) { p.Blue(); }, 0},
+                          {[](ColorApplier& p) { p.Cyan(); }, 1},
+                          {[](ColorApplier& p) { p.Green(); }, 2},
+                          {[](ColorApplier& p) { p.Red(); }, 3}};
     for (const Case& c : cases) {
-        (applier->*c.button)();
+        c.press(*applier);
         frames(1);
         EXPECT_EQ(store->getInt(keys::paintBomb, -1), c.scheme);
         EXPECT_EQ(paintOf(*body), "mat7/" + std::to_string(c.scheme));

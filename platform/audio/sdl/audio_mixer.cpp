@@ -186,7 +186,12 @@ void AudioMixer::mix(std::span<float> out) {
         ++kept;
     }
     voiceCount_ = kept;
-    for (float& s : out) s = std::clamp(s, -1.f, 1.f);
+    float peak = 0.f;
+    for (float& s : out) {
+        s = std::clamp(s, -1.f, 1.f);
+        peak = std::max(peak, std::fabs(s));
+    }
+    peakLevel_.store(peak, std::memory_order_relaxed);
     activeVoices_.store(live, std::memory_order_relaxed);
     framesMixed_.fetch_add(static_cast<std::int64_t>(out.size() / 2), std::memory_order_relaxed);
 }

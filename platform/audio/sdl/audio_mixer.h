@@ -40,6 +40,8 @@ public:
     int activeVoices() const { return activeVoices_.load(std::memory_order_relaxed); }
     /// Stereo frames mixed so far.
     std::int64_t framesMixed() const { return framesMixed_.load(std::memory_order_relaxed); }
+    /// The loudest sample of the last mix, 0 to 1: what the sound card was last given.
+    float peakLevel() const { return peakLevel_.load(std::memory_order_relaxed); }
 
 private:
     struct Incoming {
@@ -90,6 +92,7 @@ private:
 
     std::atomic<int> activeVoices_{0};
     std::atomic<std::int64_t> framesMixed_{0};
+    std::atomic<float> peakLevel_{0.f};
 };
 
 }  // namespace bl::audio

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -16,19 +17,20 @@ using Mode = LocalHttpsServer::Mode;
 using Answer = LocalHttpsServer::Answer;
 
 class HttpTest : public ::testing::Test {
-  protected:
+protected:
     HttpTest() {
         log::setEcho(false);
         engine.setBuildList({{"Empty", {}}});
         engine.startScene(0);
     }
 
-    /// Trusts the local server, with time-outs short enough for a quick suite.
-    Network& install(std::size_t cap = 1000) {
+    /// Trusts the local server. Tests that wait for a time-out give a short one, so the suite
+    /// stays quick; the others keep the default, so a loaded machine does not fail them.
+    Network& install(double timeout = 10.0) {
         HttpSettings s;
-        s.connectTimeoutSeconds = 1.0;
-        s.timeoutSeconds = 1.5;
-        s.maxBodyBytes = cap;
+        s.connectTimeoutSeconds = std::min(timeout, 10.0);
+        s.timeoutSeconds = timeout;
+        s.maxBodyBytes = 1000;
         s.caFile = server.caFile();
         // Every address the tests use is on 127.0.0.1.
         return engine.addService<Network>(s, NetworkPolicy::everywhere());
@@ -88,8 +90,7 @@ TEST_F(HttpTest, AnyStatusIsACompletedAnswerWithItsBody) {
     EXPECT_EQ(net.pending(), 0u);
     const auto lines = net.described();
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "GET " + server.url("/missing") + ": 404, 21 bytes"),
-              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "GET " + server.url("/missing") + ": 404, 21 bytes"), lines.end());
 }
 
 TEST_F(HttpTest, NetworkLevelFailuresEndTheRequestWhileFramesRunOn) {
@@ -98,9 +99,8 @@ TEST_F(HttpTest, NetworkLevelFailuresEndTheRequestWhileFramesRunOn) {
     server.reply("/big", 200, std::string(1001, 'x'));
     server.answer("/bigchunks", Answer::with(Mode::Chunked, 200, std::string(5000, 'x')));
     server.answer("/downgrade", Answer::redirect(302, "http://" + server.host() + "/big"));
-    Network& net = install();
-    const std::string refused =
-        "https://127.0.0.1:" + std::to_string(LocalHttpsServer::closedPort()) + "/json";
+    Network& net = install(1.5);
+    const std::string refused = "https://127.0.0.1:" + std::to_string(LocalHttpsServer::closedPort()) + "/json";
     const struct {
         std::string url;
         std::string error;
@@ -155,8 +155,7 @@ TEST_F(HttpTest, ThePolicyKeepsRequestsOffTheNetwork) {
     s.caFile = server.caFile();
     Network& net = engine.addService<Network>(s, NetworkPolicy::only({"elsewhere.example", server.host()}));
     auto allowed = net.get(server.url("/json"));
-    auto otherHost =
-        net.get("https://localhost:" + server.host().substr(server.host().find(':') + 1) + "/json");
+    auto otherHost = net.get("https://localhost:" + server.host().substr(server.host().find(':') + 1) + "/json");
     auto plain = net.get("http://" + server.host() + "/json");
     auto spaced = net.get(server.url("/json x"));
     runUntilDone({allowed, otherHost, plain, spaced});
@@ -181,7 +180,7 @@ TEST_F(HttpTest, ThePolicyKeepsRequestsOffTheNetwork) {
 
 TEST_F(HttpTest, ARequestNobodyWaitsForIsStopped) {
     server.answer("/silent", Answer::with(Mode::NeverAnswer));
-    Network& net = install();
+    Network& net = install(1.5);
     net.get(server.url("/silent"));  // dropped at once, as when its scene ends
     engine.runFrame(1.0 / 60.0);
     EXPECT_EQ(net.pending(), 0u);

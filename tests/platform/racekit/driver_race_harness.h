@@ -39,10 +39,11 @@ struct RacerResult {
 };
 
 class RaceHarness {
-  public:
+public:
     static constexpr float kStep = 0.02f;
 
-    RaceHarness(scenes::Circuit circuit, const std::vector<RacerSetup>& field, std::uint64_t seed) {
+    /// With start false the drivers are left switched off on the grid.
+    RaceHarness(scenes::Circuit circuit, const std::vector<RacerSetup>& field, std::uint64_t seed, bool start = true) {
         log::setEcho(false);
         scenes::registerPlayerVehicles();
         Random::seed(seed);
@@ -51,8 +52,7 @@ class RaceHarness {
         track = &scenes::circuitTrack(circuit);
         for (std::size_t i = 0; i < field.size(); ++i) {
             const racekit::TrackPose slot = track->gridSlot(static_cast<int>(i));
-            VehicleController* v =
-                Vehicles::spawn(field[i].vehicle, slot.position, slot.rotation, false, true, true);
+            VehicleController* v = Vehicles::spawn(field[i].vehicle, slot.position, slot.rotation, false, true, true);
             auto* d = v->gameObject().addComponent<racekit::RaceDriver>();
             d->track = track;
             d->skill = racekit::DriverSkill::forDifficulty(field[i].difficulty);
@@ -63,13 +63,13 @@ class RaceHarness {
         }
         neighbours.resize(racers.size() * racers.size());
         for (std::size_t i = 0; i < racers.size(); ++i)
-            racers[i].driver->neighbours = std::span<const racekit::RacerNeighbour>(
-                neighbours.data() + i * racers.size(), racers.size() - 1);
+            racers[i].driver->neighbours =
+                std::span<const racekit::RacerNeighbour>(neighbours.data() + i * racers.size(), racers.size() - 1);
         // Settle on the grid before the start.
         step(1.f);
         for (Racer& r : racers) {
             r.lastProgress = r.driver->progress();
-            r.driver->driving = true;
+            r.driver->driving = start;
         }
         order = rankNow();
     }
@@ -109,7 +109,7 @@ class RaceHarness {
     int overtakes = 0;
     float raceTime = 0.f;
 
-  private:
+private:
     void step(float seconds) {
         const int steps = std::max(1, static_cast<int>(seconds / kStep + 0.5f));
         for (int s = 0; s < steps; ++s) {
@@ -160,9 +160,8 @@ class RaceHarness {
     }
     float raced(const Racer& r) const {
         return static_cast<float>(r.crossings) * track->length() +
-               (r.crossings > 0 || r.lastProgress < track->length() * 0.5f
-                    ? r.lastProgress
-                    : r.lastProgress - track->length());
+               (r.crossings > 0 || r.lastProgress < track->length() * 0.5f ? r.lastProgress
+                                                                           : r.lastProgress - track->length());
     }
     std::vector<int> rankNow() const {
         std::vector<int> idx(racers.size());
@@ -171,8 +170,7 @@ class RaceHarness {
             const Racer& ra = racers[static_cast<std::size_t>(a)];
             const Racer& rb = racers[static_cast<std::size_t>(b)];
             // A finished racer keeps its place.
-            if ((ra.result.finishTime >= 0.f) != (rb.result.finishTime >= 0.f))
-                return ra.result.finishTime >= 0.f;
+            if ((ra.result.finishTime >= 0.f) != (rb.result.finishTime >= 0.f)) return ra.result.finishTime >= 0.f;
             if (ra.result.finishTime >= 0.f) return ra.result.finishTime < rb.result.finishTime;
             return raced(ra) > raced(rb);
         });

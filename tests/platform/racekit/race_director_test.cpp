@@ -381,6 +381,23 @@ TEST_F(RaceTest, ALapCountsOnceThoughTheCarBacksOverTheLineAndCrossesAgain) {
     EXPECT_EQ(screens->only("ShowRaceInfo Final Lap!").size(), 1u);
 }
 
+TEST_F(RaceTest, TheStoredBestLapIsBeatenOnlyByAFasterLapAndAnUnusableOneGivesWay) {
+    struct Case {
+        float stored;  // under the scene's float key, with a text of its own beside it
+        bool replaced;
+    };
+    for (const Case& c : {Case{1.f, false}, Case{-3.f, true}, Case{0.f, true}, Case{9999.f, true}}) {
+        SCOPED_TRACE(c.stored);
+        store->setFloat(keys::bestTimeFloat(kScene), c.stored);
+        store->setString(keys::bestTime(kScene), "stored");
+        open({RaceType::Circuit, 1, 3, {}});
+        ASSERT_TRUE(runUntil([&] { return player().finished; }, 60.0));
+        EXPECT_EQ(store->getString(keys::bestTime(kScene)), c.replaced ? player().bestLapTime : "stored");
+        EXPECT_FLOAT_EQ(store->getFloat(keys::bestTimeFloat(kScene)), c.replaced ? player().bestLapSeconds : c.stored);
+        EXPECT_EQ(screens->only("ShowRaceInfo New best time!").size(), c.replaced ? 1u : 0u);
+    }
+}
+
 TEST_F(RaceTest, RunningOutOfTimeKnocksThePlayerOutAndTheRaceGoesOn) {
     open({RaceType::Checkpoints, 1, 3, [](RaceDirector& d) {
               d.startTime = 3.f;

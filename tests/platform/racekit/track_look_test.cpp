@@ -21,6 +21,7 @@
 #include "platform/window/gl_window.h"
 #include "scenes/player_vehicles.h"
 #include "scenes/tracks.h"
+#include "tests/support/driver_leaks.h"
 
 namespace bl {
 namespace {
@@ -54,7 +55,7 @@ struct Picture {
 };
 
 class TrackLook : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         log::setEcho(false);
         window::WindowSettings settings;
@@ -87,8 +88,7 @@ class TrackLook : public ::testing::Test {
                                   const Vec3 centre = 0.5f * (lo + hi);
                                   const float span = std::max(hi.x - lo.x, hi.z - lo.z);
                                   const Vec3 eye = centre + Vec3(0.f, span * 0.75f, -span * 0.55f);
-                                  world.camera->transform().setPositionAndRotation(
-                                      eye, lookRotation(centre - eye));
+                                  world.camera->transform().setPositionAndRotation(eye, lookRotation(centre - eye));
                               }}});
         engine.startScene(0);
         auto device = gl::GlRenderDevice::create(size_, {});
@@ -113,9 +113,11 @@ class TrackLook : public ::testing::Test {
         return p;
     }
 
+    // The GL driver's own allocations are not ours to report; this scope spans the context's life.
+    testing::DriverAllocations driverAllocations_;
     Engine engine;
 
-  private:
+private:
     std::unique_ptr<window::GlWindow> window_;
     Vec2 size_{0.f};
 };
@@ -126,7 +128,7 @@ TEST_F(TrackLook, EveryCircuitReadsAsACircuitByDayAndByNight) {
         const std::string name = scenes::circuitName(c);
         const Picture day = shoot(c, false, false, name + "-day");
         const Picture night = shoot(c, true, false, name + "-night");
-        shoot(c, false, true, name + "-above");
+        if (std::getenv("BUSLANE_TRACK_SHOTS")) shoot(c, false, true, name + "-above");  // for the eye only
 
         // Sky above, asphalt below the horizon, kerbs somewhere in view.
         const glm::ivec3 sky = day.at(0.5f, 0.03f);

@@ -50,8 +50,8 @@ TestCertificate makeCertificate(const TempDir& dir, const std::string& name) {
     X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
     X509_set_pubkey(cert, key);
     X509_NAME* subject = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
     X509_set_issuer_name(cert, subject);
     addExtension(cert, NID_basic_constraints, "critical,CA:TRUE");
     addExtension(cert, NID_subject_alt_name, "IP:127.0.0.1");
@@ -59,15 +59,13 @@ TestCertificate makeCertificate(const TempDir& dir, const std::string& name) {
 
     TestCertificate out{(dir / (name + ".crt")).string(), (dir / (name + ".key")).string()};
     writePem(out.certFile, [&](FILE* f) { return PEM_write_X509(f, cert); });
-    writePem(out.keyFile,
-             [&](FILE* f) { return PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr); });
+    writePem(out.keyFile, [&](FILE* f) { return PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr); });
     X509_free(cert);
     EVP_PKEY_free(key);
     return out;
 }
 
-LocalHttpsServer::LocalHttpsServer()
-    : cert_(makeCertificate(dir_, "server")), other_(makeCertificate(dir_, "other")) {
+LocalHttpsServer::LocalHttpsServer() : cert_(makeCertificate(dir_, "server")), other_(makeCertificate(dir_, "other")) {
     server_ = std::make_unique<httplib::SSLServer>(cert_.certFile.c_str(), cert_.keyFile.c_str());
     if (!server_->is_valid()) throw std::runtime_error("the test server could not load its certificate");
     // One request a connection, so that stopping never waits out an idle keep-alive.
@@ -87,26 +85,20 @@ LocalHttpsServer::LocalHttpsServer()
         }
         res.status = a.status;
         switch (a.mode) {
-            case Mode::Reply:
-                res.set_content(a.body, a.contentType);
-                break;
-            case Mode::Redirect:
-                res.set_redirect(a.location, a.status);
-                break;
+            case Mode::Reply: res.set_content(a.body, a.contentType); break;
+            case Mode::Redirect: res.set_redirect(a.location, a.status); break;
             case Mode::NeverAnswer: {
                 std::unique_lock lock(mutex_);
                 stopping_.wait(lock, [this] { return stop_; });
                 break;
             }
             case Mode::Chunked:
-                res.set_chunked_content_provider(
-                    a.contentType, [body = a.body](std::size_t, httplib::DataSink& sink) {
-                        for (std::size_t at = 0; at < body.size(); at += 1000)
-                            if (!sink.write(body.data() + at, std::min<std::size_t>(1000, body.size() - at)))
-                                return false;
-                        sink.done();
-                        return true;
-                    });
+                res.set_chunked_content_provider(a.contentType, [body = a.body](std::size_t, httplib::DataSink& sink) {
+                    for (std::size_t at = 0; at < body.size(); at += 1000)
+                        if (!sink.write(body.data() + at, std::min<std::size_t>(1000, body.size() - at))) return false;
+                    sink.done();
+                    return true;
+                });
                 break;
             case Mode::Trickle:
                 res.set_chunked_content_provider(
@@ -144,9 +136,7 @@ void LocalHttpsServer::answer(const std::string& path, Answer a) {
     answers_[path] = std::move(a);
 }
 
-std::string LocalHttpsServer::host() const {
-    return "127.0.0.1:" + std::to_string(port_);
-}
+std::string LocalHttpsServer::host() const { return "127.0.0.1:" + std::to_string(port_); }
 
 int LocalHttpsServer::requestCount() const {
     std::lock_guard lock(mutex_);

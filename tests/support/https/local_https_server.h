@@ -27,7 +27,7 @@ struct TestCertificate {
 TestCertificate makeCertificate(const TempDir& dir, const std::string& name);
 
 class LocalHttpsServer {
-  public:
+public:
     enum class Mode { Reply, NeverAnswer, Trickle, Chunked, Redirect };
     struct Answer {
         Mode mode = Mode::Reply;
@@ -74,7 +74,7 @@ class LocalHttpsServer {
     /// A port on 127.0.0.1 where nothing listens (connections are refused).
     static int closedPort();
 
-  private:
+private:
     TempDir dir_;
     TestCertificate cert_;
     TestCertificate other_;

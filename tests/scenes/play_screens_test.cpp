@@ -1,0 +1,243 @@
+// The instruments, paint, sound and settings as a player meets them in the game's own scenes:
+// the bus showroom, the garage's settings page and the run's pause menu.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "audio/sound_switch.h"
+#include "core/keys.h"
+#include "core/scene_table.h"
+#include "instruments/speedometer_needles.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/input/input.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/animator.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/store/save_store.h"
+#include "platform/ui/event_trigger.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/ui_system.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicles.h"
+#include "scenes/build_list.h"
+#include "scenes/paint_schemes.h"
+#include "tests/support/temp_dir.h"
+
+namespace bl {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class PlayScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::setEcho(false);
+        scenes::registerTemplates();
+        openStore();
+        engine.setBuildList(scenes::buildList());
+    }
+    void TearDown() override {
+        Vehicles::registerPlayerVehicle(nullptr);
+        SaveStore::setActive(nullptr);
+    }
+    void openStore() {
+        SaveStore::setActive(nullptr);
+        store.reset();
+        store = SaveStore::open(dir / "save.db");
+        SaveStore::setActive(store.get());
+    }
+    void start(int index) {
+        ASSERT_TRUE(engine.startScene(index));
+        frames(1);
+    }
+    void frames(int n) { engine.runFrames(n, kFrame); }
+    void seconds(double s) { frames(static_cast<int>(s / kFrame + 0.5)); }
+    Scene& scene() { return engine.activeScene(); }
+    void press(const std::string& name) { EXPECT_TRUE(scene().system<UiSystem>().press(name)) << name; }
+    GameObject* object(std::string_view name) {
+        for (const auto& o : scene().objects())
+            if (o->name() == name && !o->destroyRequested()) return o.get();
+        return nullptr;
+    }
+    bool shown(std::string_view name) {
+        GameObject* o = object(name);
+        return o && o->activeInHierarchy();
+    }
+    Rgba tabColour(std::string_view tab) { return object(tab)->getComponent<Image>()->color; }
+    float volume() { return engine.service<AudioListener>().volume(); }
+
+    testing::TempDir dir;
+    std::unique_ptr<SaveStore> store;
+    Engine engine;
+};
+
+TEST_F(PlayScreensTest, GarageOpensTheShowroomWhosePaintIsTheRoadsAndWhoseTurntableTurnsUnderAFinger) {
+    start(scene_table::kMainMenu);
+    press("Garage");
+    press("BusShowroom");
+    seconds(4);
+    ASSERT_EQ(engine.activeSceneIndex(), scene_table::kBusShowroom);
+    frames(1);
+
+    // Seven variants, one shown; each with five schemes.
+    for (int k = 1; k <= 7; ++k) ASSERT_NE(object("bus" + std::to_string(k)), nullptr);
+    EXPECT_TRUE(shown("bus1"));
+    EXPECT_FALSE(shown("bus3"));
+    press("Bus3");
+    press("PaintBLUE");  // the third scheme
+    frames(1);
+    EXPECT_TRUE(shown("bus3"));
+    EXPECT_FALSE(shown("bus1"));
+    EXPECT_EQ(store->getInt(keys::paintZ, -1), 2);
+    const MaterialRef painted = object("bus3")->findChild("Body")->getComponent<Renderer>()->sharedMaterial();
+    EXPECT_EQ(painted, scenes::paintSchemes(2)[2]) << "the same material the run paints the third bus with";
+
+    // The seventh bus keeps the slot of any other vehicle.
+    press("Bus7");
+    press("PaintWHITE");
+    EXPECT_EQ(store->getInt(keys::paintD, -1), 4);
+
+    GameObject& table = *object("Turntable");
+    Input& input = engine.service<Input>();
+    input.touchDown(3, {700.f, 300.f});
+    frames(1);
+    input.touchMove(3, {800.f, 300.f});
+    frames(1);
+    input.touchUp(3, {800.f, 300.f});
+    frames(1);
+    EXPECT_NEAR(table.transform().eulerAngles().y, 20.f, 0.01f);
+
+    // Its pause stops time and its way out leads back to the first scene.
+    press("Pause");
+    EXPECT_EQ(engine.time().timeScale, 0.f);
+    press("Leave");
+    frames(1);
+    EXPECT_EQ(engine.activeSceneIndex(), scene_table::kStartup);
+    EXPECT_EQ(engine.time().timeScale, 1.f);
+}
+
+TEST_F(PlayScreensTest, GarageTurntableTurnsTheVehicleOnItUnderAFinger) {
+    start(scene_table::kMainMenu);
+    frames(2);
+    VehicleController* shownCar = VehicleController::instance();
+    ASSERT_NE(shownCar, nullptr);
+    const float before = shownCar->transform().eulerAngles().y;
+    Input& input = engine.service<Input>();
+    input.touchDown(4, {640.f, 400.f});
+    frames(1);
+    input.touchMove(4, {590.f, 400.f});  // 50 px to the left
+    frames(1);
+    input.touchUp(4, {590.f, 400.f});
+    frames(1);
+    EXPECT_NEAR(shownCar->transform().eulerAngles().y, before - 10.f, 0.5f);
+}
+
+TEST_F(PlayScreensTest, GarageSettingsPageHasItsTabsAndItsSwitchSilencesTheGarageForGood) {
+    start(scene_table::kMainMenu);
+    press("Options");
+    frames(1);
+    EXPECT_TRUE(shown("GeneralPanel"));
+    const Rgba authored = tabColour("QualityTab");
+    EXPECT_EQ(tabColour("SoundTab"), rgba(0.2f, 0.2f, 0.2f));
+    press("QualityTab");
+    frames(1);
+    EXPECT_TRUE(shown("QualityPanel"));
+    EXPECT_FALSE(shown("GeneralPanel"));
+    EXPECT_EQ(tabColour("QualityTab"), rgba(0.2f, 0.2f, 0.2f));
+    EXPECT_EQ(tabColour("SoundTab"), authored);
+
+    press("SoundTab");
+    press("SoundOff");
+    EXPECT_EQ(volume(), 0.f);
+    EXPECT_FALSE(shown("Music"));
+    EXPECT_FALSE(shown("Main Menu Soundtrack")) << "the garage's own soundtrack is under the switch too";
+
+    // A restart remembers it.
+    openStore();
+    engine.service<AudioListener>().setVolume(1.f);
+    start(scene_table::kMainMenu);
+    EXPECT_EQ(volume(), 0.f);
+    EXPECT_FALSE(shown("Music"));
+}
+
+TEST_F(PlayScreensTest, RunPauseMenuReachesTheSettingsAndASwitchedOffRunStaysSilent) {
+    store->setInt(keys::musicOnOff, 0);
+    start(scene_table::kHighwayDay);
+    seconds(3);  // past the fade-in
+    EXPECT_EQ(volume(), 0.f);
+    EXPECT_FALSE(shown("GamePlay Soundtrack"));
+    ASSERT_NE(VehicleController::instance(), nullptr);
+    EXPECT_EQ(VehicleController::instance()->maxEngineSoundPitch, 0.f);
+
+    press("Pause");
+    press("Options");
+    EXPECT_TRUE(shown("GeneralPanel"));
+    press("SoundOn");
+    EXPECT_EQ(volume(), 1.f);
+    EXPECT_TRUE(shown("GamePlay Soundtrack"));
+    press("ControlsTab");
+    EXPECT_TRUE(shown("ControlsPanel"));
+    press("Vibrate");
+    EXPECT_EQ(engine.service<Haptics>().vibrationCount(), 1);
+
+    // The music button steps from the run's own track to the next.
+    press("SoundTab");
+    press("NextTrack");
+    frames(1);
+    EXPECT_TRUE(shown("GamePlay Soundtrack"));
+    press("NextTrack");
+    frames(1);
+    EXPECT_FALSE(shown("GamePlay Soundtrack"));
+    EXPECT_TRUE(shown("Track2"));
+
+    // The road view follows the vehicle down the road's middle in place of the run camera.
+    press("ControlsTab");
+    press("RoadView");
+    const Camera* main = Camera::main(scene());
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->gameObject().parent()->name(), "RoadCamera");
+    press("Back");
+    press("Resume");
+    seconds(2);
+    const Vec3 rig = main->gameObject().parent()->transform().position();
+    const Vec3 bus = VehicleController::instance()->transform().position();
+    EXPECT_EQ(rig.x, 0.f);
+    EXPECT_NEAR(rig.z, bus.z, 8.f);
+    EXPECT_TRUE(scene().findWithTag("light")->isChildOf(*main->gameObject().parent())) << "its own dials turn now";
+}
+
+TEST_F(PlayScreensTest, RunDialsMoveWithSpeedAndRevsAndTheHornButtonPressesIn) {
+    start(scene_table::kHighwayDay);
+    seconds(4.5);  // the start's countdown gives control back
+    VehicleController* car = VehicleController::instance();
+    ASSERT_NE(car, nullptr);
+    car->rigidbody()->setVelocity(car->transform().forward() * (80.f / 3.6f));
+    frames(5);
+    // The dials in view are the ones that turn.
+    GameObject* needle = scene().findWithTag("light");
+    ASSERT_NE(needle, nullptr);
+    ASSERT_TRUE(needle->isChildOf(*scene().find("RunCamera")));
+    GameObject* revs = scene().findWithTag("light1");
+    ASSERT_NE(revs, nullptr);
+    EXPECT_NEAR(revs->transform().eulerAngles().z, MeterNeedle::rpmNeedleAngle(car->engineRPM()), 3.f);
+    EXPECT_LT(revs->transform().eulerAngles().z, MeterNeedle::kNeedleRest - 10.f);
+    EXPECT_NEAR(needle->transform().eulerAngles().z, MeterNeedle::speedNeedleAngle(car->speed(), SpeedUnit::Kmh), 2.f);
+
+    GameObject* horn = scene().findWithTag("horn");
+    ASSERT_NE(horn, nullptr);
+    auto* trigger = horn->getComponent<EventTrigger>();
+    trigger->firePointerDown();
+    frames(2);
+    EXPECT_TRUE(horn->getComponent<Animator>()->getBool("Horn_Pressed"));
+    trigger->firePointerUp();
+    frames(1);
+    EXPECT_FALSE(horn->getComponent<Animator>()->getBool("Horn_Pressed"));
+}
+
+}  // namespace
+}  // namespace bl
