@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 #include <csignal>
 #include <filesystem>
@@ -39,6 +40,7 @@
 #include "platform/window/windowed_loop.h"
 #include "scenes/advert_overlay.h"
 #include "scenes/build_list.h"
+#include "scenes/music.h"
 
 namespace bl::app {
 namespace {
@@ -225,6 +227,12 @@ void playWithoutScreen(Engine& engine, const Options& options, FramePlan& plan) 
 /// and the loop's exit status.
 int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, std::int64_t& frames) {
     engine.addService<PlayerDriving>();
+    // The music is made while the window opens and the title shows, not when it first plays.
+    std::jthread warmUp([] {
+        for (bool run : {false, true})
+            for (const AudioClipRef& track : music::tracks(run))
+                if (track) track->samples();
+    });
     window::LoopOptions loop;
     loop.window.title = "Buslane";
     loop.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -254,22 +262,38 @@ int runHeadless(Engine& engine, const FramePlan& plan, std::int64_t& frames) {
         std::fputs("buslane: running headless until the game quits; Ctrl+C ends the run (progress is saved), or "
                    "give --seconds or --frames\n",
                    stderr);
-    stopSignal = 0;
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    struct sigaction oldInt {}, oldTerm {};
-    sigaction(SIGINT, &action, &oldInt);
-    sigaction(SIGTERM, &action, &oldTerm);
     Progress progress;
     for (; (!plan.limit || frames < *plan.limit) && !engine.quitRequested() && stopSignal == 0; ++frames) {
         engine.runFrame(plan.frameTime);
         progress.tick(engine, frames);
     }
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
     return stopSignal;
 }
+
+/// From the start of a run to its end, Ctrl+C and SIGTERM only ask the run to stop, so one
+/// that comes while the first scene is still being built ends the run as cleanly as one that
+/// comes later. The old handlers come back when the run is over.
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
 
 /// A report that cannot be written is found before the run, not after it.
 bool reportWritable(const std::string& where) {
@@ -300,6 +324,9 @@ Network& installNetwork(Engine& engine, const BuildSettings& settings, bool head
 
 int runGame(const Options& options) {
     const auto wallStart = std::chrono::steady_clock::now();
+    // A window has its own way to be closed (SDL turns these signals into a quit event).
+    std::optional<StopSignals> signals;
+    if (options.headless || !displayAvailable()) signals.emplace();
     std::vector<ScriptAction> actions;
     if (!readInputs(options, actions)) return 2;
     if (options.reportPath && !reportWritable(*options.reportPath)) {

@@ -57,7 +57,11 @@ void ColorApplier::paintPlayer() {
     GameObject* vehicle = tag1.get();
     if (!vehicle) return;
     const Slot slot = paint::spawnedSlot(vehicle->name());
-    const MaterialRef chosen = paint::schemeOf(list(slot), field(slot));
+    if (ownPaintOf_.get() != vehicle) {
+        ownPaintOf_ = tag1;
+        ownPaint_ = paint::ownBodyPaint(vehicle->name());
+    }
+    const MaterialRef chosen = paint::schemeOf(list(slot), field(slot), ownPaint_);
     if (!chosen) return;
     // Walk the scene rather than collect the tagged parts: this runs every frame. A part that
     // already wears the scheme is left as it is, so the blink after a crash, which switches the
@@ -108,7 +112,7 @@ void colormanager::wait() {
     const std::vector<MaterialRef>* lists[] = {&mat, &mat1, &mat2, &mat3, &mat4, &mat5, &mat6};
     const Slot slot = paint::placedSlot(vehicle->name());
     const int i = paint::indexOf(slot);
-    const MaterialRef chosen = paint::schemeOf(*lists[i], *fields[i]);
+    const MaterialRef chosen = paint::schemeOf(*lists[i], *fields[i], paint::ownBodyPaint(vehicle->name()));
     if (!chosen) return;
     for (Ref<GameObject>& part : player)
         if (GameObject* o = part.get()) paintWith(rend, *o, chosen);

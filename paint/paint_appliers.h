@@ -44,6 +44,10 @@ class ColorApplier : public Component {
 
     Ref<Renderer> rend;
     Ref<GameObject> tag1;
+    // The vehicle whose own body paint was last looked up, and that paint: looked up when the
+    // vehicle changes, not every frame.
+    Ref<GameObject> ownPaintOf_;
+    MaterialRef ownPaint_;
 };
 
 class colormanager : public Component {

@@ -54,6 +54,18 @@ MaterialRef schemeOf(const std::vector<MaterialRef>& list, int scheme) {
     return list[static_cast<std::size_t>(scheme)];
 }
 
+MaterialRef schemeOf(const std::vector<MaterialRef>& list, int scheme, const MaterialRef& ownPaint) {
+    MaterialRef chosen = schemeOf(list, scheme);
+    return chosen && chosen == list.front() && ownPaint ? ownPaint : chosen;
+}
+
+MaterialRef ownBodyPaint(std::string_view vehicleName) {
+    constexpr std::string_view kCopy = "(Clone)";
+    if (vehicleName.ends_with(kCopy)) vehicleName.remove_suffix(kCopy.size());
+    if (vehicleName.empty()) return nullptr;
+    return MaterialLibrary::find(std::string(vehicleName) + " Paint");
+}
+
 int checkedScheme(Slot slot, int scheme) { return checkedPaintScheme(keyOf(slot), scheme, kSchemesPerSlot); }
 
 }  // namespace bl::paint

@@ -37,6 +37,15 @@ void storeScheme(Slot slot, int scheme);
 /// The material of a list at a scheme index. An index outside the list (a damaged store
 /// entry) paints the first scheme; null for an empty list.
 MaterialRef schemeOf(const std::vector<MaterialRef>& list, int scheme);
+/// The same, with scheme 0 the vehicle's own body paint when it has one (see ownBodyPaint).
+MaterialRef schemeOf(const std::vector<MaterialRef>& list, int scheme, const MaterialRef& ownPaint);
+
+/// A vehicle's own body paint, which scheme 0 of every list stands for: the shared material
+/// named after the vehicle's template with " Paint" ("PlayerCar7(Clone)" and "PlayerCar7" both
+/// give "PlayerCar7 Paint", the colour the garage sells), or null when there is none. The list
+/// of the vehicles without a slot of their own is shared by all of them, so its first entry
+/// cannot be each one's own paint; a painter looks it up, once per vehicle (it builds a name).
+MaterialRef ownBodyPaint(std::string_view vehicleName);
 
 /// A loaded scheme index that a list can paint: out-of-range values are logged once, here,
 /// and read as 0.

@@ -9,6 +9,7 @@
 #include "core/paint_choice.h"
 #include "core/scene_table.h"
 #include "core/vehicle_choice.h"
+#include "paint/paint_slots.h"
 #include "platform/ads/ad_service.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -53,14 +54,6 @@ bool soundSwitchedOn() {
 void setText(const Ref<GameObject>& holder, const char* text) {
     if (GameObject* o = holder.get())
         if (Text* t = o->getComponent<Text>(); t && t->text != text) t->text = text;
-}
-
-/// The scheme at the stored index; a stored index without a material falls back to the
-/// first scheme, with a word in the log, rather than reaching past the list.
-MaterialRef scheme(const std::vector<MaterialRef>& list, int index, std::string_view slot) {
-    if (list.empty()) return nullptr;
-    index = checkedPaintScheme(slot, index, static_cast<int>(list.size()));
-    return list[static_cast<std::size_t>(index)];
 }
 
 }  // namespace
@@ -115,6 +108,7 @@ void Quelm_GamePlayHandler::onEnable() {
     });
     nearMiss_ = PlayerRunView::OnNearMiss.subscribe(*this, [](PlayerRunView&, int, int) {});
     died_ = PlayerRunView::OnPlayerDied.subscribe(*this, [this](PlayerRunView&) {
+        runOver_ = true;
         if (AudioSource* crashSound = aud.get()) crashSound->play();
         startRoutine(OnGameOver(kGameOverDelaySeconds));
     });
@@ -206,7 +200,12 @@ void Quelm_GamePlayHandler::paintPlayer() {
     };
     const Variant* variant = kVariants;
     while (variant->vehicle && name != variant->vehicle) ++variant;
-    const MaterialRef chosen = scheme(this->*variant->schemes, this->*variant->slot, variant->key);
+    // Scheme 0 is the vehicle's own body paint, in the colour bought for it in the garage, also
+    // for the vehicles that share the last row's list.
+    const std::vector<MaterialRef>& list = this->*variant->schemes;
+    if (list.empty()) return;
+    const int index = checkedPaintScheme(variant->key, this->*variant->slot, static_cast<int>(list.size()));
+    const MaterialRef chosen = paint::schemeOf(list, index, paint::ownBodyPaint(name));
     if (!chosen) return;
 
     for (GameObject* part : parts) {
@@ -244,7 +243,8 @@ void Quelm_GamePlayHandler::payMilestones(float kilometres) {
         setText(Distancetext, m.bonusText);
         setText(Distancetext1, m.caption);
         // Paid once per run: the vehicle spends many frames inside the 50-metre window, and
-        // the text promises the bonus once.
+        // the text promises the bonus once. The text shows for its three seconds from the
+        // frame it appears, however long the vehicle takes through the window.
         if (!paidMilestones_[i]) {
             paidMilestones_[i] = true;
             if (SaveStore* store = SaveStore::active()) {
@@ -252,24 +252,17 @@ void Quelm_GamePlayHandler::payMilestones(float kilometres) {
                 store->setInt(keys::currency, static_cast<std::int32_t>(
                                                   std::min<long long>(sum, std::numeric_limits<std::int32_t>::max())));
             }
+            stopRoutine(distantText_);
+            distantText_ = startRoutine(DistantText());
         }
-        showDistantText();
         return;
     }
     log::info("No worries");
 }
 
-void Quelm_GamePlayHandler::showDistantText() {
-    // Each frame in the window starts the text's three seconds again; one routine carries
-    // them, so the frames do not each make a routine of their own.
-    distantTextUntil_ = time().time + kDistantTextSeconds;
-    if (!isRunning(distantText_)) distantText_ = startRoutine(DistantText());
-}
-
 Routine Quelm_GamePlayHandler::DistantText() {
-    distantTextUntil_ = std::max(distantTextUntil_, time().time + kDistantTextSeconds);
     if (GameObject* t = Distancetext.get()) t->setActive(true);
-    while (time().time < distantTextUntil_) co_await waitSeconds(distantTextUntil_ - time().time);
+    co_await waitSeconds(kDistantTextSeconds);
     if (GameObject* t = Distancetext.get()) t->setActive(false);
 }
 
@@ -295,6 +288,10 @@ Routine Quelm_GamePlayHandler::OnGameOver(double delayTime) {
 }
 
 void Quelm_GamePlayHandler::PausedMenu() {
+    if (runOver_) {
+        log::info("The run is over: pause and resume no longer apply");
+        return;
+    }
     paused = !paused;
     if (!paused) {
         OnResumed.invoke();

@@ -91,8 +91,12 @@ public:
     Routine WaitForGameStart();
     Routine DistantText();
     Routine OnGameOver(double delayTime);
-    /// Pause button and the pause menu's resume button: pauses or resumes the run.
+    /// Pause button and the pause menu's resume button: pauses or resumes the run. Once the run
+    /// is over it does nothing: the end-of-run menu stays, with its ways to play again and to
+    /// the garage.
     void PausedMenu();
+    /// The player's run has ended (from the moment the vehicle dies).
+    bool runOver() const { return runOver_; }
     /// Loads this run scene again.
     void RestartGame();
     /// Loads the garage.
@@ -113,12 +117,11 @@ protected:
 private:
     void paintPlayer();
     void payMilestones(float kilometres);
-    void showDistantText();
 
     SubscriptionId sceneLoaded_, spawned_, nearMiss_, died_;
     std::array<bool, kMilestones.size()> paidMilestones_{};
     RoutineId distantText_;
-    double distantTextUntil_ = 0.0;
+    bool runOver_ = false;
     char crashDigits_[16] = {};
 };
 

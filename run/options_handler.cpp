@@ -45,6 +45,8 @@ void Quelm_OptionsHandler::onDisable() {
 void Quelm_OptionsHandler::paused() {
     show(pausedMenu, true);
     show(pausedButtons, true);
+    const Quelm_GamePlayHandler* g = Quelm_GamePlayHandler::Instance();
+    show(resumeButton, !(g && g->runOver()));
     if (AudioListener* listener = AudioListener::current()) listener->setPaused(true);
     engine().setTimeScale(0.f);
 }

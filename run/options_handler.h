@@ -18,6 +18,9 @@ public:
     Ref<GameObject> optionsMenu;
     /// The options panel used when the template's post-processing effects are on.
     Ref<GameObject> optionsMenu_PP;
+    /// The resume button of pausedButtons, hidden once the run is over: there is nothing to
+    /// resume, and the end-of-run menu must stay.
+    Ref<GameObject> resumeButton;
 
     void ResumeGame();
     void RestartGame();

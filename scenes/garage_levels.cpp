@@ -7,6 +7,7 @@
 #include "core/scene_table.h"
 #include "garage/level_unlock.h"
 #include "platform/engine/number_format.h"
+#include "platform/ui/graphic.h"
 #include "scenes/build_list.h"
 #include "scenes/garage_layout.h"
 
@@ -80,9 +81,11 @@ void buildLevels(GameObject& scenePage, GameObject& popups) {
                        kLevelScenes[static_cast<std::size_t>(level - 1)], "LEVEL " + n);
             // The lock covers the play button and stops its taps; the buy button sits on it.
             *locks[slot] = &ui::panel(cell, "LockLevel" + n, ui::fill(), palette::lock);
-            *buys[slot] = &menuButton(cell, "BuyLevel" + n, ui::fill(10.f), className + ".buyScene" + formatInteger(slot + 1),
-                                      column, "UNLOCK " + formatInteger(kPrices[slot]), palette::quiet)
-                               .gameObject();
+            Button& buy = menuButton(cell, "BuyLevel" + n, ui::fill(8.f), className + ".buyScene" + formatInteger(slot + 1),
+                                     column, "LEVEL " + n + "\nUNLOCK " + formatInteger(kPrices[slot]), palette::quiet);
+            // Two lines in a short cell: which level, and what it costs.
+            if (Text* label = buy.gameObject().getComponentInChildren<Text>(true)) label->fontSize = 22;
+            *buys[slot] = &buy.gameObject();
         }
     }
 }

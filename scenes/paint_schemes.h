@@ -2,6 +2,11 @@
 // The paint schemes of the bus variants: five whole materials per variant, in the order of the
 // paint slots "x" to "d" and "bomb". The run paints the player's vehicle from them
 // and the garage shows the same ones, so both reach the same shared materials by name.
+//
+// Scheme 0 is always the vehicle's own body paint (the colour bought in the garage), the shared
+// material "<template> Paint". Variant 6 is shared by every vehicle without a slot of its own,
+// so its first entry only stands in for each one's own: painters look that up by the vehicle's
+// name (paint::ownBodyPaint).
 
 #include <vector>
 

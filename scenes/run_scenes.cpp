@@ -108,6 +108,7 @@ void buildRun(Scene& scene, RunLighting lighting) {
     layout.pauseCanvas->addComponentWith<Quelm_OptionsHandler>([&](Quelm_OptionsHandler& o) {
         o.pausedMenu = layout.pausedMenu;
         o.pausedButtons = layout.pausedButtons;
+        o.resumeButton = layout.resumeButton;
         o.optionsMenu = layout.optionsMenu;
         o.optionsMenu_PP = layout.optionsMenuPP;
     });

@@ -140,7 +140,9 @@ void buildPauseMenu(GameObject& canvas, TrafficRunLayout& layout) {
 
     GameObject& buttons = ui::group(canvas, "PausedButtons", column);
     const Vec2 size{240.f, 80.f};
-    ui::button(buttons, "Resume", at(Anchor::Top, {0.f, -110.f}, size), "Quelm_OptionsHandler.ResumeGame", {}, "RESUME");
+    layout.resumeButton =
+        &ui::button(buttons, "Resume", at(Anchor::Top, {0.f, -110.f}, size), "Quelm_OptionsHandler.ResumeGame", {}, "RESUME")
+             .gameObject();
     ui::button(buttons, "Restart", at(Anchor::Top, {0.f, -210.f}, size), "Quelm_OptionsHandler.RestartGame", {},
                "RESTART");
     ui::button(buttons, "MainMenu", at(Anchor::Top, {0.f, -310.f}, size), "Quelm_OptionsHandler.MainMenu", {},

@@ -29,6 +29,7 @@ struct TrafficRunLayout {
     // (the second for builds with post-processing), all hidden until the run pauses.
     GameObject* pausedMenu = nullptr;
     GameObject* pausedButtons = nullptr;
+    GameObject* resumeButton = nullptr;  // among pausedButtons
     GameObject* optionsMenu = nullptr;
     GameObject* optionsMenuPP = nullptr;
     Button* pauseButton = nullptr;   // on the in-run display: "Quelm_GamePlayHandler.PausedMenu"

@@ -77,10 +77,16 @@ void GameObject::propagateActivation(bool parentActive) {
     }
 }
 
+void GameObject::setTag(std::string tag) {
+    tag_ = std::move(tag);
+    scene_->lookupsChanged();
+}
+
 void GameObject::collectActivationChanges(bool parentActive, std::vector<GameObject*>& changed) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    scene_->lookupsChanged();
     changed.push_back(this);
     for (GameObject* child : children_) child->collectActivationChanges(now, changed);
 }

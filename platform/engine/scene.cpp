@@ -28,6 +28,7 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::createObject(std::string name, GameObject* parent) {
+    lookupsChanged();
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& o = *owned;
     objects_.push_back(std::move(owned));
@@ -55,6 +56,7 @@ GameObject* Scene::instantiate(std::string_view templateName, Vec3 position, Qua
 }
 
 void Scene::registerComponent(Component& c) {
+    lookupsChanged();
     behaviours_.push_back(&c);
     GameObject& o = c.gameObject();
     if (authoring()) {
@@ -116,6 +118,7 @@ void Scene::destroy(GameObject& object, double delaySeconds) {
         stack.pop_back();
         o->destroyRequested_ = true;
         for (auto& c : o->components_) c->destroyRequested_ = true;
+        lookupsChanged();
         stack.insert(stack.end(), o->children_.begin(), o->children_.end());
     }
     destroyQueue_.push_back(&object);
@@ -124,10 +127,12 @@ void Scene::destroy(GameObject& object, double delaySeconds) {
 void Scene::destroy(Component& component) {
     if (component.destroyRequested_) return;
     component.destroyRequested_ = true;
+    lookupsChanged();
     componentDestroyQueue_.push_back(&component);
 }
 
 void Scene::destroyComponentNow(Component& c) {
+    lookupsChanged();
     disableComponent(c);
     routines_.stopAll(c);
     if (c.awoken_) c.onDestroy();
@@ -137,6 +142,7 @@ void Scene::destroyComponentNow(Component& c) {
 }
 
 void Scene::destroyNow(GameObject& root) {
+    lookupsChanged();
     std::vector<GameObject*> subtree{&root};
     for (std::size_t i = 0; i < subtree.size(); ++i)
         subtree.insert(subtree.end(), subtree[i]->children_.begin(), subtree[i]->children_.end());
@@ -264,9 +270,33 @@ std::vector<GameObject*> Scene::rootObjects() const {
 }
 
 GameObject* Scene::findWithTag(std::string_view tag) const {
+    for (const TagLookup& l : tagLookups_)
+        if (l.version == lookupVersion_ && l.tag == tag) return l.found;
+    GameObject* found = nullptr;
     for (const auto& o : objects_)
-        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) return o.get();
-    return nullptr;
+        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) {
+            found = o.get();
+            break;
+        }
+    TagLookup& slot = tagLookups_[nextTagLookup_++ % tagLookups_.size()];
+    slot.version = lookupVersion_;
+    slot.tag.assign(tag);
+    slot.found = found;
+    return found;
+}
+
+bool Scene::cachedLookup(std::type_index type, bool includeInactive, void*& found) const {
+    for (const TypeLookup& l : typeLookups_)
+        if (l.version == lookupVersion_ && l.type == type && l.includeInactive == includeInactive) {
+            found = l.found;
+            return true;
+        }
+    return false;
+}
+
+void Scene::rememberLookup(std::type_index type, bool includeInactive, void* found) const {
+    TypeLookup& slot = typeLookups_[nextTypeLookup_++ % typeLookups_.size()];
+    slot = {lookupVersion_, type, includeInactive, found};
 }
 
 std::vector<GameObject*> Scene::findGameObjectsWithTag(std::string_view tag) const {

@@ -3,6 +3,7 @@
 // objects by tag, name and type lives here.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,11 +67,17 @@ public:
     GameObject* find(std::string_view name) const;
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
+        // Components look for one another every frame (a needle for the player's vehicle): the
+        // answer is kept until an object or component comes, goes, activates or changes tag.
+        void* found = nullptr;
+        if (cachedLookup(typeid(T), includeInactive, found)) return static_cast<T*>(found);
+        T* result = nullptr;
         for (const auto& o : objects_) {
             if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy_)) continue;
-            if (T* t = o->getComponent<T>()) return t;
+            if ((result = o->getComponent<T>())) break;
         }
-        return nullptr;
+        rememberLookup(typeid(T), includeInactive, result);
+        return result;
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
@@ -114,9 +121,14 @@ public:
     /// Ends every object (disable, destroy hooks), as at a scene change.
     void unload();
 
+    /// Forgets every kept lookup: something that findWithTag or findObjectOfType would see differently.
+    void lookupsChanged() { ++lookupVersion_; }
+
 private:
     friend class GameObject;
     friend class Component;
+    bool cachedLookup(std::type_index type, bool includeInactive, void*& found) const;
+    void rememberLookup(std::type_index type, bool includeInactive, void* found) const;
     void registerComponent(Component& c);
     void wake(GameObject& o);
     void enableComponent(Component& c);
@@ -125,6 +137,23 @@ private:
     void destroyNow(GameObject& o);
     void destroyComponentNow(Component& c);
     void queueStart(Component& c);
+
+    std::uint64_t lookupVersion_ = 1;
+    struct TypeLookup {
+        std::uint64_t version = 0;
+        std::type_index type = typeid(void);
+        bool includeInactive = false;
+        void* found = nullptr;
+    };
+    struct TagLookup {
+        std::uint64_t version = 0;
+        std::string tag;
+        GameObject* found = nullptr;
+    };
+    mutable std::array<TypeLookup, 16> typeLookups_{};
+    mutable std::array<TagLookup, 8> tagLookups_{};
+    mutable std::size_t nextTypeLookup_ = 0;
+    mutable std::size_t nextTagLookup_ = 0;
 
     Engine* engine_;
     std::string name_;

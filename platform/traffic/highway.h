@@ -1,8 +1,10 @@
 #pragma once
 // The shape of the endless highway: a divided road along +z, the right carriageway (x > 0)
 // with the player's direction, the left one (x < 0) carrying oncoming traffic in two way.
-// Between the carriageways runs a flat painted median with nothing solid on it: the run puts a
-// vehicle back at x 0, and a bus there must clear the traffic of both inner lanes.
+// Between the carriageways runs a double line with nothing solid on it. The run puts a vehicle
+// back at x 0, astride it: in the way of both inner lanes' traffic, so the player must steer
+// off into a lane. A wide median there was a lane of its own where no traffic ever came, and
+// holding the throttle alone down it scored better than driving.
 
 #include <array>
 
@@ -13,8 +15,10 @@ inline constexpr int kLanesPerSide = 3;
 /// (two metres from its middle) just reaching the neighbour, so near misses come often but
 /// still need the player to hug the gap.
 inline constexpr float kLaneWidth = 3.f;
-/// Half the width of the median.
-inline constexpr float kMedianHalfWidth = 1.5f;
+/// Half the width of the double line: a bus (2.5 m) or a car (1.9 m) at x 0 reaches into
+/// both inner lanes, whose traffic (about 2 m wide, centred 1.8 m out) comes within 0.8 m of
+/// the middle.
+inline constexpr float kMedianHalfWidth = 0.3f;
 /// Road surface half width, and where the crash barriers stand.
 inline constexpr float kRoadHalfWidth = kMedianHalfWidth + kLanesPerSide * kLaneWidth;
 inline constexpr float kBarrierX = kRoadHalfWidth + 0.45f;

@@ -50,12 +50,9 @@ void RoadGenerator::buildPiece(GameObject& piece, int index) {
     shapes::box(piece, "Asphalt", {0.f, -0.05f, half}, {2.f * kRoadHalfWidth + 1.f, 0.1f, kPieceLength}, look.asphalt);
     shapes::box(piece, "VergeLeft", {-kRoadHalfWidth - 15.f, -0.06f, half}, {28.f, 0.1f, kPieceLength}, look.grass);
     shapes::box(piece, "VergeRight", {kRoadHalfWidth + 15.f, -0.06f, half}, {28.f, 0.1f, kPieceLength}, look.grass);
-    // The median, where vehicles are put back: paint only, nothing to hit.
+    // The double line between the carriageways, where vehicles are put back: paint only.
     shapes::box(piece, "MedianLineA", {-kMedianHalfWidth + 0.1f, 0.005f, half}, {0.15f, 0.01f, kPieceLength}, look.edge);
     shapes::box(piece, "MedianLineB", {kMedianHalfWidth - 0.1f, 0.005f, half}, {0.15f, 0.01f, kPieceLength}, look.edge);
-    for (int stripe = 0; stripe < 4; ++stripe)
-        shapes::box(piece, "MedianHatch", {0.f, 0.005f, 5.f + 10.f * static_cast<float>(stripe)},
-                    {2.f * kMedianHalfWidth - 0.4f, 0.01f, 0.5f}, look.edge, {0.f, 35.f, 0.f});
     for (int side : {-1, 1}) {
         for (int divider = 1; divider < kLanesPerSide; ++divider) {
             float x = static_cast<float>(side) * (kMedianHalfWidth + static_cast<float>(divider) * kLaneWidth);

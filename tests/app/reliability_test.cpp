@@ -211,10 +211,10 @@ std::map<std::string, std::string> onDisk(const std::filesystem::path& save, std
 
 TEST_F(GameRunTest, KilledAtRandomMomentsTheGameLosesNoCommittedProgress) {
     // A garage visit that spends and a run that earns, killed over and over on one save.
-    std::ofstream(dir / "script.txt") << "3.5 press PrivacyAccept\n4 press Garage\n5 press UpgradeCarButton\n"
-                                         "6 press UpgradeTab\n7 press BrakeUpgrade\n8 press BodyPaintTab\n"
-                                         "9 press PaintRed\n10 press ShopBack\n11 press SelectCarButton\n"
-                                         "12 press TimeAttackMode\n13 press HighwayDayButton\n126 press MainMenu\n";
+    std::ofstream(dir / "script.txt") << "3.5 tap PrivacyAccept\n4 tap Garage\n5 tap UpgradeCarButton\n"
+                                         "6 tap UpgradeTab\n7 tap BrakeUpgrade\n8 tap BodyPaintTab\n"
+                                         "9 tap PaintRed\n10 tap ShopBack\n11 tap SelectCarButton\n"
+                                         "12 tap TimeAttackMode\n13 tap HighwayDayButton\n126 tap MainMenu\n";
     std::mt19937 random(7);
     // 50 in the suite; BUSLANE_KILL_ROUNDS=1000 for the long version by hand.
     const char* asked = std::getenv("BUSLANE_KILL_ROUNDS");

@@ -14,7 +14,7 @@ namespace bl::testing {
 namespace {
 
 class ScreensTest : public GarageTest {
-  protected:
+protected:
     /// Checks the screen as it stands now, remembering which buttons were in sight.
     void check(const std::string& screen) {
         SCOPED_TRACE(engine.activeSceneName() + ": " + screen);
@@ -145,15 +145,14 @@ TEST_F(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentre) {
         check("end of the run");
         // The options page of a build with image effects is the same page under another name.
         std::vector<std::string> left = unseen();
-        std::erase_if(left,
-                      [](const std::string& p) { return p.starts_with("PauseCanvas/OptionsMenu_PP/"); });
+        std::erase_if(left, [](const std::string& p) { return p.starts_with("PauseCanvas/OptionsMenu_PP/"); });
         EXPECT_EQ(left, std::vector<std::string>{});
     }
 
     // Scenes this walk does not know yet: at least their first screen.
     for (int index = 0; index < static_cast<int>(engine.buildList().size()); ++index) {
-        if (!engine.inBuildList(index) || index == scene_table::kMainMenu ||
-            index == scene_table::kHighwayDay || index == scene_table::kHighwayNight)
+        if (!engine.inBuildList(index) || index == scene_table::kMainMenu || index == scene_table::kHighwayDay ||
+            index == scene_table::kHighwayNight)
             continue;
         SCOPED_TRACE(index);
         EXPECT_TRUE(engine.loadScene(index));

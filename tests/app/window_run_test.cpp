@@ -78,7 +78,7 @@ protected:
 };
 
 TEST_F(WindowRunTest, GarageAndHighwayDrawAPlayableGame) {
-    double garageFps = play("MainMenu", "0.5 press PrivacyAccept\n", 3.0, "garage.png", false);
+    double garageFps = play("MainMenu", "0.5 tap PrivacyAccept\n", 3.0, "garage.png", false);
     if (garageFps == 0.0) GTEST_SKIP() << "no window could be opened on this machine";
     Picture garage = load(dir / "garage.png");
     ASSERT_EQ(garage.width, 1280);

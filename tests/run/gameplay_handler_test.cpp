@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/keys.h"
+#include "paint/paint_appliers.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/game_object.h"
@@ -138,6 +139,41 @@ TEST_F(GamePlayHandlerTest, SpawnsTheStoredVehicleRollingAndPaintsItFromItsSlot)
         ASSERT_FALSE(paint.empty());
         const MaterialRef expected = (gamePlay()->*c.list)[static_cast<std::size_t>(c.scheme)];
         for (const MaterialRef& m : paint) EXPECT_EQ(m, expected);
+    }
+}
+
+TEST_F(GamePlayHandlerTest, SchemeZeroIsEachVehiclesOwnBodyPaint) {
+    // The sports car has no paint slot of its own: it shares the last row's list with any other
+    // vehicle, and still shows the paint bought for it.
+    for (const char* car : {"PlayerCar1", "PlayerCar7"}) {
+        SCOPED_TRACE(car);
+        const std::string name = std::string(car) + "(Clone)";
+        store->setInt(keys::owned(name), 1);
+        store->setInt(keys::selectedPlayerCarIndex, car == std::string("PlayerCar1") ? 0 : 6);
+        for (std::string_view slot : keys::paintSlots) store->setInt(slot, 0);
+        loadRun(0);
+        frames(1);
+        const MaterialRef own = MaterialLibrary::find(std::string(car) + " Paint");
+        ASSERT_NE(own, nullptr);
+        const Rgba built = own->color();
+        own->setColor(rgba(0.8f, 0.1f, 0.1f));  // as the garage's red leaves it
+        ASSERT_EQ(scene().findWithTag("Player")->name(), name);
+        const std::vector<MaterialRef> paint = bodyPaint();
+        ASSERT_FALSE(paint.empty());
+        for (const MaterialRef& m : paint) {
+            EXPECT_EQ(m, own);
+            EXPECT_EQ(m->color(), rgba(0.8f, 0.1f, 0.1f));
+        }
+        // The run's paint buttons: another scheme, and back to the first, which is the own paint.
+        auto* buttons = scene().findObjectOfType<ColorApplier>();
+        ASSERT_NE(buttons, nullptr);
+        buttons->Red();
+        frames(1);
+        EXPECT_NE(bodyPaint().front(), own);
+        buttons->Blue();
+        frames(1);
+        for (const MaterialRef& m : bodyPaint()) EXPECT_EQ(m, own);
+        own->setColor(built);
     }
 }
 
@@ -282,21 +318,31 @@ TEST_F(GamePlayHandlerTest, CrashCountIsShownEveryFrame) {
     EXPECT_EQ(text("Crashes"), "3");
 }
 
-TEST_F(GamePlayHandlerTest, AMilestonePaysOnceWhileItsTextShowsForTheWholeWindow) {
+TEST_F(GamePlayHandlerTest, AMilestonePaysOnceAndItsTextShowsThreeSecondsFromWhenItAppears) {
     store->setInt(keys::currency, 1000);
     LogCapture log;
     loadRun(0);
     untilStarted();
     Quelm_PlayerHandler& p = *player();
-    // Hold the distance at 0.52 km: the texts show, the bonus comes once.
-    for (int i = 0; i < 30; ++i) {
-        p.distance = 0.52f;
-        drive(60.f, 1);
-        p.distance = 0.52f;
-    }
+    // Crawling through the window, 4 seconds in it: the bonus comes once, and the text goes
+    // three seconds after it appeared, not three seconds after the window.
+    auto inWindow = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            p.distance = 0.52f;
+            drive(60.f, 1);
+            p.distance = 0.52f;
+        }
+    };
+    inWindow(1);
+    EXPECT_TRUE(shown("Distancetext"));
+    inWindow(148);
     EXPECT_EQ(text("Distancetext"), "      +20");
     EXPECT_EQ(text("Distancetext1"), "500 Meters Crossed");
-    EXPECT_TRUE(shown("Distancetext"));
+    EXPECT_TRUE(shown("Distancetext")) << "2.98 seconds up";
+    inWindow(2);
+    EXPECT_FALSE(shown("Distancetext")) << "3 seconds up, though still in the window";
+    inWindow(49);
+    EXPECT_FALSE(shown("Distancetext"));
     EXPECT_EQ(stored(keys::currency), 1020);
     EXPECT_TRUE(gamePlay()->milestonePaid(0));
     log.clear();
@@ -304,11 +350,6 @@ TEST_F(GamePlayHandlerTest, AMilestonePaysOnceWhileItsTextShowsForTheWholeWindow
     frames(1);
     EXPECT_EQ(stored(keys::currency), 1020);
     EXPECT_TRUE(log.contains("No worries", LogLevel::Info));
-    // Three seconds after the window the text goes.
-    frames(140);
-    EXPECT_TRUE(shown("Distancetext"));
-    frames(20);
-    EXPECT_FALSE(shown("Distancetext"));
 }
 
 TEST_F(GamePlayHandlerTest, DrivingPastTheFirstTwoMilestonesPaysFiftyInAll) {
@@ -358,6 +399,40 @@ TEST_F(GamePlayHandlerTest, GameOverWaitsARealSecondThenPausesAndKeepsTheBestSco
                                                        "show interstitial"}));
         EXPECT_FALSE(store->hasKey(keys::bestScoreOneWay));
     }
+}
+
+TEST_F(GamePlayHandlerTest, AfterTheRunResumeNeverHidesTheEndOfRunMenu) {
+    loadRun(0);
+    untilStarted();
+    player()->OnGameOver();
+    frames(55);
+    ASSERT_TRUE(shown("PausedMenu"));
+    EXPECT_FALSE(shown("Resume")) << "nothing to resume";
+    // The resume path, by the pause menu and by the pause key, any number of times.
+    auto* options = scene().findObjectOfType<Quelm_OptionsHandler>();
+    for (int i = 0; i < 3; ++i) {
+        options->ResumeGame();
+        gamePlay()->PausedMenu();
+        frames(1);
+    }
+    EXPECT_TRUE(shown("PausedMenu"));
+    EXPECT_TRUE(shown("PausedButtons"));
+    EXPECT_TRUE(shown("ResultsPanel"));
+    EXPECT_EQ(engine.time().timeScale, 0.f);
+    EXPECT_FALSE(gamePlay()->paused);
+    // Play again, or back to the garage: both a tap away.
+    EXPECT_TRUE(tap("PauseCanvas/PausedButtons/Restart"));
+    frames(1);
+    EXPECT_EQ(engine.activeSceneIndex(), kDayScene);
+    untilStarted();
+    EXPECT_TRUE(tap("GameplayCanvas/Pause"));
+    EXPECT_TRUE(shown("Resume")) << "a new run can be paused and resumed again";
+    EXPECT_TRUE(tap("PauseCanvas/PausedButtons/Resume"));
+    player()->OnGameOver();
+    frames(55);
+    EXPECT_TRUE(tap("PauseCanvas/PausedButtons/MainMenu"));
+    frames(1);
+    EXPECT_EQ(engine.activeSceneIndex(), 1);
 }
 
 TEST_F(GamePlayHandlerTest, TheFifthChoiceKeepsTheBestScoreOfTheAuthoredMode) {

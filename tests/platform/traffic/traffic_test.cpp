@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/physics/colliders.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/store/save_store.h"
@@ -77,10 +78,19 @@ TEST_F(TrafficTest, ADriveOfAMinuteMeetsTrafficInEveryLaneOnRoadThatNeverEnds) {
         s.createObject("GamePlay").addComponent<StandInGamePlay>()->numbers.mode = RunMode::TwoWay;
         s.createObject("Road").addComponent<RoadGenerator>();
         spawner = s.createObject("Traffic").addComponent<TrafficSpawner>();
-        // A real bus on its wheels, down the median where no traffic drives.
+        // A real bus on its wheels, down the middle line. It would meet the inner lanes'
+        // traffic there; this drive is about the road and the pool, so it passes through.
         player = s.instantiate("PlayerCar1", {0.f, 1.f, 0.f}, identityRotation());
         player->addComponent<Cruise>();
     });
+    const int playerLayer = player->layer();
+    const bool contacts = CollisionLayers::collides(playerLayer, kTrafficLayer);
+    CollisionLayers::setCollides(playerLayer, kTrafficLayer, false);
+    struct Restore {
+        int layer;
+        bool on;
+        ~Restore() { CollisionLayers::setCollides(layer, kTrafficLayer, on); }
+    } restore{playerLayer, contacts};
     engine.runFrame(1.0 / 60);
     const std::size_t pool = spawner->cars().size();
     ASSERT_EQ(pool, static_cast<std::size_t>(spawner->poolSize));
@@ -98,7 +108,7 @@ TEST_F(TrafficTest, ADriveOfAMinuteMeetsTrafficInEveryLaneOnRoadThatNeverEnds) {
             if (ref->direction() < 0) oncomingSeen = true;
         }
         ASSERT_GT(at.y, 0.f) << "the vehicle fell through the road at z " << at.z;
-        ASSERT_LT(std::abs(at.x), 1.f) << "the vehicle left the median at z " << at.z;
+        ASSERT_LT(std::abs(at.x), 1.f) << "the vehicle left the middle line at z " << at.z;
         if (frame % 30 == 0) {
             RaycastHit hit;
             ASSERT_TRUE(physics.raycast(at, -kUp, hit, 5.f)) << "no road under the vehicle at z " << at.z;
