@@ -238,6 +238,7 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
     loop.window.title = "Buslane";
     loop.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     loop.adOverlay = scenes::advertOverlay();
+    loop.adOverlay.visible = options.advertPlaceholders;
     if (options.screenshotPath) {
         loop.screenshotPath = options.screenshotPath->string();
         loop.screenshotAt = options.screenshotAt;

@@ -91,6 +91,10 @@ ParsedOptions parse(std::vector<std::string> args) {
     cli.add_option("--screenshot-at", o.screenshotAt, "When to take the screenshot, seconds into the run (default 3)")
         ->check(positiveNumber);
     cli.add_option("--report", o.reportPath, "Write a JSON report of the run to PATH at the end ('-': standard output)");
+    std::string ads = "none";
+    cli.add_option("--ads", ads, "Adverts in a window: 'none' (default, as a desktop has no advert network) or "
+                                 "'placeholder' (marked boxes where a phone would show them)")
+        ->check(CLI::IsMember({"none", "placeholder"}));
     std::string inUse = "exit";
     cli.add_option("--if-save-in-use", inUse,
                    "When another copy of the game holds the save: 'exit' (default) or 'play' without saving")
@@ -111,6 +115,7 @@ ParsedOptions parse(std::vector<std::string> args) {
         return result;
     }
     o.playWhenSaveInUse = inUse == "play";
+    o.advertPlaceholders = ads == "placeholder";
     if (auto problem = checkTogether(o)) {
         result.exitCode = 2;
         result.message = "buslane: " + *problem + "\nRun with --help for the options.";

@@ -31,6 +31,9 @@ struct Options {
     /// A PNG of the frame drawn at screenshotAt seconds of run time (windowed runs).
     std::optional<std::filesystem::path> screenshotPath;
     double screenshotAt = 3.0;
+    /// Draw the advert placeholders in a window (for checking layouts); by default a desktop
+    /// draws nothing where adverts would be.
+    bool advertPlaceholders = false;
     /// What to do when another copy of the game holds the save: end at once (the default), or
     /// play on with its progress shown and nothing saved.
     bool playWhenSaveInUse = false;
