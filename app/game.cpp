@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 #include <csignal>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include "app/lap_race_record.h"
 #include "app/monkey.h"
 #include "app/run_record.h"
 #include "app/run_report.h"
@@ -39,6 +41,7 @@
 #include "platform/window/windowed_loop.h"
 #include "scenes/advert_overlay.h"
 #include "scenes/build_list.h"
+#include "scenes/music.h"
 
 namespace bl::app {
 namespace {
@@ -183,9 +186,20 @@ std::unique_ptr<SaveStore> openStore(Engine& engine, const Options& options) {
 void listButtonsOnLoad(Engine& engine) {
     engine.sceneLoaded.subscribe([](Scene& scene) {
         std::printf("scene %d %s\n", scene.buildIndex(), scene.name().c_str());
-        if (UiSystem* ui = scene.findSystem<UiSystem>())
-            for (const std::string& line : ui->describeButtons())
-                if (line.find("  active  ") != std::string::npos) std::printf("  %s\n", line.c_str());
+        UiSystem* ui = scene.findSystem<UiSystem>();
+        if (!ui) return;
+        // The buttons on screen now first; then those of screens that show later (a pause
+        // menu, a race's results), which a script presses once they are up.
+        const std::vector<std::string> lines = ui->describeButtons();
+        for (const std::string& line : lines)
+            if (line.find("  active  ") != std::string::npos) std::printf("  %s\n", line.c_str());
+        bool heading = false;
+        for (const std::string& line : lines) {
+            if (line.find("  active  ") != std::string::npos) continue;
+            if (!heading) std::printf("  on screens shown later:\n");
+            heading = true;
+            std::printf("    %s\n", line.c_str());
+        }
     });
 }
 
@@ -214,6 +228,12 @@ void playWithoutScreen(Engine& engine, const Options& options, FramePlan& plan) 
 /// and the loop's exit status.
 int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, std::int64_t& frames) {
     engine.addService<PlayerDriving>();
+    // The music is made while the window opens and the title shows, not when it first plays.
+    std::jthread warmUp([] {
+        for (bool run : {false, true})
+            for (const AudioClipRef& track : music::tracks(run))
+                if (track) track->samples();
+    });
     window::LoopOptions loop;
     loop.window.title = "Buslane";
     loop.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -344,6 +364,7 @@ int runGame(const Options& options) {
     if (options.autopilot) addAutopilot(engine);
     if (options.monkeySeed) engine.addService<Monkey>(*options.monkeySeed);
     RunRecorder& recorder = engine.addService<RunRecorder>(engine);
+    LapRaceRecorder& lapRaces = engine.addService<LapRaceRecorder>();
     if (options.listButtons) listButtonsOnLoad(engine);
 
     FramePlan plan;
@@ -371,6 +392,7 @@ int runGame(const Options& options) {
     int signal = 0;
     if (plan.headless) signal = runHeadless(engine, plan, frames);
     recorder.finish(engine);
+    lapRaces.finish(engine);
     std::string saveProblem;
     if (store->persistent() && !store->flushWithRetry())
         saveProblem = fmt::format("{} changes could not be written to {} (see the log)", store->pendingCount(),
@@ -387,6 +409,7 @@ int runGame(const Options& options) {
     in.options = &options;
     in.engine = &engine;
     in.recorder = &recorder;
+    in.lapRaces = &lapRaces;
     in.script = script;
     in.adverts = adverts.described();
     in.webRequests = network.described();

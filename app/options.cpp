@@ -82,7 +82,8 @@ ParsedOptions parse(std::vector<std::string> args) {
     cli.add_option("--seed", o.seed, "Seed of every random choice of the game (default 1)")->check(wholeNumber);
     cli.add_flag("--list-scenes", o.listScenes, "Print the build list, one 'INDEX NAME' a line, and exit");
     cli.add_flag("--list-buttons", o.listButtons,
-                 "Print the active buttons of each scene as it loads, with their bound operations");
+                 "Print the buttons of each scene as it loads, with their bound operations: those on "
+                 "screen, then those of screens shown later");
     cli.add_flag("--autopilot", o.autopilot, "Let the built-in driver drive the player's vehicle");
     cli.add_option("--script", o.scriptPath, "A file of timed actions, 'TIME VERB ARGS' a line")
         ->check(CLI::ExistingFile);

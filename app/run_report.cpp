@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/lap_race_record.h"
 #include "app/run_record.h"
 #include "app/script_runner.h"
 #include "core/keys.h"
@@ -200,6 +201,16 @@ std::string buildReport(const ReportInputs& in) {
     report["saved"] = in.saveProblem.empty();
     if (!in.saveProblem.empty()) report["saveProblem"] = in.saveProblem;
     report["trafficRuns"] = std::move(runs);
+    // The lap scene's race goes by its own rules, outside the race kit: its entry comes from the
+    // lap-race hook.
+    if (in.lapRaces)
+        for (const LapRaceRecord& r : in.lapRaces->races())
+            races.push_back({{"scene", r.scene},
+                             {"type", "lap"},
+                             {"laps", r.laps},
+                             {"winner", r.winner.empty() ? Json(nullptr) : Json(r.winner)},
+                             {"decidedAt", r.decidedAt ? number(*r.decidedAt) : Json(nullptr)},
+                             {"playerTime", r.playerTime ? number(*r.playerTime) : Json(nullptr)}});
     report["races"] = std::move(races);
     return report.dump(2) + "\n";
 }
@@ -224,6 +235,10 @@ std::string summarize(const ReportInputs& in) {
             out += ".\n";
         }
     }
+    if (in.lapRaces)
+        for (const LapRaceRecord& r : in.lapRaces->races())
+            out += fmt::format("{} (lap race): {} laps, {}.\n", r.scene, r.laps,
+                               r.winner.empty() ? std::string("undecided") : "won by " + r.winner);
     if (in.store) out += fmt::format("Money in the garage: {}.\n", in.store->getInt(keys::currency));
     if (!in.saveProblem.empty()) out += fmt::format("Progress was NOT saved: {}.\n", in.saveProblem);
     return out;

@@ -14,6 +14,7 @@ class SaveStore;
 
 namespace bl::app {
 
+class LapRaceRecorder;
 class RunRecorder;
 class ScriptRunner;
 
@@ -21,6 +22,7 @@ struct ReportInputs {
     const Options* options = nullptr;
     const Engine* engine = nullptr;
     const RunRecorder* recorder = nullptr;
+    const LapRaceRecorder* lapRaces = nullptr;
     const ScriptRunner* script = nullptr;  // null without --script
     std::vector<std::string> adverts;
     /// The web requests and how each ended.

@@ -25,6 +25,7 @@ constexpr Builder kBuilders[] = {
     {scene_table::kBusShowroom, buildBusShowroom},
     {scene_table::kOvalCircuit, buildOvalCircuit},
     {scene_table::kHairpinKnockout, buildHairpinKnockout},
+    {scene_table::kLapRace, buildLapRace},
     {scene_table::kHillsTimeTrial, buildHillsTimeTrial},
     {scene_table::kOvalSpeedTrap, buildOvalSpeedTrap},
     {scene_table::kHillsCheckpoints, buildHillsCheckpoints},

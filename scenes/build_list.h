@@ -21,5 +21,6 @@ void buildMainMenu(Scene& scene);   // garage_scene.cpp
 void buildHighwayDay(Scene& scene);    // run_scenes.cpp
 void buildHighwayNight(Scene& scene);  // run_scenes.cpp
 void buildBusShowroom(Scene& scene);   // bus_showroom.cpp
+void buildLapRace(Scene& scene);       // lap_scene.cpp
 
 }  // namespace bl::scenes

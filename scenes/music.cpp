@@ -11,7 +11,7 @@ namespace {
 
 using namespace synth;
 
-AudioClipRef makeMusic(const char* name, double bpm, const std::array<Chord, 4>& chords, bool driving) {
+std::vector<float> synthesise(double bpm, const std::array<Chord, 4>& chords, bool driving) {
     const double beat = 60.0 / bpm, bar = 4.0 * beat;
     const std::size_t n = frames(4.0 * bar);
     std::vector<float> s(n, 0.f);
@@ -40,7 +40,15 @@ AudioClipRef makeMusic(const char* name, double bpm, const std::array<Chord, 4>&
     // The loop ends as it starts: the last notes' tails are cut short, never folded over.
     edges(s, 0.003);
     normalize(s, 0.6f);
-    return AudioClip::make(name, std::move(s), kRate);
+    return s;
+}
+
+// Four bars of music take a tenth of a second to make: made when first played (or by the
+// window's warm-up), never on the start path.
+AudioClipRef makeMusic(const char* name, double bpm, const std::array<Chord, 4>& chords, bool driving) {
+    const double bar = 4.0 * 60.0 / bpm;
+    return AudioClip::lazy(name, static_cast<std::int64_t>(frames(4.0 * bar)), kRate,
+                           [=] { return synthesise(bpm, chords, driving); });
 }
 
 }  // namespace

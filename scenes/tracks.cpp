@@ -355,10 +355,10 @@ void buildLamps(Scene& scene, GameObject& root, const Track& track, const Palett
             auto* light = bulb.addComponent<Light>(LightType::Point, rgba(1.f, 0.88f, 0.65f), 2.6f);
             light->range = 30.f;
             const float onRoad = side * (out - reach - 1.f);
-            GameObject& pool = besideTrack(scene, root, "LampPool", track.at(d), onRoad);
-            const TrackPoint q = track.at(d);
-            pool.transform().setPositionAndRotation(q.position + q.right * onRoad + q.up * 0.04f,
-                                                    lookRotation(q.forward, q.up));
+            // A glowing disc lying on the (possibly banked) road under the lamp.
+            GameObject& pool = scene.createObject("LampPool", &root);
+            pool.transform().setPositionAndRotation(p.position + p.right * onRoad + p.up * 0.04f,
+                                                    lookRotation(p.forward, p.up));
             auto* r = pool.addComponent<MeshRenderer>(meshes::cylinder(), look.pool);
             r->castShadows = false;
             pool.transform().setLocalScale({13.f, 0.01f, 13.f});

@@ -52,6 +52,21 @@ AudioClipRef AudioClip::make(std::string name, std::vector<float> samples, int s
     return std::make_shared<const AudioClip>(std::move(name), std::move(samples), sampleRate, channels);
 }
 
+AudioClipRef AudioClip::lazy(std::string name, std::int64_t frames, int sampleRate,
+                             std::function<std::vector<float>()> maker) {
+    auto clip = std::make_shared<AudioClip>(std::move(name), std::vector<float>{}, sampleRate, 1);
+    clip->frames_ = std::max<std::int64_t>(0, frames);
+    clip->length_ = static_cast<double>(clip->frames_) / clip->sampleRate_;
+    clip->maker_ = std::move(maker);
+    clip->made_ = std::make_unique<std::once_flag>();
+    return clip;
+}
+
+void AudioClip::makeNow() const {
+    samples_ = maker_();
+    samples_.resize(static_cast<std::size_t>(frames_));
+}
+
 AudioClipRef AudioClip::tone(std::string name, float frequencyHz, double seconds, float amplitude,
                              int sampleRate) {
     sampleRate = checkedRate(sampleRate);

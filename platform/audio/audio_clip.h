@@ -5,6 +5,8 @@
 // horn, crash noise) until recorded sounds are shipped.
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +21,11 @@ public:
     AudioClip(std::string name, std::vector<float> samples, int sampleRate = 44100, int channels = 1);
 
     const std::string& name() const { return name_; }
-    const std::vector<float>& samples() const { return samples_; }
+    /// The samples; a lazy clip makes them here the first time (any thread may ask first).
+    const std::vector<float>& samples() const {
+        if (maker_) std::call_once(*made_, [this] { makeNow(); });
+        return samples_;
+    }
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
     /// Sample frames (one sample per channel each).
@@ -29,6 +35,11 @@ public:
 
     static AudioClipRef make(std::string name, std::vector<float> samples, int sampleRate = 44100,
                              int channels = 1);
+    /// A mono clip of `frames` frames whose samples are made by `maker` the first time they are
+    /// read: long music made in code costs nothing in a run that never plays it (headless) and
+    /// can be made off the start path. The maker's result is cut or padded to `frames`.
+    static AudioClipRef lazy(std::string name, std::int64_t frames, int sampleRate,
+                             std::function<std::vector<float>()> maker);
 
     // Generators. Lengths are seconds; amplitude is 0 to 1.
     static AudioClipRef tone(std::string name, float frequencyHz, double seconds, float amplitude = 0.5f,
@@ -41,8 +52,12 @@ public:
     static AudioClipRef silence(std::string name, double seconds, int sampleRate = 22050);
 
 private:
+    void makeNow() const;
+
     std::string name_;
-    std::vector<float> samples_;
+    mutable std::vector<float> samples_;
+    std::function<std::vector<float>()> maker_;
+    std::unique_ptr<std::once_flag> made_;
     int sampleRate_;
     int channels_;
     std::int64_t frames_;

@@ -267,8 +267,12 @@ void RaceDriver::drive(float dt) {
                 const float floor = rightBehind && std::abs(apart) < kTouching - 0.6f ? 0.f : kCrawl;
                 followSpeed = std::min(followSpeed, std::max(floor, theirForward - (rightBehind ? 1.5f : 0.f)));
             }
-        } else if (std::abs(apart) < kSideClearance) {
-            // Alongside: each keeps its side and leaves the other room.
+        } else if (std::abs(apart) >= kSideClearance) {
+            // Alongside with room between us: hold our lane rather than let the line pull us
+            // across into them (a pass half made is not given up at the next corner).
+            if (std::abs(apart) < kSideClearance + 3.f && (lineAtAim - lateral) * apart > 0.f) consider(lateral);
+        } else {
+            // Alongside and close: each keeps its side and leaves the other room.
             consider(theirLateral + (apart > 0.f ? -kSideClearance : kSideClearance));
             // Nose to their flank: ease off rather than turn into them.
             if (gap > 1.f && std::abs(apart) < kTouching)

@@ -21,7 +21,11 @@ Transform* TrafficSpawner::followed() {
 }
 
 void TrafficSpawner::start() {
-    if (auto* run = scene().findObjectOfType<GamePlayView>()) twoWay = run->readout().mode == RunMode::TwoWay;
+    bool night = false;
+    if (auto* run = scene().findObjectOfType<GamePlayView>()) {
+        twoWay = run->readout().mode == RunMode::TwoWay;
+        night = run->readout().dayOrNight == RunLighting::Night;
+    }
     if (carTemplates.empty() || poolSize <= 0) return;
     cars_.reserve(static_cast<std::size_t>(poolSize));
     for (int i = 0; i < poolSize; ++i) {
@@ -35,6 +39,7 @@ void TrafficSpawner::start() {
             continue;
         }
         car->spawner_ = this;
+        car->setNight(night);
         cars_.push_back(Ref<TrafficCar>(car));
     }
     Transform* t = followed();
@@ -47,7 +52,25 @@ bool TrafficSpawner::laneFree(int lane, float z, const TrafficCar* except) const
     for (const auto& ref : cars_) {
         const TrafficCar* other = ref.get();
         if (!other || other == except) continue;
-        if ((other->lane() == lane || other->targetLane() == lane) && std::abs(other->z() - z) < minimumGap) return false;
+        if (other->lane() != lane && other->targetLane() != lane) continue;
+        // Centre to centre, and never less than the two footprints with room to brake between.
+        const float room = except ? 0.5f * (except->length + other->length) + 6.f : 0.f;
+        if (std::abs(other->z() - z) < std::max(minimumGap, room)) return false;
+    }
+    return true;
+}
+
+bool TrafficSpawner::roomToMoveInto(const TrafficCar& car, int lane) const {
+    for (const auto& ref : cars_) {
+        const TrafficCar* other = ref.get();
+        if (!other || other == &car) continue;
+        if (other->lane() != lane && other->targetLane() != lane) continue;
+        const float ahead = (other->z() - car.z()) * static_cast<float>(car.direction());
+        const float gap = std::abs(ahead) - 0.5f * (car.length + other->length);
+        // In front: room to brake behind it. Behind: room for it while the move takes.
+        float needed = 6.f;
+        if (ahead < 0.f) needed += std::max(0.f, other->currentSpeed() - car.currentSpeed()) * car.laneChangeTime;
+        if (gap < needed) return false;
     }
     return true;
 }
@@ -113,7 +136,8 @@ const TrafficCar* TrafficSpawner::carAhead(const TrafficCar& car) const {
     for (const auto& ref : cars_) {
         const TrafficCar* other = ref.get();
         if (!other || other == &car || other->direction() != car.direction()) continue;
-        if (other->lane() != car.lane() && other->targetLane() != car.lane() && other->lane() != car.targetLane())
+        if (other->lane() != car.lane() && other->targetLane() != car.lane() && other->lane() != car.targetLane() &&
+            other->targetLane() != car.targetLane())
             continue;
         float gap = (other->z() - car.z()) * static_cast<float>(car.direction());
         if (gap > 0.f && gap < bestGap) {

@@ -26,6 +26,13 @@ protected:
         list[scene_table::kLapRace].reserved = false;
         engine.setBuildList(std::move(list));
     }
+    /// A build list whose lap race is a reserved slot again, as before it was written.
+    void withoutLapRaceScene() {
+        std::vector<SceneDefinition> list = scenes::buildList();
+        list[scene_table::kLapRace].reserved = true;
+        list[scene_table::kLapRace].build = {};
+        engine.setBuildList(std::move(list));
+    }
     std::vector<std::string> openPanels() {
         std::vector<std::string> open;
         for (const char* p : {"OptionsMenu", "OptionsMenuPP", "CarSelectionMenu", "ModeSelectionMenu",
@@ -155,6 +162,7 @@ TEST_F(MenuFlowTest, ADifficultyCostsItsFeeAndStartsTheLapRace) {
 }
 
 TEST_F(MenuFlowTest, NoFeeIsTakenWhileThereIsNoLapRaceToLoad) {
+    withoutLapRaceScene();
     store->setInt(keys::currency, 5000);
     openAccepted();
     LogCapture log;

@@ -20,7 +20,7 @@ namespace {
 // A race scene with its seven set-ups and seven camera objects; set-ups 2 and 5 (indexes 1 and
 // 4) and no camera are authored active, so a switch that does nothing shows.
 class RaceCarSelection : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         log::setEcho(false);
         store = SaveStore::open(dir / "save.db");
@@ -43,8 +43,7 @@ class RaceCarSelection : public ::testing::Test {
             for (int i = 0; i < 7; ++i) *fields[i] = setups[static_cast<std::size_t>(i)];
         });
         s.createObject("Display").addComponentWith<Mydisplaymanager>([&](Mydisplaymanager& d) {
-            for (int i = 0; i < 7; ++i)
-                d.minicams[static_cast<std::size_t>(i)] = cams[static_cast<std::size_t>(i)];
+            for (int i = 0; i < 7; ++i) d.minicams[static_cast<std::size_t>(i)] = cams[static_cast<std::size_t>(i)];
         });
     }
 

@@ -1,0 +1,345 @@
+#include "scenes/lap_scene.h"
+
+#include <string>
+
+#include "audio/screens.h"
+#include "core/keys.h"
+#include "garage/mod_applier.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/scene.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/racekit/race_driver.h"
+#include "platform/racekit/track.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/store/save_store.h"
+#include "platform/traffic/touch_driving.h"
+#include "platform/ui/ui_authoring.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "race/lap_finish.h"
+#include "race/lap_race.h"
+#include "race/lap_start.h"
+#include "race/lap_timer.h"
+#include "scenes/build_list.h"
+#include "scenes/player_vehicles.h"
+#include "scenes/tracks.h"
+
+namespace bl::scenes {
+namespace {
+
+using ui::Anchor;
+using ui::at;
+
+constexpr int kVehicles = StartRace::kVehicles;
+/// A staggered grid: the pole this far past the line, each slot this much further back, the
+/// columns either side of the centre line, metres. A bus is 11 m long: two slots apart in one
+/// column leaves room to brake when the one ahead is slow away.
+constexpr float kPole = 48.f;
+constexpr float kSlotGap = 12.f;
+constexpr float kColumn = 3.5f;
+/// The player's slot: last, as the challenger.
+constexpr int kPlayerSlot = 3;
+
+const char* const kOpponentTags[3] = {"NPC01", "NPC02", "NPC03"};
+const Rgba kOpponentPaint[3] = {rgba(0.15f, 0.45f, 0.9f), rgba(0.85f, 0.15f, 0.2f), rgba(0.2f, 0.75f, 0.35f)};
+
+MaterialRef material(const std::string& name, Rgba color) { return MaterialLibrary::shared(name, color); }
+
+/// A trigger volume across the road at d metres along the lap, tall enough to reach every
+/// vehicle's body and clear of the road, which would otherwise be the first thing to cross it.
+GameObject& lineTrigger(Scene& scene, const racekit::Track& track, const char* name, float d) {
+    const racekit::TrackPoint p = track.at(d);
+    GameObject& o = scene.createObject(name);
+    o.transform().setPositionAndRotation(p.position + p.up * 2.3f, lookRotation(p.forward, p.up));
+    o.addComponent<BoxCollider>(Vec3(p.width + 4.f, 4.f, 1.5f))->setTrigger(true);
+    return o;
+}
+
+/// Grid slot i (0 the pole) past the start/finish line, so that the third crossing ends the
+/// third lap.
+racekit::TrackPose gridSlot(const racekit::Track& track, int i) {
+    const racekit::TrackPoint p = track.at(kPole - kSlotGap * static_cast<float>(i));
+    const float column = i % 2 == 0 ? -kColumn : kColumn;
+    return {p.position + p.right * column, lookRotation(p.forward, p.up)};
+}
+
+/// The driving camera behind and above the vehicle, and the finish camera ahead of it looking
+/// back, both children of the vehicle.
+void addCameras(GameObject& vehicle, GameObject*& driving, GameObject*& finish) {
+    Scene& scene = vehicle.scene();
+    GameObject& cam = scene.createObject("CarCamera", &vehicle);
+    cam.setTag("MainCamera");
+    cam.transform().setLocalPosition({0.f, 6.f, -17.f});
+    cam.transform().setLocalEulerAngles({13.f, 0.f, 0.f});
+    cam.addComponentWith<Camera>([](Camera& c) {
+        c.backgroundColor = rgba(0.55f, 0.72f, 0.9f);
+        c.farClipPlane = 900.f;
+    });
+    GameObject& fin = scene.createObject("FinishCamera", &vehicle);
+    fin.setTag("MainCamera");
+    const Vec3 eye{6.f, 3.f, 12.f};
+    fin.transform().setLocalPosition(eye);
+    fin.transform().setLocalRotation(lookRotation(glm::normalize(Vec3(0.f, 1.f, 0.f) - eye)));
+    fin.addComponentWith<Camera>([](Camera& c) {
+        c.backgroundColor = rgba(0.55f, 0.72f, 0.9f);
+        c.farClipPlane = 900.f;
+    });
+    fin.setActive(false);
+    driving = &cam;
+    finish = &fin;
+}
+
+/// An opponent: the chosen vehicle's kind, in its own paint, tagged as its opponent. Only its
+/// body carries the tag, so each crossing of the opponents' line is counted once.
+racekit::RaceDriver* buildOpponent(Scene& scene, const racekit::Track& track, int number,
+                                   const std::string& templateName, const racekit::TrackPose& slot, float lift) {
+    GameObject* o = scene.instantiate(templateName, slot.position + Vec3(0.f, lift, 0.f), slot.rotation);
+    if (!o) return nullptr;
+    const char* tag = kOpponentTags[number];
+    o->setName(std::string("Opponent") + std::to_string(number + 1));
+    o->setTag(tag);
+    // The player's garage upgrades and paint are the player's own.
+    if (auto* applier = o->getComponent<Quelm_ModApplier>()) applier->setEnabled(false);
+    const MaterialRef paint = material(std::string(tag) + " Paint", kOpponentPaint[number]);
+    for (MeshRenderer* r : o->getComponentsInChildren<MeshRenderer>(true)) {
+        GameObject& part = r->gameObject();
+        if (!part.compareTag("Hi")) continue;
+        part.setTag(part.name() == "Body" ? tag : "Untagged");
+        r->setSharedMaterial(paint);
+    }
+    // Its own input from the start: the player's keys are not its business.
+    if (auto* controller = o->getComponent<VehicleController>()) {
+        VehicleInput wait;
+        wait.handbrake = true;
+        controller->setInput(wait);
+    }
+    return o->addComponentWith<racekit::RaceDriver>([&](racekit::RaceDriver& d) { d.track = &track; });
+}
+
+}  // namespace
+
+void buildLapRace(Scene& scene, const racekit::Track& track) {
+    GameObject& startCube = lineTrigger(scene, track, "StartFinishTrigger", 0.f);
+    GameObject& halfWay = lineTrigger(scene, track, "HalfLapTrigger", 0.5f * track.length());
+    GameObject& opponentsLine = lineTrigger(scene, track, "OpponentsFinishTrigger", 0.f);
+
+    // ---- the vehicles ----
+    const SaveStore* store = SaveStore::active();
+    const int stored = store ? store->getInt(keys::selectedPlayerCarIndex) : 0;
+    const auto& catalogue = playerVehicles();
+    const int kind = stored >= 0 && stored < kVehicles ? stored : 0;
+
+    std::array<GameObject*, kVehicles> vehicles{}, driveCams{}, finishCams{};
+    const racekit::TrackPose playerSlot = gridSlot(track, kPlayerSlot);
+    for (int i = 0; i < kVehicles; ++i) {
+        const PlayerVehicleInfo& info = catalogue[static_cast<std::size_t>(i)];
+        GameObject* v = scene.instantiate(
+            info.templateName, playerSlot.position + Vec3(0.f, info.rideHeight + 0.1f, 0.f), playerSlot.rotation);
+        if (!v) continue;
+        addCameras(*v, driveCams[static_cast<std::size_t>(i)], finishCams[static_cast<std::size_t>(i)]);
+        v->setActive(false);
+        vehicles[static_cast<std::size_t>(i)] = v;
+    }
+    const std::string& opponentKind = catalogue[static_cast<std::size_t>(kind)].templateName;
+    const racekit::TrackPose slots[3] = {gridSlot(track, 0), gridSlot(track, 1), gridSlot(track, 2)};
+    const float lift = catalogue[static_cast<std::size_t>(kind)].rideHeight + 0.1f;
+    std::array<racekit::RaceDriver*, 3> opponents{};
+    for (int i = 0; i < 3; ++i)
+        opponents[static_cast<std::size_t>(i)] = buildOpponent(scene, track, i, opponentKind, slots[i], lift);
+
+    // ---- the race screen (canvas1) ----
+    GameObject& hud = ui::canvas(scene, "RaceCanvas", 0);
+    GameObject& lapBox =
+        ui::panel(hud, "LapBox", at(Anchor::TopLeft, {20.f, -20.f}, {220.f, 90.f}), rgba(0.f, 0.f, 0.f, 0.45f));
+    ui::text(lapBox, "Caption", at(Anchor::Top, {0.f, -4.f}, {200.f, 26.f}), "LAPS DONE", 20, rgba(0.8f, 0.85f, 0.9f));
+    Text& lapCount = ui::text(lapBox, "LapCount", at(Anchor::Bottom, {-30.f, 6.f}, {70.f, 54.f}), "0", 44,
+                              colors::white, TextAnchor::MiddleRight);
+    ui::text(lapBox, "OfLaps", at(Anchor::Bottom, {40.f, 6.f}, {70.f, 54.f}), "/ 3", 30, rgba(0.8f, 0.85f, 0.9f),
+             TextAnchor::MiddleLeft);
+
+    GameObject& clockBox =
+        ui::panel(hud, "ClockBox", at(Anchor::Top, {0.f, -20.f}, {300.f, 90.f}), rgba(0.f, 0.f, 0.f, 0.45f));
+    ui::text(clockBox, "Caption", at(Anchor::Top, {0.f, -4.f}, {280.f, 26.f}), "TIME", 20, rgba(0.8f, 0.85f, 0.9f));
+    Text& minuteBox = ui::text(clockBox, "MinuteBox", at(Anchor::Bottom, {-62.f, 6.f}, {80.f, 54.f}), "00:", 40,
+                               colors::white, TextAnchor::MiddleRight);
+    Text& secondBox = ui::text(clockBox, "SecondBox", at(Anchor::Bottom, {0.f, 6.f}, {80.f, 54.f}), "00:", 40,
+                               colors::white, TextAnchor::MiddleRight);
+    Text& milliBox = ui::text(clockBox, "MilliBox", at(Anchor::Bottom, {70.f, 6.f}, {50.f, 54.f}), "0", 40,
+                              colors::white, TextAnchor::MiddleLeft);
+    GameObject& clock = scene.createObject("RaceClock", &hud);
+    clock.addComponentWith<LapTimeManager>([&](LapTimeManager& m) {
+        m.MinuteBox = &minuteBox.gameObject();
+        m.SecondBox = &secondBox.gameObject();
+        m.MilliBox = &milliBox.gameObject();
+    });
+
+    GameObject& speedBox =
+        ui::panel(hud, "SpeedBox", at(Anchor::Bottom, {0.f, 20.f}, {240.f, 70.f}), rgba(0.f, 0.f, 0.f, 0.45f));
+    Text& speedLabel = ui::text(speedBox, "Speed", ui::fill(), "0KM/H", 40);
+    Text& countdown =
+        ui::text(hud, "Countdown", ui::centered({0.f, 170.f}, {500.f, 160.f}), "", 110, rgba(1.f, 0.85f, 0.2f));
+    countdown.bold = true;
+    ui::button(hud, "Pause", at(Anchor::TopRight, {-20.f, -20.f}, {110.f, 90.f}), "Pause.pauseMenu", {}, "II");
+
+    hud.addComponent<TouchDrivingControls>();
+    struct Pad {
+        const char* name;
+        const char* label;
+        Anchor anchor;
+        Vec2 offset, size;
+        const char* down;
+        const char* up;
+    };
+    const Pad pads[] = {
+        {"SteerLeft", "<", Anchor::BottomLeft, {20.f, 20.f}, {130.f, 130.f}, "LeftDown", "LeftUp"},
+        {"SteerRight", ">", Anchor::BottomLeft, {170.f, 20.f}, {130.f, 130.f}, "RightDown", "RightUp"},
+        {"Gas", "GAS", Anchor::BottomRight, {-20.f, 20.f}, {130.f, 160.f}, "GasDown", "GasUp"},
+        {"Brake", "BRAKE", Anchor::BottomRight, {-170.f, 20.f}, {130.f, 110.f}, "BrakeDown", "BrakeUp"},
+    };
+    for (const Pad& p : pads) {
+        GameObject& pad = ui::panel(hud, p.name, at(p.anchor, p.offset, p.size), rgba(1.f, 1.f, 1.f, 0.25f));
+        ui::text(pad, "Text", ui::fill(), p.label, 28);
+        ui::pointerEvents(pad, std::string("TouchDrivingControls.") + p.down,
+                          std::string("TouchDrivingControls.") + p.up);
+    }
+
+    // ---- the finish: time banner, three finish panels, the lose panel ----
+    GameObject& results = ui::canvas(scene, "ResultCanvas", 10);
+    Text& finalMinutes = ui::text(results, "FinalMinutes", at(Anchor::Top, {-130.f, -70.f}, {100.f, 60.f}), "", 48,
+                                  colors::white, TextAnchor::MiddleRight);
+    Text& finalSeconds = ui::text(results, "FinalSeconds", at(Anchor::Top, {-40.f, -70.f}, {80.f, 60.f}), "", 48,
+                                  colors::white, TextAnchor::MiddleRight);
+    Text& finalTenths = ui::text(results, "FinalTenths", at(Anchor::Top, {125.f, -70.f}, {250.f, 60.f}), "", 48,
+                                 colors::white, TextAnchor::MiddleLeft);
+    struct FinishPanelText {
+        const char* name;
+        const char* level;
+        const char* reward;
+    };
+    const FinishPanelText finishes[3] = {{"FinishPanel1", "EASY RACE WON", "+1000"},
+                                         {"FinishPanel2", "MEDIUM RACE WON", "+2000"},
+                                         {"FinishPanel", "HARD RACE WON", "+3000"}};
+    GameObject* finishPanels[3] = {};
+    // The three panels in one group: what the pause's way back hides as the win panel.
+    GameObject& finishGroup = ui::group(results, "FinishPanels");
+    const ui::Layout card = ui::centered({0.f, -30.f}, {620.f, 440.f});
+    for (int i = 0; i < 3; ++i) {
+        GameObject& panel = ui::panel(finishGroup, finishes[i].name, card, rgba(0.05f, 0.07f, 0.1f, 0.92f));
+        Text& title = ui::text(panel, "Title", at(Anchor::Top, {0.f, -20.f}, {560.f, 70.f}), "YOU WIN!", 56,
+                               rgba(0.95f, 0.78f, 0.15f));
+        title.bold = true;
+        ui::text(panel, "Level", at(Anchor::Top, {0.f, -95.f}, {560.f, 40.f}), finishes[i].level, 28);
+        ui::text(panel, "Reward", at(Anchor::Top, {0.f, -140.f}, {560.f, 44.f}), finishes[i].reward, 36,
+                 rgba(0.4f, 1.f, 0.4f));
+        ui::text(panel, "TimeCaption", at(Anchor::Top, {-190.f, -200.f}, {120.f, 50.f}), "TIME", 26,
+                 rgba(0.8f, 0.85f, 0.9f), TextAnchor::MiddleLeft);
+        Text& m = ui::text(panel, "Min", at(Anchor::Top, {-70.f, -200.f}, {80.f, 50.f}), "", 34, colors::white,
+                           TextAnchor::MiddleRight);
+        Text& s = ui::text(panel, "Sec", at(Anchor::Top, {0.f, -200.f}, {60.f, 50.f}), "", 34, colors::white,
+                           TextAnchor::MiddleRight);
+        Text& t = ui::text(panel, "Milli", at(Anchor::Top, {120.f, -200.f}, {180.f, 50.f}), "", 34, colors::white,
+                           TextAnchor::MiddleLeft);
+        panel.addComponentWith<DisplayLapTime>([&](DisplayLapTime& d) {
+            d.MinDisplay = &m.gameObject();
+            d.SecDisplay = &s.gameObject();
+            d.MilliDisplay = &t.gameObject();
+        });
+        ui::button(panel, std::string(finishes[i].name) + "Garage", at(Anchor::Bottom, {0.f, 30.f}, {300.f, 90.f}),
+                   "Pause.Mainhere", {}, "GARAGE");
+        panel.setActive(false);
+        finishPanels[i] = &panel;
+    }
+    GameObject& lose = ui::panel(results, "LosePanel", card, rgba(0.1f, 0.04f, 0.04f, 0.92f));
+    Text& loseTitle =
+        ui::text(lose, "Title", at(Anchor::Top, {0.f, -30.f}, {560.f, 80.f}), "YOU LOSE", 56, rgba(1.f, 0.35f, 0.3f));
+    loseTitle.bold = true;
+    ui::text(lose, "Reason", at(Anchor::Top, {0.f, -130.f}, {560.f, 50.f}), "An opponent finished three laps first",
+             28);
+    ui::button(lose, "LoseGarage", at(Anchor::Bottom, {0.f, 30.f}, {300.f, 90.f}), "Pause.Mainhere", {}, "GARAGE");
+    lose.setActive(false);
+
+    // ---- pause and loading ----
+    GameObject& pauseCanvas = ui::canvas(scene, "PauseCanvas", 20);
+    GameObject& pausePanel =
+        ui::panel(pauseCanvas, "PausePanel", ui::centered({0.f, 0.f}, {420.f, 400.f}), rgba(0.05f, 0.07f, 0.1f, 0.92f));
+    ui::text(pausePanel, "Title", at(Anchor::Top, {0.f, -20.f}, {380.f, 70.f}), "PAUSED", 48);
+    ui::button(pausePanel, "Resume", at(Anchor::Top, {0.f, -130.f}, {280.f, 90.f}), "Pause.unpause", {}, "RESUME");
+    ui::button(pausePanel, "PauseGarage", at(Anchor::Top, {0.f, -250.f}, {280.f, 90.f}), "Pause.Mainhere", {},
+               "GARAGE");
+    pausePanel.setActive(false);
+
+    GameObject& loadingCanvas = ui::canvas(scene, "LoadingCanvas", 30);
+    GameObject& loading = ui::panel(loadingCanvas, "LoadingPanel", ui::fill(), rgba(0.02f, 0.02f, 0.03f, 1.f));
+    ui::text(loading, "Title", ui::centered({0.f, 40.f}, {900.f, 120.f}), "LAP RACE", 90, rgba(0.95f, 0.78f, 0.15f))
+        .bold = true;
+    ui::text(loading, "Loading", ui::centered({0.f, -70.f}, {600.f, 60.f}), "LOADING...", 32, rgba(0.8f, 0.85f, 0.9f));
+
+    // ---- the race's components ----
+    halfWay.addComponentWith<HalfLapRace>([&](HalfLapRace& h) {
+        h.starttrig = &startCube;
+        h.halflaptrig = &halfWay;
+    });
+    halfWay.setActive(false);
+    startCube.addComponent<Countdown>();
+    startCube.addComponentWith<StartRace>([&](StartRace& s) {
+        s.FinishPanel = finishPanels[2];
+        s.FinishPanel1 = finishPanels[0];
+        s.FinishPanel2 = finishPanels[1];
+        s.startCube = &startCube;
+        s.halflaptrig = &halfWay;
+        s.losePanel = &lose;
+        s.lapCount = &lapCount.gameObject();
+        s.canvas1 = &hud;
+        s.MinuteDisplay = &finalMinutes.gameObject();
+        s.SecondDisplay = &finalSeconds.gameObject();
+        s.MilliDisplay = &finalTenths.gameObject();
+        s.AI01 = opponents[0] ? &opponents[0]->gameObject() : nullptr;
+        s.AI02 = opponents[1] ? &opponents[1]->gameObject() : nullptr;
+        s.AI03 = opponents[2] ? &opponents[2]->gameObject() : nullptr;
+        for (std::size_t i = 0; i < kVehicles; ++i) {
+            s.Player[i] = vehicles[i];
+            s.CamerasMain[i] = driveCams[i];
+            s.Camerasfin[i] = finishCams[i];
+        }
+        s.carcam = driveCams[static_cast<std::size_t>(kind)];
+        s.FinishCamera = finishCams[static_cast<std::size_t>(kind)];
+    });
+    opponentsLine.addComponentWith<AIGAMECOmplete>([&](AIGAMECOmplete& a) {
+        a.losePanel = &lose;
+        a.canvas1 = &hud;
+    });
+
+    GameObject& manager = scene.createObject("RaceManager");
+    manager.addComponentWith<FinishRace>([&](FinishRace& f) {
+        for (std::size_t i = 0; i < kVehicles; ++i)
+            f.Mycar[i] = vehicles[i] ? vehicles[i]->getComponent<Rigidbody>() : nullptr;
+        f.speedlabel = &speedLabel;
+        f.LOADINGPANEL = &loading;
+    });
+    manager.addComponentWith<LapRaceStart>([&](LapRaceStart& s) {
+        for (std::size_t i = 0; i < kVehicles; ++i) s.vehicles[i] = vehicles[i];
+        for (racekit::RaceDriver* d : opponents)
+            if (d) s.opponents.emplace_back(d);
+        s.clock = &clock;
+        s.countdownText = &countdown;
+        s.track = &track;
+    });
+    manager.addComponentWith<Pause>([&](Pause& p) {
+        p.pause = &pausePanel;
+        p.winpanel = &finishGroup;
+        p.losepanel = &lose;
+        p.loadingpanel = &loading;
+    });
+}
+
+void buildLapRace(Scene& scene) {
+    // The fast oval: long straights, where the buses can race side by side.
+    const TrackWorld world = buildTrackWorld(scene, Circuit::Oval, false);
+    // Each vehicle brings its own driving and finish cameras.
+    if (world.camera) world.camera->setActive(false);
+    buildLapRace(scene, *world.track);
+}
+
+}  // namespace bl::scenes
