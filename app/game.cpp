@@ -186,9 +186,20 @@ std::unique_ptr<SaveStore> openStore(Engine& engine, const Options& options) {
 void listButtonsOnLoad(Engine& engine) {
     engine.sceneLoaded.subscribe([](Scene& scene) {
         std::printf("scene %d %s\n", scene.buildIndex(), scene.name().c_str());
-        if (UiSystem* ui = scene.findSystem<UiSystem>())
-            for (const std::string& line : ui->describeButtons())
-                if (line.find("  active  ") != std::string::npos) std::printf("  %s\n", line.c_str());
+        UiSystem* ui = scene.findSystem<UiSystem>();
+        if (!ui) return;
+        // The buttons on screen now first; then those of screens that show later (a pause
+        // menu, a race's results), which a script presses once they are up.
+        const std::vector<std::string> lines = ui->describeButtons();
+        for (const std::string& line : lines)
+            if (line.find("  active  ") != std::string::npos) std::printf("  %s\n", line.c_str());
+        bool heading = false;
+        for (const std::string& line : lines) {
+            if (line.find("  active  ") != std::string::npos) continue;
+            if (!heading) std::printf("  on screens shown later:\n");
+            heading = true;
+            std::printf("    %s\n", line.c_str());
+        }
     });
 }
 
@@ -227,6 +238,7 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
     loop.window.title = "Buslane";
     loop.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     loop.adOverlay = scenes::advertOverlay();
+    loop.adOverlay.visible = options.advertPlaceholders;
     if (options.screenshotPath) {
         loop.screenshotPath = options.screenshotPath->string();
         loop.screenshotAt = options.screenshotAt;

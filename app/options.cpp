@@ -84,7 +84,8 @@ ParsedOptions parse(std::vector<std::string> args) {
     cli.add_option("--seed", o.seed, "Seed of every random choice of the game (default 1)")->check(wholeNumber);
     cli.add_flag("--list-scenes", o.listScenes, "Print the build list, one 'INDEX NAME' a line, and exit");
     cli.add_flag("--list-buttons", o.listButtons,
-                 "Print the active buttons of each scene as it loads, with their bound operations");
+                 "Print the buttons of each scene as it loads, with their bound operations: those on "
+                 "screen, then those of screens shown later");
     cli.add_flag("--autopilot", o.autopilot, "Let the built-in driver drive the player's vehicle");
     cli.add_option("--script", o.scriptPath, "A file of timed actions, 'TIME VERB ARGS' a line")
         ->check(CLI::ExistingFile);
@@ -94,6 +95,10 @@ ParsedOptions parse(std::vector<std::string> args) {
     cli.add_option("--frame-stats", o.frameStatsPath,
                    "Write each frame's CPU time, draw calls and instances to PATH, a CSV (windowed runs)");
     cli.add_option("--report", o.reportPath, "Write a JSON report of the run to PATH at the end ('-': standard output)");
+    std::string ads = "none";
+    cli.add_option("--ads", ads, "Adverts in a window: 'none' (default, as a desktop has no advert network) or "
+                                 "'placeholder' (marked boxes where a phone would show them)")
+        ->check(CLI::IsMember({"none", "placeholder"}));
     std::string inUse = "exit";
     cli.add_option("--if-save-in-use", inUse,
                    "When another copy of the game holds the save: 'exit' (default) or 'play' without saving")
@@ -114,6 +119,7 @@ ParsedOptions parse(std::vector<std::string> args) {
         return result;
     }
     o.playWhenSaveInUse = inUse == "play";
+    o.advertPlaceholders = ads == "placeholder";
     if (auto problem = checkTogether(o)) {
         result.exitCode = 2;
         result.message = "buslane: " + *problem + "\nRun with --help for the options.";

@@ -33,6 +33,9 @@ struct Options {
     double screenshotAt = 3.0;
     /// A CSV of every windowed frame: its CPU time, draw calls and instances drawn.
     std::optional<std::filesystem::path> frameStatsPath;
+    /// Draw the advert placeholders in a window (for checking layouts); by default a desktop
+    /// draws nothing where adverts would be.
+    bool advertPlaceholders = false;
     /// What to do when another copy of the game holds the save: end at once (the default), or
     /// play on with its progress shown and nothing saved.
     bool playWhenSaveInUse = false;

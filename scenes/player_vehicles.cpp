@@ -7,6 +7,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/shapes.h"
 #include "platform/traffic/run_settings.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -156,10 +157,11 @@ void buildWheel(GameObject& pivot, Rgba rim, float rimShare) {
     hub.setTag("W3");
 }
 
-void addLamp(GameObject& lights, const char* name, VehicleLightType type, Vec3 at, bool front) {
+void addLamp(GameObject& lights, const char* name, VehicleLightType type, Vec3 at, bool front, float groundY) {
     GameObject& o = lights.scene().createObject(name, &lights);
     o.transform().setLocalPosition(at);
-    if (!front) o.transform().setLocalEulerAngles({0, 180, 0});
+    // Headlamps dip a little to the road, as a real low beam does.
+    o.transform().setLocalEulerAngles(front ? Vec3{6.f, 0.f, 0.f} : Vec3{0.f, 180.f, 0.f});
     const Rgba colour = type == VehicleLightType::BrakeLight ? rgba(1, 0.05f, 0.05f) : rgba(1, 0.97f, 0.85f);
     o.addComponentWith<Light>([&](Light& l) {
         l.type = front ? LightType::Spot : LightType::Point;
@@ -168,9 +170,27 @@ void addLamp(GameObject& lights, const char* name, VehicleLightType type, Vec3 a
         l.range = front ? 30.f : 4.f;
         l.setEnabled(false);
     });
-    auto& lens = shapes::box(o, "Lens", Vec3(0.f), {0.35f, 0.18f, 0.05f}, material(std::string(name) + " Lens", colour));
+    // Unlit the lens shows a darker glass of its colour; the lamp makes it glow when on.
+    const float unlit = front ? 0.8f : 0.55f;
+    const Rgba glass = rgba(colour.r * unlit, colour.g * unlit, colour.b * unlit);
+    auto& lens = shapes::slab(o, "Lens", Vec3(0.f), {{0.42f, 0.2f, 0.08f}, 0.03f, 1.f, 0.f, 0.f},
+                              material(std::string(name) + " Lens", glass));
+    GameObject* pool = nullptr;
+    if (front) {
+        // The low beam's spot on the road ahead, from the lamp down to the tarmac.
+        static const MaterialRef beam = [] {
+            MaterialRef m = MaterialLibrary::shared("Beam", rgba(1.f, 0.95f, 0.8f, 0.2f));
+            m->setEmissionColor(rgba(0.55f, 0.52f, 0.45f));
+            m->setSoftEdge(true);
+            return m;
+        }();
+        pool = &shapes::plane(lights, std::string(name) + "Pool", {at.x * 0.6f, groundY + 0.06f, at.z + 9.f},
+                              {3.4f, 1.f, 15.f}, beam);
+        pool->setActive(false);
+    }
     o.addComponentWith<VehicleLight>([&](VehicleLight& v) {
         v.lightType = type;
+        v.pool = Ref<GameObject>(pool);
         v.intensity = front ? 1.5f : 0.8f;
         v.range = front ? 30.f : 4.f;
         v.lamp = Ref<GameObject>(&lens);
@@ -178,40 +198,121 @@ void addLamp(GameObject& lights, const char* name, VehicleLightType type, Vec3 a
     });
 }
 
+/// Dark arches round the wheels, cut into the body's sides: a trim disc behind each wheel,
+/// a little larger than the tyre, shows as an arch where the body comes down over the wheel.
+void addArches(GameObject& chassis, const Design& s, float groundY, const MaterialRef& trim) {
+    const float hz = s.wheelbase * 0.5f;
+    const float y = groundY + s.wheelRadius;
+    for (float z : {-hz, hz})
+        shapes::cylinder(chassis, "WheelArch", {0.f, y, z},
+                         {s.wheelRadius * 2.35f, s.width + 0.03f, s.wheelRadius * 2.35f}, trim, {0, 0, 90});
+}
+
+/// Pillars splitting a window band into panes, both sides: black, as the glazing of a modern
+/// bus is, so every paint scheme goes with them.
+void addPillars(GameObject& chassis, const MaterialRef& trim, float halfWidth, float y, float height, float from,
+                float to, int panes) {
+    const float step = (to - from) / static_cast<float>(panes);
+    for (int i = 0; i <= panes; ++i) {
+        const float z = from + step * static_cast<float>(i);
+        for (float side : {-1.f, 1.f})
+            shapes::box(chassis, "Pillar", {side * halfWidth, y, z}, {0.06f, height, 0.14f}, trim);
+    }
+}
+
+void addMirrors(GameObject& chassis, float halfWidth, float y, float z, const MaterialRef& trim) {
+    for (float side : {-1.f, 1.f}) {
+        shapes::box(chassis, "MirrorArm", {side * (halfWidth + 0.12f), y, z}, {0.25f, 0.04f, 0.04f}, trim);
+        shapes::box(chassis, "Mirror", {side * (halfWidth + 0.25f), y - 0.08f, z}, {0.06f, 0.28f, 0.16f}, trim);
+    }
+}
+
 void buildBody(GameObject& chassis, const Design& s, float groundY) {
     const MaterialRef paint = material(std::string(s.name) + " Paint", s.paint);
-    const MaterialRef glass = material("Glass", rgba(0.1f, 0.15f, 0.2f));
-    const MaterialRef trim = material("Trim", rgba(0.15f, 0.15f, 0.15f));
+    const MaterialRef glass = material("Glass", rgba(0.08f, 0.12f, 0.17f));
+    const MaterialRef trim = material("Trim", rgba(0.12f, 0.12f, 0.13f));
+    const MaterialRef chrome = material("Chrome", rgba(0.7f, 0.72f, 0.75f));
+    const MaterialRef stripe = material("Stripe", rgba(0.95f, 0.95f, 0.93f));
     const float floorY = groundY + s.clearance;
-    auto collide = [](GameObject& o) {
+    // Each paintable part keeps the collider it always had, sized in metres.
+    auto collide = [](GameObject& o, Vec3 size) {
         o.setTag("Hi");
-        o.addComponent<BoxCollider>();
+        o.addComponent<BoxCollider>(size);
         return &o;
     };
+    const float halfW = s.width * 0.5f;
     if (s.body == Body::Bus || s.body == Body::DoubleDecker) {
-        collide(shapes::box(chassis, "Body", {0, floorY + s.height * 0.5f, 0}, {s.width, s.height, s.length}, paint));
-        shapes::box(chassis, "Windows", {0, floorY + s.height * 0.68f, 0.2f},
-                    {s.width + 0.02f, s.height * 0.3f, s.length * 0.85f}, glass);
-        shapes::box(chassis, "Windscreen", {0, floorY + s.height * 0.6f, s.length * 0.5f + 0.005f},
-                    {s.width * 0.9f, s.height * 0.45f, 0.02f}, glass);
-        if (s.body == Body::DoubleDecker)
-            shapes::box(chassis, "UpperWindows", {0, floorY + s.height * 0.88f, 0},
-                        {s.width + 0.02f, s.height * 0.14f, s.length * 0.92f}, glass);
-        collide(shapes::box(chassis, "Roof", {0, floorY + s.height + 0.08f, -0.3f},
-                            {s.width * 0.8f, 0.16f, s.length * 0.6f}, paint));
+        const Vec3 size{s.width, s.height, s.length};
+        collide(
+            shapes::slab(chassis, "Body", {0, floorY + s.height * 0.5f, 0}, {size, 0.14f, 0.97f, 0.08f, 0.f}, paint),
+            size);
+        const float bandY = floorY + s.height * 0.66f, bandH = s.height * 0.3f;
+        const float bandFrom = -s.length * 0.46f, bandTo = s.length * 0.36f;
+        shapes::box(chassis, "Windows", {0, bandY, (bandFrom + bandTo) * 0.5f},
+                    {s.width * 0.985f + 0.03f, bandH, bandTo - bandFrom}, glass);
+        addPillars(chassis, trim, halfW * 0.985f + 0.02f, bandY, bandH, bandFrom, bandTo, s.length > 8.f ? 6 : 3);
+        // The big flat windscreen and the driver's door glass beside it.
+        shapes::box(chassis, "Windscreen", {0, floorY + s.height * 0.58f, s.length * 0.5f - 0.02f},
+                    {s.width * 0.88f, s.height * 0.5f, 0.06f}, glass);
+        shapes::box(chassis, "DoorGlass", {halfW + 0.005f, floorY + s.height * 0.5f, s.length * 0.43f},
+                    {0.02f, s.height * 0.62f, s.length * 0.09f}, glass);
+        shapes::box(chassis, "RearWindow", {0, bandY, -s.length * 0.5f + 0.02f}, {s.width * 0.8f, bandH * 0.9f, 0.06f},
+                    glass);
+        // The destination sign over the windscreen glows like the real one.
+        auto& sign = shapes::box(chassis, "DestinationSign", {0, floorY + s.height * 0.92f, s.length * 0.5f - 0.01f},
+                                 {s.width * 0.7f, s.height * 0.08f, 0.06f}, material("Sign", rgba(0.1f, 0.08f, 0.02f)));
+        if (auto* r = sign.getComponent<MeshRenderer>())
+            r->sharedMaterial()->setEmissionColor(rgba(0.9f, 0.55f, 0.05f));
+        if (s.body == Body::DoubleDecker) {
+            const float upperY = floorY + s.height * 0.88f, upperH = s.height * 0.14f;
+            shapes::box(chassis, "UpperWindows", {0, upperY, 0}, {s.width * 0.97f + 0.04f, upperH, s.length * 0.92f},
+                        glass);
+            addPillars(chassis, trim, halfW * 0.97f + 0.03f, upperY, upperH, -s.length * 0.46f, s.length * 0.46f, 6);
+        }
+        // A livery stripe under the windows.
+        shapes::box(chassis, "Stripe", {0, floorY + s.height * 0.44f, 0}, {s.width + 0.02f, 0.12f, s.length * 0.9f},
+                    stripe);
+        const Vec3 roof{s.width * 0.8f, 0.16f, s.length * 0.6f};
+        collide(shapes::slab(chassis, "Roof", {0, floorY + s.height + 0.08f, -0.3f}, {roof, 0.06f, 0.9f, 0.1f, 0.1f},
+                             paint),
+                roof);
+        addMirrors(chassis, halfW, floorY + s.height * 0.72f, s.length * 0.5f - 0.2f, trim);
     } else {
-        const float cabinH = s.body == Body::Sports ? 0.45f : 0.65f;
-        collide(shapes::box(chassis, "Body", {0, floorY + s.height * 0.5f, 0}, {s.width, s.height, s.length}, paint));
-        collide(shapes::box(chassis, "Cabin", {0, floorY + s.height + cabinH * 0.5f, -0.2f},
-                            {s.width * 0.85f, cabinH, s.length * 0.5f}, paint));
-        shapes::box(chassis, "Windows", {0, floorY + s.height + cabinH * 0.5f, -0.2f},
-                    {s.width * 0.86f, cabinH * 0.7f, s.length * 0.45f}, glass);
-        if (s.body == Body::Sports)
-            shapes::box(chassis, "Spoiler", {0, floorY + s.height + 0.15f, -s.length * 0.47f}, {s.width * 0.9f, 0.05f, 0.3f},
-                        trim);
+        const bool sports = s.body == Body::Sports;
+        const float cabinH = sports ? 0.45f : 0.65f;
+        const Vec3 size{s.width, s.height, s.length};
+        collide(shapes::slab(chassis, "Body", {0, floorY + s.height * 0.5f, 0},
+                             {size, 0.16f, 0.94f, sports ? 0.3f : 0.18f, 0.14f}, paint),
+                size);
+        const Vec3 cabin{s.width * 0.85f, cabinH, s.length * 0.5f};
+        const float cabinY = floorY + s.height + cabinH * 0.5f;
+        collide(shapes::slab(
+                    chassis, "Cabin", {0, cabinY, -0.2f},
+                    {cabin, 0.06f, 0.78f, cabin.z * (sports ? 0.45f : 0.3f), cabin.z * (sports ? 0.35f : 0.2f)}, paint),
+                cabin);
+        // The glass house sits just proud of the cabin below its roof, so the paint above it
+        // reads as the roof and the pillars.
+        shapes::slab(chassis, "Windows", {0, cabinY - cabinH * 0.12f, -0.2f},
+                     {{s.width * 0.865f, cabinH * 0.62f, s.length * 0.5f + 0.02f},
+                      0.04f,
+                      0.84f,
+                      cabin.z * (sports ? 0.42f : 0.27f),
+                      cabin.z * (sports ? 0.32f : 0.18f)},
+                     glass);
+        addPillars(chassis, trim, s.width * 0.4f, cabinY - cabinH * 0.12f, cabinH * 0.62f, -0.25f, -0.15f, 1);
+        if (sports)
+            shapes::slab(chassis, "Spoiler", {0, floorY + s.height + 0.15f, -s.length * 0.47f},
+                         {{s.width * 0.9f, 0.05f, 0.3f}, 0.02f, 1.f, 0.f, 0.f}, trim);
+        addMirrors(chassis, s.width * 0.42f, floorY + s.height + 0.12f, s.length * 0.5f - s.length * 0.35f, trim);
     }
-    shapes::box(chassis, "BumperFront", {0, floorY + 0.15f, s.length * 0.5f + 0.05f}, {s.width, 0.25f, 0.1f}, trim);
-    shapes::box(chassis, "BumperRear", {0, floorY + 0.15f, -s.length * 0.5f - 0.05f}, {s.width, 0.25f, 0.1f}, trim);
+    addArches(chassis, s, groundY, trim);
+    shapes::slab(chassis, "BumperFront", {0, floorY + 0.15f, s.length * 0.5f + 0.05f},
+                 {{s.width * 1.01f, 0.28f, 0.22f}, 0.07f, 0.96f, 0.f, 0.f}, trim);
+    shapes::slab(chassis, "BumperRear", {0, floorY + 0.15f, -s.length * 0.5f - 0.05f},
+                 {{s.width * 1.01f, 0.28f, 0.22f}, 0.07f, 0.96f, 0.f, 0.f}, trim);
+    shapes::box(chassis, "Grille", {0, floorY + 0.42f, s.length * 0.5f + 0.01f}, {s.width * 0.45f, 0.22f, 0.04f},
+                chrome);
+    shapes::blobShadow(chassis, groundY, {s.width * 1.25f, s.length * 1.12f});
     if (s.bomb) {
         auto& bomb = shapes::box(chassis, "Bomb", {0, floorY + s.height + 0.35f, 0.5f}, {0.8f, 0.5f, 1.2f},
                                  material("Bomb", rgba(0.6f, 0.f, 0.f)));
@@ -268,14 +369,30 @@ void buildVehicle(GameObject& root, const Design& s) {
     buildBody(chassis, s, groundY);
 
     GameObject& lights = scene.createObject("Lights", &root);
-    const float lampY = groundY + s.clearance + 0.45f;
+    // Lamps sit inside the body's sides and below its top, whatever its height.
+    const float floorY = groundY + s.clearance;
+    const float lampY = floorY + std::min(0.45f, s.height * 0.45f);
+    const float brakeY = floorY + std::min(0.65f, s.height * 0.72f);
+    const bool bus = s.body == Body::Bus || s.body == Body::DoubleDecker;
     const float lampX = s.width * 0.5f - 0.3f;
     const float front = s.length * 0.5f + 0.03f;
-    addLamp(lights, "HeadlightL", VehicleLightType::Headlight, {-lampX, lampY, front}, true);
-    addLamp(lights, "HeadlightR", VehicleLightType::Headlight, {lampX, lampY, front}, true);
-    addLamp(lights, "BrakeLightL", VehicleLightType::BrakeLight, {-lampX, lampY + 0.2f, -front}, false);
-    addLamp(lights, "BrakeLightR", VehicleLightType::BrakeLight, {lampX, lampY + 0.2f, -front}, false);
-    addLamp(lights, "ReverseLight", VehicleLightType::ReverseLight, {0, lampY, -front}, false);
+    addLamp(lights, "HeadlightL", VehicleLightType::Headlight, {-lampX, lampY, front}, true, groundY);
+    addLamp(lights, "HeadlightR", VehicleLightType::Headlight, {lampX, lampY, front}, true, groundY);
+    addLamp(lights, "BrakeLightL", VehicleLightType::BrakeLight, {-lampX, brakeY, -front}, false, groundY);
+    addLamp(lights, "BrakeLightR", VehicleLightType::BrakeLight, {lampX, brakeY, -front}, false, groundY);
+    addLamp(lights, "ReverseLight", VehicleLightType::ReverseLight, {0, lampY, -front}, false, groundY);
+    // Tail lamps burn dimly all the time, so the vehicle reads from behind at night; the brake
+    // lamps beside them flare when braking.
+    static const MaterialRef tail = [] {
+        MaterialRef m = MaterialLibrary::shared("TailLamp", rgba(0.5f, 0.03f, 0.03f));
+        m->setEmissionColor(rgba(0.55f, 0.02f, 0.02f));
+        return m;
+    }();
+    for (float side : {-1.f, 1.f})
+        shapes::box(
+            lights, "TailLamp",
+            bus ? Vec3{side * (lampX + 0.05f), lampY + 0.42f, -front} : Vec3{side * (lampX - 0.36f), brakeY, -front},
+            {0.3f, 0.16f, 0.05f}, tail);
 
     GameObject& colliders = scene.createObject("Wheel Colliders", &root);
     GameObject& models = scene.createObject("Wheels", &root);

@@ -15,6 +15,7 @@
 #include "race/my_game_manager.h"
 #include "run/player_handler.h"
 #include "scenes/player_vehicles.h"
+#include "scenes/race_screen.h"
 
 namespace bl::scenes {
 namespace {
@@ -95,6 +96,8 @@ void fitRacer(GameObject& racer, bool isPlayer) {
 }
 
 void buildRaceScene(Scene& scene, const RaceSceneInfo& info) {
+    // The race screen first: it must start before the race manager spawns its racers.
+    buildRaceScreen(scene);
     // The selection switches on one set-up as it is created, before any race manager wakes.
     GameObject& selection = scene.createObject("GameManager");
     auto* manager = selection.addComponent<MyGameManager>();

@@ -196,7 +196,7 @@ TrafficRunLayout buildTrafficRun(Scene& scene, RunLighting lighting) {
     GameObject& sun = scene.createObject("Sun");
     sun.transform().setEulerAngles({night ? 25.f : 50.f, -30.f, 0.f});
     sun.addComponent<Light>(LightType::Directional, night ? rgba(0.35f, 0.4f, 0.6f) : rgba(1.f, 0.96f, 0.88f),
-                            night ? 0.25f : 1.1f);
+                            night ? 0.6f : 1.1f);
 
     GameObject& road = scene.createObject("Road");
     road.addComponent<RoadGenerator>();

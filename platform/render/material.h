@@ -35,6 +35,10 @@ public:
     void setMainTexture(std::string name) { mainTexture_ = std::move(name); }
     Rgba emissionColor() const { return emission_; }
     void setEmissionColor(Rgba color) { emission_ = color; }
+    /// Drawn fading to nothing towards the edges of its uv square (blob shadows under the
+    /// vehicles, the glow round a lamp at night); only a material with alpha below 1 blends.
+    bool softEdge() const { return softEdge_; }
+    void setSoftEdge(bool soft) { softEdge_ = soft; }
     /// Grows with every change, so a renderer can cache what it uploaded.
     unsigned version() const { return version_; }
 
@@ -43,6 +47,7 @@ private:
     Rgba color_;
     Rgba emission_ = colors::black;
     std::string mainTexture_;
+    bool softEdge_ = false;
     unsigned version_ = 0;
 };
 

@@ -1,8 +1,11 @@
 #include "platform/render/mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <tuple>
 
 namespace bl {
 
@@ -128,6 +131,87 @@ std::shared_ptr<Mesh> makeCylinder(int sides) {
     }
     m->recalculateBounds();
     return m;
+}
+
+bool SlabShape::operator<(const SlabShape& o) const {
+    return std::tie(size.x, size.y, size.z, bevel, topWidth, frontRake, rearRake) <
+           std::tie(o.size.x, o.size.y, o.size.z, o.bevel, o.topWidth, o.frontRake, o.rearRake);
+}
+
+namespace {
+
+std::shared_ptr<Mesh> makeSlab(const SlabShape& s) {
+    auto m = std::make_shared<Mesh>();
+    m->name = "slab";
+    const Vec3 h = s.size * 0.5f;
+    const float b = std::clamp(s.bevel, 0.f, 0.45f * std::min({s.size.x, s.size.y, s.size.z}));
+    const float top = h.x * std::clamp(s.topWidth, 0.1f, 1.f);
+    // The cross-section: an octagon, the box's corners cut off, wider at the bottom.
+    const std::array<Vec2, 8> profile = {{{-h.x + b, -h.y},
+                                          {h.x - b, -h.y},
+                                          {h.x, -h.y + b},
+                                          {top, h.y - b},
+                                          {top - b, h.y},
+                                          {-top + b, h.y},
+                                          {-top, h.y - b},
+                                          {-h.x, -h.y + b}}};
+    // Four rings along z: the two ends pulled in by the bevel, and the full section a bevel
+    // inside each end. An end leans in with height by its rake.
+    auto ring = [&](int which, std::size_t i) {
+        Vec2 p = profile[i];
+        const bool end = which == 0 || which == 3;
+        if (end) {
+            p.x -= std::copysign(b, p.x);
+            p.y -= std::copysign(b, p.y);
+        }
+        // Height share from the bottom of the sides to their top, so the bottom edge keeps the
+        // full length and the rake shows on the ends only.
+        const float up = std::clamp((p.y + h.y - b) / std::max(s.size.y - 2.f * b, 1e-4f), 0.f, 1.f);
+        const float rake = which >= 2 ? s.frontRake : s.rearRake;
+        const float z = (which >= 2 ? 1.f : -1.f) * (h.z - (end ? 0.f : b) - rake * up);
+        return Vec3(p.x, p.y, z);
+    };
+    // A tapered and raked side is not quite flat: two triangles, each lit by its own normal.
+    auto outwardTriangle = [&](Vec3 a, Vec3 q, Vec3 c) {
+        Vec3 n = glm::cross(q - a, c - a);
+        if (glm::length(n) < 1e-8f) return;
+        n = glm::normalize(n);
+        if (glm::dot(n, (a + q + c) / 3.f) < 0.f) n = -n;
+        addTriangle(*m, a, q, c, n);
+    };
+    auto outwardQuad = [&](Vec3 a, Vec3 q, Vec3 c, Vec3 d) {
+        outwardTriangle(a, q, c);
+        outwardTriangle(a, c, d);
+    };
+    for (int r = 0; r < 3; ++r)
+        for (std::size_t i = 0; i < profile.size(); ++i) {
+            const std::size_t j = (i + 1) % profile.size();
+            outwardQuad(ring(r, i), ring(r, j), ring(r + 1, j), ring(r + 1, i));
+        }
+    for (int end : {0, 3}) {
+        const Vec3 normal = end == 0 ? -kForward : kForward;
+        Vec3 centre(0.f);
+        for (std::size_t i = 0; i < profile.size(); ++i) centre += ring(end, i);
+        centre /= static_cast<float>(profile.size());
+        for (std::size_t i = 0; i < profile.size(); ++i) {
+            const Vec3 a = ring(end, i), c = ring(end, (i + 1) % profile.size());
+            Vec3 n = glm::cross(a - centre, c - centre);
+            n = glm::length(n) > 1e-8f ? glm::normalize(n) : normal;
+            if (glm::dot(n, normal) < 0.f) n = -n;
+            addTriangle(*m, centre, a, c, n);
+        }
+    }
+    m->recalculateBounds();
+    return m;
+}
+
+}  // namespace
+
+MeshRef slab(const SlabShape& shape) {
+    static std::map<SlabShape, MeshRef> made;
+    auto it = made.find(shape);
+    if (it == made.end()) it = made.emplace(shape, makeSlab(shape)).first;
+    return it->second;
 }
 
 MeshRef box() {

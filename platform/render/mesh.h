@@ -50,6 +50,24 @@ MeshRef wedge();
 MeshRef builtin(std::string_view name);
 /// A cylinder with the given number of sides (at least 3), not cached.
 std::shared_ptr<Mesh> makeCylinder(int sides);
+
+/// A box with chamfered edges, the part vehicles are made of. Sized in metres (not one unit),
+/// because a bevel stretched by an object's scale would be wide on a long side and thin on a
+/// short one. Centred on the origin; the top may be narrower than the bottom and its front and
+/// back ends may lean in (a raked windscreen, a sloping tail).
+struct SlabShape {
+    Vec3 size{1.f};
+    float bevel = 0.1f;
+    /// Width of the top as a share of the bottom's.
+    float topWidth = 1.f;
+    /// How far the top edge of the front (+z) and back (-z) ends sits inside the bottom edge.
+    float frontRake = 0.f;
+    float rearRake = 0.f;
+    bool operator<(const SlabShape& o) const;
+};
+/// The slab of that shape, made once per shape and shared (so every copy of a vehicle draws in
+/// the same instanced call).
+MeshRef slab(const SlabShape& shape);
 }  // namespace meshes
 
 }  // namespace bl

@@ -36,6 +36,22 @@ GameObject& plane(GameObject& parent, std::string name, Vec3 position, Vec3 size
     return part(parent, std::move(name), meshes::plane(), position, size, std::move(material), eulerDegrees);
 }
 
+GameObject& slab(GameObject& parent, std::string name, Vec3 position, const meshes::SlabShape& shape,
+                 MaterialRef material, Vec3 eulerDegrees) {
+    return part(parent, std::move(name), meshes::slab(shape), position, Vec3(1.f), std::move(material), eulerDegrees);
+}
+
+GameObject& blobShadow(GameObject& parent, float y, Vec2 size) {
+    static const MaterialRef shade = [] {
+        MaterialRef m = MaterialLibrary::shared("Shadow/Blob", rgba(0.f, 0.f, 0.f, 0.55f));
+        m->setSoftEdge(true);
+        return m;
+    }();
+    GameObject& o = plane(parent, "BlobShadow", {0.f, y + 0.04f, 0.f}, {size.x, 1.f, size.y}, shade);
+    if (auto* r = o.getComponent<MeshRenderer>()) r->castShadows = false;
+    return o;
+}
+
 GameObject& wedge(GameObject& parent, std::string name, Vec3 position, Vec3 size, MaterialRef material,
                   Vec3 eulerDegrees) {
     return part(parent, std::move(name), meshes::wedge(), position, size, std::move(material), eulerDegrees);

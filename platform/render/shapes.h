@@ -27,6 +27,12 @@ GameObject& plane(GameObject& parent, std::string name, Vec3 position, Vec3 size
                   Vec3 eulerDegrees = Vec3(0.f));
 GameObject& wedge(GameObject& parent, std::string name, Vec3 position, Vec3 size, MaterialRef material,
                   Vec3 eulerDegrees = Vec3(0.f));
+/// A bevelled slab (see meshes::slab) sized in metres, at scale one.
+GameObject& slab(GameObject& parent, std::string name, Vec3 position, const meshes::SlabShape& shape,
+                 MaterialRef material, Vec3 eulerDegrees = Vec3(0.f));
+/// A soft dark patch on the ground under a vehicle: size.x wide, size.y long, just above the
+/// parent's local height y.
+GameObject& blobShadow(GameObject& parent, float y, Vec2 size);
 
 /// The same at the root of a scene.
 GameObject& part(Scene& scene, std::string name, MeshRef mesh, Vec3 position, Vec3 scale,

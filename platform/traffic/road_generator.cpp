@@ -8,6 +8,7 @@
 #include "platform/render/material.h"
 #include "platform/render/shapes.h"
 #include "platform/traffic/highway.h"
+#include "platform/traffic/run_views.h"
 
 namespace bl {
 namespace {
@@ -19,6 +20,23 @@ struct RoadLook {
     MaterialRef barrier = MaterialLibrary::shared("Road/Barrier", rgba(0.7f, 0.72f, 0.75f));
     MaterialRef grass = MaterialLibrary::shared("Road/Verge", rgba(0.25f, 0.45f, 0.2f));
     MaterialRef post = MaterialLibrary::shared("Road/Post", rgba(0.35f, 0.35f, 0.38f));
+    MaterialRef lamp = [] {
+        MaterialRef m = MaterialLibrary::shared("Road/LampHead", rgba(1.f, 0.85f, 0.55f));
+        m->setEmissionColor(rgba(1.f, 0.8f, 0.45f));
+        return m;
+    }();
+    MaterialRef glow = [] {
+        MaterialRef m = MaterialLibrary::shared("Road/LampGlow", rgba(1.f, 0.85f, 0.55f, 0.6f));
+        m->setEmissionColor(rgba(1.f, 0.8f, 0.45f));
+        m->setSoftEdge(true);
+        return m;
+    }();
+    MaterialRef pool = [] {
+        MaterialRef m = MaterialLibrary::shared("Road/LampPool", rgba(1.f, 0.8f, 0.5f, 0.4f));
+        m->setEmissionColor(rgba(0.6f, 0.45f, 0.25f));
+        m->setSoftEdge(true);
+        return m;
+    }();
 };
 
 }  // namespace
@@ -40,6 +58,13 @@ void RoadGenerator::awake() {
         buildPiece(piece, i);
         pieces_.push_back(piece.ref());
     }
+}
+
+void RoadGenerator::start() {
+    bool night = false;
+    if (auto* run = scene().findObjectOfType<GamePlayView>()) night = run->readout().dayOrNight == RunLighting::Night;
+    for (Ref<GameObject>& part : nightParts_)
+        if (GameObject* o = part.get()) o->setActive(night);
 }
 
 void RoadGenerator::buildPiece(GameObject& piece, int index) {
@@ -67,12 +92,25 @@ void RoadGenerator::buildPiece(GameObject& piece, int index) {
                                        {kBarrierThickness, kBarrierHeight, kPieceLength}, look.barrier);
         rail.setLayer(kRoadLayer);
         rail.addComponent<BoxCollider>();
-        // A lamp post every other piece gives the eye something to judge speed by.
-        if (index % 2 == 0) {
+        // A lamp post every other piece on each side, staggered, gives the eye something to
+        // judge speed by and a pool of light every forty metres at night.
+        if ((index + (side > 0 ? 1 : 0)) % 2 == 0) {
             float postX = static_cast<float>(side) * (kBarrierX + 1.f);
             shapes::box(piece, "Post", {postX, 4.f, half}, {0.25f, 8.f, 0.25f}, look.post);
             shapes::box(piece, "PostArm", {postX - static_cast<float>(side) * 1.2f, 8.f, half}, {2.4f, 0.2f, 0.3f},
                         look.post);
+            const float headX = postX - static_cast<float>(side) * 2.2f;
+            shapes::box(piece, "LampHousing", {headX, 7.98f, half}, {0.8f, 0.16f, 0.45f}, look.post);
+            nightParts_.push_back(
+                shapes::box(piece, "LampHead", {headX, 7.85f, half}, {0.7f, 0.12f, 0.4f}, look.lamp).ref());
+            nightParts_.push_back(shapes::plane(piece, "LampPool",
+                                                {headX - static_cast<float>(side) * 1.5f, 0.03f, half},
+                                                {12.f, 1.f, 16.f}, look.pool)
+                                      .ref());
+            // A halo round the lamp, facing down the road where the driver looks from.
+            nightParts_.push_back(shapes::plane(piece, "LampHalo", {headX, 7.8f, half - 0.3f}, {2.2f, 1.f, 1.4f},
+                                                look.glow, {-90.f, 0.f, 0.f})
+                                      .ref());
         }
     }
 }

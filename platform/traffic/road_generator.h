@@ -24,6 +24,7 @@ public:
     Ref<Transform> target;
 
     void awake() override;
+    void start() override;
     void update() override;
 
     /// The far end of the road ahead (z), for the traffic to spawn within.
@@ -38,6 +39,8 @@ private:
     Transform* followed();
 
     std::vector<Ref<GameObject>> pieces_;
+    /// The lamp heads' glow and the pools of light under them: lit on a night run only.
+    std::vector<Ref<GameObject>> nightParts_;
     int first_ = 0;       // index into pieces_ of the rearmost piece
     float firstZ_ = 0.f;  // its start
 };

@@ -1,16 +1,21 @@
 #include "platform/traffic/run_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
+#include "platform/render/camera.h"
 #include "platform/traffic/run_views.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace bl {
 
 void RunCamera::onEnable() {
     spawned_ = PlayerRunView::OnPlayerSpawned.subscribe(*this, [this](PlayerRunView& p) {
         setTarget(&p.gameObject().transform());
+        run_ = Ref<PlayerRunView>(&p);
+        crashesSeen_ = p.readout().crashes;
         runOver_ = false;
     });
     died_ = PlayerRunView::OnPlayerDied.subscribe(*this, [this](PlayerRunView&) { runOver_ = true; });
@@ -24,6 +29,7 @@ void RunCamera::onDisable() {
 void RunCamera::setTarget(Transform* target) {
     target_ = Ref<Transform>(target);
     eye_.reset();
+    vehicle_ = Ref<VehicleController>(target ? target->gameObject().getComponent<VehicleController>() : nullptr);
     if (target)
         if (GameObject* eye = target->gameObject().findChild("CameraFirstPerson")) eye_ = Ref<Transform>(&eye->transform());
     snapped_ = false;
@@ -54,7 +60,7 @@ void RunCamera::desiredPose(const Transform& t, Vec3& position, Quat& rotation) 
             break;
         case RunCameraMode::ThirdPerson:
             position = at + heading * thirdPersonOffset;
-            rotation = lookRotation(at + forward * 8.f + Vec3{0.f, 1.2f, 0.f} - position);
+            rotation = lookRotation(at + forward * lookAhead + Vec3{0.f, 1.2f, 0.f} - position);
             break;
         case RunCameraMode::FirstPerson:
             if (const Transform* eye = eye_.get()) {
@@ -68,10 +74,41 @@ void RunCamera::desiredPose(const Transform& t, Vec3& position, Quat& rotation) 
     }
 }
 
+float RunCamera::fieldOfViewFor(float kmh, bool nos) const {
+    const float share = std::clamp(kmh / std::max(fastSpeedKmh, 1.f), 0.f, 1.f);
+    // Eased, so cruising speeds stay near the rest view and the widening comes near the top.
+    const float eased = share * share * (3.f - 2.f * share);
+    return restFieldOfView + (fastFieldOfView - restFieldOfView) * eased + (nos ? nosFieldOfView : 0.f);
+}
+
+void RunCamera::shake() {
+    shakeLeft_ = shakeDuration;
+    shakeClock_ = 0.f;
+}
+
+void RunCamera::followSpeed(float dt) {
+    float kmh = 0.f;
+    bool nos = false;
+    if (const PlayerRunView* run = run_.get()) {
+        const PlayerRunReadout r = run->readout();
+        kmh = r.speed;
+        if (r.crashes > crashesSeen_) shake();
+        crashesSeen_ = r.crashes;
+    }
+    if (const VehicleController* v = vehicle_.get()) nos = v->nosActive();
+    if (auto* cam = gameObject().getComponent<Camera>()) {
+        const float wanted = mode == RunCameraMode::FirstPerson ? restFieldOfView : fieldOfViewFor(kmh, nos);
+        // Widen quickly on NOS, settle back gently.
+        const float rate = wanted > cam->fieldOfView ? 4.f : 1.5f;
+        cam->setFieldOfView(cam->fieldOfView + (wanted - cam->fieldOfView) * (1.f - std::exp(-rate * dt)));
+    }
+}
+
 void RunCamera::lateUpdate() {
     Transform* t = target_.get();
     if (!t) return;
     const float dt = time().unscaledDeltaTime;
+    followSpeed(dt);
     if (runOver_) orbit_ += 12.f * dt;
     Vec3 position;
     Quat rotation;
@@ -88,7 +125,18 @@ void RunCamera::lateUpdate() {
     Vec3 at = t->position();
     Vec3 offset = glm::mix(transform().position() - previousTarget_, position - at, k);
     previousTarget_ = at;
-    transform().setPositionAndRotation(at + offset, glm::slerp(transform().rotation(), rotation, k));
+    const Quat smoothed = glm::slerp(transform().rotation(), rotation, k);
+    // The hit's shake rides on top of the follow, so it never drags the camera off its spring.
+    Vec3 jolt(0.f);
+    if (shakeLeft_ > 0.f) {
+        shakeLeft_ = std::max(0.f, shakeLeft_ - dt);
+        shakeClock_ += dt;
+        const float fade = shakeLeft_ / std::max(shakeDuration, 1e-3f);
+        const float a = shakeAmplitude * fade * fade;
+        jolt = smoothed * Vec3{a * std::sin(shakeClock_ * 61.f), a * 0.7f * std::sin(shakeClock_ * 47.f + 1.3f), 0.f};
+    }
+    transform().setPositionAndRotation(at + offset + jolt, smoothed);
+    previousTarget_ += jolt;
 }
 
 }  // namespace bl

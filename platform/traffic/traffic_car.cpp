@@ -26,12 +26,20 @@ void TrafficCar::place(int lane, float z, int direction, float speed) {
     apply(true);
 }
 
+void TrafficCar::setNight(bool night) {
+    for (Ref<GameObject>& part : nightParts)
+        if (GameObject* o = part.get()) o->setActive(night);
+}
+
 bool TrafficCar::changeLines() {
     if (changing_) return false;
     int side = Random::range(0, 2) == 0 ? -1 : 1;
+    // An outer lane has one neighbour only; the car still moves over, to the side it can. A lane
+    // with a car beside it, or one coming up fast behind, is no way to go.
     int next = highway::neighbourLane(lane_, side);
-    // An outer lane has one neighbour only; the car still moves over, to the side it can.
+    if (next >= 0 && spawner_ && !spawner_->roomToMoveInto(*this, next)) next = -1;
     if (next < 0) next = highway::neighbourLane(lane_, -side);
+    if (next >= 0 && spawner_ && !spawner_->roomToMoveInto(*this, next)) next = -1;
     if (next < 0) return false;
     targetLane_ = next;
     fromX_ = x_;
@@ -48,11 +56,19 @@ void TrafficCar::onMessage(std::string_view message) {
 void TrafficCar::fixedUpdate() {
     const float dt = time().fixedDeltaTime;
     float wanted = cruiseSpeed;
+    float braking = 3.f;
+    const TrafficCar* ahead = spawner_ ? spawner_->carAhead(*this) : nullptr;
     if (spawner_) {
-        // Close up on a slower car ahead in the lane, never into it.
-        if (const TrafficCar* ahead = spawner_->carAhead(*this)) {
-            float gap = std::abs(ahead->z_ - z_);
-            if (gap < 25.f) wanted = std::min(wanted, ahead->speed_ * std::clamp((gap - 8.f) / 12.f, 0.f, 1.2f));
+        // Close up on a slower car ahead in the lane, never into it: bumper to bumper, so a
+        // coach keeps the same room behind a lorry as a hatchback does.
+        if (ahead) {
+            const float gap = std::abs(ahead->z_ - z_) - 0.5f * (length + ahead->length);
+            if (gap < 30.f) {
+                wanted = std::min(wanted, ahead->speed_ * std::clamp((gap - 5.f) / 12.f, 0.f, 1.2f));
+                // Brake as hard as it takes to stop closing before the gap is gone.
+                const float closing = speed_ - ahead->speed_;
+                if (closing > 0.f) braking = std::max(braking, closing * closing / (2.f * std::max(gap - 2.f, 0.5f)));
+            }
         }
         // The player's vehicle only counts when it is in front: oncoming cars do not stop for
         // a vehicle on their side of the road (that is the risk of driving there).
@@ -61,8 +77,17 @@ void TrafficCar::fixedUpdate() {
             wanted = std::min(wanted, std::max(0.f, playerSpeed) * std::clamp((gap - 9.f) / 12.f, 0.f, 1.2f));
     }
     // Traffic eases its speed rather than jumping, about 3 m/s² either way.
-    speed_ += std::clamp(wanted - speed_, -3.f * dt, 3.f * dt);
+    speed_ += std::clamp(wanted - speed_, -std::min(braking, 12.f) * dt, 3.f * dt);
     z_ += static_cast<float>(direction_) * speed_ * dt;
+    if (ahead) {
+        // Whatever the speeds, a car stops a metre short of the one in front: traffic never
+        // drives through traffic.
+        const float limit = ahead->z_ - static_cast<float>(direction_) * (0.5f * (length + ahead->length) + 1.f);
+        if ((z_ - limit) * static_cast<float>(direction_) > 0.f) {
+            z_ = limit;
+            speed_ = std::min(speed_, ahead->speed_);
+        }
+    }
     if (spawner_) spawner_->carMoved(*this);
     if (changing_) {
         progress_ = std::min(1.f, progress_ + dt / std::max(0.1f, laneChangeTime));

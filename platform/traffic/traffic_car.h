@@ -3,11 +3,14 @@
 // changes lanes when flashed ("ChangeLines"). A kinematic body, so the player's vehicle bounces
 // off it and it never spins out; TrafficSpawner places and recycles it.
 
+#include <vector>
+
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 
 namespace bl {
 
+class GameObject;
 class Rigidbody;
 class TrafficSpawner;
 
@@ -18,6 +21,11 @@ public:
     float cruiseSpeed = 18.f;
     /// Seconds a lane change takes.
     float laneChangeTime = 1.6f;
+    /// Its footprint, metres: what it keeps clear of the cars around it.
+    float length = 4.5f;
+    float width = 2.f;
+    /// Lamp glows and the light its headlamps throw on the road: shown at night only.
+    std::vector<Ref<GameObject>> nightParts;
 
     void awake() override;
     void fixedUpdate() override;
@@ -33,8 +41,11 @@ public:
     float currentSpeed() const { return speed_; }
     float z() const { return z_; }
     float x() const { return x_; }
-    /// Starts a lane change to a random side; false when one is under way.
+    /// Starts a lane change to a random side (the other side when that lane is taken there);
+    /// false when one is under way or neither neighbouring lane has room.
     bool changeLines();
+    /// Lights its lamps for a night run, or puts them out.
+    void setNight(bool night);
 
 private:
     friend class TrafficSpawner;

@@ -23,7 +23,11 @@ Transform* TrafficSpawner::followed() {
 }
 
 void TrafficSpawner::start() {
-    if (auto* run = scene().findObjectOfType<GamePlayView>()) twoWay = run->readout().mode == RunMode::TwoWay;
+    bool night = false;
+    if (auto* run = scene().findObjectOfType<GamePlayView>()) {
+        twoWay = run->readout().mode == RunMode::TwoWay;
+        night = run->readout().dayOrNight == RunLighting::Night;
+    }
     if (carTemplates.empty() || poolSize <= 0) return;
     cars_.reserve(static_cast<std::size_t>(poolSize));
     for (int i = 0; i < poolSize; ++i) {
@@ -37,6 +41,7 @@ void TrafficSpawner::start() {
             continue;
         }
         car->spawner_ = this;
+        car->setNight(night);
         car->poolIndex_ = static_cast<int>(cars_.size());
         cars_.push_back(Ref<TrafficCar>(car));
     }
@@ -56,6 +61,7 @@ void TrafficSpawner::rebuildIndex() const {
         const TrafficCar* car = cars_[i].get();
         if (!car) continue;
         indexedZ_[i] = car->z();
+        longest_ = std::max(longest_, car->length);
         const auto index = static_cast<std::uint32_t>(i);
         if (car->lane() >= 0 && car->lane() < highway::kLaneCount)
             lanes_[static_cast<std::size_t>(car->lane())].push_back({car->z(), index});
@@ -90,6 +96,7 @@ void TrafficSpawner::reindex(const TrafficCar& car) {
         lane.erase(std::remove_if(lane.begin(), lane.end(), [index](const Entry& e) { return e.car == index; }),
                    lane.end());
     indexedZ_[index] = car.z();
+    longest_ = std::max(longest_, car.length);
     auto insert = [&](int laneIndex) {
         if (laneIndex < 0 || laneIndex >= highway::kLaneCount) return;
         auto& lane = lanes_[static_cast<std::size_t>(laneIndex)];
@@ -108,12 +115,33 @@ void TrafficSpawner::carMoved(const TrafficCar& car) {
 bool TrafficSpawner::laneFree(int lane, float z, const TrafficCar* except) const {
     if (lane < 0 || lane >= highway::kLaneCount) return true;
     resortIfDrifted();
-    const float reach = minimumGap + slack(z);
+    // The widest spacing any car of the pool can ask for, so the walk sees every car that can
+    // be too close.
+    const float widest = except ? 0.5f * (except->length + longest_) + 6.f : 0.f;
+    const float reach = std::max(minimumGap, widest) + slack(z);
     const auto& entries = lanes_[static_cast<std::size_t>(lane)];
     for (std::size_t i = lowerBound(entries, z - reach); i < entries.size() && entries[i].z <= z + reach; ++i) {
         const TrafficCar* other = cars_[entries[i].car].get();
         if (!other || other == except) continue;
-        if ((other->lane() == lane || other->targetLane() == lane) && std::abs(other->z() - z) < minimumGap) return false;
+        if (other->lane() != lane && other->targetLane() != lane) continue;
+        // Centre to centre, and never less than the two footprints with room to brake between.
+        const float room = except ? 0.5f * (except->length + other->length) + 6.f : 0.f;
+        if (std::abs(other->z() - z) < std::max(minimumGap, room)) return false;
+    }
+    return true;
+}
+
+bool TrafficSpawner::roomToMoveInto(const TrafficCar& car, int lane) const {
+    for (const auto& ref : cars_) {
+        const TrafficCar* other = ref.get();
+        if (!other || other == &car) continue;
+        if (other->lane() != lane && other->targetLane() != lane) continue;
+        const float ahead = (other->z() - car.z()) * static_cast<float>(car.direction());
+        const float gap = std::abs(ahead) - 0.5f * (car.length + other->length);
+        // In front: room to brake behind it. Behind: room for it while the move takes.
+        float needed = 6.f;
+        if (ahead < 0.f) needed += std::max(0.f, other->currentSpeed() - car.currentSpeed()) * car.laneChangeTime;
+        if (gap < needed) return false;
     }
     return true;
 }
@@ -183,7 +211,8 @@ const TrafficCar* TrafficSpawner::carAhead(const TrafficCar& car) const {
     auto consider = [&](std::uint32_t index) {
         const TrafficCar* other = cars_[index].get();
         if (!other || other == &car || other->direction() != car.direction()) return;
-        if (other->lane() != car.lane() && other->targetLane() != car.lane() && other->lane() != car.targetLane())
+        if (other->lane() != car.lane() && other->targetLane() != car.lane() && other->lane() != car.targetLane() &&
+            other->targetLane() != car.targetLane())
             return;
         float gap = (other->z() - car.z()) * static_cast<float>(car.direction());
         if (gap > 0.f && (gap < bestGap || (gap == bestGap && index < bestIndex))) {
@@ -193,7 +222,7 @@ const TrafficCar* TrafficSpawner::carAhead(const TrafficCar& car) const {
         }
     };
     const float margin = slack(car.z());
-    // A car ahead is in the asking car's lane (or moving into it), or in the lane it moves into.
+    // A car ahead is in (or moving into) the asking car's lane or the lane it moves into.
     for (int laneIndex : {car.lane(), car.targetLane()}) {
         if (laneIndex < 0 || laneIndex >= highway::kLaneCount) continue;
         const auto& entries = lanes_[static_cast<std::size_t>(laneIndex)];

@@ -21,7 +21,8 @@ class TrafficSpawner : public Component {
     BL_COMPONENT(TrafficSpawner)
 public:
     /// Templates the pool is made from, in turn.
-    std::vector<std::string> carTemplates{"TrafficCar1", "TrafficCar2", "TrafficCar3", "TrafficCar4"};
+    std::vector<std::string> carTemplates{"TrafficCar1", "TrafficCar2", "TrafficCar3",
+                                          "TrafficCar4", "TrafficCar5", "TrafficCar6"};
     /// Cars in the pool: one every 55 metres of each lane over the stretch ahead keeps a
     /// near miss coming every few seconds at speed.
     int poolSize = 36;
@@ -48,6 +49,9 @@ public:
     const std::vector<Ref<TrafficCar>>& cars() const { return cars_; }
     /// The nearest car in front of this one in its lane (or the lane it is moving into).
     const TrafficCar* carAhead(const TrafficCar& car) const;
+    /// True when the car can move over into lane: nothing beside it there, and nothing coming
+    /// up behind that would reach it before the move is done.
+    bool roomToMoveInto(const TrafficCar& car, int lane) const;
     /// The followed vehicle when it is in front of the car in its lane: its gap and its speed
     /// along the car's direction. Traffic slows for it rather than running into its back.
     bool playerAhead(const TrafficCar& car, float& gap, float& speed) const;
@@ -86,6 +90,8 @@ private:
     mutable std::vector<float> indexedZ_;
     /// The furthest any car has moved from where it was indexed.
     mutable float drift_ = 0.f;
+    /// The longest car indexed so far.
+    mutable float longest_ = 0.f;
     long recycled_ = 0;
     bool spawned_ = false;
 };

@@ -74,6 +74,9 @@ public:
     bool bold = false;
     /// Shrink to fit the rectangle instead of overflowing it.
     bool bestFit = false;
+    /// A dark copy drawn just below and to the right, so the text reads over any background
+    /// (a count-down over the sky, the road and a yellow bus).
+    bool shadow = false;
 };
 
 }  // namespace bl

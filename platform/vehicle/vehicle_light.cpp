@@ -26,6 +26,7 @@ void VehicleLight::apply() {
     if (GameObject* lens = lamp.get())
         if (auto* r = lens->getComponent<MeshRenderer>())
             if (MaterialRef m = r->material()) m->setEmissionColor(on_ ? glow : colors::black);
+    if (GameObject* patch = pool.get()) patch->setActive(on_);
 }
 
 }  // namespace bl

@@ -27,6 +27,9 @@ public:
     /// The glowing lens, optional.
     Ref<GameObject> lamp;
     Rgba glow{1.f, 1.f, 0.9f, 1.f};
+    /// Optional: the patch of light the lamp throws on the road, shown only while it is on (a
+    /// spot light alone barely grazes a road it shines along).
+    Ref<GameObject> pool;
 
     bool isOn() const { return on_; }
     bool isHighBeam() const { return highBeam_; }

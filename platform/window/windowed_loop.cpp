@@ -58,9 +58,10 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
     EventPump pump;
     pump.setGeometry(window->windowSize(), window->drawableSize());
     // An interstitial covers the game: taps go to its close box or nowhere.
-    pump.pressFilter = [&engine, &gpu](Vec2 at) {
+    const bool advertsShown = options.adOverlay.visible;
+    pump.pressFilter = [&engine, &gpu, advertsShown](Vec2 at) {
         AdBoard* board = gl::mutableAdBoard(engine);
-        if (!board || !board->interstitialShowing()) return false;
+        if (!advertsShown || !board || !board->interstitialShowing()) return false;
         if (gl::interstitialCloseRect(gpu->screenSize()).contains(at)) board->closeInterstitial();
         return true;
     };
@@ -124,6 +125,8 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
             ++stats->frames;
         }
         if (AdBoard* board = gl::mutableAdBoard(engine); board && board->interstitialShowing()) {
+            // Nothing drawn: nothing may stand between the player and the game either.
+            if (!advertsShown) board->closeInterstitial();
             if (interstitialSince < 0.0) interstitialSince = elapsed;
             if (elapsed - interstitialSince >= kInterstitialSeconds) board->closeInterstitial();
         } else {

@@ -11,11 +11,13 @@
 #include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/dashboard.h"
 #include "platform/traffic/highway.h"
 #include "platform/traffic/results_panel.h"
 #include "platform/traffic/road_generator.h"
+#include "platform/traffic/run_camera.h"
 #include "platform/traffic/run_settings.h"
 #include "platform/traffic/run_views.h"
 #include "platform/traffic/traffic_car.h"
@@ -123,6 +125,98 @@ TEST_F(TrafficTest, ADriveOfAMinuteMeetsTrafficInEveryLaneOnRoadThatNeverEnds) {
     EXPECT_GT(spawner->recycled(), 50);
 }
 
+/// Walks the followed point down the median at a steady speed (no body: traffic is all there is).
+class Walker : public Component {
+    BL_COMPONENT(Walker)
+public:
+    float metresPerSecond = 0.f;
+    void fixedUpdate() override {
+        transform().setPosition(transform().position() + Vec3{0.f, 0.f, metresPerSecond * time().fixedDeltaTime});
+    }
+};
+
+TEST_F(TrafficTest, SeededTrafficNeverDrivesThroughTrafficWhileFlashedIntoLaneChanges) {
+    // Slow and fast followed points (traffic bunches up behind or streams past), both modes, and
+    // cars flashed into lane changes far more often than near misses ever would.
+    struct Case {
+        RunMode mode;
+        float kmh;
+    };
+    for (Case c : {Case{RunMode::OneWay, 40.f}, Case{RunMode::TwoWay, 110.f}}) {
+        Random::seed(11);
+        TrafficSpawner* spawner = nullptr;
+        GameObject* player = nullptr;
+        load([&](Scene& s) {
+            s.createObject("GamePlay").addComponent<StandInGamePlay>()->numbers.mode = c.mode;
+            spawner = s.createObject("Traffic").addComponent<TrafficSpawner>();
+            player = &s.createObject("Player");
+            player->setTag("Player");
+            player->addComponent<Walker>()->metresPerSecond = c.kmh / 3.6f;
+        });
+        engine.runFrame(1.0 / 60);
+        ASSERT_FALSE(spawner->cars().empty());
+        int changes = 0, overlaps = 0;
+        for (int frame = 0; frame < 60 * 45; ++frame) {
+            if (frame % 6 == 0) {
+                const auto& cars = spawner->cars();
+                TrafficCar* car = cars[static_cast<std::size_t>(Random::range(0, static_cast<int>(cars.size())))].get();
+                if (car && car->changeLines()) ++changes;
+            }
+            engine.runFrame(1.0 / 60);
+            const auto& cars = spawner->cars();
+            for (std::size_t i = 0; i < cars.size(); ++i)
+                for (std::size_t j = i + 1; j < cars.size(); ++j) {
+                    const TrafficCar& a = *cars[i];
+                    const TrafficCar& b = *cars[j];
+                    if (std::abs(a.x() - b.x()) < 0.5f * (a.width + b.width) &&
+                        std::abs(a.z() - b.z()) < 0.5f * (a.length + b.length)) {
+                        if (overlaps++ < 3)
+                            ADD_FAILURE() << "cars " << i << " and " << j << " overlap at frame " << frame << " (z " << a.z()
+                                          << " and " << b.z() << ", lanes " << a.lane() << "/" << a.targetLane() << " and "
+                                          << b.lane() << "/" << b.targetLane() << ")";
+                    }
+                }
+        }
+        EXPECT_EQ(overlaps, 0) << "mode " << static_cast<int>(c.mode);
+        EXPECT_GT(changes, 100) << "the lane changes were all refused";
+        EXPECT_GT(spawner->recycled(), 0) << "the traffic never came round";
+    }
+}
+
+TEST_F(TrafficTest, RunCameraWidensWithSpeedAndShakesOnceForEachHit) {
+    StandInPlayer* player = nullptr;
+    Camera* cam = nullptr;
+    RunCamera* follow = nullptr;
+    load([&](Scene& s) {
+        GameObject& c = s.createObject("RunCamera");
+        cam = c.addComponent<Camera>();
+        follow = c.addComponent<RunCamera>();
+        player = s.createObject("Player").addComponent<StandInPlayer>();
+    });
+    PlayerRunView::OnPlayerSpawned.invoke(*player);
+    engine.runFrames(120, 1.0 / 60);
+    EXPECT_NEAR(cam->fieldOfView, follow->restFieldOfView, 0.5f);
+    EXPECT_FALSE(follow->shaking());
+    const Vec3 still = cam->transform().position();
+
+    player->numbers.speed = 400.f;  // past flat out: the view opens no further than its top
+    engine.runFrames(240, 1.0 / 60);
+    EXPECT_NEAR(cam->fieldOfView, follow->fastFieldOfView, 0.5f);
+    EXPECT_GT(follow->fieldOfViewFor(200.f, true), follow->fieldOfViewFor(200.f, false)) << "NOS opens it further";
+
+    player->numbers.speed = 0.f;
+    engine.runFrames(300, 1.0 / 60);
+    player->numbers.crashes = 1;
+    engine.runFrames(6, 1.0 / 60);
+    EXPECT_TRUE(follow->shaking());
+    EXPECT_GT(glm::length(cam->transform().position() - still), 0.01f) << "a hit moves the view";
+    engine.runFrames(60, 1.0 / 60);
+    EXPECT_FALSE(follow->shaking()) << "the shake is short";
+    EXPECT_LT(glm::length(cam->transform().position() - still), 0.01f) << "and leaves the camera where it was";
+    engine.runFrames(60, 1.0 / 60);
+    EXPECT_FALSE(follow->shaking()) << "one shake per hit, not one per frame";
+}
+
 TEST_F(TrafficTest, ChangeLinesTwiceInARowChangesLaneOnce) {
     TrafficCar* car = nullptr;
     load([&](Scene& s) {
@@ -141,17 +235,6 @@ TEST_F(TrafficTest, ChangeLinesTwiceInARowChangesLaneOnce) {
     }
 }
 
-/// Walks an object straight down the road, no physics.
-class Walker : public Component {
-    BL_COMPONENT(Walker)
-public:
-    void fixedUpdate() override {
-        Vec3 at = transform().position();
-        at.z += 30.f * time().fixedDeltaTime;
-        transform().setPosition(at);
-    }
-};
-
 TEST_F(TrafficTest, CarAheadOnAFullRoadIsTheNearestOfTheWholePool) {
     TrafficSpawner* spawner = nullptr;
     load([&](Scene& s) {
@@ -160,7 +243,7 @@ TEST_F(TrafficTest, CarAheadOnAFullRoadIsTheNearestOfTheWholePool) {
         spawner->poolSize = 144;
         GameObject& player = s.createObject("Player");
         player.setTag("Player");
-        player.addComponent<Walker>();
+        player.addComponent<Walker>()->metresPerSecond = 30.f;
     });
     // Every car against every other, as the pool was walked before it kept its lanes sorted.
     auto nearest = [&](const TrafficCar& car) -> const TrafficCar* {
@@ -169,7 +252,8 @@ TEST_F(TrafficTest, CarAheadOnAFullRoadIsTheNearestOfTheWholePool) {
         for (const auto& ref : spawner->cars()) {
             const TrafficCar* other = ref.get();
             if (other == &car || other->direction() != car.direction()) continue;
-            if (other->lane() != car.lane() && other->targetLane() != car.lane() && other->lane() != car.targetLane())
+            if (other->lane() != car.lane() && other->targetLane() != car.lane() && other->lane() != car.targetLane() &&
+                other->targetLane() != car.targetLane())
                 continue;
             const float gap = (other->z() - car.z()) * static_cast<float>(car.direction());
             if (gap > 0.f && gap < bestGap) {

@@ -17,6 +17,10 @@ class QuadBatch;
 
 /// The placeholders' words and colours. The default draws plain framed boxes without words.
 struct AdOverlayLook {
+    /// A desktop has no advertising network: by default nothing is drawn and an interstitial
+    /// closes as it opens (the requests are still made and recorded). The placeholders are for
+    /// checking layouts (`--ads placeholder`).
+    bool visible = true;
     /// A banner's label, by its size.
     std::string standardBanner;
     std::string largeBanner;

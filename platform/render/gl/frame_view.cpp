@@ -68,7 +68,8 @@ void buildFrameView(const RenderWorld* world, const Camera* camera, Vec2 screen,
         Vec3 c = Vec3(sun->color) * std::max(sun->intensity, 0.f);
         v.sunColor = c * 0.8f;
         v.sunDirection = -sun->transform().forward();
-        v.ambient = Vec3(0.06f, 0.07f, 0.1f) + c * 0.32f;
+        // The floor keeps a night run readable under a dim moon.
+        v.ambient = Vec3(0.08f, 0.09f, 0.13f) + c * 0.32f;
         daylight = std::clamp(luminance(c), 0.12f, 1.f);
     } else {
         v.sunColor = Vec3(0.f);

@@ -76,7 +76,7 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
         ui_.addCanvases(*ui, size_, quads_);
         stats_.widgets = ui_.widgetsDrawn();
     }
-    if (const AdBoard* board = adBoard(engine)) drawAdOverlay(quads_, *board, size_, adLook_);
+    if (const AdBoard* board = adBoard(engine); board && adLook_.visible) drawAdOverlay(quads_, *board, size_, adLook_);
     quads_.flush(screen, false);
     stats_.overlayDrawCalls = quads_.drawCalls();
 }

@@ -21,6 +21,7 @@ constexpr GLuint kEmission = 11;
 const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
@@ -34,13 +35,15 @@ uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
-out vec3 vEmission;
+out vec4 vEmission;
+out vec2 vUv;
 void main() {
+    vUv = aUv;
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vColor = iColor;
-    vEmission = iEmission.rgb;
+    vEmission = iEmission;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -50,7 +53,8 @@ precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in vec3 vEmission;
+in vec4 vEmission;
+in vec2 vUv;
 uniform vec3 uCameraPosition;
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
@@ -63,8 +67,16 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
+    float alpha = vColor.a;
+    if (vEmission.a > 0.5) {
+        // Soft edge: full inside the middle half, fading out to the border of the uv square.
+        vec2 q = abs(vUv - 0.5) * 2.0;
+        float d = length(max(q - 0.45, 0.0)) / 0.55;
+        alpha *= 1.0 - smoothstep(0.0, 1.0, d);
+    }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+    vec3 toEye = normalize(uCameraPosition - vWorld);
     // Half-wrapped diffuse: flat-shaded boxes keep their shape on the side away from the sun.
     float sun = max(dot(n, uSunDirection) * 0.8 + 0.2, 0.0);
     vec3 light = uAmbient + uSunColor * sun;
@@ -80,9 +92,12 @@ void main() {
         }
         light += uLightColor[i].rgb * fall * fall * cone * max(dot(n, l), 0.0);
     }
-    vec3 color = vColor.rgb * light + vEmission;
+    // A little sun gloss and a rim on the silhouettes lift paint and glass off the road.
+    float gloss = pow(max(dot(n, normalize(uSunDirection + toEye)), 0.0), 48.0);
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+    vec3 color = vColor.rgb * light + uSunColor * gloss * 0.35 + uAmbient * rim * 0.25 + vEmission.rgb;
     float fog = clamp((length(vWorld - uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+    fragColor = vec4(mix(color, uFogColor, fog), alpha);
 }
 )";
 
@@ -187,7 +202,8 @@ void MeshPass::draw(const RenderWorld& world, const FrameView& view, MeshCache& 
         }
         const Material* mat = mr->sharedMaterial().get();
         const Rgba color = mat ? mat->color() : Rgba(1.f, 0.f, 1.f, 1.f);  // magenta: a missing material shows
-        const Rgba emission = mat ? mat->emissionColor() : colors::black;
+        Rgba emission = mat ? mat->emissionColor() : colors::black;
+        emission.a = mat && mat->softEdge() ? 1.f : 0.f;
         Instance inst;
         copyMatrix(inst.model, model);
         copyNormal(inst.normal, glm::transpose(glm::inverse(Mat3(model))));

@@ -1,8 +1,10 @@
 #include "platform/render/gl/ui_pass.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
@@ -55,6 +57,10 @@ void UiPass::addObject(const GameObject& object, const UiRect& parentRect, float
     if (!isRoot)
         if (const auto* rt = object.getComponent<RectTransform>()) rect = rt->rectIn(parentRect);
     const UiRect px{rect.min * scale, rect.max * scale};
+    // A turned widget (a gauge's needle) turns with everything under it about its pivot.
+    const Quat turn = object.transform().localRotation();
+    const bool turned = !isRoot && std::abs(turn.w) < 0.99999f;
+    const std::size_t first = batch.mark();
 
     for (const auto& c : object.components()) {
         if (!c->isActiveAndEnabled()) continue;
@@ -69,11 +75,23 @@ void UiPass::addObject(const GameObject& object, const UiRect& parentRect, float
             style.color = text->displayedColor();
             style.bestFit = text->bestFit;
             style.bold = text->bold;
+            if (text->shadow) {
+                TextStyle dark = style;
+                dark.color = Rgba(0.f, 0.f, 0.f, 0.75f * style.color.a);
+                const Vec2 offset = Vec2(1.f, -1.f) * std::max(2.f, style.pixelSize * 0.05f);
+                batch.text(text->text, px.min + offset, px.max + offset, dark);
+            }
             batch.text(text->text, px.min, px.max, style);
             ++widgets_;
         }
     }
     for (const GameObject* child : object.children()) addObject(*child, rect, scale, batch, false);
+    if (turned) {
+        Vec2 pivot = px.center();
+        if (const auto* rt = object.getComponent<RectTransform>()) pivot = px.min + px.size() * rt->pivot;
+        const Vec3 at(pivot, 0.f);
+        batch.transformSince(first, glm::translate(Mat4(1.f), at) * glm::mat4_cast(turn) * glm::translate(Mat4(1.f), -at));
+    }
 }
 
 void UiPass::addWorldTexts(const UiSystem& ui, QuadBatch& batch) {

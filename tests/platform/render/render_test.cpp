@@ -81,6 +81,31 @@ TEST_F(RenderTest, BuiltInMeshesAreClosedUnitShapesWoundOutwards) {
     EXPECT_EQ(meshes::box(), meshes::box());
 }
 
+TEST_F(RenderTest, SlabsFillTheirSizeWoundAndLitOutwardsAndAreSharedPerShape) {
+    // A plain bevelled box, a tapered and raked glass house, and a bevel too big for its slab.
+    const meshes::SlabShape shapes[] = {
+        {{2.5f, 2.6f, 11.f}, 0.14f, 1.f, 0.f, 0.f},
+        {{1.6f, 0.6f, 2.2f}, 0.06f, 0.8f, 0.7f, 0.4f},
+        {{0.2f, 0.2f, 0.2f}, 5.f, 1.f, 0.f, 0.f},
+    };
+    for (const meshes::SlabShape& shape : shapes) {
+        SCOPED_TRACE(shape.size.z);
+        MeshRef m = meshes::slab(shape);
+        ASSERT_TRUE(m && m->valid());
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(m->boundsMax[axis] - m->boundsMin[axis], shape.size[axis], 1e-4f);
+        for (std::size_t t = 0; t < m->indices.size(); t += 3) {
+            Vec3 a = m->vertices[m->indices[t]], b = m->vertices[m->indices[t + 1]], c = m->vertices[m->indices[t + 2]];
+            const Vec3 n = m->normals[m->indices[t]];
+            // Convex and centred: every face looks away from the middle, and is wound that way.
+            EXPECT_GT(glm::dot(n, (a + b + c) / 3.f), 0.f) << "triangle " << t / 3 << " lit from inside";
+            EXPECT_GE(glm::dot(glm::cross(b - a, c - a), n), 0.f) << "triangle " << t / 3;
+        }
+        EXPECT_EQ(meshes::slab(shape), m) << "every copy of a vehicle draws the same mesh";
+    }
+    EXPECT_NE(meshes::slab(shapes[0]), meshes::slab(shapes[1]));
+}
+
 TEST_F(RenderTest, RenderWorldFollowsSwitchesAndTheMainCameraPrefersItsTag) {
     auto& o = shapes::box(scene(), "Crate", Vec3(0.f), Vec3(1.f), Material::create("Wood"));
     auto* r = o.getComponent<MeshRenderer>();

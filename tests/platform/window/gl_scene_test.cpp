@@ -110,6 +110,24 @@ TEST_F(GlSceneTest, AHighwayOfBoxesIsOneDrawCallPerMesh) {
     EXPECT_EQ(stats.meshInstances, 320);
 }
 
+TEST_F(GlSceneTest, ABlobShadowIsDarkUnderneathAndFadesIntoTheGroundAtItsEdge) {
+    // Straight down on a lit white ground with a shadow 8 metres across in the middle.
+    camera({0.f, 10.f, 0.f}, {90.f, 0.f, 0.f});
+    sun(1.f);
+    GameObject& ground = scene().createObject("Ground");
+    shapes::plane(ground, "Plane", Vec3(0.f), {60.f, 1.f, 60.f}, Material::create("Ground", colors::white));
+    shapes::blobShadow(ground, 0.f, {8.f, 8.f});
+    draw();
+    const Pixel middle = at(0.5f, 0.5f);
+    const Pixel far = at(0.05f, 0.5f);
+    // 8 m across at 10 m under a 60-degree view: the edge is 4 m out, a quarter of the way
+    // to the side of the screen; just inside it the shadow has all but faded.
+    const Pixel edge = at(0.5f + 0.5f * 3.8f / (10.f * std::tan(glm::radians(30.f)) * 16.f / 9.f), 0.5f);
+    EXPECT_LT(middle[0] + 60, far[0]) << "no shadow under the middle";
+    EXPECT_GT(edge[0] + 25, far[0]) << "the shadow ends in a hard edge";
+    EXPECT_GT(edge[0], middle[0] + 30) << "no fade between the middle and the edge";
+}
+
 TEST_F(GlSceneTest, PlayingParticlesAndWorldTextDrawPixels) {
     camera({0.f, 0.f, -8.f}, {0.f, 0.f, 0.f});
     GameObject& smoke = scene().createObject("Smoke");

@@ -97,6 +97,18 @@ TEST_F(GlScreenTest, AdvertPlaceholdersShowWhereTheServiceWouldPutThemInTheGiven
     EXPECT_GT(close.min.y, height() * 0.7f);
 }
 
+TEST_F(GlScreenTest, AHiddenLookDrawsNothingForAdvertsThoughTheyAreRequested) {
+    gl::GlDeviceOptions options;
+    options.adOverlay.visible = false;
+    installDevice(options);
+    auto& ads = Adverts::install<RecordingAdService>(engine);
+    ads.showLargeBannerBottomLeft();
+    ads.showInterstitial();
+    draw();
+    EXPECT_EQ(countDifferent(0.f, 0.f, 1.f, 1.f, {0, 0, 0}), 0);
+    EXPECT_FALSE(ads.described().empty()) << "the requests are still recorded";
+}
+
 TEST_F(GlScreenTest, ScreenshotWritesAPngOfTheFrame) {
     testing::TempDir dir;
     ui::fillBar(canvas(), "Bar", ui::fill(), colors::red);

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Remakes README's screenshots from the game's own --screenshot, in an offscreen window:
+#   scripts/take-screenshots.sh [BUILD_DIR]   (default build/ci)
+set -eu
+build=${1:-build/ci}
+game="$build/app/buslane"
+out=docs/screenshots
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+mkdir -p "$out"
+
+# The garage, once the privacy notice is accepted.
+printf '0.5 tap PrivacyAccept\n' >"$work/garage.txt"
+"$game" --scene MainMenu --save "$work/garage.db" --script "$work/garage.txt" \
+    --screenshot "$out/garage.png" --screenshot-at 2.5 >/dev/null 2>&1
+# The highway by day and by night, a few seconds into the run.
+"$game" --scene HighwayDay --save "$work/day.db" --screenshot "$out/highway.png" --screenshot-at 8 >/dev/null 2>&1
+"$game" --scene HighwayNight --save "$work/night.db" --screenshot "$out/highway-night.png" --screenshot-at 8 \
+    >/dev/null 2>&1
+echo "screenshots written to $out"
