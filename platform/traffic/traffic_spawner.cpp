@@ -90,7 +90,8 @@ float TrafficSpawner::slack(float z) const {
 
 void TrafficSpawner::reindex(const TrafficCar& car) {
     const int i = car.poolIndex_;
-    if (i < 0 || static_cast<std::size_t>(i) >= cars_.size() || cars_[static_cast<std::size_t>(i)].get() != &car) return;
+    if (i < 0 || static_cast<std::size_t>(i) >= cars_.size() || cars_[static_cast<std::size_t>(i)].get() != &car)
+        return;
     const auto index = static_cast<std::uint32_t>(i);
     for (auto& lane : lanes_)
         lane.erase(std::remove_if(lane.begin(), lane.end(), [index](const Entry& e) { return e.car == index; }),

@@ -76,8 +76,10 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameStats(nullptr, &std::fclose);
     if (!options.frameStatsPath.empty()) {
         frameStats.reset(std::fopen(options.frameStatsPath.c_str(), "w"));
-        if (frameStats) std::fputs("frame,cpu_ms,frame_ms,draw_calls,instances\n", frameStats.get());
-        else log::error("Frame stats: cannot write " + options.frameStatsPath + "; the run goes on without them");
+        if (frameStats)
+            std::fputs("frame,cpu_ms,frame_ms,draw_calls,instances\n", frameStats.get());
+        else
+            log::error("Frame stats: cannot write " + options.frameStatsPath + "; the run goes on without them");
     }
     std::int64_t frameNumber = 0;
     bool screenshotDone = options.screenshotPath.empty();

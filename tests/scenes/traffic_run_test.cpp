@@ -267,8 +267,7 @@ TEST_F(TrafficTest, CarAheadOnAFullRoadIsTheNearestOfTheWholePool) {
     for (int frame = 0; frame < 40 * 60; ++frame) {
         engine.runFrame(1.0 / 60);
         // Flash a few cars into lane changes so the lanes' members change under way.
-        for (int k = 0; k < 3; ++k)
-            spawner->cars()[static_cast<std::size_t>(Random::range(0, 144))]->changeLines();
+        for (int k = 0; k < 3; ++k) spawner->cars()[static_cast<std::size_t>(Random::range(0, 144))]->changeLines();
         for (const auto& ref : spawner->cars()) {
             const TrafficCar* expected = nearest(*ref);
             ASSERT_EQ(spawner->carAhead(*ref), expected) << "frame " << frame << ", car at z " << ref->z();
