@@ -12,6 +12,7 @@
 #include "race/race_popup.h"
 #include "race/race_ui.h"
 #include "scenes/paint_schemes.h"
+#include "scenes/touch_pads.h"
 
 namespace bl::scenes {
 namespace {
@@ -213,28 +214,14 @@ void buildDriftHud(GameObject& hud, DriftingUI& drift) {
 /// Steering under the left thumb, the pedals and NOS under the right, pause at the top right.
 void buildDrivingControls(GameObject& hud) {
     hud.addComponent<TouchDrivingControls>();
-    struct Pad {
-        const char* name;
-        const char* label;
-        Anchor anchor;
-        Vec2 offset;
-        Vec2 size;
-        const char* down;
-        const char* up;
-    };
-    const Pad pads[] = {
+    static constexpr TouchPad pads[] = {
         {"SteerLeft", "<", Anchor::BottomLeft, {20.f, 20.f}, {130.f, 130.f}, "LeftDown", "LeftUp"},
         {"SteerRight", ">", Anchor::BottomLeft, {170.f, 20.f}, {130.f, 130.f}, "RightDown", "RightUp"},
         {"Gas", "GAS", Anchor::BottomRight, {-20.f, 20.f}, {130.f, 170.f}, "GasDown", "GasUp"},
         {"Brake", "BRAKE", Anchor::BottomRight, {-170.f, 20.f}, {130.f, 110.f}, "BrakeDown", "BrakeUp"},
         {"Nos", "NOS", Anchor::BottomRight, {-20.f, 210.f}, {130.f, 96.f}, "NosDown", "NosUp"},
     };
-    for (const Pad& p : pads) {
-        GameObject& pad = ui::panel(hud, p.name, at(p.anchor, p.offset, p.size), palette::pad);
-        bold(ui::text(pad, "Text", ui::fill(), p.label, kValue));
-        ui::pointerEvents(pad, std::string("TouchDrivingControls.") + p.down,
-                          std::string("TouchDrivingControls.") + p.up);
-    }
+    addTouchPads(hud, pads, {palette::pad, kValue, true});
     action(hud, "Pause", at(Anchor::TopRight, {-kMargin, -10.f}, {110.f, 92.f}), "RaceUI.PauseResume", "II");
 }
 

@@ -17,6 +17,7 @@
 #include "platform/traffic/touch_driving.h"
 #include "platform/traffic/traffic_spawner.h"
 #include "platform/ui/ui_authoring.h"
+#include "scenes/touch_pads.h"
 
 namespace bl::scenes {
 namespace {
@@ -105,16 +106,7 @@ void buildResults(GameObject& canvas) {
 /// button a pointer-down / pointer-up pair.
 void buildTouchControls(GameObject& canvas) {
     canvas.addComponent<TouchDrivingControls>();
-    struct Pad {
-        const char* name;
-        const char* label;
-        Anchor anchor;
-        Vec2 offset;
-        Vec2 size;
-        const char* down;
-        const char* up;
-    };
-    const Pad pads[] = {
+    static constexpr TouchPad pads[] = {
         {"SteerLeft", "<", Anchor::BottomLeft, {20.f, 20.f}, {130.f, 130.f}, "LeftDown", "LeftUp"},
         {"SteerRight", ">", Anchor::BottomLeft, {170.f, 20.f}, {130.f, 130.f}, "RightDown", "RightUp"},
         {"Gas", "GAS", Anchor::BottomRight, {-20.f, 20.f}, {130.f, 160.f}, "GasDown", "GasUp"},
@@ -122,11 +114,7 @@ void buildTouchControls(GameObject& canvas) {
         {"Nos", "NOS", Anchor::BottomRight, {-20.f, 200.f}, {130.f, 70.f}, "NosDown", "NosUp"},
         {"Horn", "HORN", Anchor::BottomRight, {-170.f, 150.f}, {130.f, 70.f}, "HornDown", "HornUp"},
     };
-    for (const Pad& p : pads) {
-        GameObject& pad = ui::panel(canvas, p.name, at(p.anchor, p.offset, p.size), rgba(1.f, 1.f, 1.f, 0.25f));
-        ui::text(pad, "Text", ui::fill(), p.label, 28);
-        ui::pointerEvents(pad, std::string("TouchDrivingControls.") + p.down, std::string("TouchDrivingControls.") + p.up);
-    }
+    addTouchPads(canvas, pads, {rgba(1.f, 1.f, 1.f, 0.25f), 28, false});
     ui::button(canvas, "Lights", at(Anchor::BottomLeft, {20.f, 170.f}, {130.f, 60.f}), "TouchDrivingControls.Lights", {},
                "LIGHTS");
 }

@@ -1,0 +1,19 @@
+#include "scenes/touch_pads.h"
+
+#include <string>
+
+#include "platform/ui/graphic.h"
+
+namespace bl::scenes {
+
+void addTouchPads(GameObject& parent, std::span<const TouchPad> pads, const TouchPadLook& look) {
+    for (const TouchPad& p : pads) {
+        GameObject& pad = ui::panel(parent, p.name, ui::at(p.anchor, p.offset, p.size), look.fill);
+        Text& label = ui::text(pad, "Text", ui::fill(), p.label, look.textSize);
+        label.bold = look.bold;
+        ui::pointerEvents(pad, std::string("TouchDrivingControls.") + p.down,
+                          std::string("TouchDrivingControls.") + p.up);
+    }
+}
+
+}  // namespace bl::scenes
