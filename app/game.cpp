@@ -1,19 +1,19 @@
 #include "app/game.h"
 
-#include <chrono>
+#include <signal.h>
+#include <unistd.h>
 #include <charconv>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-#include <csignal>
-#include <filesystem>
-#include <signal.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -161,8 +161,10 @@ std::unique_ptr<SaveStore> openStore(Engine& engine, const Options& options) {
     const std::filesystem::path path = options.savePath.value_or(SaveStore::defaultPath());
     std::unique_ptr<SaveStore> store;
     // A listing shows the buttons the player would see, and leaves the player's save alone.
-    if (options.listButtons) store = SaveStore::openCopy(path, "a listing does not save");
-    else store = SaveStore::open(path);
+    if (options.listButtons)
+        store = SaveStore::openCopy(path, "a listing does not save");
+    else
+        store = SaveStore::open(path);
     if (store->inUseElsewhere() && !options.playWhenSaveInUse) {
         std::fprintf(stderr,
                      "buslane: the save %s is in use by another copy of the game; close it, or start with "
@@ -262,9 +264,10 @@ extern "C" void onStopSignal(int signal) { stopSignal = signal; }
 /// ended it.
 int runHeadless(Engine& engine, const FramePlan& plan, std::int64_t& frames) {
     if (!plan.limit)
-        std::fputs("buslane: running headless until the game quits; Ctrl+C ends the run (progress is saved), or "
-                   "give --seconds or --frames\n",
-                   stderr);
+        std::fputs(
+            "buslane: running headless until the game quits; Ctrl+C ends the run (progress is saved), or "
+            "give --seconds or --frames\n",
+            stderr);
     Progress progress;
     for (; (!plan.limit || frames < *plan.limit) && !engine.quitRequested() && stopSignal == 0; ++frames) {
         engine.runFrame(plan.frameTime);

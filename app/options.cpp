@@ -10,8 +10,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "platform/store/save_store.h"
 #include "platform/engine/log.h"
+#include "platform/store/save_store.h"
 
 namespace bl::app {
 namespace {
@@ -21,7 +21,8 @@ const CLI::Validator positiveWhole(
     [](std::string& text) -> std::string {
         std::int64_t v = 0;
         auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (ec != std::errc() || p != text.data() + text.size() || v <= 0) return "must be a whole number above 0, not '" + log::printable(text, 40) + "'";
+        if (ec != std::errc() || p != text.data() + text.size() || v <= 0)
+            return "must be a whole number above 0, not '" + log::printable(text, 40) + "'";
         return {};
     },
     "N>0");
@@ -29,7 +30,8 @@ const CLI::Validator positiveNumber(
     [](std::string& text) -> std::string {
         char* end = nullptr;
         double v = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !std::isfinite(v) || v <= 0) return "must be a number above 0, not '" + log::printable(text, 40) + "'";
+        if (text.empty() || *end != '\0' || !std::isfinite(v) || v <= 0)
+            return "must be a number above 0, not '" + log::printable(text, 40) + "'";
         return {};
     },
     "S>0");
@@ -37,7 +39,8 @@ const CLI::Validator frameRate(
     [](std::string& text) -> std::string {
         char* end = nullptr;
         double v = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !(v >= 1.0 && v <= 1000.0)) return "must be a number from 1 to 1000, not '" + log::printable(text, 40) + "'";
+        if (text.empty() || *end != '\0' || !(v >= 1.0 && v <= 1000.0))
+            return "must be a number from 1 to 1000, not '" + log::printable(text, 40) + "'";
         return {};
     },
     "1..1000");
@@ -45,7 +48,8 @@ const CLI::Validator wholeNumber(
     [](std::string& text) -> std::string {
         std::uint64_t v = 0;
         auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (ec != std::errc() || p != text.data() + text.size()) return "must be a whole number of 0 or more, not '" + log::printable(text, 40) + "'";
+        if (ec != std::errc() || p != text.data() + text.size())
+            return "must be a whole number of 0 or more, not '" + log::printable(text, 40) + "'";
         return {};
     },
     "N");
@@ -54,7 +58,8 @@ const CLI::Validator wholeNumber(
 std::optional<std::string> checkTogether(const Options& o) {
     if (o.seconds) {
         const double frames = *o.seconds * o.fps;
-        if (frames < 0.5) return "--seconds " + log::printable(std::to_string(*o.seconds), 40) + " is shorter than one frame";
+        if (frames < 0.5)
+            return "--seconds " + log::printable(std::to_string(*o.seconds), 40) + " is shorter than one frame";
         if (frames > kMaxFrames) return "--seconds is longer than the game can count frames for";
     }
     if (o.screenshotPath && o.headless) return std::string("--screenshot needs a window, and --headless has none");
@@ -73,13 +78,11 @@ ParsedOptions parse(std::vector<std::string> args) {
     cli.add_option("--save", o.savePath, "The saved-progress store (default: the user's data folder)");
     cli.add_option("--settings", o.settingsPath, "A TOML settings file overriding the built-in settings")
         ->check(CLI::ExistingFile);
-    auto* frames = cli.add_option("--frames", o.frames, "Run this many frames, then exit")
-                       ->check(positiveWhole);
+    auto* frames = cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(positiveWhole);
     cli.add_option("--seconds", o.seconds, "Run this many seconds (frames times frame time), then exit")
         ->check(positiveNumber)
         ->excludes(frames);
-    cli.add_option("--fps", o.fps, "Frames per second of the headless fixed frame time (default 60)")
-        ->check(frameRate);
+    cli.add_option("--fps", o.fps, "Frames per second of the headless fixed frame time (default 60)")->check(frameRate);
     cli.add_option("--scene", o.scene, "Build index or name of the scene to start in (default 0)");
     cli.add_option("--seed", o.seed, "Seed of every random choice of the game (default 1)")->check(wholeNumber);
     cli.add_flag("--list-scenes", o.listScenes, "Print the build list, one 'INDEX NAME' a line, and exit");
@@ -94,10 +97,12 @@ ParsedOptions parse(std::vector<std::string> args) {
         ->check(positiveNumber);
     cli.add_option("--frame-stats", o.frameStatsPath,
                    "Write each frame's CPU time, draw calls and instances to PATH, a CSV (windowed runs)");
-    cli.add_option("--report", o.reportPath, "Write a JSON report of the run to PATH at the end ('-': standard output)");
+    cli.add_option("--report", o.reportPath,
+                   "Write a JSON report of the run to PATH at the end ('-': standard output)");
     std::string ads = "none";
-    cli.add_option("--ads", ads, "Adverts in a window: 'none' (default, as a desktop has no advert network) or "
-                                 "'placeholder' (marked boxes where a phone would show them)")
+    cli.add_option("--ads", ads,
+                   "Adverts in a window: 'none' (default, as a desktop has no advert network) or "
+                   "'placeholder' (marked boxes where a phone would show them)")
         ->check(CLI::IsMember({"none", "placeholder"}));
     std::string inUse = "exit";
     cli.add_option("--if-save-in-use", inUse,

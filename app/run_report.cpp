@@ -166,8 +166,11 @@ std::string buildReport(const ReportInputs& in) {
     Json actions = Json::array();
     if (in.script)
         for (const ActionOutcome& o : in.script->outcomes()) {
-            Json a{{"line", o.action->line},   {"time", number(o.action->time)}, {"action", o.action->text},
-                   {"ranAt", number(o.ranAt)}, {"found", o.found}};
+            Json a{{"line", o.action->line},
+                   {"time", number(o.action->time)},
+                   {"action", o.action->text},
+                   {"ranAt", number(o.ranAt)},
+                   {"found", o.found}};
             if (!o.found) a["note"] = o.note;
             actions.push_back(std::move(a));
         }
@@ -222,8 +225,8 @@ std::string summarize(const ReportInputs& in) {
                            in.engine->time().time, in.wallClockSeconds);
     if (in.recorder) {
         for (const TrafficRunRecord& r : in.recorder->runs()) {
-            out += fmt::format("{} ({}): score {:.0f}, {:.2f} km, {} near misses (best combo {}), {} crashes",
-                               r.scene, r.mode ? modeName(*r.mode) : "?", std::floor(r.player.score), r.player.distance,
+            out += fmt::format("{} ({}): score {:.0f}, {:.2f} km, {} near misses (best combo {}), {} crashes", r.scene,
+                               r.mode ? modeName(*r.mode) : "?", std::floor(r.player.score), r.player.distance,
                                r.player.nearMisses, r.player.maxCombo, r.player.crashes);
             out += r.gameOverAt ? fmt::format(", over at {:.1f} s.\n", *r.gameOverAt) : std::string(", still going.\n");
         }

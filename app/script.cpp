@@ -69,7 +69,8 @@ std::string parseLine(const std::vector<std::string_view>& w, ScriptAction& a) {
         auto v = number(args[1]);
         if (!v) return "input value '" + std::string(args[1]) + "' is not a number";
         double lo = args[0] == "steer" ? -1.0 : 0.0;
-        if (*v < lo || *v > 1.0) return "input " + std::string(args[0]) + " must lie in " + (lo < 0 ? "-1" : "0") + " to 1";
+        if (*v < lo || *v > 1.0)
+            return "input " + std::string(args[0]) + " must lie in " + (lo < 0 ? "-1" : "0") + " to 1";
         a.channel = std::string(args[0]);
         a.value = static_cast<float>(*v);
         return {};

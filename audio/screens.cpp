@@ -52,12 +52,9 @@ void SETTINGSHANDLER::OnClick() {
 
 GameObject* SETTINGSHANDLER::page() const {
     switch (_SETTINGSBUTTON) {
-        case SETTINGSBUTTON::GENERAL:
-            return GENERALPANEL.get();
-        case SETTINGSBUTTON::CONTROLS:
-            return CONTROLSPANEL.get();
-        case SETTINGSBUTTON::QUALITY:
-            return QUALITYPANEL.get();
+        case SETTINGSBUTTON::GENERAL: return GENERALPANEL.get();
+        case SETTINGSBUTTON::CONTROLS: return CONTROLSPANEL.get();
+        case SETTINGSBUTTON::QUALITY: return QUALITYPANEL.get();
     }
     return nullptr;
 }
@@ -125,8 +122,6 @@ void loadmainmenu::start() {
     invoke([this] { loadingmainmenu(); }, kTitleSeconds);
 }
 
-void loadmainmenu::loadingmainmenu() {
-    engine().loadScene(scene_table::kMainMenu);
-}
+void loadmainmenu::loadingmainmenu() { engine().loadScene(scene_table::kMainMenu); }
 
 }  // namespace bl

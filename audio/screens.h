@@ -20,7 +20,7 @@ enum class SETTINGSBUTTON : std::int32_t { GENERAL = 0, CONTROLS = 1, QUALITY = 
 /// One tab of the settings screen: opens its page, and shows dark grey while its page is up.
 class SETTINGSHANDLER : public Component {
     BL_COMPONENT(SETTINGSHANDLER)
-  public:
+public:
     static constexpr Rgba kShownTab{0.2f, 0.2f, 0.2f, 1.f};
 
     SETTINGSBUTTON _SETTINGSBUTTON = SETTINGSBUTTON::GENERAL;
@@ -32,18 +32,18 @@ class SETTINGSHANDLER : public Component {
 
     void OnClick();
 
-  protected:
+protected:
     void awake() override;
     void update() override;
 
-  private:
+private:
     GameObject* page() const;
 };
 
 /// Pauses and resumes play, and leaves for the first scene.
 class Pause : public Component {
     BL_COMPONENT(Pause)
-  public:
+public:
     static constexpr double kLoadingSeconds = 4.0;
 
     Ref<GameObject> pause;
@@ -64,7 +64,7 @@ class Pause : public Component {
 /// A return to the first scene after three seconds of the loading panel.
 class Try : public Component {
     BL_COMPONENT(Try)
-  public:
+public:
     static constexpr double kLoadingSeconds = 3.0;
 
     Ref<GameObject> loadingpanel;
@@ -77,13 +77,13 @@ class Try : public Component {
 /// starts, long enough to show the title.
 class loadmainmenu : public Component {
     BL_COMPONENT(loadmainmenu)
-  public:
+public:
     static constexpr double kTitleSeconds = 3.0;
 
     /// Loads the garage (build index 1).
     void loadingmainmenu();
 
-  protected:
+protected:
     void start() override;
 };
 

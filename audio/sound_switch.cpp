@@ -52,8 +52,8 @@ void SoundController::start() {
             storeSwitch(kOn);
         } else if (const int held = store->getInt(keys::musicOnOff); held != kOn && held != kOff) {
             // Anything else would leave the switch stuck, its buttons refusing both ways.
-            log::warning("Sound switch \"" + std::string(keys::musicOnOff) + "\" held " +
-                         std::to_string(held) + "; set back to on");
+            log::warning("Sound switch \"" + std::string(keys::musicOnOff) + "\" held " + std::to_string(held) +
+                         "; set back to on");
             storeSwitch(kOn);
         }
     }

@@ -15,7 +15,7 @@ class GameObject;
 
 class SoundController : public Component {
     BL_COMPONENT(SoundController)
-  public:
+public:
     static constexpr float kEnginePitchMin = 0.75f;
     static constexpr float kEnginePitchMax = 2.f;
 
@@ -34,17 +34,17 @@ class SoundController : public Component {
     void sfxFuncOn();
     void sfxFuncOff();
 
-  protected:
+protected:
     void start() override;
 
-  private:
+private:
     void switchOn();
     void switchOff();
 };
 
 class ChangeMusic : public Component {
     BL_COMPONENT(ChangeMusic)
-  public:
+public:
     static constexpr int kTracks = 5;
 
     /// The selected track, 1 to 5; 0 until the first change, when the tracks play as authored.
@@ -53,14 +53,14 @@ class ChangeMusic : public Component {
 
     void ChangeMusichere();
 
-  protected:
+protected:
     void start() override { counter = 0; }
     void update() override;
 };
 
 class Vibrate : public Component {
     BL_COMPONENT(Vibrate)
-  public:
+public:
     void vibration();
 };
 

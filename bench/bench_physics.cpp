@@ -70,8 +70,7 @@ struct OurWorld {
                                   for (int side = -1; side <= 1; side += 2)
                                       for (int r = 0; r < kRailsPerSide; ++r) {
                                           bl::GameObject& rail = s.createObject("Rail");
-                                          rail.transform().setPosition(
-                                              {side * 8.f, 0.5f, r * kRailLength - 100.f});
+                                          rail.transform().setPosition({side * 8.f, 0.5f, r * kRailLength - 100.f});
                                           rail.addComponent<bl::BoxCollider>(bl::Vec3(0.3f, 1.f, kRailLength));
                                       }
                                   for (int i = 0; i < kTraffic; ++i) {
@@ -151,8 +150,8 @@ struct BulletWorld {
         vehicle->setCoordinateSystem(0, 1, 2);
         for (float x : {-1.05f, 1.05f})
             for (float z : {3.f, -3.f}) {
-                btWheelInfo& w = vehicle->addWheel(btVector3(x, 0.f, z), btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.25f,
-                                                   0.5f, tuning, z > 0);
+                btWheelInfo& w = vehicle->addWheel(btVector3(x, 0.f, z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                                   0.25f, 0.5f, tuning, z > 0);
                 w.m_suspensionStiffness = 19.6f;
                 w.m_maxSuspensionForce = 9000.f * 40.f;
             }

@@ -34,9 +34,7 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kRacers = 8;
 constexpr int kCarIndex = 5;  // the hatchback
 
-const bl::scenes::PlayerVehicleInfo& car() {
-    return bl::scenes::playerVehicles()[kCarIndex];
-}
+const bl::scenes::PlayerVehicleInfo& car() { return bl::scenes::playerVehicles()[kCarIndex]; }
 
 /// The race with the kit: a race manager and its eight racers, already under way.
 struct RaceWorld {
@@ -48,24 +46,21 @@ struct RaceWorld {
         bl::scenes::registerTemplates();
         engine.setBuildList(
             {{"BenchRace", [this](bl::Scene& s) {
-                  const bl::scenes::TrackWorld world =
-                      bl::scenes::buildTrackWorld(s, bl::scenes::Circuit::Oval, false);
-                  director =
-                      s.createObject("RaceManager").addComponentWith<bl::racekit::RaceDirector>([&](auto& d) {
-                          d.track = world.track;
-                          d.totalLaps = 100;  // never over while measured
-                          d.opponentCount = kRacers - 1;
-                          d.aiDifficulty = 3;
-                          d.autopilot = true;
-                          d.autoStartAfter = 1.f;
-                          d.startingGridWait = 0.5f;
-                          d.countDownDelay = 0.f;
-                          d.player = {car().templateName, "You", car().rideHeight};
-                          for (int i = 1; i < kRacers; ++i)
-                              d.opponents.push_back(
-                                  {car().templateName, "Racer " + std::to_string(i), car().rideHeight});
-                          d.onRacerSpawned = bl::scenes::fitRacer;
-                      });
+                  const bl::scenes::TrackWorld world = bl::scenes::buildTrackWorld(s, bl::scenes::Circuit::Oval, false);
+                  director = s.createObject("RaceManager").addComponentWith<bl::racekit::RaceDirector>([&](auto& d) {
+                      d.track = world.track;
+                      d.totalLaps = 100;  // never over while measured
+                      d.opponentCount = kRacers - 1;
+                      d.aiDifficulty = 3;
+                      d.autopilot = true;
+                      d.autoStartAfter = 1.f;
+                      d.startingGridWait = 0.5f;
+                      d.countDownDelay = 0.f;
+                      d.player = {car().templateName, "You", car().rideHeight};
+                      for (int i = 1; i < kRacers; ++i)
+                          d.opponents.push_back({car().templateName, "Racer " + std::to_string(i), car().rideHeight});
+                      d.onRacerSpawned = bl::scenes::fitRacer;
+                  });
               }}});
         engine.startScene(0);
         // Past the count-down and the start's bunching, into racing.
@@ -96,10 +91,9 @@ struct BareWorld {
         const bl::racekit::Track& track = bl::scenes::circuitTrack(bl::scenes::Circuit::Oval);
         for (int i = 0; i < kRacers; ++i) {
             const bl::racekit::TrackPose slot = track.gridSlot(i);
-            bl::VehicleController* vc =
-                bl::Vehicles::spawn(engine.activeScene(), car().templateName,
-                                    slot.position + (slot.rotation * bl::kUp) * car().rideHeight,
-                                    slot.rotation, false, true, true);
+            bl::VehicleController* vc = bl::Vehicles::spawn(
+                engine.activeScene(), car().templateName, slot.position + (slot.rotation * bl::kUp) * car().rideHeight,
+                slot.rotation, false, true, true);
             bl::scenes::fitRacer(vc->gameObject(), false);
             bl::VehicleInput in;
             in.throttle = 0.5f;

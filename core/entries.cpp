@@ -82,7 +82,8 @@ std::vector<float> getFloatArrayEntry(const SaveStore& store, std::string_view k
     if (!store.hasKey(key)) return {};
     // A key of another kind reads as the empty text, which decodes to no bytes: damaged too.
     FloatArrayDecode decoded = decodeFloatArray(store.getString(key));
-    if (decoded.problem == FloatArrayDecode::Problem::Corrupt) log::error("Corrupt preference file for " + std::string(key));
+    if (decoded.problem == FloatArrayDecode::Problem::Corrupt)
+        log::error("Corrupt preference file for " + std::string(key));
     if (decoded.problem == FloatArrayDecode::Problem::NotFloats)
         log::error(std::string(key) + " is not a " + "Float" + " array");
     return std::move(decoded.floats);

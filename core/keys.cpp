@@ -49,32 +49,81 @@ std::string ownedWheel(std::string_view vehicle, int wheelIndex) {
 std::string bestTime(std::string_view sceneName) { return join("BestTime", sceneName); }
 std::string bestTimeFloat(std::string_view sceneName) { return join("BestTimeFloat", sceneName); }
 
-const std::array<std::string_view, 42> gameFixedKeys = {
-    currency, money, selectedModeIndex, selectedPlayerCarIndex, mullevel, privacy, musicOnOff, totalPlayedCount,
-    bestScoreOneWay, bestScoreTwoWay, bestScoreTimeAttack, bestScoreBomb,
-    lap, minSave, secSave, milliSave, npc1, npc2, npc3,
-    "Level01", "Level02", "Level03", "Level04", "Level05", "Level06", "Level07", "Level08",
-    "Level09", "Level10", "Level11", "Level12", "Level13", "Level14", "Level15",
-    paintX, paintY, paintZ, paintA, paintB, paintC, paintD, paintBomb};
+const std::array<std::string_view, 42> gameFixedKeys = {currency,
+                                                        money,
+                                                        selectedModeIndex,
+                                                        selectedPlayerCarIndex,
+                                                        mullevel,
+                                                        privacy,
+                                                        musicOnOff,
+                                                        totalPlayedCount,
+                                                        bestScoreOneWay,
+                                                        bestScoreTwoWay,
+                                                        bestScoreTimeAttack,
+                                                        bestScoreBomb,
+                                                        lap,
+                                                        minSave,
+                                                        secSave,
+                                                        milliSave,
+                                                        npc1,
+                                                        npc2,
+                                                        npc3,
+                                                        "Level01",
+                                                        "Level02",
+                                                        "Level03",
+                                                        "Level04",
+                                                        "Level05",
+                                                        "Level06",
+                                                        "Level07",
+                                                        "Level08",
+                                                        "Level09",
+                                                        "Level10",
+                                                        "Level11",
+                                                        "Level12",
+                                                        "Level13",
+                                                        "Level14",
+                                                        "Level15",
+                                                        paintX,
+                                                        paintY,
+                                                        paintZ,
+                                                        paintA,
+                                                        paintB,
+                                                        paintC,
+                                                        paintD,
+                                                        paintBomb};
 
 const std::array<std::string_view, 12> vehicleSuffixes = {
-    "Owned", "SpeedLevel", "HandlingLevel", "BrakeLevel", "SelectedWheel", "BodyColor",
-    "Siren", "NOS", "Turbo", "SirenAttached", "OwnedColor", "OwnedWheel"};
+    "Owned", "SpeedLevel", "HandlingLevel", "BrakeLevel",    "SelectedWheel", "BodyColor",
+    "Siren", "NOS",        "Turbo",         "SirenAttached", "OwnedColor",    "OwnedWheel"};
 
 const std::array<std::string_view, 19> platformKeys = {
-    "ControllerType", "MotionBlur", "Bloom", "AO", "HQLights",
-    "PlayerVehicle", "PlayerName", "AiDifficulty", "RaceType", "MobileControlType", "AutoAcceleration",
-    "Laps", "Opponents", "MasterVolume",
-    "LastReward", "LastRewardTime", "DebugTime", "MY_REWARD_KEY",
+    "ControllerType", "MotionBlur", "Bloom", "AO", "HQLights", "PlayerVehicle", "PlayerName", "AiDifficulty",
+    "RaceType", "MobileControlType", "AutoAcceleration", "Laps", "Opponents", "MasterVolume", "LastReward",
+    "LastRewardTime", "DebugTime", "MY_REWARD_KEY",
     // The touch-input kit's gamepad profile (a text). Its name is ours to choose; this is it.
     "GamepadProfile"};
 
-const std::array<std::string_view, 21> platformVehicleSuffixes = {
-    "_FrontCamber", "_RearCamber", "_FrontSuspensionsDistance", "_RearSuspensionsDistance",
-    "_FrontSuspensionsSpring", "_RearSuspensionsSpring", "_FrontSuspensionsDamper", "_RearSuspensionsDamper",
-    "_MaximumSpeed", "_MaximumBrake", "_MaximumTorque", "_DrivetrainMode", "_GearShiftingThreshold",
-    "_ClutchingThreshold", "_CounterSteering", "_ABS", "_ESP", "_TCS", "_SH", "_WheelsSmokeColor",
-    "_HeadlightsColor"};
+const std::array<std::string_view, 21> platformVehicleSuffixes = {"_FrontCamber",
+                                                                  "_RearCamber",
+                                                                  "_FrontSuspensionsDistance",
+                                                                  "_RearSuspensionsDistance",
+                                                                  "_FrontSuspensionsSpring",
+                                                                  "_RearSuspensionsSpring",
+                                                                  "_FrontSuspensionsDamper",
+                                                                  "_RearSuspensionsDamper",
+                                                                  "_MaximumSpeed",
+                                                                  "_MaximumBrake",
+                                                                  "_MaximumTorque",
+                                                                  "_DrivetrainMode",
+                                                                  "_GearShiftingThreshold",
+                                                                  "_ClutchingThreshold",
+                                                                  "_CounterSteering",
+                                                                  "_ABS",
+                                                                  "_ESP",
+                                                                  "_TCS",
+                                                                  "_SH",
+                                                                  "_WheelsSmokeColor",
+                                                                  "_HeadlightsColor"};
 
 bool isPlatformKey(std::string_view key) {
     if (std::find(platformKeys.begin(), platformKeys.end(), key) != platformKeys.end()) return true;

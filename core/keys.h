@@ -73,8 +73,8 @@ std::string sirenAttached(std::string_view vehicle);
 std::string ownedColor(std::string_view vehicle, std::string_view colour);
 /// Wheel bought; the index in decimal.
 std::string ownedWheel(std::string_view vehicle, int wheelIndex);
-inline constexpr std::array<std::string_view, 10> paintColorNames = {
-    "Orange", "Red", "Green", "Blue", "Yellow", "Black", "White", "Cyan", "Magenta", "Pink"};
+inline constexpr std::array<std::string_view, 10> paintColorNames = {"Orange", "Red",   "Green", "Blue",    "Yellow",
+                                                                     "Black",  "White", "Cyan",  "Magenta", "Pink"};
 
 // Written by the race kit for each race scene.
 std::string bestTime(std::string_view sceneName);       // race time text

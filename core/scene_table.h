@@ -55,7 +55,7 @@ static_assert(rowsInOrder(), "scene rows must be listed by build index, with no 
 /// The name of a build index, or an empty view for an index outside the table.
 constexpr std::string_view nameOf(int index) {
     return index >= 0 && index < static_cast<int>(kRows.size()) ? kRows[static_cast<std::size_t>(index)].name
-                                                                 : std::string_view{};
+                                                                : std::string_view{};
 }
 
 }  // namespace bl::scene_table

@@ -101,8 +101,8 @@ std::string applyNumber(const Field& field, const toml::node& node, BuildSetting
             return fmt::format("{}: {} must be a number of seconds, not {}", where(source, node.source()), name,
                                typeName(node.type()));
         if (!(*value > 0.0 && *value <= kMaxSeconds))
-            return fmt::format("{}: {} must be more than 0 and at most {} seconds, got {}", where(source, node.source()),
-                               name, kMaxSeconds, *value);
+            return fmt::format("{}: {} must be more than 0 and at most {} seconds, got {}",
+                               where(source, node.source()), name, kMaxSeconds, *value);
         settings.*field.seconds = *value;
         return {};
     }
@@ -126,8 +126,10 @@ std::string apply(const Field& field, const toml::node& node, BuildSettings& set
                            typeName(node.type()));
     if (const char* expected = mismatch(field, *value))
         return fmt::format("{}: {} must be {}, got \"{}\"", where(source, node.source()), name, expected, *value);
-    if (field.string) settings.*field.string = *value;
-    else settings.culture.*field.separator = *value;
+    if (field.string)
+        settings.*field.string = *value;
+    else
+        settings.culture.*field.separator = *value;
     if (field.given) settings.*field.given = true;
     return {};
 }
@@ -204,8 +206,9 @@ SettingsLoad parseUnchecked(std::string_view text, std::string_view source) {
         }
     }
     if (settings.culture.decimalSeparator == settings.culture.groupSeparator) {
-        result.error = fmt::format("{}: culture.decimal_separator and culture.group_separator must differ (both \"{}\")",
-                                   source, settings.culture.decimalSeparator);
+        result.error =
+            fmt::format("{}: culture.decimal_separator and culture.group_separator must differ (both \"{}\")", source,
+                        settings.culture.decimalSeparator);
         return result;
     }
     result.settings = std::move(settings);

@@ -36,9 +36,7 @@ void setActive(const Ref<GameObject>& o, bool active) {
     if (GameObject* g = o.get()) g->setActive(active);
 }
 
-bool inBuildList(const Engine& engine, int index) {
-    return engine.inBuildList(index);
-}
+bool inBuildList(const Engine& engine, int index) { return engine.inBuildList(index); }
 
 }  // namespace
 
@@ -66,8 +64,9 @@ void Quelm_MainMenuHandler::EnableMenuhere(GameObject* activeMenu) {
         activeMenu->setActive(false);
         return;
     }
-    for (const Ref<GameObject>* panel : {&optionsMenu, &optionsMenu_PP, &carSelectionMenu, &modsSelectionMenu,
-                                         &sceneSelectionMenu, &creditsMenu, &loadingScreen, &multimodepanel, &MODELEVEL})
+    for (const Ref<GameObject>* panel :
+         {&optionsMenu, &optionsMenu_PP, &carSelectionMenu, &modsSelectionMenu, &sceneSelectionMenu, &creditsMenu,
+          &loadingScreen, &multimodepanel, &MODELEVEL})
         setActive(*panel, false);
     activeMenu->setActive(true);
     if (activeMenu == modsSelectionMenu.get()) BestScoreshere();

@@ -116,7 +116,8 @@ void Quelm_ModApplier::awake() {
 
 void Quelm_ModApplier::onEnable() {
     // The shop's upgrade buttons follow the vehicle enabled last: in the garage, the one shown.
-    for (UpgradeItemButton* b : scene().findObjectsOfType<UpgradeItemButton>()) b->applier = Ref<Quelm_ModApplier>(this);
+    for (UpgradeItemButton* b : scene().findObjectsOfType<UpgradeItemButton>())
+        b->applier = Ref<Quelm_ModApplier>(this);
     UpdateStats();
     CheckGroundGap();
 }
@@ -234,7 +235,8 @@ void Quelm_ModApplier::ToggleSirenhere() {
     isSirenAttached = !isSirenAttached;
     front->setActive(isSirenAttached);
     if (GameObject* rear = attachedRearSiren.get()) rear->setActive(isSirenAttached);
-    if (SaveStore* store = SaveStore::active()) setBoolEntry(*store, keys::sirenAttached(vehicleName()), isSirenAttached);
+    if (SaveStore* store = SaveStore::active())
+        setBoolEntry(*store, keys::sirenAttached(vehicleName()), isSirenAttached);
 }
 
 BL_OPERATION(Quelm_ModApplier, ToggleSirenhere);

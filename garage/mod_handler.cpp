@@ -132,7 +132,8 @@ void Quelm_ModHandler::ChangeWheels(int wheelIndex) {
     if (!a) return;
     const WheelEntry* wheel = WheelCatalog::instance().at(wheelIndex);
     if (!wheel) {
-        log::error("Wheel " + formatInteger(wheelIndex) + " is not in the wheel catalogue; the wheels stay as they are");
+        log::error("Wheel " + formatInteger(wheelIndex) +
+                   " is not in the wheel catalogue; the wheels stay as they are");
         return;
     }
     a->wheelIndex = wheelIndex;

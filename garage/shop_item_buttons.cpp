@@ -80,9 +80,7 @@ void UpgradeItemButton::awake() {
     }
 }
 
-void UpgradeItemButton::onEnable() {
-    applier = Ref<Quelm_ModApplier>(scene().findObjectOfType<Quelm_ModApplier>());
-}
+void UpgradeItemButton::onEnable() { applier = Ref<Quelm_ModApplier>(scene().findObjectOfType<Quelm_ModApplier>()); }
 
 const ShopItem* UpgradeItemButton::item() const {
     if (const ShopItem* row = shopItem(kind)) return row;
@@ -130,7 +128,8 @@ void PaintItemButton::awake() {
     PriceTag tag = PriceTag::under(gameObject());
     if (!priceLabel) priceLabel = tag.label;
     if (!priceImage) priceImage = tag.image;
-    if (!paintColor(colorName)) log::error("Paint button " + gameObject().name() + " sells an unknown colour '" + colorName + "'");
+    if (!paintColor(colorName))
+        log::error("Paint button " + gameObject().name() + " sells an unknown colour '" + colorName + "'");
 }
 
 const std::string& PaintItemButton::paintKey() {

@@ -13,29 +13,55 @@ namespace {
 // Prices in the garage's money. A good run pays about a thousand, so a level of speed costs
 // most of a run and the extras a run or two.
 constexpr ShopItem kItems[] = {
-    {.kind = UpgradeKind::Speed, .objectName = "SpeedUpgrade", .caption = "SPEED", .price = 800,
-     .key = keys::speedLevel, .level = &Quelm_ModApplier::_speedLevel,
+    {.kind = UpgradeKind::Speed,
+     .objectName = "SpeedUpgrade",
+     .caption = "SPEED",
+     .price = 800,
+     .key = keys::speedLevel,
+     .level = &Quelm_ModApplier::_speedLevel,
      .levelText = &Quelm_ModHandler::speedUpgradeLevel},
-    {.kind = UpgradeKind::Handling, .objectName = "HandlingUpgrade", .caption = "HANDLING", .price = 600,
-     .key = keys::handlingLevel, .level = &Quelm_ModApplier::_handlingLevel,
+    {.kind = UpgradeKind::Handling,
+     .objectName = "HandlingUpgrade",
+     .caption = "HANDLING",
+     .price = 600,
+     .key = keys::handlingLevel,
+     .level = &Quelm_ModApplier::_handlingLevel,
      .levelText = &Quelm_ModHandler::handlingUpgradeLevel},
-    {.kind = UpgradeKind::Brake, .objectName = "BrakeUpgrade", .caption = "BRAKE", .price = 500,
-     .key = keys::brakeLevel, .level = &Quelm_ModApplier::_brakeLevel,
+    {.kind = UpgradeKind::Brake,
+     .objectName = "BrakeUpgrade",
+     .caption = "BRAKE",
+     .price = 500,
+     .key = keys::brakeLevel,
+     .level = &Quelm_ModApplier::_brakeLevel,
      .levelText = &Quelm_ModHandler::brakeUpgradeLevel},
-    {.kind = UpgradeKind::Siren, .objectName = "SirenUpgrade", .caption = "SIREN", .price = 1000,
-     .key = keys::siren, .bought = &Quelm_ModApplier::isSirenPurchased,
+    {.kind = UpgradeKind::Siren,
+     .objectName = "SirenUpgrade",
+     .caption = "SIREN",
+     .price = 1000,
+     .key = keys::siren,
+     .bought = &Quelm_ModApplier::isSirenPurchased,
      .levelText = &Quelm_ModHandler::sirenUpgradeLevel,
      // On while its lamps show, not merely bought.
-     .switchedOn = [](const Quelm_ModApplier& a) {
-         const GameObject* lamps = a.attachedFrontSiren.get();
-         return lamps && lamps->activeInHierarchy();
-     },
+     .switchedOn =
+         [](const Quelm_ModApplier& a) {
+             const GameObject* lamps = a.attachedFrontSiren.get();
+             return lamps && lamps->activeInHierarchy();
+         },
      // Each press switches it on or off.
      .afterPurchase = [](Quelm_ModApplier& a) { a.ToggleSirenhere(); }},
-    {.kind = UpgradeKind::NOS, .objectName = "NOSUpgrade", .caption = "NOS", .price = 1500, .key = keys::nos,
-     .bought = &Quelm_ModApplier::isNOSPurchased, .levelText = &Quelm_ModHandler::nosUpgradeLevel},
-    {.kind = UpgradeKind::Turbo, .objectName = "TurboUpgrade", .caption = "TURBO", .price = 1200,
-     .key = keys::turbo, .bought = &Quelm_ModApplier::isTurboPurchased,
+    {.kind = UpgradeKind::NOS,
+     .objectName = "NOSUpgrade",
+     .caption = "NOS",
+     .price = 1500,
+     .key = keys::nos,
+     .bought = &Quelm_ModApplier::isNOSPurchased,
+     .levelText = &Quelm_ModHandler::nosUpgradeLevel},
+    {.kind = UpgradeKind::Turbo,
+     .objectName = "TurboUpgrade",
+     .caption = "TURBO",
+     .price = 1200,
+     .key = keys::turbo,
+     .bought = &Quelm_ModApplier::isTurboPurchased,
      .levelText = &Quelm_ModHandler::turboUpgradeLevel},
 };
 

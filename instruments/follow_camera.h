@@ -11,7 +11,7 @@ namespace bl {
 
 class mycamerafollow : public Component {
     BL_COMPONENT(mycamerafollow)
-  public:
+public:
     Ref<Transform> target;
     /// Seconds to close most of the gap; authored per camera.
     float smoothTime = 0.3f;
@@ -22,7 +22,7 @@ class mycamerafollow : public Component {
     /// (the engine's usual smooth damp); velocity is carried in and out.
     static Vec3 smoothDamp(Vec3 current, Vec3 goal, Vec3& velocity, float smoothTime, float dt);
 
-  protected:
+protected:
     void update() override;
     void lateUpdate() override;
 };

@@ -37,9 +37,7 @@ void showNumber(Text3D* text, std::array<char, 16>& buffer, T value) {
 
 }  // namespace
 
-float MeterNeedle::rpmNeedleAngle(float rpm) {
-    return kNeedleRest - rpm / kRpmPerDegree;
-}
+float MeterNeedle::rpmNeedleAngle(float rpm) { return kNeedleRest - rpm / kRpmPerDegree; }
 
 float MeterNeedle::speedNeedleAngle(float kmh, SpeedUnit unit) {
     return kNeedleRest - (unit == SpeedUnit::Mph ? kmh * kMphPerKmh : kmh * kKmhDegreesPerKmh);
@@ -54,8 +52,8 @@ float Speedometers::needleAngle(float kmh, float start, float end) {
 }
 
 speedometercarsnew::Readout speedometercarsnew::readout(float kmh, int gear, float maximumSpeed) {
-    return {static_cast<int>(std::trunc(kmh)), static_cast<float>(gear),
-            static_cast<float>(gear) / kGearsOnBar, maximumSpeed > 0.f ? kmh / maximumSpeed : 0.f};
+    return {static_cast<int>(std::trunc(kmh)), static_cast<float>(gear), static_cast<float>(gear) / kGearsOnBar,
+            maximumSpeed > 0.f ? kmh / maximumSpeed : 0.f};
 }
 
 void MeterNeedle::update() {

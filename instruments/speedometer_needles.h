@@ -20,7 +20,7 @@ class VehicleController;
 /// turned about z. Switches itself off for good when the dashboard is set to none.
 class MeterNeedle : public Component {
     BL_COMPONENT(MeterNeedle)
-  public:
+public:
     /// The angle about z of a needle at rest; it turns towards smaller angles as values rise.
     static constexpr float kNeedleRest = 160.f;
     static constexpr float kCanvasNeedleRest = 120.f;
@@ -48,7 +48,7 @@ class MeterNeedle : public Component {
     static float speedNeedleAngle(float kmh, SpeedUnit unit);
     static float canvasNeedleAngle(float kmh, SpeedUnit unit);
 
-  protected:
+protected:
     void update() override;
 };
 
@@ -56,7 +56,7 @@ class MeterNeedle : public Component {
 /// towards end (180 km/h), unclamped beyond.
 class Speedometers : public Component {
     BL_COMPONENT(Speedometers)
-  public:
+public:
     Ref<VehicleController> RR;
     Ref<GameObject> needle;
     float start = 13.f;
@@ -69,14 +69,14 @@ class Speedometers : public Component {
     /// The needle's angle about x at a speed, in degrees.
     static float needleAngle(float kmh, float start, float end);
 
-  protected:
+protected:
     void fixedUpdate() override { updateNeedle(); }
 };
 
 /// Speed and gear in world text, with a gear bar (six gears fill it) and a speed bar.
 class speedometercarsnew : public Component {
     BL_COMPONENT(speedometercarsnew)
-  public:
+public:
     static constexpr float kGearsOnBar = 6.f;
 
     Ref<GameObject> player;
@@ -93,10 +93,10 @@ class speedometercarsnew : public Component {
     };
     static Readout readout(float kmh, int gear, float maximumSpeed);
 
-  protected:
+protected:
     void fixedUpdate() override;
 
-  private:
+private:
     // The read-outs are rewritten only when their digits change, from these buffers.
     std::array<char, 16> speedDigits_{};
     std::array<char, 16> gearDigits_{};

@@ -20,17 +20,11 @@ void TouchRotate::update() {
     transform().setRotation(rotationY * transform().rotation());
 }
 
-void Rotate::update() {
-    transform().rotate({0.f, rotatespeed, 0.f}, false);
-}
+void Rotate::update() { transform().rotate({0.f, rotatespeed, 0.f}, false); }
 
-void rot::update() {
-    transform().rotate({rotatespeed, 0.f, 0.f}, false);
-}
+void rot::update() { transform().rotate({rotatespeed, 0.f, 0.f}, false); }
 
-void FinishCubeRotate::update() {
-    transform().rotate({0.f, kDegreesPerFrame, 0.f}, false);
-}
+void FinishCubeRotate::update() { transform().rotate({0.f, kDegreesPerFrame, 0.f}, false); }
 
 void HORNAnim::start() {
     a = Ref<GameObject>(scene().findWithTag("horn"));

@@ -16,51 +16,51 @@ class GameObject;
 /// Turns its object about the world vertical while the first finger drags across the screen.
 class TouchRotate : public Component {
     BL_COMPONENT(TouchRotate)
-  public:
+public:
     Touch touch;
     Vec2 touchPosition{0.f};
     Quat rotationY{1.f, 0.f, 0.f, 0.f};
     /// Degrees of turn per pixel of sideways drag.
     float roatateSpeedModifier = 0.2f;
 
-  protected:
+protected:
     void update() override;
 };
 
 /// Turns rotatespeed degrees about the world y axis every frame.
 class Rotate : public Component {
     BL_COMPONENT(Rotate)
-  public:
+public:
     float rotatespeed = 1.f;
 
-  protected:
+protected:
     void update() override;
 };
 
 /// Turns rotatespeed degrees about the world x axis every frame.
 class rot : public Component {
     BL_COMPONENT(rot)
-  public:
+public:
     float rotatespeed = 1.f;
 
-  protected:
+protected:
     void update() override;
 };
 
 /// The finish line's marker cube: 0.3 degrees about the world y axis every frame.
 class FinishCubeRotate : public Component {
     BL_COMPONENT(FinishCubeRotate)
-  public:
+public:
     static constexpr float kDegreesPerFrame = 0.3f;
 
-  protected:
+protected:
     void update() override;
 };
 
 /// Holds the horn object's "Horn_Pressed" parameter while its button is held.
 class HORNAnim : public Component {
     BL_COMPONENT(HORNAnim)
-  public:
+public:
     Ref<Animator> anim;
     Ref<GameObject> a;
     bool ispressing = false;
@@ -68,7 +68,7 @@ class HORNAnim : public Component {
     void pointerdown() { ispressing = true; }
     void pointerUp() { ispressing = false; }
 
-  protected:
+protected:
     void start() override;
     void update() override;
 };

@@ -38,39 +38,25 @@ void something::start() {
 
 int& something::field(Slot slot) {
     switch (slot) {
-        case Slot::X:
-            return x;
-        case Slot::Y:
-            return y;
-        case Slot::Z:
-            return z;
-        case Slot::A:
-            return a;
-        case Slot::B:
-            return b;
-        case Slot::C:
-            return c;
-        default:
-            return d;
+        case Slot::X: return x;
+        case Slot::Y: return y;
+        case Slot::Z: return z;
+        case Slot::A: return a;
+        case Slot::B: return b;
+        case Slot::C: return c;
+        default: return d;
     }
 }
 
 const std::vector<MaterialRef>& something::list(Slot slot) const {
     switch (slot) {
-        case Slot::X:
-            return mat;
-        case Slot::Y:
-            return mat1;
-        case Slot::Z:
-            return mat2;
-        case Slot::A:
-            return mat3;
-        case Slot::B:
-            return mat4;
-        case Slot::C:
-            return mat5;
-        default:
-            return mat6;
+        case Slot::X: return mat;
+        case Slot::Y: return mat1;
+        case Slot::Z: return mat2;
+        case Slot::A: return mat3;
+        case Slot::B: return mat4;
+        case Slot::C: return mat5;
+        default: return mat6;
     }
 }
 
@@ -113,8 +99,6 @@ void something::choose(int scheme) {
     paint::storeScheme(slot, scheme);
 }
 
-void something::wow() {
-    engine().loadScene(scene_table::kLapRace);
-}
+void something::wow() { engine().loadScene(scene_table::kLapRace); }
 
 }  // namespace bl

@@ -18,7 +18,7 @@ class Renderer;
 
 class something : public Component {
     BL_COMPONENT(something)
-  public:
+public:
     std::vector<MaterialRef> mat, mat1, mat2, mat3, mat4, mat5, mat6;
     int x = 0, y = 0, z = 0, a = 0, b = 0, c = 0, d = 0;
     Ref<GameObject> bus1, bus2, bus3, bus4, bus5, bus6, bus7;
@@ -41,11 +41,11 @@ class something : public Component {
     /// Paints the parts of the variant shown.
     void paintShown();
 
-  protected:
+protected:
     void start() override;
     void update() override { paintShown(); }
 
-  private:
+private:
     void show(int variant);
     void choose(int scheme);
     int& field(paint::Slot slot);

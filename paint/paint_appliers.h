@@ -20,7 +20,7 @@ class Renderer;
 
 class ColorApplier : public Component {
     BL_COMPONENT(ColorApplier)
-  public:
+public:
     std::vector<MaterialRef> mat, mat1, mat2, mat3, mat4, mat5, mat6, mat7bomb;
     int x = 0, y = 0, z = 0, a = 0, b = 0, c = 0, d = 0, bomb = 0;
 
@@ -33,11 +33,11 @@ class ColorApplier : public Component {
 
     void paintPlayer();
 
-  protected:
+protected:
     void start() override;
     void update() override { paintPlayer(); }
 
-  private:
+private:
     void choose(int scheme);
     int& field(paint::Slot slot);
     const std::vector<MaterialRef>& list(paint::Slot slot) const;
@@ -52,7 +52,7 @@ class ColorApplier : public Component {
 
 class colormanager : public Component {
     BL_COMPONENT(colormanager)
-  public:
+public:
     static constexpr double kPaintAfterSeconds = 0.5;
 
     std::vector<MaterialRef> mat, mat1, mat2, mat3, mat4, mat5, mat6;
@@ -61,11 +61,11 @@ class colormanager : public Component {
     /// The one paint, half a second (game time) after the start.
     void wait();
 
-  protected:
+protected:
     void awake() override;
     void start() override;
 
-  private:
+private:
     Ref<Renderer> rend;
     Ref<GameObject> tag1;
     std::vector<Ref<GameObject>> player;
@@ -73,7 +73,7 @@ class colormanager : public Component {
 
 class BUTTONCOLORCHANGE : public Component {
     BL_COMPONENT(BUTTONCOLORCHANGE)
-  public:
+public:
     Rgba wantedcolor = colors::white;
     Ref<Button> button1;
 

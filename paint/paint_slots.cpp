@@ -22,22 +22,16 @@ Slot bySuffix(std::string_view name, std::string_view prefix, std::string_view s
 
 }  // namespace
 
-std::string_view keyOf(Slot slot) {
-    return keys::paintSlots[static_cast<std::size_t>(slot)];
-}
+std::string_view keyOf(Slot slot) { return keys::paintSlots[static_cast<std::size_t>(slot)]; }
 
-Slot showroomSlot(std::string_view variantName) {
-    return bySuffix(variantName, "bus", "");
-}
+Slot showroomSlot(std::string_view variantName) { return bySuffix(variantName, "bus", ""); }
 
 Slot spawnedSlot(std::string_view vehicleName) {
     if (vehicleName == "BombedBus(Clone)") return Slot::Bomb;
     return bySuffix(vehicleName, "PlayerCar", "(Clone)");
 }
 
-Slot placedSlot(std::string_view vehicleName) {
-    return bySuffix(vehicleName, "PlayerCar", "");
-}
+Slot placedSlot(std::string_view vehicleName) { return bySuffix(vehicleName, "PlayerCar", ""); }
 
 int storedScheme(Slot slot) {
     const SaveStore* store = SaveStore::active();

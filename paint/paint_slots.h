@@ -17,9 +17,7 @@ inline constexpr int kSlotCount = 8;
 inline constexpr int kSchemesPerSlot = 5;
 
 std::string_view keyOf(Slot slot);
-inline int indexOf(Slot slot) {
-    return static_cast<int>(slot);
-}
+inline int indexOf(Slot slot) { return static_cast<int>(slot); }
 
 /// The showroom's variants: "bus1" to "bus6" take "x" to "c", any other "d".
 Slot showroomSlot(std::string_view variantName);

@@ -18,15 +18,11 @@ std::int32_t storedVehicleIndex() {
     return store ? store->getInt(keys::selectedPlayerCarIndex, 0) : 0;
 }
 
-bool validIndex(std::int32_t index) {
-    return index >= 0 && index < kVehicleCount;
-}
+bool validIndex(std::int32_t index) { return index >= 0 && index < kVehicleCount; }
 
 }  // namespace
 
-void MyGameManager::awake() {
-    RaceManagerSwitch();
-}
+void MyGameManager::awake() { RaceManagerSwitch(); }
 
 void MyGameManager::RaceManagerSwitch() {
     value = storedVehicleIndex();
@@ -41,9 +37,7 @@ void MyGameManager::RaceManagerSwitch() {
         if (GameObject* o = setups[i]->get()) o->setActive(i == value);
 }
 
-void MyGameManager::MainMenu() {
-    engine().loadScene(scene_table::kStartup);
-}
+void MyGameManager::MainMenu() { engine().loadScene(scene_table::kStartup); }
 
 void Mydisplaymanager::start() {
     const std::int32_t index = storedVehicleIndex();

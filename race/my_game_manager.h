@@ -17,7 +17,7 @@ class GameObject;
 
 class MyGameManager : public Component {
     BL_COMPONENT(MyGameManager)
-  public:
+public:
     /// The race set-ups of vehicle index 0 to 6.
     Ref<GameObject> RaceManager1;
     Ref<GameObject> RaceManager2;
@@ -35,17 +35,17 @@ class MyGameManager : public Component {
     /// Button: back to the first scene.
     void MainMenu();
 
-  protected:
+protected:
     void awake() override;
 };
 
 class Mydisplaymanager : public Component {
     BL_COMPONENT(Mydisplaymanager)
-  public:
+public:
     /// A camera object per vehicle index 0 to 6.
     std::array<Ref<GameObject>, 7> minicams;
 
-  protected:
+protected:
     void start() override;
 };
 

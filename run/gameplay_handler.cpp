@@ -88,7 +88,8 @@ void Quelm_GamePlayHandler::awake() {
     const PlayerCarCatalog& catalog = PlayerCarCatalog::instance();
     selectedCarIndex = chosenVehicle(SaveStore::active(), static_cast<int>(catalog.cars.size()), [&](int i) {
         const PlayerCarEntry* entry = catalog.at(i);
-        return entry && vehicleOwned(SaveStore::active(), entry->templateName + "(Clone)", entry->price, entry->unlocked);
+        return entry &&
+               vehicleOwned(SaveStore::active(), entry->templateName + "(Clone)", entry->price, entry->unlocked);
     });
     selectedModeIndex = stored(keys::selectedModeIndex);
     totalPlayedCount = stored(keys::totalPlayedCount);
@@ -224,9 +225,9 @@ void Quelm_GamePlayHandler::paintPlayer() {
 void Quelm_GamePlayHandler::update() {
     // The fade-in brings the sound up only while the player has it switched on; with it off
     // the run stays silent, as every other scene does.
-    if (AudioListener* listener = AudioListener::current();
-        listener && listener->volume() < 1.f && !paused && time().timeSinceLevelLoad > kFadeInAfterSeconds &&
-        soundSwitchedOn())
+    if (AudioListener* listener = AudioListener::current(); listener && listener->volume() < 1.f && !paused &&
+                                                            time().timeSinceLevelLoad > kFadeInAfterSeconds &&
+                                                            soundSwitchedOn())
         listener->setVolume(std::min(1.f, listener->volume() + time().deltaTime));
 
     Quelm_PlayerHandler* p = Quelm_PlayerHandler::Instance();

@@ -50,8 +50,8 @@ void Quelm_PlayerHandler::checkSide(int side, Vec3 origin, Vec3 direction) {
         nearMisses += 1;
         comboTime = 0.f;
         if (combo >= maxCombo) maxCombo = combo;
-        const float points =
-            std::clamp(static_cast<float>(combo) / kComboDivisor, kMinPointsFactor, kMaxPointsFactor) * kPointsPerFactor;
+        const float points = std::clamp(static_cast<float>(combo) / kComboDivisor, kMinPointsFactor, kMaxPointsFactor) *
+                             kPointsPerFactor;
         score += points;
         OnNearMiss.invoke(*this, static_cast<int>(points), side);
     }

@@ -19,10 +19,10 @@ protected:
     virtual const char* digit() const = 0;
 };
 
-#define BL_PLACE_TRIGGER(Name, Digit)                         \
-    class Name : public PlaceTrigger {                        \
-        BL_COMPONENT(Name)                                    \
-    protected:                                                \
+#define BL_PLACE_TRIGGER(Name, Digit)                        \
+    class Name : public PlaceTrigger {                       \
+        BL_COMPONENT(Name)                                   \
+    protected:                                               \
         const char* digit() const override { return Digit; } \
     };
 

@@ -16,8 +16,8 @@ std::vector<SceneDefinition> buildList();
 void registerTemplates();
 
 // Scene builders, each in its own file.
-void buildStartup(Scene& scene);    // startup_scene.cpp
-void buildMainMenu(Scene& scene);   // garage_scene.cpp
+void buildStartup(Scene& scene);       // startup_scene.cpp
+void buildMainMenu(Scene& scene);      // garage_scene.cpp
 void buildHighwayDay(Scene& scene);    // run_scenes.cpp
 void buildHighwayNight(Scene& scene);  // run_scenes.cpp
 void buildBusShowroom(Scene& scene);   // bus_showroom.cpp

@@ -70,14 +70,14 @@ GameObject& buildVariant(GameObject& table, int k, const MaterialRef& glass, con
     for (int d = 0; d < decks; ++d) {
         const float y = floorY + (s.upperDeck ? (d == 0 ? 1.5f : 3.4f) : s.height * 0.62f);
         for (float side : {-1.f, 1.f})
-            shapes::box(named, "Windows", {side * (kWidth * 0.5f + 0.01f), y, bodyZ},
-                        {0.02f, 0.9f, bodyLength - 1.2f}, glass);
-        shapes::box(named, "Windscreen", {0.f, y, bodyZ + bodyLength * 0.5f + 0.01f},
-                    {kWidth - 0.3f, 0.9f, 0.02f}, glass);
+            shapes::box(named, "Windows", {side * (kWidth * 0.5f + 0.01f), y, bodyZ}, {0.02f, 0.9f, bodyLength - 1.2f},
+                        glass);
+        shapes::box(named, "Windscreen", {0.f, y, bodyZ + bodyLength * 0.5f + 0.01f}, {kWidth - 0.3f, 0.9f, 0.02f},
+                    glass);
     }
     if (s.articulated)
-        shapes::box(named, "Joint", {0.f, floorY + s.height * 0.5f, 0.f},
-                    {kWidth + 0.05f, s.height - 0.2f, 0.8f}, trim);
+        shapes::box(named, "Joint", {0.f, floorY + s.height * 0.5f, 0.f}, {kWidth + 0.05f, s.height - 0.2f, 0.8f},
+                    trim);
     shapes::box(named, "Bumper", {0.f, floorY + 0.1f, s.length * 0.5f + 0.05f}, {kWidth, 0.3f, 0.12f}, trim);
     // Two axles, and a third under the bendy bus's trailer.
     std::array<float, 3> axles = {s.length * 0.5f - 2.2f, -s.length * 0.5f + 2.4f, 0.f};
@@ -85,10 +85,9 @@ GameObject& buildVariant(GameObject& table, int k, const MaterialRef& glass, con
     if (s.articulated) axles[2] = -2.2f;
     for (int a = 0; a < axleCount; ++a)
         for (float side : {-1.f, 1.f})
-            shapes::cylinder(
-                named, "Wheel",
-                {side * (kWidth * 0.5f - 0.15f), kWheelRadius, axles[static_cast<std::size_t>(a)]},
-                {kWheelRadius * 2.f, 0.35f, kWheelRadius * 2.f}, tyre, {0.f, 0.f, 90.f});
+            shapes::cylinder(named, "Wheel",
+                             {side * (kWidth * 0.5f - 0.15f), kWheelRadius, axles[static_cast<std::size_t>(a)]},
+                             {kWheelRadius * 2.f, 0.35f, kWheelRadius * 2.f}, tyre, {0.f, 0.f, 90.f});
     variant.setActive(k == 0);
     return variant;
 }
@@ -148,25 +147,24 @@ void buildScreens(Scene& scene, something& chooser, GameObject* music) {
                          "something.bus5fun", "something.bus6fun", "something.bus7fun"};
     for (int k = 0; k < 7; ++k)
         ui::button(canvas, "Bus" + std::to_string(k + 1),
-                   at(Anchor::TopLeft, {30.f, -150.f - 56.f * static_cast<float>(k)}, {210.f, 48.f}), ops[k],
-                   chooser, {}, kShapes[static_cast<std::size_t>(k)].label);
+                   at(Anchor::TopLeft, {30.f, -150.f - 56.f * static_cast<float>(k)}, {210.f, 48.f}), ops[k], chooser,
+                   {}, kShapes[static_cast<std::size_t>(k)].label);
 
-    addPaintButtons(
-        canvas, at(Anchor::Bottom, {0.f, 110.f}, {450.f, 60.f}), chooser,
-        {"something.next", "something.next1", "something.next2", "something.next3", "something.next4"});
-    ui::button(canvas, "LapRace", at(Anchor::BottomRight, {-30.f, 100.f}, {240.f, 80.f}), "something.wow",
-               chooser, {}, "LAP RACE");
+    addPaintButtons(canvas, at(Anchor::Bottom, {0.f, 110.f}, {450.f, 60.f}), chooser,
+                    {"something.next", "something.next1", "something.next2", "something.next3", "something.next4"});
+    ui::button(canvas, "LapRace", at(Anchor::BottomRight, {-30.f, 100.f}, {240.f, 80.f}), "something.wow", chooser, {},
+               "LAP RACE");
 
     // Back to the garage by way of the title, and a pause with its own way out.
     GameObject& loading = ui::panel(canvas, "LoadingPanel", ui::fill(), rgba(0.02f, 0.02f, 0.03f, 1.f));
     ui::text(loading, "Loading", ui::centered({0.f, 0.f}, {600.f, 100.f}), "LOADING...", 48);
     loading.setActive(false);
     auto* back = canvas.addComponentWith<Try>([&](Try& t) { t.loadingpanel = &loading; });
-    ui::button(canvas, "Back", at(Anchor::BottomLeft, {30.f, 100.f}, {200.f, 80.f}), "Try.Mainhere", *back,
-               {}, "GARAGE");
+    ui::button(canvas, "Back", at(Anchor::BottomLeft, {30.f, 100.f}, {200.f, 80.f}), "Try.Mainhere", *back, {},
+               "GARAGE");
 
-    GameObject& pausePanel = ui::panel(canvas, "PausePanel", ui::centered({0.f, 0.f}, {420.f, 320.f}),
-                                       rgba(0.05f, 0.07f, 0.1f, 0.92f));
+    GameObject& pausePanel =
+        ui::panel(canvas, "PausePanel", ui::centered({0.f, 0.f}, {420.f, 320.f}), rgba(0.05f, 0.07f, 0.1f, 0.92f));
     ui::text(pausePanel, "Title", at(Anchor::Top, {0.f, -20.f}, {380.f, 60.f}), "PAUSED", 40);
     auto* pause = canvas.addComponentWith<Pause>([&](Pause& p) {
         p.pause = &pausePanel;
@@ -174,13 +172,13 @@ void buildScreens(Scene& scene, something& chooser, GameObject* music) {
         p.winpanel = nullptr;
         p.losepanel = nullptr;
     });
-    ui::button(pausePanel, "Resume", at(Anchor::Top, {0.f, -110.f}, {260.f, 80.f}), "Pause.unpause", *pause,
-               {}, "RESUME");
-    ui::button(pausePanel, "Leave", at(Anchor::Top, {0.f, -210.f}, {260.f, 80.f}), "Pause.Mainhere", *pause,
-               {}, "LEAVE");
+    ui::button(pausePanel, "Resume", at(Anchor::Top, {0.f, -110.f}, {260.f, 80.f}), "Pause.unpause", *pause, {},
+               "RESUME");
+    ui::button(pausePanel, "Leave", at(Anchor::Top, {0.f, -210.f}, {260.f, 80.f}), "Pause.Mainhere", *pause, {},
+               "LEAVE");
     pausePanel.setActive(false);
-    ui::button(canvas, "Pause", at(Anchor::TopRight, {-240.f, -20.f}, {90.f, 70.f}), "Pause.pauseMenu",
-               *pause, {}, "II");
+    ui::button(canvas, "Pause", at(Anchor::TopRight, {-240.f, -20.f}, {90.f, 70.f}), "Pause.pauseMenu", *pause, {},
+               "II");
     // Loading covers everything, so it is drawn last.
     loading.setParent(nullptr);
     loading.setParent(&canvas);

@@ -13,7 +13,7 @@ void fillCatalogues() {
     // Prices climb with what the vehicle can do; the first is free so a new player can drive.
     PlayerCarCatalog& cars = PlayerCarCatalog::instance();
     cars.cars = {
-        {"PlayerCar1", true, 0},     {"PlayerCar2", false, 3000},  {"PlayerCar3", false, 6000},
+        {"PlayerCar1", true, 0},      {"PlayerCar2", false, 3000},  {"PlayerCar3", false, 6000},
         {"PlayerCar4", false, 10000}, {"PlayerCar5", false, 15000}, {"PlayerCar6", false, 22000},
         {"PlayerCar7", false, 30000},
     };

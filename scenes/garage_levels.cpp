@@ -64,8 +64,9 @@ void buildLevels(GameObject& scenePage, GameObject& popups) {
     // so every button on the page takes its own taps.
     GameObject& grid = ui::group(scenePage, "Levels", at(Anchor::Bottom, {0.f, kGridBottom}, {1200.f, kGridHeight}));
     for (int group = 0; group < 5; ++group) {
-        GameObject& column = ui::group(grid, "LevelGroup" + formatInteger(group + 1),
-                                       at(Anchor::Left, {240.f * static_cast<float>(group), 0.f}, {230.f, kGridHeight}));
+        GameObject& column =
+            ui::group(grid, "LevelGroup" + formatInteger(group + 1),
+                      at(Anchor::Left, {240.f * static_cast<float>(group), 0.f}, {230.f, kGridHeight}));
         LevelUnlockGroup& unlock = addGroup(column, group);
         unlock.popupbought = &bought;
         unlock.popupnotenoughmoney = &broke;
@@ -75,14 +76,16 @@ void buildLevels(GameObject& scenePage, GameObject& popups) {
         for (int slot = 0; slot < 3; ++slot) {
             const int level = group * 3 + slot + 1;
             const std::string n = formatInteger(level);
-            GameObject& cell = ui::group(column, "Level" + n,
-                                         at(Anchor::Top, {0.f, -kRowPitch * static_cast<float>(slot)}, {220.f, kRowPitch - 8.f}));
+            GameObject& cell =
+                ui::group(column, "Level" + n,
+                          at(Anchor::Top, {0.f, -kRowPitch * static_cast<float>(slot)}, {220.f, kRowPitch - 8.f}));
             menuButton(cell, "PlayLevel" + n, ui::fill(), "Quelm_MainMenuHandler.SelectScenehere",
                        kLevelScenes[static_cast<std::size_t>(level - 1)], "LEVEL " + n);
             // The lock covers the play button and stops its taps; the buy button sits on it.
             *locks[slot] = &ui::panel(cell, "LockLevel" + n, ui::fill(), palette::lock);
-            Button& buy = menuButton(cell, "BuyLevel" + n, ui::fill(8.f), className + ".buyScene" + formatInteger(slot + 1),
-                                     column, "LEVEL " + n + "\nUNLOCK " + formatInteger(kPrices[slot]), palette::quiet);
+            Button& buy =
+                menuButton(cell, "BuyLevel" + n, ui::fill(8.f), className + ".buyScene" + formatInteger(slot + 1),
+                           column, "LEVEL " + n + "\nUNLOCK " + formatInteger(kPrices[slot]), palette::quiet);
             // Two lines in a short cell: which level, and what it costs.
             if (Text* label = buy.gameObject().getComponentInChildren<Text>(true)) label->fontSize = 22;
             *buys[slot] = &buy.gameObject();

@@ -53,11 +53,11 @@ void buildMainRow(GameObject& header, GameObject& bar, Quelm_MainMenuHandler& h,
              TextAnchor::MiddleLeft)
         .bold = true;
     opener(header, "Credits", at(Anchor::TopLeft, {580.f, -35.f}, {170.f, 60.f}), credits, "CREDITS");
-    menuButton(header, "SolvaneAd", at(Anchor::TopLeft, {765.f, -35.f}, {180.f, 60.f}), "Quelm_MainMenuHandler.SolvaneAd",
-               {}, "MORE FUN", palette::quiet);
+    menuButton(header, "SolvaneAd", at(Anchor::TopLeft, {765.f, -35.f}, {180.f, 60.f}),
+               "Quelm_MainMenuHandler.SolvaneAd", {}, "MORE FUN", palette::quiet);
 
-    GameObject& money = ui::panel(header, "Money", at(Anchor::TopRight, {-20.f, -20.f}, {300.f, 70.f}),
-                                  rgba(0.f, 0.f, 0.f, 0.5f));
+    GameObject& money =
+        ui::panel(header, "Money", at(Anchor::TopRight, {-20.f, -20.f}, {300.f, 70.f}), rgba(0.f, 0.f, 0.f, 0.5f));
     caption(money, "Coin", at(Anchor::Left, {10.f, 0.f}, {60.f, 60.f}), "$", 40, palette::button);
     h.currency = &ui::text(money, "CurrencyText", at(Anchor::Right, {-15.f, 0.f}, {210.f, 60.f}), "0", 36,
                            colors::white, TextAnchor::MiddleRight);
@@ -105,8 +105,9 @@ void buildModes(GameObject& menu, Quelm_MainMenuHandler& h, GameObject& scenes) 
         Button& b = menuButton(menu, m.name, ui::centered(at0, {260.f, 200.f}), "Quelm_MainMenuHandler.SelectModehere",
                                m.index, m.label);
         ui::also(b, kEnableMenu, objectArg(scenes));
-        *m.best = &ui::text(menu, std::string(m.name) + "BestScore", ui::centered(at0 + Vec2(0.f, -150.f), {260.f, 70.f}),
-                            "BEST SCORE\n0", 22, palette::caption);
+        *m.best =
+            &ui::text(menu, std::string(m.name) + "BestScore", ui::centered(at0 + Vec2(0.f, -150.f), {260.f, 70.f}),
+                      "BEST SCORE\n0", 22, palette::caption);
     }
     // Mode 4: the highway as its scene was made, and traffic hits never end the drive.
     Button& free = menuButton(menu, "FreeRideMode", at(Anchor::Bottom, {-160.f, 40.f}, {280.f, 80.f}),
@@ -151,7 +152,8 @@ void buildQuit(GameObject& popupRoot, Quelm_MainMenuHandler& h, Buttons& row) {
     GameObject& quit = ui::panel(popupRoot, "QuitPopup", ui::centered({0.f, 0.f}, {560.f, 300.f}), palette::popup);
     caption(quit, "Question", at(Anchor::Top, {0.f, -40.f}, {500.f, 80.f}), "Leave the garage?", 34);
     menuButton(quit, "QuitYes", at(Anchor::Bottom, {-120.f, 40.f}, {190.f, 80.f}), "Buttons.yes", {}, "YES");
-    menuButton(quit, "QuitNo", at(Anchor::Bottom, {120.f, 40.f}, {190.f, 80.f}), "Buttons.no", {}, "NO", palette::quiet);
+    menuButton(quit, "QuitNo", at(Anchor::Bottom, {120.f, 40.f}, {190.f, 80.f}), "Buttons.no", {}, "NO",
+               palette::quiet);
     quit.setActive(false);
     h.quitpopup = &quit;
     row.quitpopuppanel = &quit;
@@ -165,8 +167,8 @@ void buildPrivacy(GameObject& root, Quelm_MainMenuHandler& h) {
             "Buslane shows adverts, which may use your device's advertising identifier.\n"
             "Your progress stays on this device.",
             24, palette::caption);
-    menuButton(box, "PrivacyRead", at(Anchor::Bottom, {-150.f, 40.f}, {250.f, 80.f}), "Quelm_MainMenuHandler.privacy", {},
-               "READ POLICY", palette::quiet);
+    menuButton(box, "PrivacyRead", at(Anchor::Bottom, {-150.f, 40.f}, {250.f, 80.f}), "Quelm_MainMenuHandler.privacy",
+               {}, "READ POLICY", palette::quiet);
     menuButton(box, "PrivacyAccept", at(Anchor::Bottom, {150.f, 40.f}, {250.f, 80.f}), "Quelm_MainMenuHandler.OK", {},
                "ACCEPT");
     // Shown by the menu's start when the notice was never accepted.
@@ -237,7 +239,8 @@ void buildMenus(GameObject& ui, Quelm_MainMenuHandler& h, Buttons& row) {
 
     GameObject& popups = ui::group(ui, "Popups");
     buildScenes(scenes, modes, popups);
-    GameObject& difficulty = ui::panel(popups, "MultiModePanel", ui::centered({0.f, 0.f}, {760.f, 380.f}), palette::popup);
+    GameObject& difficulty =
+        ui::panel(popups, "MultiModePanel", ui::centered({0.f, 0.f}, {760.f, 380.f}), palette::popup);
     ui::text(difficulty, "Title", at(Anchor::Top, {0.f, -20.f}, {700.f, 60.f}), "LAP RACE", 36, palette::button);
     buildDifficulties(difficulty);
     difficulty.setActive(false);

@@ -52,8 +52,8 @@ GarageTurntable& buildStage(Scene& scene) {
     shapes::box(scene, "Floor", {0.f, -0.05f, 0.f}, {40.f, 0.1f, 40.f}, floor).addComponent<BoxCollider>();
     GameObject& stage = scene.createObject("Stage");
     // A flat disc just above the floor: the ground check still finds the floor through it.
-    auto* turntable =
-        shapes::cylinder(stage, "Turntable", {0.f, 0.005f, 0.f}, {14.f, 0.01f, 14.f}, disc).addComponent<GarageTurntable>();
+    auto* turntable = shapes::cylinder(stage, "Turntable", {0.f, 0.005f, 0.f}, {14.f, 0.01f, 14.f}, disc)
+                          .addComponent<GarageTurntable>();
     shapes::box(stage, "BackWall", {0.f, 4.f, -12.f}, {40.f, 8.f, 0.2f}, wall);
 
     GameObject& sun = scene.createObject("Key Light");
@@ -109,10 +109,9 @@ void buildMainMenu(Scene& scene) {
     // The zoom buttons stay when the rest of the screens hide for the zoomed look, so they sit
     // on a canvas of their own, under the main one.
     GameObject& zoom = ui::canvas(scene, "ZoomCanvas", 0);
-    handler->zoonbuttonOn =
-        &garage::menuButton(zoom, "zoonbuttonOn", at(Anchor::Right, {-20.f, -140.f}, {110.f, 70.f}),
-                            "Quelm_MainMenuHandler.zoomedCamOn", {}, "ZOOM", garage::palette::quiet)
-             .gameObject();
+    handler->zoonbuttonOn = &garage::menuButton(zoom, "zoonbuttonOn", at(Anchor::Right, {-20.f, -140.f}, {110.f, 70.f}),
+                                                "Quelm_MainMenuHandler.zoomedCamOn", {}, "ZOOM", garage::palette::quiet)
+                                 .gameObject();
     GameObject& zoomOut = garage::menuButton(zoom, "zoombuttonoff", at(Anchor::Right, {-20.f, -140.f}, {110.f, 70.f}),
                                              "Quelm_MainMenuHandler.zoomedCamOFF", {}, "BACK", garage::palette::quiet)
                               .gameObject();
@@ -132,8 +131,9 @@ void buildMainMenu(Scene& scene) {
         return h ? h->mainMenuSoundtrack.get() : nullptr;
     });
     addSettingsScreen(*handler->optionsMenu.get(), {music.music, music.tracks, {}});
-    garage::menuButton(*handler->carSelectionMenu.get(), "BusShowroom", at(Anchor::TopRight, {-30.f, -15.f}, {240.f, 64.f}),
-                       "Quelm_MainMenuHandler.SelectScenehere", scene_table::kBusShowroom, "BUS COLOURS");
+    garage::menuButton(*handler->carSelectionMenu.get(), "BusShowroom",
+                       at(Anchor::TopRight, {-30.f, -15.f}, {240.f, 64.f}), "Quelm_MainMenuHandler.SelectScenehere",
+                       scene_table::kBusShowroom, "BUS COLOURS");
 }
 
 }  // namespace bl::scenes

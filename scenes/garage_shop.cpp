@@ -28,8 +28,8 @@ Button& itemButton(GameObject& page, std::string name, const char* className, co
     Button& b = menuButton(page, std::move(name), layout, operation, {}, {}, palette::tab);
     b.onClick.clear();
     b.onClick.emplace_back(operation, b.gameObject());
-    GameObject& tag = ui::panel(b.gameObject(), "PriceTag", at(Anchor::Bottom, {0.f, 6.f}, {150.f, 36.f}),
-                                rgba(0.f, 0.f, 0.f, 0.7f));
+    GameObject& tag =
+        ui::panel(b.gameObject(), "PriceTag", at(Anchor::Bottom, {0.f, 6.f}, {150.f, 36.f}), rgba(0.f, 0.f, 0.f, 0.7f));
     tag.getComponent<Image>()->raycastTarget = false;
     ui::text(tag, "Price", ui::fill(), "", 22, palette::button);
     return b;
@@ -64,7 +64,8 @@ void buildWheels(GameObject& page, GameObject& failure) {
     const auto& wheels = WheelCatalog::instance().wheels;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         const int index = static_cast<int>(i);
-        Button& b = itemButton(page, wheels[i].templateName + "Item", "WheelItemButton", cell(index, 3, {196.f, 140.f}));
+        Button& b =
+            itemButton(page, wheels[i].templateName + "Item", "WheelItemButton", cell(index, 3, {196.f, 140.f}));
         GameObject& item = b.gameObject();
         label(item, "WHEEL " + formatInteger(index + 1), {0.f, 20.f});
         item.addComponentWith<WheelItemButton>([&](WheelItemButton& w) {

@@ -15,16 +15,16 @@ void addPaintButtons(GameObject& parent, const ui::Layout& layout, Component& ta
     const float side = layout.size.y;
     const float sampleWidth = side * 1.4f;
     // The sample: a button only to carry the colour; a tap on it does nothing.
-    Button& sample = ui::button(row, "PaintSample", at(Anchor::Left, {0.f, 0.f}, {sampleWidth, side}),
-                                operations[0], target, {}, "PAINT");
+    Button& sample = ui::button(row, "PaintSample", at(Anchor::Left, {0.f, 0.f}, {sampleWidth, side}), operations[0],
+                                target, {}, "PAINT");
     sample.onClick.clear();
     if (Text* label = sample.gameObject().getComponentInChildren<Text>(true)) label->fontSize = 18;
     for (int k = 0; k < kPaintSchemesPerVariant; ++k) {
         const Rgba colour = paintSchemeColour(k);
-        Button& swatch = ui::button(
-            row, std::string("Paint") + paintSchemeName(k),
-            at(Anchor::Left, {sampleWidth + 8.f + (side + 6.f) * static_cast<float>(k), 0.f}, {side, side}),
-            operations[static_cast<std::size_t>(k)], target);
+        Button& swatch =
+            ui::button(row, std::string("Paint") + paintSchemeName(k),
+                       at(Anchor::Left, {sampleWidth + 8.f + (side + 6.f) * static_cast<float>(k), 0.f}, {side, side}),
+                       operations[static_cast<std::size_t>(k)], target);
         swatch.gameObject().getComponent<Image>()->color = colour;
         auto* recolour = swatch.gameObject().addComponentWith<BUTTONCOLORCHANGE>([&](BUTTONCOLORCHANGE& c) {
             c.wantedcolor = colour;

@@ -1,5 +1,5 @@
-#include "paint/paint_appliers.h"
 #include "instruments/follow_camera.h"
+#include "paint/paint_appliers.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/operations.h"
 #include "platform/render/camera.h"
@@ -69,9 +69,9 @@ void buildRun(Scene& scene, RunLighting lighting) {
         std::vector<MaterialRef>* lists[] = {&c.mat, &c.mat1, &c.mat2, &c.mat3, &c.mat4, &c.mat5, &c.mat6, &c.mat7bomb};
         for (int variant = 0; variant < kPaintVariantCount; ++variant) *lists[variant] = paintSchemes(variant);
     });
-    addPaintButtons(*layout.pausedButtons, ui::at(ui::Anchor::Bottom, {0.f, 28.f}, {300.f, 42.f}), *paint,
-                    {"ColorApplier.Blue", "ColorApplier.Cyan", "ColorApplier.Green", "ColorApplier.Red",
-                     "ColorApplier.Yellow"});
+    addPaintButtons(
+        *layout.pausedButtons, ui::at(ui::Anchor::Bottom, {0.f, 28.f}, {300.f, 42.f}), *paint,
+        {"ColorApplier.Blue", "ColorApplier.Cyan", "ColorApplier.Green", "ColorApplier.Red", "ColorApplier.Yellow"});
 
     // The music under the sound switch (the handler's soundtrack leads it), and the settings on
     // the pause menu's options page.

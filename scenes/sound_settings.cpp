@@ -28,12 +28,12 @@ constexpr Rgba kCaption{0.8f, 0.85f, 0.9f, 1.f};
 /// as its first track, once it exists.
 class SoundtrackUnderMusic : public Component {
     BL_COMPONENT(SoundtrackUnderMusic)
-  public:
+public:
     std::function<AudioSource*()> soundtrack;
     Ref<ChangeMusic> tracks;
     Ref<GameObject> music;
 
-  protected:
+protected:
     void update() override {
         AudioSource* source = soundtrack ? soundtrack() : nullptr;
         ChangeMusic* change = tracks.get();
@@ -52,8 +52,7 @@ class SoundtrackUnderMusic : public Component {
 
 Button& colouredButton(GameObject& parent, std::string name, const ui::Layout& layout, std::string operation,
                        Component& target, std::string label, Rgba colour) {
-    Button& b =
-        ui::button(parent, std::move(name), layout, std::move(operation), target, {}, std::move(label));
+    Button& b = ui::button(parent, std::move(name), layout, std::move(operation), target, {}, std::move(label));
     b.gameObject().getComponent<Image>()->color = colour;
     if (Text* t = b.gameObject().getComponentInChildren<Text>(true)) t->color = rgba(0.05f, 0.05f, 0.08f);
     return b;
@@ -64,10 +63,8 @@ void switchButtons(GameObject& parent, SoundController& sound, const ui::Layout&
     const std::string offLabel = withCaption ? "SOUND: OFF" : "SOUND OFF";
     const std::string onLabel = withCaption ? "SOUND: ON" : "SOUND ON";
     // musicbutton1 shows while the sound is off and turns it on; musicbutton2 the other way.
-    Button& turnOn =
-        colouredButton(parent, "SoundOn", layout, "SoundController.MusicON", sound, offLabel, kOff);
-    Button& turnOff =
-        colouredButton(parent, "SoundOff", layout, "SoundController.MusicOFF", sound, onLabel, kOn);
+    Button& turnOn = colouredButton(parent, "SoundOn", layout, "SoundController.MusicON", sound, offLabel, kOff);
+    Button& turnOff = colouredButton(parent, "SoundOff", layout, "SoundController.MusicOFF", sound, onLabel, kOn);
     turnOn.gameObject().setActive(false);
     sound.musicbutton1 = &turnOn.gameObject();
     sound.musicbutton2 = &turnOff.gameObject();
@@ -94,12 +91,11 @@ SceneMusic addSceneMusic(Scene& scene, bool run, std::function<AudioSource*()> s
     }
     if (soundtrack)
         // At the root: the switch may hide the music before the soundtrack exists.
-        scene.createObject("SoundtrackUnderMusic")
-            .addComponentWith<SoundtrackUnderMusic>([&](SoundtrackUnderMusic& g) {
-                g.soundtrack = std::move(soundtrack);
-                g.tracks = out.tracks;
-                g.music = &music;
-            });
+        scene.createObject("SoundtrackUnderMusic").addComponentWith<SoundtrackUnderMusic>([&](SoundtrackUnderMusic& g) {
+            g.soundtrack = std::move(soundtrack);
+            g.tracks = out.tracks;
+            g.music = &music;
+        });
     return out;
 }
 
@@ -110,14 +106,13 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
     const char* pageNames[] = {"GeneralPanel", "ControlsPanel", "QualityPanel"};
     GameObject* pages[3] = {};
     for (int i = 0; i < 3; ++i) {
-        pages[i] =
-            &ui::panel(screen, pageNames[i], ui::fill(0.f, 0.f, 0.f, 80.f), rgba(0.f, 0.f, 0.f, 0.35f));
+        pages[i] = &ui::panel(screen, pageNames[i], ui::fill(0.f, 0.f, 0.f, 80.f), rgba(0.f, 0.f, 0.f, 0.35f));
         pages[i]->setActive(i == 0);
     }
     for (int i = 0; i < 3; ++i) {
-        Button& tab = ui::button(screen, tabNames[i],
-                                 at(Anchor::TopLeft, {static_cast<float>(i) * 215.f, 0.f}, {205.f, 70.f}),
-                                 "SETTINGSHANDLER.OnClick", {}, tabLabels[i]);
+        Button& tab =
+            ui::button(screen, tabNames[i], at(Anchor::TopLeft, {static_cast<float>(i) * 215.f, 0.f}, {205.f, 70.f}),
+                       "SETTINGSHANDLER.OnClick", {}, tabLabels[i]);
         // Each tab opens its own page: the action goes to the handler on the tab itself.
         tab.onClick.clear();
         tab.onClick.emplace_back("SETTINGSHANDLER.OnClick", tab.gameObject());
@@ -139,13 +134,12 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
         page.scene().createObject("SoundSwitch").addComponentWith<SoundController>([&](SoundController& c) {
             c.Musicgameobject = options.music;
         });
-    ui::text(sound, "SwitchCaption", at(Anchor::Top, {0.f, -15.f}, {560.f, 40.f}), "Sound and music", 26,
-             kCaption);
+    ui::text(sound, "SwitchCaption", at(Anchor::Top, {0.f, -15.f}, {560.f, 40.f}), "Sound and music", 26, kCaption);
     switchButtons(sound, *controller, at(Anchor::Top, {0.f, -60.f}, {320.f, 70.f}), true);
     if (options.tracks) {
         ui::text(sound, "MusicCaption", at(Anchor::Top, {0.f, -145.f}, {560.f, 40.f}), "Music", 26, kCaption);
-        colouredButton(sound, "NextTrack", at(Anchor::Top, {0.f, -185.f}, {320.f, 70.f}),
-                       "ChangeMusic.ChangeMusichere", *options.tracks, "NEXT TRACK", kPlain);
+        colouredButton(sound, "NextTrack", at(Anchor::Top, {0.f, -185.f}, {320.f, 70.f}), "ChangeMusic.ChangeMusichere",
+                       *options.tracks, "NEXT TRACK", kPlain);
     }
 
     // Controls: how to drive, and a buzz to feel what a hit feels like.
@@ -155,8 +149,8 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
              "Keys: arrows or WASD, Space handbrake, N nitro.",
              22, kCaption);
     auto* buzz = controls.addComponent<Vibrate>();
-    colouredButton(controls, "Vibrate", at(Anchor::Top, {-160.f, -130.f}, {290.f, 70.f}), "Vibrate.vibration",
-                   *buzz, "TEST VIBRATION", kPlain);
+    colouredButton(controls, "Vibrate", at(Anchor::Top, {-160.f, -130.f}, {290.f, 70.f}), "Vibrate.vibration", *buzz,
+                   "TEST VIBRATION", kPlain);
     if (options.controls) options.controls(controls);
 
     // Quality: what the game draws.
@@ -169,10 +163,8 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
 }
 
 SoundController& addSoundSwitch(GameObject& canvas, GameObject* music) {
-    GameObject& corner =
-        ui::group(canvas, "SoundSwitch", at(Anchor::TopRight, {-20.f, -20.f}, {200.f, 70.f}));
-    auto* controller =
-        corner.addComponentWith<SoundController>([&](SoundController& c) { c.Musicgameobject = music; });
+    GameObject& corner = ui::group(canvas, "SoundSwitch", at(Anchor::TopRight, {-20.f, -20.f}, {200.f, 70.f}));
+    auto* controller = corner.addComponentWith<SoundController>([&](SoundController& c) { c.Musicgameobject = music; });
     switchButtons(corner, *controller, ui::fill(), false);
     return *controller;
 }

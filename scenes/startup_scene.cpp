@@ -18,8 +18,8 @@ void buildStartup(Scene& scene) {
 
     GameObject& canvas = ui::canvas(scene, "TitleCanvas");
     ui::panel(canvas, "Backdrop", ui::fill(), rgba(0.02f, 0.02f, 0.03f, 1.f));
-    Text& title = ui::text(canvas, "Title", ui::centered({0.f, 40.f}, {900.f, 160.f}), "BUSLANE", 120,
-                           rgba(0.95f, 0.78f, 0.15f));
+    Text& title =
+        ui::text(canvas, "Title", ui::centered({0.f, 40.f}, {900.f, 160.f}), "BUSLANE", 120, rgba(0.95f, 0.78f, 0.15f));
     title.bold = true;
     ui::text(canvas, "Loading", ui::centered({0.f, -90.f}, {600.f, 60.f}), "LOADING...", 32, rgba(0.8f, 0.85f, 0.9f));
 

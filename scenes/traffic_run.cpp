@@ -53,9 +53,11 @@ void buildDashboard(GameObject& canvas) {
     d->comboBadge = &badge(canvas, "ComboBadge", "COMBO", {0.f, -110.f}, rgba(0.9f, 0.5f, 0.1f, 0.8f));
     d->comboText = &ui::text(*d->comboBadge.get(), "Combo", at(Anchor::Right, {40.f, 0.f}, {60.f, 40.f}), "0", 26);
     d->highSpeedBadge = &badge(canvas, "HighSpeedBadge", "HIGH SPEED", {-190.f, -160.f}, rgba(0.1f, 0.5f, 0.9f, 0.8f));
-    d->highSpeedText = &ui::text(*d->highSpeedBadge.get(), "Seconds", at(Anchor::Right, {50.f, 0.f}, {80.f, 40.f}), "0", 22);
+    d->highSpeedText =
+        &ui::text(*d->highSpeedBadge.get(), "Seconds", at(Anchor::Right, {50.f, 0.f}, {80.f, 40.f}), "0", 22);
     d->oppositeBadge = &badge(canvas, "OppositeBadge", "WRONG WAY", {190.f, -160.f}, rgba(0.8f, 0.1f, 0.1f, 0.8f));
-    d->oppositeText = &ui::text(*d->oppositeBadge.get(), "Seconds", at(Anchor::Right, {50.f, 0.f}, {80.f, 40.f}), "0", 22);
+    d->oppositeText =
+        &ui::text(*d->oppositeBadge.get(), "Seconds", at(Anchor::Right, {50.f, 0.f}, {80.f, 40.f}), "0", 22);
     GameObject& bomb = ui::group(canvas, "BombPanel", at(Anchor::Top, {0.f, -60.f}, {420.f, 34.f}));
     ui::panel(bomb, "Back", ui::fill(), rgba(0.f, 0.f, 0.f, 0.5f)).getComponent<Image>()->raycastTarget = false;
     d->bombBar = &ui::fillBar(bomb, "Health", ui::fill(3.f), rgba(0.95f, 0.25f, 0.1f));
@@ -68,8 +70,8 @@ void buildDashboard(GameObject& canvas) {
 void buildPopups(GameObject& canvas) {
     auto* popup = canvas.addComponent<NearMissPopup>();
     for (int side = 0; side < 2; ++side) {
-        Text& t = ui::text(canvas, side == 0 ? "NearMissLeft" : "NearMissRight", ui::centered({0.f, 60.f}, {220.f, 60.f}),
-                           "+100", 44, rgba(1.f, 0.85f, 0.2f));
+        Text& t = ui::text(canvas, side == 0 ? "NearMissLeft" : "NearMissRight",
+                           ui::centered({0.f, 60.f}, {220.f, 60.f}), "+100", 44, rgba(1.f, 0.85f, 0.2f));
         t.bold = true;
         t.gameObject().setActive(false);
         (side == 0 ? popup->leftText : popup->rightText) = &t;
@@ -85,18 +87,20 @@ void buildPopups(GameObject& canvas) {
 
 void buildResults(GameObject& canvas) {
     auto* results = canvas.addComponent<ResultsPanel>();
-    GameObject& panel = ui::panel(canvas, "ResultsPanel", ui::centered({0.f, 0.f}, {620.f, 520.f}), rgba(0.05f, 0.07f, 0.1f, 0.9f));
+    GameObject& panel =
+        ui::panel(canvas, "ResultsPanel", ui::centered({0.f, 0.f}, {620.f, 520.f}), rgba(0.05f, 0.07f, 0.1f, 0.9f));
     results->panel = &panel;
     ui::text(panel, "Title", at(Anchor::Top, {0.f, -20.f}, {560.f, 60.f}), "RUN OVER", 44);
-    const char* captions[] = {"Score", "Distance (km)", "Near misses", "High speed (s)", "Against traffic (s)", "Money earned"};
-    Ref<Text>* fields[] = {&results->scoreText, &results->distanceText, &results->nearMissText,
+    const char* captions[] = {"Score",          "Distance (km)",       "Near misses",
+                              "High speed (s)", "Against traffic (s)", "Money earned"};
+    Ref<Text>* fields[] = {&results->scoreText,     &results->distanceText, &results->nearMissText,
                            &results->highSpeedText, &results->oppositeText, &results->moneyText};
     for (std::size_t i = 0; i < std::size(captions); ++i) {
         float y = -100.f - 52.f * static_cast<float>(i);
         ui::text(panel, captions[i], at(Anchor::Top, {-120.f, y}, {300.f, 44.f}), captions[i], 26,
                  rgba(0.8f, 0.85f, 0.9f), TextAnchor::MiddleLeft);
-        *fields[i] = &ui::text(panel, std::string(captions[i]) + "Value", at(Anchor::Top, {170.f, y}, {220.f, 44.f}), "0",
-                               30, colors::white, TextAnchor::MiddleRight);
+        *fields[i] = &ui::text(panel, std::string(captions[i]) + "Value", at(Anchor::Top, {170.f, y}, {220.f, 44.f}),
+                               "0", 30, colors::white, TextAnchor::MiddleRight);
     }
 }
 
@@ -115,8 +119,8 @@ void buildTouchControls(GameObject& canvas) {
         {"Horn", "HORN", Anchor::BottomRight, {-170.f, 150.f}, {130.f, 70.f}, "HornDown", "HornUp"},
     };
     addTouchPads(canvas, pads, {rgba(1.f, 1.f, 1.f, 0.25f), 28, false});
-    ui::button(canvas, "Lights", at(Anchor::BottomLeft, {20.f, 170.f}, {130.f, 60.f}), "TouchDrivingControls.Lights", {},
-               "LIGHTS");
+    ui::button(canvas, "Lights", at(Anchor::BottomLeft, {20.f, 170.f}, {130.f, 60.f}), "TouchDrivingControls.Lights",
+               {}, "LIGHTS");
 }
 
 void buildPauseMenu(GameObject& canvas, TrafficRunLayout& layout) {
@@ -130,9 +134,9 @@ void buildPauseMenu(GameObject& canvas, TrafficRunLayout& layout) {
 
     GameObject& buttons = ui::group(canvas, "PausedButtons", column);
     const Vec2 size{240.f, 80.f};
-    layout.resumeButton =
-        &ui::button(buttons, "Resume", at(Anchor::Top, {0.f, -110.f}, size), "Quelm_OptionsHandler.ResumeGame", {}, "RESUME")
-             .gameObject();
+    layout.resumeButton = &ui::button(buttons, "Resume", at(Anchor::Top, {0.f, -110.f}, size),
+                                      "Quelm_OptionsHandler.ResumeGame", {}, "RESUME")
+                               .gameObject();
     ui::button(buttons, "Restart", at(Anchor::Top, {0.f, -210.f}, size), "Quelm_OptionsHandler.RestartGame", {},
                "RESTART");
     ui::button(buttons, "MainMenu", at(Anchor::Top, {0.f, -310.f}, size), "Quelm_OptionsHandler.MainMenu", {},
@@ -147,8 +151,8 @@ void buildPauseMenu(GameObject& canvas, TrafficRunLayout& layout) {
     GameObject* pages[2] = {};
     const char* names[2] = {"OptionsMenu", "OptionsMenu_PP"};
     for (std::size_t i = 0; i < std::size(names); ++i) {
-        GameObject& page = ui::panel(canvas, names[i], at(Anchor::Left, {340.f, 0.f}, {700.f, 560.f}),
-                                     rgba(0.05f, 0.07f, 0.1f, 0.9f));
+        GameObject& page =
+            ui::panel(canvas, names[i], at(Anchor::Left, {340.f, 0.f}, {700.f, 560.f}), rgba(0.05f, 0.07f, 0.1f, 0.9f));
         ui::text(page, "Title", at(Anchor::Top, {0.f, -20.f}, {380.f, 60.f}), "OPTIONS", 36);
         if (i == 1)
             ui::button(page, "Camera", at(Anchor::Top, {0.f, -120.f}, {300.f, 80.f}),
@@ -209,11 +213,13 @@ TrafficRunLayout buildTrafficRun(Scene& scene, RunLighting lighting) {
     buildPopups(hud);
     layout.crashText = &ui::text(hud, "Crashes", at(Anchor::TopRight, {-20.f, -20.f}, {220.f, 50.f}), "0", 34,
                                  rgba(1.f, 0.4f, 0.3f), TextAnchor::MiddleRight);
-    layout.distanceBonus = &ui::text(hud, "Distancetext", ui::centered({0.f, 200.f}, {400.f, 60.f}), "", 40,
-                                     rgba(0.4f, 1.f, 0.4f)).gameObject();
+    layout.distanceBonus =
+        &ui::text(hud, "Distancetext", ui::centered({0.f, 200.f}, {400.f, 60.f}), "", 40, rgba(0.4f, 1.f, 0.4f))
+             .gameObject();
     layout.distanceBonus->setActive(false);
-    layout.distanceCaption = &ui::text(*layout.distanceBonus, "Distancetext1", at(Anchor::Bottom, {0.f, -40.f}, {500.f, 40.f}),
-                                       "", 28).gameObject();
+    layout.distanceCaption =
+        &ui::text(*layout.distanceBonus, "Distancetext1", at(Anchor::Bottom, {0.f, -40.f}, {500.f, 40.f}), "", 28)
+             .gameObject();
     layout.gameplayCanvas = &hud;
     layout.pauseButton = &ui::button(hud, "Pause", at(Anchor::TopRight, {-20.f, -80.f}, {110.f, 70.f}),
                                      "Quelm_GamePlayHandler.PausedMenu", {}, "II");

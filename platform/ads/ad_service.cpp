@@ -42,12 +42,8 @@ void AdBoard::handle(const AdRequest& request) {
             interstitial_ = true;
             ++interstitials_;
             break;
-        case AdRequestKind::ShowBanner:
-            shown_[static_cast<std::size_t>(request.slot.index())] = true;
-            break;
-        case AdRequestKind::HideBanner:
-            shown_[static_cast<std::size_t>(request.slot.index())] = false;
-            break;
+        case AdRequestKind::ShowBanner: shown_[static_cast<std::size_t>(request.slot.index())] = true; break;
+        case AdRequestKind::HideBanner: shown_[static_cast<std::size_t>(request.slot.index())] = false; break;
     }
 }
 
@@ -64,9 +60,7 @@ AdService* service() {
     return host ? host->service() : nullptr;
 }
 
-bool present() {
-    return service() != nullptr;
-}
+bool present() { return service() != nullptr; }
 
 void request(const AdRequest& r) {
     if (AdService* s = service()) s->handle(r);

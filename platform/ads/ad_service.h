@@ -50,12 +50,8 @@ public:
     virtual ~AdService() = default;
 
     void showInterstitial() { handle({AdRequestKind::ShowInterstitial, {}}); }
-    void showBanner(BannerSize size, BannerCorner corner) {
-        handle({AdRequestKind::ShowBanner, {size, corner}});
-    }
-    void hideBanner(BannerSize size, BannerCorner corner) {
-        handle({AdRequestKind::HideBanner, {size, corner}});
-    }
+    void showBanner(BannerSize size, BannerCorner corner) { handle({AdRequestKind::ShowBanner, {size, corner}}); }
+    void hideBanner(BannerSize size, BannerCorner corner) { handle({AdRequestKind::HideBanner, {size, corner}}); }
     void showSmartBanner() { handle({AdRequestKind::ShowBanner, BannerSlot::smart()}); }
     void hideSmartBanner() { handle({AdRequestKind::HideBanner, BannerSlot::smart()}); }
 

@@ -36,10 +36,7 @@ void fadeEnds(std::vector<float>& s, int sampleRate) {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate, int channels)
-    : name_(std::move(name)),
-      samples_(std::move(samples)),
-      sampleRate_(checkedRate(sampleRate)),
-      channels_(channels) {
+    : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(checkedRate(sampleRate)), channels_(channels) {
     if (channels_ < 1 || channels_ > 2) {
         log::warning("Clip " + name_ + ": " + std::to_string(channels_) + " channels; read as mono");
         channels_ = 1;
@@ -67,8 +64,7 @@ void AudioClip::makeNow() const {
     samples_.resize(static_cast<std::size_t>(frames_));
 }
 
-AudioClipRef AudioClip::tone(std::string name, float frequencyHz, double seconds, float amplitude,
-                             int sampleRate) {
+AudioClipRef AudioClip::tone(std::string name, float frequencyHz, double seconds, float amplitude, int sampleRate) {
     sampleRate = checkedRate(sampleRate);
     std::vector<float> s(sampleCount(seconds, sampleRate));
     amplitude = std::clamp(amplitude, 0.f, 1.f);
@@ -94,8 +90,7 @@ AudioClipRef AudioClip::horn(std::string name, float frequencyHz, double seconds
     return make(std::move(name), std::move(s), sampleRate);
 }
 
-AudioClipRef AudioClip::noise(std::string name, double seconds, float amplitude, std::uint32_t seed,
-                              int sampleRate) {
+AudioClipRef AudioClip::noise(std::string name, double seconds, float amplitude, std::uint32_t seed, int sampleRate) {
     sampleRate = checkedRate(sampleRate);
     std::vector<float> s(sampleCount(seconds, sampleRate));
     amplitude = std::clamp(amplitude, 0.f, 1.f);

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,8 +33,7 @@ public:
     /// Seconds at pitch 1.
     double length() const { return length_; }
 
-    static AudioClipRef make(std::string name, std::vector<float> samples, int sampleRate = 44100,
-                             int channels = 1);
+    static AudioClipRef make(std::string name, std::vector<float> samples, int sampleRate = 44100, int channels = 1);
     /// A mono clip of `frames` frames whose samples are made by `maker` the first time they are
     /// read: long music made in code costs nothing in a run that never plays it (headless) and
     /// can be made off the start path. The maker's result is cut or padded to `frames`.
@@ -47,8 +46,8 @@ public:
     /// A horn: two detuned square-ish tones, with short fades so it does not click.
     static AudioClipRef horn(std::string name, float frequencyHz, double seconds, int sampleRate = 22050);
     /// White noise from a fixed seed (the same seed gives the same clip).
-    static AudioClipRef noise(std::string name, double seconds, float amplitude = 0.5f,
-                              std::uint32_t seed = 1, int sampleRate = 22050);
+    static AudioClipRef noise(std::string name, double seconds, float amplitude = 0.5f, std::uint32_t seed = 1,
+                              int sampleRate = 22050);
     static AudioClipRef silence(std::string name, double seconds, int sampleRate = 22050);
 
 private:

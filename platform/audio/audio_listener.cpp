@@ -31,9 +31,7 @@ void AudioListener::setVolume(float v) {
     volume_ = std::clamp(v, 0.f, 1.f);
 }
 
-void AudioListener::setTransform(Transform* transform) {
-    transform_ = Ref<Transform>(transform);
-}
+void AudioListener::setTransform(Transform* transform) { transform_ = Ref<Transform>(transform); }
 
 void AudioListener::setDevice(std::unique_ptr<AudioDevice> device) {
     if (!device) {
@@ -47,9 +45,7 @@ void AudioListener::add(AudioSource& source) {
     if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.push_back(&source);
 }
 
-void AudioListener::remove(AudioSource& source) {
-    std::erase(sources_, &source);
-}
+void AudioListener::remove(AudioSource& source) { std::erase(sources_, &source); }
 
 void AudioListener::beginFrame(Engine& engine) {
     const Time& t = engine.time();

@@ -62,9 +62,7 @@ void AudioSource::pause() {
     if (playing_) paused_ = true;
 }
 
-void AudioSource::unPause() {
-    paused_ = false;
-}
+void AudioSource::unPause() { paused_ = false; }
 
 void AudioSource::setTime(double seconds) {
     double length = clip_ ? clip_->length() : 0.0;

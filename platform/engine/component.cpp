@@ -54,8 +54,7 @@ RoutineId Component::invoke(std::function<void()> fn, double delaySeconds) {
 RoutineId Component::invokeRepeating(std::function<void()> fn, double delaySeconds, double intervalSeconds) {
     // A zero interval would call every frame forever, never what an author means.
     if (intervalSeconds <= 0.0) intervalSeconds = time().fixedDeltaTime;
-    return scene().routines().start(*this, repeatingCall(std::move(fn), delaySeconds, intervalSeconds), false,
-                                    time());
+    return scene().routines().start(*this, repeatingCall(std::move(fn), delaySeconds, intervalSeconds), false, time());
 }
 
 }  // namespace bl

@@ -19,9 +19,9 @@ class Collider;
 struct Collision;
 
 /// Gives a component class its name, used by bound operations, scripts and the log.
-#define BL_COMPONENT(ClassName)                                            \
-public:                                                                    \
-    static constexpr std::string_view kClassName = #ClassName;            \
+#define BL_COMPONENT(ClassName)                                \
+public:                                                        \
+    static constexpr std::string_view kClassName = #ClassName; \
     std::string_view className() const override { return kClassName; }
 
 class Component {

@@ -82,8 +82,7 @@ private:
             auto next = std::make_shared<List>(*old);
             edit(*next);
             std::shared_ptr<const List> desired = std::move(next);
-            if (list_.compare_exchange_weak(old, desired, std::memory_order_acq_rel, std::memory_order_acquire))
-                return;
+            if (list_.compare_exchange_weak(old, desired, std::memory_order_acq_rel, std::memory_order_acquire)) return;
         }
     }
 

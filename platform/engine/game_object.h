@@ -58,16 +58,14 @@ public:
     /// wakes when the authoring ends, so the author's field values are in place; otherwise at
     /// once. init, when given, runs before it wakes.
     template <class T, class... Args>
-        requires std::derived_from<T, Component>
-    T* addComponent(Args&&... args) {
+    requires std::derived_from<T, Component> T* addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         attach(std::move(c));
         return raw;
     }
     template <class T, class Init>
-        requires std::derived_from<T, Component> && std::invocable<Init, T&>
-    T* addComponentWith(Init&& init) {
+    requires std::derived_from<T, Component> && std::invocable<Init, T&> T* addComponentWith(Init&& init) {
         auto c = std::make_unique<T>();
         T* raw = c.get();
         init(*raw);

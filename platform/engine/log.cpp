@@ -41,7 +41,8 @@ std::string_view levelName(LogLevel level) {
 
 void write(LogLevel level, std::string_view text) {
     LogState& s = state();
-    if (s.echo.load(std::memory_order_relaxed) && static_cast<int>(level) >= s.echoLevel.load(std::memory_order_relaxed)) {
+    if (s.echo.load(std::memory_order_relaxed) &&
+        static_cast<int>(level) >= s.echoLevel.load(std::memory_order_relaxed)) {
         std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(levelName(level).size()), levelName(level).data(),
                      static_cast<int>(text.size()), text.data());
     }

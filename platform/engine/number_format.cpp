@@ -179,7 +179,9 @@ std::string formatFixed(double value, int decimals, const Culture& culture) {
     return fixedFormat(value, doublePrecision, decimals, false, culture);
 }
 
-std::string formatN0(float value, const Culture& culture) { return fixedFormat(value, floatPrecision, 0, true, culture); }
+std::string formatN0(float value, const Culture& culture) {
+    return fixedFormat(value, floatPrecision, 0, true, culture);
+}
 std::string formatN0(double value, const Culture& culture) {
     return fixedFormat(value, doublePrecision, 0, true, culture);
 }

@@ -57,11 +57,16 @@ public:
 namespace detail {
 template <class T>
 constexpr ArgKind argKindFor() {
-    if constexpr (std::is_same_v<T, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<T, float>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<T, std::string>) return ArgKind::Text;
-    else if constexpr (std::is_same_v<T, bool>) return ArgKind::Bool;
-    else return ArgKind::Object;
+    if constexpr (std::is_same_v<T, int>)
+        return ArgKind::Int;
+    else if constexpr (std::is_same_v<T, float>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<T, std::string>)
+        return ArgKind::Text;
+    else if constexpr (std::is_same_v<T, bool>)
+        return ArgKind::Bool;
+    else
+        return ArgKind::Object;
 }
 
 struct OperationRegistrar {
@@ -88,13 +93,13 @@ Operation argOperation(std::string_view name, void (C::*fn)(P)) {
 
 #define BL_OP_CONCAT_(a, b) a##b
 #define BL_OP_CONCAT(a, b) BL_OP_CONCAT_(a, b)
-#define BL_OPERATION(Class, Op)                                                                   \
-    static const ::bl::detail::OperationRegistrar BL_OP_CONCAT(blOperation_##Class##_##Op, __LINE__)( \
-        ::bl::detail::noArgOperation<Class>(#Op, &Class::Op))
+#define BL_OPERATION(Class, Op)                                 \
+    static const ::bl::detail::OperationRegistrar BL_OP_CONCAT( \
+        blOperation_##Class##_##Op, __LINE__)(::bl::detail::noArgOperation<Class>(#Op, &Class::Op))
 /// ArgType is int, float, std::string, bool or bl::Ref<bl::GameObject> (the operation then
 /// takes a GameObject*).
-#define BL_OPERATION_ARG(Class, Op, ArgType)                                                      \
-    static const ::bl::detail::OperationRegistrar BL_OP_CONCAT(blOperation_##Class##_##Op, __LINE__)( \
-        ::bl::detail::argOperation<Class, ArgType>(#Op, &Class::Op))
+#define BL_OPERATION_ARG(Class, Op, ArgType)                    \
+    static const ::bl::detail::OperationRegistrar BL_OP_CONCAT( \
+        blOperation_##Class##_##Op, __LINE__)(::bl::detail::argOperation<Class, ArgType>(#Op, &Class::Op))
 
 }  // namespace bl

@@ -104,7 +104,7 @@ inline detail::SetWait waitFor(RoutineId other) {
 
 /// Resumes in the first frame in which the condition holds; checked once a frame.
 template <class F>
-    requires std::is_invocable_r_v<bool, const F&>
+requires std::is_invocable_r_v<bool, const F&>
 struct WaitUntil {
     F condition;
     bool await_ready() const { return condition(); }

@@ -160,9 +160,9 @@ private:
     int buildIndex_;
     std::uint64_t serial_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> behaviours_;       // every component in order of adding; null once gone
+    std::vector<Component*> behaviours_;  // every component in order of adding; null once gone
     std::vector<Component*> startQueue_;
-    std::vector<GameObject*> authored_;        // made during the open authoring scope
+    std::vector<GameObject*> authored_;  // made during the open authoring scope
     int authoringDepth_ = 0;
     struct PendingDestroy {
         Ref<GameObject> object;

@@ -39,8 +39,8 @@ std::uint64_t Transform::refresh() const {
     const Transform* p = parent();
     const std::uint64_t parentVersion = p ? p->refresh() : 0;
     if (world_.own == changes_ && world_.parent == p && world_.parentVersion == parentVersion) return world_.version;
-    const Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                       glm::scale(Mat4(1.f), localScale_);
+    const Mat4 local =
+        glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.f), localScale_);
     if (p) {
         world_.matrix = p->world_.matrix * local;
         world_.position = Vec3(p->world_.matrix * Vec4(localPosition_, 1.f));
@@ -113,9 +113,7 @@ Vec3 Transform::transformPoint(Vec3 p) const {
 
 Vec3 Transform::inverseTransformPoint(Vec3 p) const { return Vec3(worldToLocal() * Vec4(p, 1.f)); }
 
-void Transform::translate(Vec3 offset, bool local) {
-    setPosition(position() + (local ? rotation() * offset : offset));
-}
+void Transform::translate(Vec3 offset, bool local) { setPosition(position() + (local ? rotation() * offset : offset)); }
 
 void Transform::rotate(Vec3 degrees, bool local) {
     Quat q = eulerToQuat(degrees);

@@ -17,28 +17,14 @@ Input* Input::current() {
     return e ? &e->service<Input>() : nullptr;
 }
 
-void Input::touchDown(int fingerId, Vec2 position) {
-    push(EventKind::TouchDown, fingerId, position);
-}
-void Input::touchMove(int fingerId, Vec2 position) {
-    push(EventKind::TouchMove, fingerId, position);
-}
-void Input::touchUp(int fingerId, Vec2 position) {
-    push(EventKind::TouchUp, fingerId, position);
-}
-void Input::touchCancel(int fingerId) {
-    push(EventKind::TouchCancel, fingerId);
-}
+void Input::touchDown(int fingerId, Vec2 position) { push(EventKind::TouchDown, fingerId, position); }
+void Input::touchMove(int fingerId, Vec2 position) { push(EventKind::TouchMove, fingerId, position); }
+void Input::touchUp(int fingerId, Vec2 position) { push(EventKind::TouchUp, fingerId, position); }
+void Input::touchCancel(int fingerId) { push(EventKind::TouchCancel, fingerId); }
 
-void Input::mouseMove(Vec2 position) {
-    push(EventKind::MouseMove, 0, position);
-}
-void Input::mouseDown(MouseButton button) {
-    push(EventKind::MouseDown, static_cast<int>(button));
-}
-void Input::mouseUp(MouseButton button) {
-    push(EventKind::MouseUp, static_cast<int>(button));
-}
+void Input::mouseMove(Vec2 position) { push(EventKind::MouseMove, 0, position); }
+void Input::mouseDown(MouseButton button) { push(EventKind::MouseDown, static_cast<int>(button)); }
+void Input::mouseUp(MouseButton button) { push(EventKind::MouseUp, static_cast<int>(button)); }
 void Input::keyDown(Key key) {
     if (key != Key::Count) push(EventKind::KeyDown, static_cast<int>(key));
 }
@@ -136,8 +122,7 @@ bool Input::applyTouch(const Event& e) {
             }
             t->phase = e.kind == EventKind::TouchUp ? TouchPhase::Ended : TouchPhase::Canceled;
             return true;
-        default:
-            return true;
+        default: return true;
     }
 }
 
@@ -146,8 +131,7 @@ bool Input::apply(const Event& e) {
         case EventKind::TouchDown:
         case EventKind::TouchMove:
         case EventKind::TouchUp:
-        case EventKind::TouchCancel:
-            return applyTouch(e);
+        case EventKind::TouchCancel: return applyTouch(e);
         case EventKind::MouseMove:
             mousePosition_ = e.position;
             mousePresent_ = true;
@@ -161,20 +145,15 @@ bool Input::apply(const Event& e) {
             if (e.code == static_cast<int>(MouseButton::Left) && mouseAsTouch && press != b.held) {
                 // The button and its touch change together or not at all.
                 if (b.changedThisFrame) return false;
-                Event touch{press ? EventKind::TouchDown : EventKind::TouchUp, kMouseFingerId,
-                            mousePosition_};
+                Event touch{press ? EventKind::TouchDown : EventKind::TouchUp, kMouseFingerId, mousePosition_};
                 if (!applyTouch(touch)) return false;
             }
             return applyButton(b, press);
         }
-        case EventKind::KeyDown:
-            return applyButton(keys_[static_cast<std::size_t>(e.code)], true);
-        case EventKind::KeyUp:
-            return applyButton(keys_[static_cast<std::size_t>(e.code)], false);
-        case EventKind::PadDown:
-            return applyButton(pad_[static_cast<std::size_t>(e.code)], true);
-        case EventKind::PadUp:
-            return applyButton(pad_[static_cast<std::size_t>(e.code)], false);
+        case EventKind::KeyDown: return applyButton(keys_[static_cast<std::size_t>(e.code)], true);
+        case EventKind::KeyUp: return applyButton(keys_[static_cast<std::size_t>(e.code)], false);
+        case EventKind::PadDown: return applyButton(pad_[static_cast<std::size_t>(e.code)], true);
+        case EventKind::PadUp: return applyButton(pad_[static_cast<std::size_t>(e.code)], false);
     }
     return true;
 }
@@ -186,9 +165,8 @@ void Input::update() {
     reset(keys_);
     reset(mouse_);
     reset(pad_);
-    std::erase_if(touches_, [](const Touch& t) {
-        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-    });
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vec2(0.f);
@@ -200,8 +178,7 @@ void Input::update() {
     carried_.clear();
     for (const Event& e : pending_) {
         bool blocked = std::any_of(carried_.begin(), carried_.end(), [&](const Event& c) {
-            bool sameTouch =
-                c.code == e.code && c.kind <= EventKind::TouchCancel && e.kind <= EventKind::TouchCancel;
+            bool sameTouch = c.code == e.code && c.kind <= EventKind::TouchCancel && e.kind <= EventKind::TouchCancel;
             bool mouseTouch = (c.kind >= EventKind::MouseMove && c.kind <= EventKind::MouseUp) &&
                               (e.kind >= EventKind::MouseMove && e.kind <= EventKind::MouseUp);
             bool sameKey = c.code == e.code && c.kind >= EventKind::KeyDown && c.kind <= EventKind::KeyUp &&

@@ -124,9 +124,7 @@ private:
         return static_cast<std::size_t>(e);
     }
 
-    void push(EventKind kind, int code, Vec2 position = Vec2(0.f)) {
-        pending_.push_back({kind, code, position});
-    }
+    void push(EventKind kind, int code, Vec2 position = Vec2(0.f)) { pending_.push_back({kind, code, position}); }
     /// False when the event must wait for the next frame (it would undo a change of this one).
     bool apply(const Event& e);
     bool applyButton(ButtonState& b, bool press);

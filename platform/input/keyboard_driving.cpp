@@ -11,9 +11,7 @@ float deadZoned(float v) {
     float sign = v < 0.f ? -1.f : 1.f;
     return sign * (std::abs(v) - kGamepadDeadZone) / (1.f - kGamepadDeadZone);
 }
-float stronger(float a, float b) {
-    return std::abs(b) > std::abs(a) ? b : a;
-}
+float stronger(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
 }  // namespace
 
 void addDrivingInput(const Input& in, VehicleInput& out) {

@@ -41,7 +41,7 @@ private:
     struct Point {
         std::uint64_t key;
         std::uint32_t order;  // as Bullet listed it
-        Collider* a;  // the collider with the lower id
+        Collider* a;          // the collider with the lower id
         Collider* b;
         ContactPoint contact;  // normal out of b, towards a
     };

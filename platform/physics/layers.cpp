@@ -39,7 +39,9 @@ void CollisionLayers::setCollides(int a, int b, bool collide) {
     ++m.version;
 }
 
-bool CollisionLayers::collides(int a, int b) { return validLayer(a) && validLayer(b) && (matrix().rows[a] & layerBit(b)); }
+bool CollisionLayers::collides(int a, int b) {
+    return validLayer(a) && validLayer(b) && (matrix().rows[a] & layerBit(b));
+}
 
 LayerMask CollisionLayers::maskOf(int layer) { return validLayer(layer) ? matrix().rows[layer] : 0u; }
 

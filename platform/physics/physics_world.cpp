@@ -87,9 +87,7 @@ void shapePose(const Collider& c, Vec3& position, Quat& rotation) {
     position = t.position() + rotation * (c.center() * t.lossyScale());
 }
 
-bool nearlyIdentity(Vec3 p, Quat q) {
-    return glm::length(p) < 1e-5f && std::abs(std::abs(q.w) - 1.f) < 1e-6f;
-}
+bool nearlyIdentity(Vec3 p, Quat q) { return glm::length(p) < 1e-5f && std::abs(std::abs(q.w) - 1.f) < 1e-6f; }
 
 }  // namespace
 
@@ -104,7 +102,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     broadphase_ = std::move(dbvt);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     solver_->setRandSeed(kSolverSeed);
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ =
+        std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(bt::toBt(kGravity));
     filter_ = std::make_unique<PairFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -425,7 +424,8 @@ void PhysicsWorld::syncBody(Rigidbody& body, bool layersChanged) {
         for (Collider* c : body.solids_) {
             // A collider on the body's own object cannot move relative to it.
             if (!c || c->shapeDirty_ ||
-                (&c->gameObject() != &body.gameObject() && c->gameObject().transform().changeStamp() - own != c->stamp_)) {
+                (&c->gameObject() != &body.gameObject() &&
+                 c->gameObject().transform().changeStamp() - own != c->stamp_)) {
                 body.shapeDirty_ = true;
                 break;
             }

@@ -57,7 +57,8 @@ bool Rigidbody::finiteOrLog(Vec3 v, const char* what) const {
 
 void Rigidbody::refreshMass() {
     btRigidBody& rb = *body_;
-    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (kinematic_) {
         rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         rb.setMassProps(0.f, btVector3(0, 0, 0));
@@ -248,9 +249,7 @@ void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
     body_->activate(true);
 }
 
-bool Rigidbody::isSleeping() const {
-    return !kinematic_ && body_->getActivationState() == ISLAND_SLEEPING;
-}
+bool Rigidbody::isSleeping() const { return !kinematic_ && body_->getActivationState() == ISLAND_SLEEPING; }
 
 void Rigidbody::sleep() {
     if (kinematic_) return;

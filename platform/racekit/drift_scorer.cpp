@@ -83,8 +83,7 @@ void DriftScorer::hit() {
     straightSeconds_ = 0.f;
     currentDriftPoints = 0.f;
     driftMultiplier = 1;
-    if (RaceScreens* screens = RaceScreens::current())
-        screens->ShowDriftRaceInfo("Drift Failed!", colors::red);
+    if (RaceScreens* screens = RaceScreens::current()) screens->ShowDriftRaceInfo("Drift Failed!", colors::red);
 }
 
 void DriftScorer::fixedUpdate() {

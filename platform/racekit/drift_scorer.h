@@ -12,7 +12,7 @@ namespace bl::racekit {
 
 class DriftScorer : public Component {
     BL_COMPONENT(DriftScorer)
-  public:
+public:
     // ---- tuning ----
     /// Slip angle (degrees) above which the car is drifting, and the speed (km/h) it needs.
     float minDriftAngle = 12.f;
@@ -49,11 +49,11 @@ class DriftScorer : public Component {
     void hit();
     void reset();
 
-  protected:
+protected:
     void fixedUpdate() override;
     void onCollisionEnter(const Collision& collision) override;
 
-  private:
+private:
     void bank();
 
     bool drifting_ = false;

@@ -51,9 +51,7 @@ constexpr float kAutoDriveMessageSeconds = 5.f;
 // Difficulty of the computer driver that drives the player's car (autopilot, after the finish).
 constexpr int kAutopilotDifficulty = 3;
 
-RaceScreens* screens() {
-    return RaceScreens::current();
-}
+RaceScreens* screens() { return RaceScreens::current(); }
 
 }  // namespace
 
@@ -76,38 +74,25 @@ struct RaceDirector::Racer {
 
 std::string_view raceTypeName(RaceType type) {
     switch (type) {
-        case RaceType::Circuit:
-            return "circuit";
-        case RaceType::LapKnockout:
-            return "lap knockout";
-        case RaceType::TimeTrial:
-            return "time trial";
-        case RaceType::SpeedTrap:
-            return "speed trap";
-        case RaceType::Checkpoints:
-            return "checkpoints";
-        case RaceType::Elimination:
-            return "elimination";
-        case RaceType::Drift:
-            return "drift";
+        case RaceType::Circuit: return "circuit";
+        case RaceType::LapKnockout: return "lap knockout";
+        case RaceType::TimeTrial: return "time trial";
+        case RaceType::SpeedTrap: return "speed trap";
+        case RaceType::Checkpoints: return "checkpoints";
+        case RaceType::Elimination: return "elimination";
+        case RaceType::Drift: return "drift";
     }
     return "circuit";
 }
 
 std::string_view raceStateName(RaceState state) {
     switch (state) {
-        case RaceState::StartingGrid:
-            return "starting grid";
-        case RaceState::Racing:
-            return "racing";
-        case RaceState::Paused:
-            return "paused";
-        case RaceState::Complete:
-            return "complete";
-        case RaceState::KnockedOut:
-            return "knocked out";
-        case RaceState::Replay:
-            return "replay";
+        case RaceState::StartingGrid: return "starting grid";
+        case RaceState::Racing: return "racing";
+        case RaceState::Paused: return "paused";
+        case RaceState::Complete: return "complete";
+        case RaceState::KnockedOut: return "knocked out";
+        case RaceState::Replay: return "replay";
     }
     return "starting grid";
 }
@@ -115,13 +100,9 @@ std::string_view raceStateName(RaceState state) {
 RaceDirector::RaceDirector() = default;
 RaceDirector::~RaceDirector() = default;
 
-RaceDirector* RaceDirector::instance() {
-    return Singleton<RaceDirector>::instance();
-}
+RaceDirector* RaceDirector::instance() { return Singleton<RaceDirector>::instance(); }
 
-RacerStats* RaceDirector::playerStats() const {
-    return racerData_.empty() ? nullptr : racerData_.front().stats;
-}
+RacerStats* RaceDirector::playerStats() const { return racerData_.empty() ? nullptr : racerData_.front().stats; }
 
 DriftScorer* RaceDirector::playerDrift() const {
     GameObject* p = playerObject_.get();
@@ -189,8 +170,7 @@ void RaceDirector::spawnRacers() {
                                                 slot.rotation, isPlayer, false, true);
         if (!vc) {
             if (isPlayer) {
-                log::error("RaceDirector: the player's vehicle \"" + entry.vehicle +
-                           "\" could not be spawned");
+                log::error("RaceDirector: the player's vehicle \"" + entry.vehicle + "\" could not be spawned");
                 return;
             }
             continue;
@@ -225,8 +205,7 @@ void RaceDirector::spawnRacers() {
         s.lapSeconds.reserve(static_cast<std::size_t>(laps) + 1);
         s.timeLeft = startTime;
         // Texts sized once, so the clocks never allocate as they run.
-        for (std::string* t : {&s.currentLapTime, &s.previousLapTime, &s.bestLapTime, &s.totalTime})
-            t->reserve(15);
+        for (std::string* t : {&s.currentLapTime, &s.previousLapTime, &s.bestLapTime, &s.totalTime}) t->reserve(15);
         s.currentLapTime = FormatRaceTime(0.f);
         s.totalTime = FormatRaceTime(0.f);
 
@@ -273,8 +252,7 @@ void RaceDirector::spawnRacers() {
     previousRank_.assign(n, 0);
     neighbours_.assign(n * (n > 0 ? n - 1 : 0), RacerNeighbour{});
     for (std::size_t i = 0; i < n; ++i)
-        racerData_[i].driver->neighbours =
-            std::span<const RacerNeighbour>(neighbours_.data() + i * (n - 1), n - 1);
+        racerData_[i].driver->neighbours = std::span<const RacerNeighbour>(neighbours_.data() + i * (n - 1), n - 1);
     // The buffer holds the race at a slow average pace, with the grid and the finish around it.
     const float expected = kReplaySlack + static_cast<float>(std::max(totalLaps, 1)) * track->length() / kSlowPace;
     replay_->begin(racers_, time().fixedDeltaTime, expected);
@@ -304,8 +282,7 @@ void RaceDirector::switchCamera(GameObject* on) {
 }
 
 Routine RaceDirector::CountDown(float delay) {
-    if (raceType == RaceType::TimeTrial || state_ != RaceState::StartingGrid || countingDown_ || !spawned_)
-        co_return;
+    if (raceType == RaceType::TimeTrial || state_ != RaceState::StartingGrid || countingDown_ || !spawned_) co_return;
     Ref<RaceDirector> self(this);
     countingDown_ = true;
     switchCamera(raceCamera.get());
@@ -353,8 +330,7 @@ void RaceDirector::go() {
 void RaceDirector::setState(RaceState state) {
     if (state == state_) return;
     state_ = state;
-    if (stateChanges_.size() < stateChanges_.capacity())
-        stateChanges_.push_back({state, time().timeSinceLevelLoad});
+    if (stateChanges_.size() < stateChanges_.capacity()) stateChanges_.push_back({state, time().timeSinceLevelLoad});
     if (RaceScreens* s = screens()) s->UpdateUIPanels();
 }
 
@@ -408,14 +384,11 @@ void RaceDirector::message(std::string_view text, float seconds) {
 
 float RaceDirector::timeBonus(int index) const {
     if (timeCheckpointBonuses.empty()) return 0.f;
-    const std::size_t i =
-        std::min(static_cast<std::size_t>(std::max(index, 0)), timeCheckpointBonuses.size() - 1);
+    const std::size_t i = std::min(static_cast<std::size_t>(std::max(index, 0)), timeCheckpointBonuses.size() - 1);
     return timeCheckpointBonuses[i];
 }
 
-bool RaceDirector::timed() const {
-    return raceType == RaceType::TimeTrial || raceType == RaceType::Checkpoints;
-}
+bool RaceDirector::timed() const { return raceType == RaceType::TimeTrial || raceType == RaceType::Checkpoints; }
 
 void RaceDirector::fixedUpdate() {
     if (!spawned_ || racerData_.empty()) return;
@@ -470,12 +443,9 @@ void RaceDirector::update() {
 
 RankOrder RaceDirector::rankOrder() const {
     switch (raceType) {
-        case RaceType::SpeedTrap:
-            return RankOrder::SpeedRecord;
-        case RaceType::Drift:
-            return RankOrder::DriftPoints;
-        default:
-            return RankOrder::Progress;
+        case RaceType::SpeedTrap: return RankOrder::SpeedRecord;
+        case RaceType::Drift: return RankOrder::DriftPoints;
+        default: return RankOrder::Progress;
     }
 }
 
@@ -556,8 +526,8 @@ void RaceDirector::stepRacer(Racer& r, float dt) {
     const int cpCount = static_cast<int>(desc.checkpoints.size());
     while (cpCount > 0) {
         const int k = s.checkpoint;
-        const float t = static_cast<float>(k / cpCount) * length +
-                        desc.checkpoints[static_cast<std::size_t>(k % cpCount)];
+        const float t =
+            static_cast<float>(k / cpCount) * length + desc.checkpoints[static_cast<std::size_t>(k % cpCount)];
         if (s.raceProgress < t) break;
         ++s.checkpoint;
     }
@@ -578,8 +548,8 @@ void RaceDirector::stepRacer(Racer& r, float dt) {
     const int trapCount = static_cast<int>(desc.speedTraps.size());
     while (trapCount > 0) {
         const int k = r.speedTraps;
-        const float t = static_cast<float>(k / trapCount) * length +
-                        desc.speedTraps[static_cast<std::size_t>(k % trapCount)];
+        const float t =
+            static_cast<float>(k / trapCount) * length + desc.speedTraps[static_cast<std::size_t>(k % trapCount)];
         if (s.raceProgress < t) break;
         ++r.speedTraps;
         if (raceType == RaceType::SpeedTrap) {
@@ -597,12 +567,11 @@ void RaceDirector::stepRacer(Racer& r, float dt) {
     s.totalTime = FormatRaceTime(s.totalSeconds);
     if (r.isPlayer && raceType == RaceType::Drift)
         if (DriftScorer* drift = playerDrift())
-            s.driftPoints = drift->totalDriftPoints +
-                            drift->currentDriftPoints * static_cast<float>(drift->driftMultiplier);
+            s.driftPoints =
+                drift->totalDriftPoints + drift->currentDriftPoints * static_cast<float>(drift->driftMultiplier);
 
     // Laps: one each time the race distance reaches a further multiple of the lap.
-    while (!s.finished && !s.knockedOut && s.raceProgress >= static_cast<float>(s.lapsDone + 1) * length)
-        lapDone(r);
+    while (!s.finished && !s.knockedOut && s.raceProgress >= static_cast<float>(s.lapsDone + 1) * length) lapDone(r);
 
     if (timed() && !s.finished && !s.knockedOut) {
         s.timeLeft -= dt;
@@ -681,21 +650,14 @@ void RaceDirector::payReward(int place) {
     if (!store || currencyKey.empty() || difficultyKey.empty()) return;
     int amount = 0;
     switch (store->getInt(difficultyKey)) {
-        case 1:
-            amount = 1000;
-            break;
-        case 2:
-            amount = 2000;
-            break;
-        case 3:
-            amount = 3000;
-            break;
-        default:
-            return;
+        case 1: amount = 1000; break;
+        case 2: amount = 2000; break;
+        case 3: amount = 3000; break;
+        default: return;
     }
     const long long sum = static_cast<long long>(store->getInt(currencyKey)) + amount;
-    store->setInt(currencyKey, static_cast<std::int32_t>(
-                                   std::min<long long>(sum, std::numeric_limits<std::int32_t>::max())));
+    store->setInt(currencyKey,
+                  static_cast<std::int32_t>(std::min<long long>(sum, std::numeric_limits<std::int32_t>::max())));
     rewardPaid_ = amount;
     log::info(fmt::format("Rewards {}", amount));
 }

@@ -58,7 +58,7 @@ struct RaceStateChange {
 
 class RaceDirector : public Component {
     BL_COMPONENT(RaceDirector)
-  public:
+public:
     RaceDirector();
     ~RaceDirector() override;
 
@@ -160,14 +160,14 @@ class RaceDirector : public Component {
     /// Racers still racing (neither finished nor knocked out).
     int racersStillRacing() const;
 
-  protected:
+protected:
     void awake() override;
     void start() override;
     void fixedUpdate() override;
     void update() override;
     void onDestroy() override;
 
-  private:
+private:
     struct Racer;
 
     void spawnRacers();

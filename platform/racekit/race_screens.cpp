@@ -10,17 +10,11 @@ Ref<RaceScreens>& slot() {
 
 }  // namespace
 
-RaceScreens::~RaceScreens() {
-    clearCurrent(this);
-}
+RaceScreens::~RaceScreens() { clearCurrent(this); }
 
-RaceScreens* RaceScreens::current() {
-    return slot().get();
-}
+RaceScreens* RaceScreens::current() { return slot().get(); }
 
-void RaceScreens::setCurrent(RaceScreens* screens) {
-    slot() = Ref<RaceScreens>(screens);
-}
+void RaceScreens::setCurrent(RaceScreens* screens) { slot() = Ref<RaceScreens>(screens); }
 
 void RaceScreens::clearCurrent(const RaceScreens* screens) {
     if (slot().get() == screens) slot().reset();

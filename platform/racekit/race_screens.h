@@ -14,7 +14,7 @@ namespace bl::racekit {
 
 class RaceScreens : public Component {
     BL_COMPONENT(RaceScreens)
-  public:
+public:
     ~RaceScreens() override;
 
     /// The screens of the running race scene, or null. The implementing component calls

@@ -38,8 +38,8 @@ RaceSummary summarizeRace(const RaceDirector& director) {
         s.racers.push_back(std::move(r));
     }
     if (const DriftScorer* d = director.playerDrift())
-        s.drift = DriftSummary{d->totalDriftPoints, d->bestDrift, d->longestDrift, d->successfulDrifts(),
-                               d->failedDrifts()};
+        s.drift =
+            DriftSummary{d->totalDriftPoints, d->bestDrift, d->longestDrift, d->successfulDrifts(), d->failedDrifts()};
     s.finishPlace = director.finishPlace();
     s.rewardPaid = director.rewardPaid();
     return s;

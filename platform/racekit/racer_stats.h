@@ -14,7 +14,7 @@ namespace bl::racekit {
 
 class RacerStats : public Component {
     BL_COMPONENT(RacerStats)
-  public:
+public:
     // ---- who ----
     std::string racerName;
     std::string vehicleName;

@@ -31,12 +31,9 @@ bool ahead(const RacerStats& a, const RacerStats& b, RankOrder order) {
     const Group ga = groupOf(a), gb = groupOf(b);
     if (ga != gb) return ga < gb;
     switch (ga) {
-        case Group::Finished:
-            return a.finishOrder < b.finishOrder;
-        case Group::Out:
-            return a.knockoutOrder > b.knockoutOrder;
-        case Group::Racing:
-            break;
+        case Group::Finished: return a.finishOrder < b.finishOrder;
+        case Group::Out: return a.knockoutOrder > b.knockoutOrder;
+        case Group::Racing: break;
     }
     if (a.lapsDone != b.lapsDone) return a.lapsDone > b.lapsDone;
     if (sectorsPassed(a) != sectorsPassed(b)) return sectorsPassed(a) > sectorsPassed(b);

@@ -34,7 +34,7 @@ struct RankEntry {
 
 class RankBoard : public Component {
     BL_COMPONENT(RankBoard)
-  public:
+public:
     /// Every racer that started.
     int totalRacers() const { return static_cast<int>(entries_.size()); }
     /// Racers still in the race (not knocked out).
@@ -50,7 +50,7 @@ class RankBoard : public Component {
     /// Re-sorts and writes each racer's rank. Stable, and allocation-free.
     void sort(RankOrder order = RankOrder::Progress);
 
-  private:
+private:
     std::vector<RankEntry> entries_;
     int current_ = 0;
 };

@@ -26,8 +26,7 @@ void ReplayRecorder::begin(std::span<const Ref<GameObject>> racers, float fixedS
     wasKinematic_.assign(racers_.size(), false);
     const float step = fixedStep > 0.f ? fixedStep : 0.02f;
     const float seconds = raceSeconds > 0.f ? std::min(raceSeconds, maxSeconds) : maxSeconds;
-    const double frames =
-        std::ceil(static_cast<double>(std::max(seconds, 0.f)) / static_cast<double>(step));
+    const double frames = std::ceil(static_cast<double>(std::max(seconds, 0.f)) / static_cast<double>(step));
     capacityFrames_ = static_cast<int>(std::min(frames, 1.0e6));
     // The whole race's buffer now, so recording never allocates.
     poses_.assign(static_cast<std::size_t>(capacityFrames_) * racers_.size(), RecordedPose{});
@@ -88,8 +87,7 @@ void ReplayRecorder::step() {
     if (!recording_) return;
     if (frames_ >= capacityFrames_) {
         recording_ = false;
-        log::warning(
-            fmt::format("Replay buffer full after {} frames; the rest of the race is not recorded", frames_));
+        log::warning(fmt::format("Replay buffer full after {} frames; the rest of the race is not recorded", frames_));
         return;
     }
     RecordedPose* row = &poses_[static_cast<std::size_t>(frames_) * racers_.size()];
@@ -117,9 +115,7 @@ void ReplayRecorder::apply(int frame) {
     }
 }
 
-void ReplayRecorder::fixedUpdate() {
-    step();
-}
+void ReplayRecorder::fixedUpdate() { step(); }
 
 void ReplayRecorder::lateUpdate() {
     if (!playing_ || racers_.empty()) return;

@@ -24,7 +24,7 @@ struct RecordedPose {
 
 class ReplayRecorder : public Component {
     BL_COMPONENT(ReplayRecorder)
-  public:
+public:
     /// The longest race the buffer holds, seconds of fixed steps.
     float maxSeconds = 600.f;
     /// The camera moved round the player during playback; may be empty.
@@ -55,11 +55,11 @@ class ReplayRecorder : public Component {
     RecordedPose pose(int frame, int racer) const;
     int racerCount() const { return static_cast<int>(racers_.size()); }
 
-  protected:
+protected:
     void fixedUpdate() override;
     void lateUpdate() override;
 
-  private:
+private:
     void apply(int frame);
 
     std::vector<Ref<GameObject>> racers_;

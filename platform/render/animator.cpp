@@ -17,9 +17,7 @@ void Animator::addFloat(std::string name, float value) {
     p.floatValue = value;
 }
 
-bool Animator::hasParameter(std::string_view name) const {
-    return findParam(name) != nullptr;
-}
+bool Animator::hasParameter(std::string_view name) const { return findParam(name) != nullptr; }
 
 Animator::Parameter* Animator::findParam(std::string_view name) {
     auto it = params_.find(name);

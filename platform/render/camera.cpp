@@ -48,8 +48,7 @@ Mat4 Camera::projectionMatrix(float aspect) const {
     if (!(aspect > 0.f) || !std::isfinite(aspect)) aspect = 16.f / 9.f;
     float nearPlane = std::max(nearClipPlane, 0.001f);
     float farPlane = std::max(farClipPlane, nearPlane + 0.001f);
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1.f, 179.f)), aspect, nearPlane,
-                                 farPlane);
+    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1.f, 179.f)), aspect, nearPlane, farPlane);
 }
 
 Vec3 Camera::worldToScreenPoint(Vec3 world, Vec2 screenSize) const {
@@ -60,9 +59,7 @@ Vec3 Camera::worldToScreenPoint(Vec3 world, Vec2 screenSize) const {
     return Vec3((ndc.x * 0.5f + 0.5f) * screenSize.x, (ndc.y * 0.5f + 0.5f) * screenSize.y, view.z);
 }
 
-void Camera::onEnable() {
-    scene().system<RenderWorld>().add(*this);
-}
+void Camera::onEnable() { scene().system<RenderWorld>().add(*this); }
 
 void Camera::onDisable() {
     if (auto* world = scene().findSystem<RenderWorld>()) world->remove(*this);

@@ -9,9 +9,7 @@ namespace bl {
 
 using Rgba = Vec4;
 
-inline constexpr Rgba rgba(float r, float g, float b, float a = 1.f) {
-    return Rgba(r, g, b, a);
-}
+inline constexpr Rgba rgba(float r, float g, float b, float a = 1.f) { return Rgba(r, g, b, a); }
 
 namespace colors {
 inline constexpr Rgba white{1.f, 1.f, 1.f, 1.f};

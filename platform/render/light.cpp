@@ -5,9 +5,7 @@
 
 namespace bl {
 
-void Light::onEnable() {
-    scene().system<RenderWorld>().add(*this);
-}
+void Light::onEnable() { scene().system<RenderWorld>().add(*this); }
 
 void Light::onDisable() {
     if (auto* world = scene().findSystem<RenderWorld>()) world->remove(*this);

@@ -16,8 +16,8 @@ void Renderer::setSharedMaterial(MaterialRef material) {
 
 MaterialRef Renderer::sharedMaterialAt(int index) const {
     if (index < 0 || index >= materialCount()) {
-        log::warning("Renderer on " + gameObject().name() + " has no material " + std::to_string(index) +
-                     " (it has " + std::to_string(materials_.size()) + ")");
+        log::warning("Renderer on " + gameObject().name() + " has no material " + std::to_string(index) + " (it has " +
+                     std::to_string(materials_.size()) + ")");
         return nullptr;
     }
     return materials_[static_cast<std::size_t>(index)];
@@ -43,9 +43,7 @@ MaterialRef Renderer::material() {
     return ownCopy_;
 }
 
-void Renderer::onEnable() {
-    scene().system<RenderWorld>().add(*this);
-}
+void Renderer::onEnable() { scene().system<RenderWorld>().add(*this); }
 
 void Renderer::onDisable() {
     if (auto* world = scene().findSystem<RenderWorld>()) world->remove(*this);

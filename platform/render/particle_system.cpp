@@ -20,8 +20,7 @@ void ParticleSystem::play() {
         emitDebt_ = 0.f;
         ++playCount_;
         if (emission.enabled && emission.burstCount > 0)
-            alive_ =
-                std::min(alive_ + static_cast<float>(emission.burstCount), static_cast<float>(maxParticles));
+            alive_ = std::min(alive_ + static_cast<float>(emission.burstCount), static_cast<float>(maxParticles));
         aliveCount_ = static_cast<int>(alive_);
     }
     playing_ = true;
@@ -43,9 +42,7 @@ void ParticleSystem::pause() {
     if (playing_) paused_ = true;
 }
 
-bool ParticleSystem::isEmitting() const {
-    return isPlaying() && emission.enabled && (loop || time_ < duration);
-}
+bool ParticleSystem::isEmitting() const { return isPlaying() && emission.enabled && (loop || time_ < duration); }
 
 void ParticleSystem::simulate(float seconds) {
     if (paused_ || !(seconds > 0.f)) return;

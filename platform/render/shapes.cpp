@@ -14,8 +14,8 @@ GameObject& place(GameObject& o, MeshRef mesh, Vec3 position, Vec3 scale, Materi
 }
 }  // namespace
 
-GameObject& part(GameObject& parent, std::string name, MeshRef mesh, Vec3 position, Vec3 scale,
-                 MaterialRef material, Vec3 eulerDegrees) {
+GameObject& part(GameObject& parent, std::string name, MeshRef mesh, Vec3 position, Vec3 scale, MaterialRef material,
+                 Vec3 eulerDegrees) {
     GameObject& o = parent.scene().createObject(std::move(name), &parent);
     return place(o, std::move(mesh), position, scale, std::move(material), eulerDegrees);
 }
@@ -27,8 +27,7 @@ GameObject& box(GameObject& parent, std::string name, Vec3 position, Vec3 size, 
 
 GameObject& cylinder(GameObject& parent, std::string name, Vec3 position, Vec3 size, MaterialRef material,
                      Vec3 eulerDegrees) {
-    return part(parent, std::move(name), meshes::cylinder(), position, size, std::move(material),
-                eulerDegrees);
+    return part(parent, std::move(name), meshes::cylinder(), position, size, std::move(material), eulerDegrees);
 }
 
 GameObject& plane(GameObject& parent, std::string name, Vec3 position, Vec3 size, MaterialRef material,
@@ -57,14 +56,13 @@ GameObject& wedge(GameObject& parent, std::string name, Vec3 position, Vec3 size
     return part(parent, std::move(name), meshes::wedge(), position, size, std::move(material), eulerDegrees);
 }
 
-GameObject& part(Scene& scene, std::string name, MeshRef mesh, Vec3 position, Vec3 scale,
-                 MaterialRef material, Vec3 eulerDegrees) {
+GameObject& part(Scene& scene, std::string name, MeshRef mesh, Vec3 position, Vec3 scale, MaterialRef material,
+                 Vec3 eulerDegrees) {
     GameObject& o = scene.createObject(std::move(name));
     return place(o, std::move(mesh), position, scale, std::move(material), eulerDegrees);
 }
 
-GameObject& box(Scene& scene, std::string name, Vec3 position, Vec3 size, MaterialRef material,
-                Vec3 eulerDegrees) {
+GameObject& box(Scene& scene, std::string name, Vec3 position, Vec3 size, MaterialRef material, Vec3 eulerDegrees) {
     return part(scene, std::move(name), meshes::box(), position, size, std::move(material), eulerDegrees);
 }
 

@@ -16,8 +16,8 @@ namespace bl::shapes {
 /// A child of parent named
 /// name, at a local position with a local scale and rotation (Euler degrees), with a mesh
 /// renderer drawing mesh in material.
-GameObject& part(GameObject& parent, std::string name, MeshRef mesh, Vec3 position, Vec3 scale,
-                 MaterialRef material, Vec3 eulerDegrees = Vec3(0.f));
+GameObject& part(GameObject& parent, std::string name, MeshRef mesh, Vec3 position, Vec3 scale, MaterialRef material,
+                 Vec3 eulerDegrees = Vec3(0.f));
 GameObject& box(GameObject& parent, std::string name, Vec3 position, Vec3 size, MaterialRef material,
                 Vec3 eulerDegrees = Vec3(0.f));
 /// size.x and size.z are the diameter across, size.y the height along the local y axis.
@@ -35,8 +35,8 @@ GameObject& slab(GameObject& parent, std::string name, Vec3 position, const mesh
 GameObject& blobShadow(GameObject& parent, float y, Vec2 size);
 
 /// The same at the root of a scene.
-GameObject& part(Scene& scene, std::string name, MeshRef mesh, Vec3 position, Vec3 scale,
-                 MaterialRef material, Vec3 eulerDegrees = Vec3(0.f));
+GameObject& part(Scene& scene, std::string name, MeshRef mesh, Vec3 position, Vec3 scale, MaterialRef material,
+                 Vec3 eulerDegrees = Vec3(0.f));
 GameObject& box(Scene& scene, std::string name, Vec3 position, Vec3 size, MaterialRef material,
                 Vec3 eulerDegrees = Vec3(0.f));
 

@@ -3,8 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +22,7 @@
 namespace bl {
 namespace {
 
-constexpr const char* createTable =
-    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT";
+constexpr const char* createTable = "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT";
 
 // A failure that says the bytes themselves are wrong, as opposed to a file we may not touch.
 bool meansUnreadable(int code) {
@@ -145,9 +144,10 @@ bool SaveDatabase::prepare() {
     const auto make = [&](const char* sql, sqlite3_stmt*& out) {
         return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr) == SQLITE_OK;
     };
-    return make("INSERT INTO entries(key, value) VALUES(?1, ?2) "
-                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                upsert_) &&
+    return make(
+               "INSERT INTO entries(key, value) VALUES(?1, ?2) "
+               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+               upsert_) &&
            make("BEGIN IMMEDIATE", begin_) && make("COMMIT", commit_) && make("ROLLBACK", rollback_);
 }
 
@@ -176,16 +176,11 @@ void readRow(sqlite3_stmt* s, std::map<std::string, SaveValue, std::less<>>& out
             out.insert_or_assign(std::move(key), static_cast<float>(v));
             return;
         }
-        case SQLITE_TEXT:
-            out.insert_or_assign(std::move(key), columnText(s, 1));
-            return;
+        case SQLITE_TEXT: out.insert_or_assign(std::move(key), columnText(s, 1)); return;
         case SQLITE_BLOB:
-            unusable.insert_or_assign(std::move(key),
-                                      fmt::format("a blob of {} bytes", sqlite3_column_bytes(s, 1)));
+            unusable.insert_or_assign(std::move(key), fmt::format("a blob of {} bytes", sqlite3_column_bytes(s, 1)));
             return;
-        default:
-            unusable.insert_or_assign(std::move(key), "null");
-            return;
+        default: unusable.insert_or_assign(std::move(key), "null"); return;
     }
 }
 
@@ -232,9 +227,12 @@ bool SaveDatabase::commit(const std::vector<std::string>& keys,
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, std::int32_t>) sqlite3_bind_int(upsert_, 2, v);
-                else if constexpr (std::is_same_v<T, float>) sqlite3_bind_double(upsert_, 2, static_cast<double>(v));
-                else sqlite3_bind_text64(upsert_, 2, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
+                if constexpr (std::is_same_v<T, std::int32_t>)
+                    sqlite3_bind_int(upsert_, 2, v);
+                else if constexpr (std::is_same_v<T, float>)
+                    sqlite3_bind_double(upsert_, 2, static_cast<double>(v));
+                else
+                    sqlite3_bind_text64(upsert_, 2, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
             },
             it->second);
         const bool ok = run(upsert_, error);

@@ -58,8 +58,8 @@ public:
 
     /// Writes the listed keys' values in one transaction. On failure nothing is written and
     /// `error` says why.
-    bool commit(const std::vector<std::string>& keys,
-                const std::map<std::string, SaveValue, std::less<>>& values, std::string& error);
+    bool commit(const std::vector<std::string>& keys, const std::map<std::string, SaveValue, std::less<>>& values,
+                std::string& error);
 
 private:
     explicit SaveDatabase(sqlite3* db) : db_(db) {}

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <thread>
 #include <cstdlib>
 #include <system_error>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -75,9 +75,12 @@ std::string describe(const SaveValue& v) {
     return std::visit(
         [](const auto& x) -> std::string {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::int32_t>) return fmt::format("integer {}", x);
-            else if constexpr (std::is_same_v<T, float>) return fmt::format("real {}", x);
-            else return fmt::format("text '{}'", x.size() > 40 ? x.substr(0, 40) + "..." : x);
+            if constexpr (std::is_same_v<T, std::int32_t>)
+                return fmt::format("integer {}", x);
+            else if constexpr (std::is_same_v<T, float>)
+                return fmt::format("real {}", x);
+            else
+                return fmt::format("text '{}'", x.size() > 40 ? x.substr(0, 40) + "..." : x);
         },
         v);
 }
@@ -109,7 +112,8 @@ std::unique_ptr<SaveStore> SaveStore::open(const std::filesystem::path& requeste
     if (store->holdFd_ == -2) {
         store->inUseElsewhere_ = true;
         store->readCopy(path);
-        return memoryOnly("another copy of the game is using this save; its progress is shown, this session's is not saved");
+        return memoryOnly(
+            "another copy of the game is using this save; its progress is shown, this session's is not saved");
     }
 
     SaveDatabase::OpenResult opened = SaveDatabase::open(path);
@@ -134,16 +138,17 @@ std::unique_ptr<SaveStore> SaveStore::open(const std::filesystem::path& requeste
     if (opened.status != SaveDatabase::Status::Ok) {
         // The file may be fine and only this session unable to write it: show what it holds.
         store->readCopy(path);
-        return memoryOnly(fmt::format("cannot be written ({}); the saved progress is shown, this session's is not saved",
-                                      opened.detail));
+        return memoryOnly(fmt::format(
+            "cannot be written ({}); the saved progress is shown, this session's is not saved", opened.detail));
     }
 
     store->db_ = std::move(opened.db);
     store->db_->load(store->values_, store->unusable_);
     for (const auto& [key, what] : store->unusable_)
-        log::warning(fmt::format("Save store: '{}' holds {}, which no reader can use; it reads as absent and the row "
-                                 "is kept until the game writes that key",
-                                 key, what));
+        log::warning(
+            fmt::format("Save store: '{}' holds {}, which no reader can use; it reads as absent and the row "
+                        "is kept until the game writes that key",
+                        key, what));
     log::info(fmt::format("Save store {} opened with {} entries", name, store->values_.size()));
     return store;
 }
@@ -152,12 +157,15 @@ void SaveStore::readCopy(const std::filesystem::path& path) {
     std::string error;
     const auto copy = copyToTemporary(path, error);
     if (!copy) {
-        log::warning(fmt::format("Save store {}: cannot read a copy either ({}); starting empty", path.string(), error));
+        log::warning(
+            fmt::format("Save store {}: cannot read a copy either ({}); starting empty", path.string(), error));
         return;
     }
     SaveDatabase::OpenResult opened = SaveDatabase::open(*copy);
-    if (opened.status == SaveDatabase::Status::Ok) opened.db->load(values_, unusable_);
-    else log::warning(fmt::format("Save store {}: its copy cannot be read either ({})", path.string(), opened.detail));
+    if (opened.status == SaveDatabase::Status::Ok)
+        opened.db->load(values_, unusable_);
+    else
+        log::warning(fmt::format("Save store {}: its copy cannot be read either ({})", path.string(), opened.detail));
     opened.db.reset();
     std::error_code ec;
     std::filesystem::remove_all(copy->parent_path(), ec);
@@ -175,11 +183,13 @@ void SaveStore::salvageFrom(const std::filesystem::path& aside, const std::strin
     for (auto& [key, value] : found.values) write(key, std::move(value));
     unusable_ = std::move(found.unusable);
     const std::size_t kept = values_.size();
-    if (kept > 0 && !commit()) log::error(fmt::format("Save store {}: the kept entries are not on disk yet", path_.string()));
-    log::error(fmt::format("Save store {} is not a readable save store ({}); moved it to {} and kept {} entries in a "
-                           "fresh store{}",
-                           path_.string(), damage, aside.string(), kept,
-                           found.readAll ? "" : " (reading stopped at the damage; later rows were lost)"));
+    if (kept > 0 && !commit())
+        log::error(fmt::format("Save store {}: the kept entries are not on disk yet", path_.string()));
+    log::error(
+        fmt::format("Save store {} is not a readable save store ({}); moved it to {} and kept {} entries in a "
+                    "fresh store{}",
+                    path_.string(), damage, aside.string(), kept,
+                    found.readAll ? "" : " (reading stopped at the damage; later rows were lost)"));
 }
 
 SaveStore::~SaveStore() {
@@ -243,8 +253,10 @@ void SaveStore::setString(std::string_view key, std::string_view value) { write(
 
 void SaveStore::write(std::string_view key, SaveValue value) {
     if (const auto it = unusable_.find(key); it != unusable_.end()) unusable_.erase(it);
-    if (const auto it = values_.find(key); it != values_.end()) it->second = std::move(value);
-    else values_.emplace(std::string(key), std::move(value));
+    if (const auto it = values_.find(key); it != values_.end())
+        it->second = std::move(value);
+    else
+        values_.emplace(std::string(key), std::move(value));
 
     if (!db_) return;
     const auto at = std::lower_bound(pending_.begin(), pending_.end(), key);
@@ -310,8 +322,7 @@ bool SaveStore::commit() {
 std::vector<SaveEntry> SaveStore::entries() const {
     std::vector<SaveEntry> out;
     out.reserve(values_.size());
-    for (const auto& [key, value] : values_)
-        out.push_back({key, static_cast<SaveKind>(value.index()), value});
+    for (const auto& [key, value] : values_) out.push_back({key, static_cast<SaveKind>(value.index()), value});
     return out;
 }
 

@@ -101,7 +101,8 @@ public:
 
     /// Told just before each commit what it writes (done false), and again once it is on disk
     /// (done true): a trace that a test which kills the game can hold the file to.
-    using CommitObserver = std::function<void(bool done, std::uint64_t sequence, const std::vector<SaveEntry>& written)>;
+    using CommitObserver =
+        std::function<void(bool done, std::uint64_t sequence, const std::vector<SaveEntry>& written)>;
     void setCommitObserver(CommitObserver observer) { observer_ = std::move(observer); }
 
     /// A store that shows what the file at path holds and never writes to it (listings, a

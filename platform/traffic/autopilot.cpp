@@ -118,8 +118,10 @@ void Autopilot::beginFrame(Engine& engine) {
 
     // Half the vehicle's length, from its body's colliders' reach: a bus needs more room.
     const float halfLength = 5.5f;
-    if (const auto* traffic = scene.findObjectOfType<TrafficSpawner>()) look(*traffic, pos.z, speedMs, halfLength);
-    else lanes_.fill(LaneView{});
+    if (const auto* traffic = scene.findObjectOfType<TrafficSpawner>())
+        look(*traffic, pos.z, speedMs, halfLength);
+    else
+        lanes_.fill(LaneView{});
 
     laneHold_ -= dt;
     if (targetLane_ < 0) targetLane_ = lane;
@@ -168,8 +170,8 @@ void Autopilot::beginFrame(Engine& engine) {
     if (ahead.timeToCar < 3.5f) wanted = std::min(wanted, (ahead.speed * 3.6f) - 5.f);
     if (bomb) wanted = std::max(wanted, 95.f);
     const float kmh = car->forwardSpeed();
-    const bool mustBrake = bomb ? ahead.timeToCar < 0.5f || (ahead.timeToCar < 1.2f && kmh > 88.f)
-                                : ahead.timeToCar < 1.6f;
+    const bool mustBrake =
+        bomb ? ahead.timeToCar < 0.5f || (ahead.timeToCar < 1.2f && kmh > 88.f) : ahead.timeToCar < 1.6f;
     if (mustBrake) {
         in.throttle = 0.f;
         in.brake = 1.f;

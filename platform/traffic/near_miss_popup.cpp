@@ -9,7 +9,8 @@
 namespace bl {
 
 void NearMissPopup::onEnable() {
-    subscription_ = PlayerRunView::OnNearMiss.subscribe(*this, [this](PlayerRunView&, int score, int side) { show(score, side); });
+    subscription_ =
+        PlayerRunView::OnNearMiss.subscribe(*this, [this](PlayerRunView&, int score, int side) { show(score, side); });
 }
 
 void NearMissPopup::onDisable() { PlayerRunView::OnNearMiss.unsubscribe(subscription_); }

@@ -67,7 +67,8 @@ void ResultsPanel::showResults(const PlayerRunView& player) {
     moneyPaid_ = money;
     if (SaveStore* store = SaveStore::active()) {
         long long sum = static_cast<long long>(store->getInt(kCurrencyKey)) + money;
-        store->setInt(kCurrencyKey, static_cast<std::int32_t>(std::min<long long>(sum, std::numeric_limits<std::int32_t>::max())));
+        store->setInt(kCurrencyKey,
+                      static_cast<std::int32_t>(std::min<long long>(sum, std::numeric_limits<std::int32_t>::max())));
     } else {
         log::warning("No save store: the run's money is not kept");
     }

@@ -76,7 +76,8 @@ void RoadGenerator::buildPiece(GameObject& piece, int index) {
     shapes::box(piece, "VergeLeft", {-kRoadHalfWidth - 15.f, -0.06f, half}, {28.f, 0.1f, kPieceLength}, look.grass);
     shapes::box(piece, "VergeRight", {kRoadHalfWidth + 15.f, -0.06f, half}, {28.f, 0.1f, kPieceLength}, look.grass);
     // The double line between the carriageways, where vehicles are put back: paint only.
-    shapes::box(piece, "MedianLineA", {-kMedianHalfWidth + 0.1f, 0.005f, half}, {0.15f, 0.01f, kPieceLength}, look.edge);
+    shapes::box(piece, "MedianLineA", {-kMedianHalfWidth + 0.1f, 0.005f, half}, {0.15f, 0.01f, kPieceLength},
+                look.edge);
     shapes::box(piece, "MedianLineB", {kMedianHalfWidth - 0.1f, 0.005f, half}, {0.15f, 0.01f, kPieceLength}, look.edge);
     for (int side : {-1, 1}) {
         for (int divider = 1; divider < kLanesPerSide; ++divider) {
@@ -142,7 +143,8 @@ void RoadGenerator::update() {
         firstZ_ = std::floor(keepFrom / highway::kPieceLength) * highway::kPieceLength;
         for (int i = 0; i < pieceCount; ++i) {
             GameObject* piece = pieces_[static_cast<std::size_t>((first_ + i) % pieceCount)].get();
-            if (piece) piece->transform().setPosition({0.f, 0.f, firstZ_ + static_cast<float>(i) * highway::kPieceLength});
+            if (piece)
+                piece->transform().setPosition({0.f, 0.f, firstZ_ + static_cast<float>(i) * highway::kPieceLength});
         }
     }
 }

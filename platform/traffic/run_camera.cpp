@@ -31,7 +31,8 @@ void RunCamera::setTarget(Transform* target) {
     eye_.reset();
     vehicle_ = Ref<VehicleController>(target ? target->gameObject().getComponent<VehicleController>() : nullptr);
     if (target)
-        if (GameObject* eye = target->gameObject().findChild("CameraFirstPerson")) eye_ = Ref<Transform>(&eye->transform());
+        if (GameObject* eye = target->gameObject().findChild("CameraFirstPerson"))
+            eye_ = Ref<Transform>(&eye->transform());
     snapped_ = false;
 }
 

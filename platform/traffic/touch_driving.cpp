@@ -48,8 +48,9 @@ void PlayerDriving::beginFrame(Engine& engine) {
         fromPlayer.toggleLowBeam = fromPlayer.toggleLowBeam || touch->lightsPressed;
         touch->lightsPressed = false;
     }
-    const bool active = fromPlayer.throttle > 0.f || fromPlayer.brake > 0.f || fromPlayer.steer != 0.f || fromPlayer.nos ||
-                        fromPlayer.horn || fromPlayer.handbrake || fromPlayer.toggleLowBeam || fromPlayer.toggleHighBeam;
+    const bool active = fromPlayer.throttle > 0.f || fromPlayer.brake > 0.f || fromPlayer.steer != 0.f ||
+                        fromPlayer.nos || fromPlayer.horn || fromPlayer.handbrake || fromPlayer.toggleLowBeam ||
+                        fromPlayer.toggleHighBeam;
     // The player's hands win while they are on a control, and let go cleanly once they leave
     // it; otherwise whoever filled the record (a script, the autopilot) keeps it.
     if (active || driving_) {

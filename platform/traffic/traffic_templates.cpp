@@ -26,7 +26,7 @@ enum class Kind { Hatchback, Saloon, Suv, Van, Lorry, Coach };
 struct CarShape {
     const char* name;
     Kind kind;
-    Vec3 size;        // collider: width, height, length
+    Vec3 size;         // collider: width, height, length
     float bodyHeight;  // top of the lower body (the waist), from the road
     float cabinFrom;   // where the glass house starts and ends, as a share of the length from the back
     float cabinTo;
@@ -238,7 +238,8 @@ void buildTrafficCar(GameObject& root, const CarShape& shape) {
     GameObject& zone = root.scene().createObject("TrafficZone", &root);
     zone.setTag("Traffic");
     zone.setLayer(kTrafficLayer);
-    auto* trigger = zone.addComponent<BoxCollider>(shape.size + Vec3{2.f, 0.5f, 3.f}, Vec3{0.f, shape.size.y * 0.5f, 0.f});
+    auto* trigger =
+        zone.addComponent<BoxCollider>(shape.size + Vec3{2.f, 0.5f, 3.f}, Vec3{0.f, shape.size.y * 0.5f, 0.f});
     trigger->setTrigger(true);
 
     auto* car = root.addComponent<TrafficCar>();

@@ -13,10 +13,7 @@ BoundAction::BoundAction(std::string operation, Component& target, OperationArg 
     : operation_(std::move(operation)), arg_(std::move(arg)), target_(&target), hadTarget_(true) {}
 
 BoundAction::BoundAction(std::string operation, GameObject& targetObject, OperationArg arg)
-    : operation_(std::move(operation)),
-      arg_(std::move(arg)),
-      targetObject_(&targetObject),
-      hadTargetObject_(true) {}
+    : operation_(std::move(operation)), arg_(std::move(arg)), targetObject_(&targetObject), hadTargetObject_(true) {}
 
 std::string_view BoundAction::className() const {
     std::string_view op = operation_;
@@ -54,9 +51,7 @@ bool BoundAction::run(const Scene& scene, const OperationArg& arg) const {
     return Operations::invoke(*op, *target, arg);
 }
 
-bool BoundAction::invoke(const Scene& scene) const {
-    return run(scene, arg_);
-}
+bool BoundAction::invoke(const Scene& scene) const { return run(scene, arg_); }
 
 bool BoundAction::invokeWith(const Scene& scene, float value) const {
     return passValue_ ? run(scene, OperationArg{value}) : run(scene, arg_);

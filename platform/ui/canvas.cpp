@@ -12,8 +12,7 @@
 namespace bl {
 
 float Canvas::scaleFactor(Vec2 screen) const {
-    if (!(screen.x > 0.f) || !(screen.y > 0.f) || !(referenceResolution.x > 0.f) ||
-        !(referenceResolution.y > 0.f))
+    if (!(screen.x > 0.f) || !(screen.y > 0.f) || !(referenceResolution.x > 0.f) || !(referenceResolution.y > 0.f))
         return 1.f;
     // Blending in log space keeps the scale of a screen twice as wide and half as tall at 1.
     float w = std::log2(screen.x / referenceResolution.x);
@@ -27,9 +26,7 @@ Vec2 Canvas::sizeFor(Vec2 screen) const {
     return screen / scaleFactor(screen);
 }
 
-Vec2 Canvas::size() const {
-    return sizeFor(currentScreenSize());
-}
+Vec2 Canvas::size() const { return sizeFor(currentScreenSize()); }
 
 Canvas* Canvas::of(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->parent())
@@ -55,9 +52,7 @@ bool Canvas::shownOn(const GameObject& object) {
     return any;
 }
 
-void Canvas::onEnable() {
-    scene().system<UiSystem>().add(*this);
-}
+void Canvas::onEnable() { scene().system<UiSystem>().add(*this); }
 
 void Canvas::onDisable() {
     if (auto* ui = scene().findSystem<UiSystem>()) ui->remove(*this);

@@ -19,9 +19,7 @@ void Image::setFillAmount(float amount) {
     fillAmount_ = std::clamp(amount, 0.f, 1.f);
 }
 
-void Text3D::onEnable() {
-    scene().system<UiSystem>().add(*this);
-}
+void Text3D::onEnable() { scene().system<UiSystem>().add(*this); }
 
 void Text3D::onDisable() {
     if (auto* ui = scene().findSystem<UiSystem>()) ui->remove(*this);

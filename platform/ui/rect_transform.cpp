@@ -15,22 +15,16 @@ UiRect RectTransform::rectIn(const UiRect& parent) const {
     return {min, min + size};
 }
 
-UiRect RectTransform::canvasRect(Vec2 screenSize) const {
-    return canvasRectOf(gameObject(), screenSize);
-}
+UiRect RectTransform::canvasRect(Vec2 screenSize) const { return canvasRectOf(gameObject(), screenSize); }
 
-UiRect RectTransform::canvasRect() const {
-    return canvasRectOf(gameObject());
-}
+UiRect RectTransform::canvasRect() const { return canvasRectOf(gameObject()); }
 
 Vec2 RectTransform::parentSize() const {
     const GameObject* parent = gameObject().parent();
     return parent ? canvasRectOf(*parent).size() : Vec2(0.f);
 }
 
-UiRect canvasRectOf(const GameObject& object) {
-    return canvasRectOf(object, currentScreenSize());
-}
+UiRect canvasRectOf(const GameObject& object) { return canvasRectOf(object, currentScreenSize()); }
 
 UiRect canvasRectOf(const GameObject& object, Vec2 screenSize) {
     const GameObject* parent = object.parent();

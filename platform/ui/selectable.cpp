@@ -8,18 +8,14 @@
 
 namespace bl {
 
-void Selectable::setInteractable(bool on) {
-    interactable_ = on;
-}
+void Selectable::setInteractable(bool on) { interactable_ = on; }
 
 void Selectable::setTargetGraphic(Graphic* graphic) {
     target_ = Ref<Graphic>(graphic);
     snapTint();
 }
 
-void Selectable::setColors(const ColorBlock& block) {
-    colors_ = block;
-}
+void Selectable::setColors(const ColorBlock& block) { colors_ = block; }
 
 SelectionState Selectable::state() const {
     if (!interactable_) return SelectionState::Disabled;
@@ -32,21 +28,11 @@ SelectionState Selectable::state() const {
 Rgba Selectable::stateTint() const {
     Rgba c = colors_.normalColor;
     switch (state()) {
-        case SelectionState::Normal:
-            c = colors_.normalColor;
-            break;
-        case SelectionState::Highlighted:
-            c = colors_.highlightedColor;
-            break;
-        case SelectionState::Pressed:
-            c = colors_.pressedColor;
-            break;
-        case SelectionState::Selected:
-            c = colors_.selectedColor;
-            break;
-        case SelectionState::Disabled:
-            c = colors_.disabledColor;
-            break;
+        case SelectionState::Normal: c = colors_.normalColor; break;
+        case SelectionState::Highlighted: c = colors_.highlightedColor; break;
+        case SelectionState::Pressed: c = colors_.pressedColor; break;
+        case SelectionState::Selected: c = colors_.selectedColor; break;
+        case SelectionState::Disabled: c = colors_.disabledColor; break;
     }
     return c * colors_.colorMultiplier;
 }
@@ -74,13 +60,9 @@ void Selectable::awake() {
     if (!target_) target_ = Ref<Graphic>(gameObject().getComponent<Graphic>());
 }
 
-void Selectable::onEnable() {
-    snapTint();
-}
+void Selectable::onEnable() { snapTint(); }
 
-void Selectable::onDisable() {
-    pressed_ = highlighted_ = selected_ = false;
-}
+void Selectable::onDisable() { pressed_ = highlighted_ = selected_ = false; }
 
 void Selectable::update() {
     Graphic* g = target_.get();

@@ -7,24 +7,15 @@ namespace bl::ui {
 namespace {
 Vec2 anchorPoint(Anchor a) {
     switch (a) {
-        case Anchor::TopLeft:
-            return {0.f, 1.f};
-        case Anchor::Top:
-            return {0.5f, 1.f};
-        case Anchor::TopRight:
-            return {1.f, 1.f};
-        case Anchor::Left:
-            return {0.f, 0.5f};
-        case Anchor::Center:
-            return {0.5f, 0.5f};
-        case Anchor::Right:
-            return {1.f, 0.5f};
-        case Anchor::BottomLeft:
-            return {0.f, 0.f};
-        case Anchor::Bottom:
-            return {0.5f, 0.f};
-        case Anchor::BottomRight:
-            return {1.f, 0.f};
+        case Anchor::TopLeft: return {0.f, 1.f};
+        case Anchor::Top: return {0.5f, 1.f};
+        case Anchor::TopRight: return {1.f, 1.f};
+        case Anchor::Left: return {0.f, 0.5f};
+        case Anchor::Center: return {0.5f, 0.5f};
+        case Anchor::Right: return {1.f, 0.5f};
+        case Anchor::BottomLeft: return {0.f, 0.f};
+        case Anchor::Bottom: return {0.5f, 0.f};
+        case Anchor::BottomRight: return {1.f, 0.f};
     }
     return {0.5f, 0.5f};
 }
@@ -40,8 +31,7 @@ void checkOperation(const std::string& operation, const GameObject& widget) {
         log::warning("Widget " + widget.name() + " is bound to " + operation + ", which no component offers");
 }
 
-Button& makeButton(GameObject& parent, std::string name, const Layout& layout, BoundAction action,
-                   std::string label) {
+Button& makeButton(GameObject& parent, std::string name, const Layout& layout, BoundAction action, std::string label) {
     GameObject& o = child(parent, std::move(name), layout);
     Image* img = o.addComponent<Image>();
     Button* b = o.addComponent<Button>();
@@ -58,13 +48,9 @@ Layout at(Anchor anchor, Vec2 offset, Vec2 size) {
     return {p, p, p, offset, size};
 }
 
-Layout centered(Vec2 offset, Vec2 size) {
-    return at(Anchor::Center, offset, size);
-}
+Layout centered(Vec2 offset, Vec2 size) { return at(Anchor::Center, offset, size); }
 
-Layout fill(float inset) {
-    return fill(inset, inset, inset, inset);
-}
+Layout fill(float inset) { return fill(inset, inset, inset, inset); }
 
 Layout fill(float left, float bottom, float right, float top) {
     // Stretched: sizeDelta is minus the insets, the pivot offset centres the inset box.
@@ -73,9 +59,7 @@ Layout fill(float left, float bottom, float right, float top) {
     return {Vec2(0.f), Vec2(1.f), Vec2(0.5f), position, size};
 }
 
-Layout rect(Vec2 min, Vec2 size) {
-    return {Vec2(0.f), Vec2(0.f), Vec2(0.f), min, size};
-}
+Layout rect(Vec2 min, Vec2 size) { return {Vec2(0.f), Vec2(0.f), Vec2(0.f), min, size}; }
 
 RectTransform& place(GameObject& object, const Layout& layout) {
     RectTransform* rt = object.getComponent<RectTransform>();
@@ -104,8 +88,8 @@ GameObject& panel(GameObject& parent, std::string name, const Layout& layout, Rg
     return o;
 }
 
-Text& text(GameObject& parent, std::string name, const Layout& layout, std::string content, int fontSize,
-           Rgba color, TextAnchor alignment) {
+Text& text(GameObject& parent, std::string name, const Layout& layout, std::string content, int fontSize, Rgba color,
+           TextAnchor alignment) {
     GameObject& o = child(parent, std::move(name), layout);
     Text* t = o.addComponent<Text>();
     t->text = std::move(content);
@@ -133,22 +117,22 @@ Image& fillBar(GameObject& parent, std::string name, const Layout& layout, Rgba 
     return img;
 }
 
-Button& button(GameObject& parent, std::string name, const Layout& layout, std::string operation,
-               OperationArg arg, std::string label) {
+Button& button(GameObject& parent, std::string name, const Layout& layout, std::string operation, OperationArg arg,
+               std::string label) {
     return makeButton(parent, std::move(name), layout, BoundAction(std::move(operation), std::move(arg)),
                       std::move(label));
 }
 
-Button& button(GameObject& parent, std::string name, const Layout& layout, std::string operation,
-               GameObject& target, OperationArg arg, std::string label) {
-    return makeButton(parent, std::move(name), layout,
-                      BoundAction(std::move(operation), target, std::move(arg)), std::move(label));
+Button& button(GameObject& parent, std::string name, const Layout& layout, std::string operation, GameObject& target,
+               OperationArg arg, std::string label) {
+    return makeButton(parent, std::move(name), layout, BoundAction(std::move(operation), target, std::move(arg)),
+                      std::move(label));
 }
 
-Button& button(GameObject& parent, std::string name, const Layout& layout, std::string operation,
-               Component& target, OperationArg arg, std::string label) {
-    return makeButton(parent, std::move(name), layout,
-                      BoundAction(std::move(operation), target, std::move(arg)), std::move(label));
+Button& button(GameObject& parent, std::string name, const Layout& layout, std::string operation, Component& target,
+               OperationArg arg, std::string label) {
+    return makeButton(parent, std::move(name), layout, BoundAction(std::move(operation), target, std::move(arg)),
+                      std::move(label));
 }
 
 Button& also(Button& b, std::string operation, OperationArg arg) {
@@ -204,12 +188,11 @@ Text3D& setUp3d(GameObject& o, Vec3 position, std::string content, float charact
 
 Text3D& text3d(GameObject& parent, std::string name, Vec3 position, std::string content, float characterSize,
                Rgba color) {
-    return setUp3d(parent.scene().createObject(std::move(name), &parent), position, std::move(content),
-                   characterSize, color);
+    return setUp3d(parent.scene().createObject(std::move(name), &parent), position, std::move(content), characterSize,
+                   color);
 }
 
-Text3D& text3d(Scene& scene, std::string name, Vec3 position, std::string content, float characterSize,
-               Rgba color) {
+Text3D& text3d(Scene& scene, std::string name, Vec3 position, std::string content, float characterSize, Rgba color) {
     return setUp3d(scene.createObject(std::move(name)), position, std::move(content), characterSize, color);
 }
 

@@ -62,13 +62,13 @@ Image& fillBar(GameObject& parent, std::string name, const Layout& layout, Rgba 
 
 /// A button bound to "Class.operation" on the first such component in the scene, with an
 /// optional label (a child text named "Text").
-Button& button(GameObject& parent, std::string name, const Layout& layout, std::string operation,
-               OperationArg arg = {}, std::string label = {});
+Button& button(GameObject& parent, std::string name, const Layout& layout, std::string operation, OperationArg arg = {},
+               std::string label = {});
 /// The same, bound to the component of the class on a given object.
-Button& button(GameObject& parent, std::string name, const Layout& layout, std::string operation,
-               GameObject& target, OperationArg arg = {}, std::string label = {});
-Button& button(GameObject& parent, std::string name, const Layout& layout, std::string operation,
-               Component& target, OperationArg arg = {}, std::string label = {});
+Button& button(GameObject& parent, std::string name, const Layout& layout, std::string operation, GameObject& target,
+               OperationArg arg = {}, std::string label = {});
+Button& button(GameObject& parent, std::string name, const Layout& layout, std::string operation, Component& target,
+               OperationArg arg = {}, std::string label = {});
 /// Adds a further action to a button (they run in the order bound).
 Button& also(Button& button, std::string operation, OperationArg arg = {});
 
@@ -81,8 +81,8 @@ Slider& slider(GameObject& parent, std::string name, const Layout& layout, float
 EventTrigger& pointerEvents(GameObject& widget, std::string downOperation, std::string upOperation);
 
 /// Text in the world.
-Text3D& text3d(GameObject& parent, std::string name, Vec3 position, std::string text,
-               float characterSize = 0.1f, Rgba color = colors::white);
+Text3D& text3d(GameObject& parent, std::string name, Vec3 position, std::string text, float characterSize = 0.1f,
+               Rgba color = colors::white);
 Text3D& text3d(Scene& scene, std::string name, Vec3 position, std::string text, float characterSize = 0.1f,
                Rgba color = colors::white);
 

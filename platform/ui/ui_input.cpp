@@ -14,20 +14,11 @@ void UiInputBridge::beginFrame(Engine& engine) {
     Vec2 screen = currentScreenSize();
     for (const Touch& t : input->touches()) {
         switch (t.phase) {
-            case TouchPhase::Began:
-                ui.pointerDown(t.fingerId, t.position, screen);
-                break;
-            case TouchPhase::Moved:
-                ui.pointerMove(t.fingerId, t.position, screen);
-                break;
-            case TouchPhase::Ended:
-                ui.pointerUp(t.fingerId, t.position, screen);
-                break;
-            case TouchPhase::Canceled:
-                ui.pointerCancel(t.fingerId);
-                break;
-            case TouchPhase::Stationary:
-                break;
+            case TouchPhase::Began: ui.pointerDown(t.fingerId, t.position, screen); break;
+            case TouchPhase::Moved: ui.pointerMove(t.fingerId, t.position, screen); break;
+            case TouchPhase::Ended: ui.pointerUp(t.fingerId, t.position, screen); break;
+            case TouchPhase::Canceled: ui.pointerCancel(t.fingerId); break;
+            case TouchPhase::Stationary: break;
         }
     }
     // Hover only follows a real mouse, and only when it moved: phones have none, and hit

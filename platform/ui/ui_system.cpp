@@ -20,9 +20,7 @@ void addOnce(std::vector<T*>& list, T* item) {
     if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
 
-std::string pathOf(const GameObject& o) {
-    return o.parent() ? pathOf(*o.parent()) + "/" + o.name() : o.name();
-}
+std::string pathOf(const GameObject& o) { return o.parent() ? pathOf(*o.parent()) + "/" + o.name() : o.name(); }
 
 // Position of an object among the scene's objects in hierarchy (depth-first) order.
 int hierarchyIndex(const Scene& scene, const GameObject& target) {
@@ -48,18 +46,10 @@ UiSystem* UiSystem::current() {
     return e && e->hasScene() ? &e->activeScene().system<UiSystem>() : nullptr;
 }
 
-void UiSystem::add(Canvas& c) {
-    addOnce(canvases_, &c);
-}
-void UiSystem::remove(Canvas& c) {
-    std::erase(canvases_, &c);
-}
-void UiSystem::add(Text3D& t) {
-    addOnce(texts_, &t);
-}
-void UiSystem::remove(Text3D& t) {
-    std::erase(texts_, &t);
-}
+void UiSystem::add(Canvas& c) { addOnce(canvases_, &c); }
+void UiSystem::remove(Canvas& c) { std::erase(canvases_, &c); }
+void UiSystem::add(Text3D& t) { addOnce(texts_, &t); }
+void UiSystem::remove(Text3D& t) { std::erase(texts_, &t); }
 
 const std::vector<Canvas*>& UiSystem::canvasesInDrawOrder() const {
     ordered_.clear();
@@ -72,7 +62,8 @@ const std::vector<Canvas*>& UiSystem::canvasesInDrawOrder() const {
     // An insertion sort: stable, in place, and a scene has a handful of canvases (stable_sort
     // would take a buffer from the heap every frame).
     for (std::size_t i = 1; i < ordered_.size(); ++i)
-        for (std::size_t j = i; j > 0 && before(ordered_[j], ordered_[j - 1]); --j) std::swap(ordered_[j], ordered_[j - 1]);
+        for (std::size_t j = i; j > 0 && before(ordered_[j], ordered_[j - 1]); --j)
+            std::swap(ordered_[j], ordered_[j - 1]);
     return ordered_;
 }
 
@@ -160,9 +151,7 @@ void UiSystem::pointerUp(int fingerId, Vec2 screenPoint, Vec2 screenSize) {
     release(fingerId, &screenPoint, screenSize);
 }
 
-void UiSystem::pointerCancel(int fingerId) {
-    release(fingerId, nullptr, Vec2(0.f));
-}
+void UiSystem::pointerCancel(int fingerId) { release(fingerId, nullptr, Vec2(0.f)); }
 
 void UiSystem::release(int fingerId, const Vec2* clickPoint, Vec2 screenSize) {
     Press* p = findPress(fingerId);
@@ -198,9 +187,7 @@ bool UiSystem::tap(Vec2 screenPoint, Vec2 screenSize) {
     return b && b->clickCount() > before;
 }
 
-bool UiSystem::tap(Vec2 screenPoint) {
-    return tap(screenPoint, currentScreenSize());
-}
+bool UiSystem::tap(Vec2 screenPoint) { return tap(screenPoint, currentScreenSize()); }
 
 Button* UiSystem::findButton(std::string_view nameOrPath) const {
     Button* inactive = nullptr;
@@ -208,8 +195,8 @@ Button* UiSystem::findButton(std::string_view nameOrPath) const {
         if (o->destroyRequested()) continue;
         Button* b = o->getComponent<Button>();
         if (!b) continue;
-        bool match = nameOrPath.find('/') == std::string_view::npos ? o->name() == nameOrPath
-                                                                    : pathOf(*o) == nameOrPath;
+        bool match =
+            nameOrPath.find('/') == std::string_view::npos ? o->name() == nameOrPath : pathOf(*o) == nameOrPath;
         if (!match) continue;
         // Among buttons of the same name the one that can be pressed wins.
         if (b->canBePressed()) return b;
@@ -246,7 +233,8 @@ bool UiSystem::tapButton(std::string_view buttonName, Vec2 screenSize, std::stri
     if (GameObject* taker = tapTarget(at, screenSize); taker != &b->gameObject()) {
         if (!taker) {
             const Graphic* stop = hitTest(at, screenSize);
-            return refuse(stop ? pathOf(stop->gameObject()) + " covers its centre" : "nothing takes a touch at its centre");
+            return refuse(stop ? pathOf(stop->gameObject()) + " covers its centre"
+                               : "nothing takes a touch at its centre");
         }
         return refuse(pathOf(*taker) + " would take a touch at its centre");
     }

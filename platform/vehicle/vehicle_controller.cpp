@@ -43,9 +43,8 @@ AudioClipRef defaultEngineClip() {
         for (int i = 0; i < rate; ++i) {
             const double t = static_cast<double>(i) / rate;
             const double w = 2.0 * 3.14159265358979 * 60.0 * t;
-            samples[static_cast<std::size_t>(i)] =
-                static_cast<float>(0.35 * std::sin(w) + 0.2 * std::sin(2 * w) + 0.12 * std::sin(3 * w + 0.5) +
-                                   0.06 * std::sin(5 * w));
+            samples[static_cast<std::size_t>(i)] = static_cast<float>(
+                0.35 * std::sin(w) + 0.2 * std::sin(2 * w) + 0.12 * std::sin(3 * w + 0.5) + 0.06 * std::sin(5 * w));
         }
         return AudioClip::make("Engine", std::move(samples), rate, 1);
     }();
@@ -148,7 +147,8 @@ void VehicleController::rebuild() {
 
 void VehicleController::tearDown() {
     if (vehicle_ && actionAdded_) {
-        if (Scene* s = &gameObject().scene(); PhysicsWorld* w = s->findSystem<PhysicsWorld>()) w->removeAction(*vehicle_);
+        if (Scene* s = &gameObject().scene(); PhysicsWorld* w = s->findSystem<PhysicsWorld>())
+            w->removeAction(*vehicle_);
     }
     actionAdded_ = false;
     vehicle_.reset();
@@ -231,8 +231,8 @@ void VehicleController::makeSounds() {
         engineSound_ = Ref<AudioSource>(s);
     }
     if (!hornSound_) {
-        AudioSource* s = Vehicles::createAudioSource(gameObject(), "Horn Sound", 5.f, 200.f, 1.f, hornClip, true, false,
-                                                     false);
+        AudioSource* s =
+            Vehicles::createAudioSource(gameObject(), "Horn Sound", 5.f, 200.f, 1.f, hornClip, true, false, false);
         s->spatialBlend = 1.f;
         hornSound_ = Ref<AudioSource>(s);
     }

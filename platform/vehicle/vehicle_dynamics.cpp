@@ -84,7 +84,8 @@ void VehicleController::fixedUpdate() {
     forwardSpeed_ = glm::dot(v, t.forward()) * kKmh;
     speed_ = glm::length(v) * kKmh;
     groundedWheels_ = 0;
-    for (int i = 0; i < vehicle_->getNumWheels(); ++i) groundedWheels_ += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i)
+        groundedWheels_ += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
     drive(dt);
     steer(dt);
     assist(dt);
@@ -136,8 +137,8 @@ void VehicleController::drive(float dt) {
         if (useTurbo) boost *= kTurboPull;
         if (nosActive_) boost *= kNosPull;
         const float radius = wheels_.front()->radius;
-        force = pedal * engineTorque * gearbox_.pull() * kFinalDrive / radius * torqueCurve(gearbox_.rpmShare()) * fade *
-                boost * static_cast<float>(direction_);
+        force = pedal * engineTorque * gearbox_.pull() * kFinalDrive / radius * torqueCurve(gearbox_.rpmShare()) *
+                fade * boost * static_cast<float>(direction_);
     }
 
     const float perDriven = drivenWheels_ > 0 ? force / static_cast<float>(drivenWheels_) : 0.f;

@@ -99,7 +99,8 @@ void VehicleController::updateWheels() {
         // speed the difference is most of a metre. (Bullet's own wheel transform would also
         // clear the wheel's contact flag, which the assists read.)
         const btTransform& pose = rb ? rb->bulletBody()->getCenterOfMassTransform() : btTransform::getIdentity();
-        const btVector3 local = info.m_chassisConnectionPointCS + info.m_wheelDirectionCS * info.m_raycastInfo.m_suspensionLength;
+        const btVector3 local =
+            info.m_chassisConnectionPointCS + info.m_wheelDirectionCS * info.m_raycastInfo.m_suspensionLength;
         const Vec3 centre = bt::toGlm(pose * local);
         const Quat steerRot = glm::angleAxis(w.steerAngle_ * 0.01745329f, kUp);
         const Quat spin = glm::angleAxis(info.m_rotation, kRight);

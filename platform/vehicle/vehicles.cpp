@@ -49,8 +49,8 @@ void tagWheelParts(GameObject& o) {
 
 std::string Vehicles::templateNameOf(const VehicleController& vehicle) {
     std::string name = vehicle.gameObject().name();
-    if (name.size() >= kCloneSuffix.size() && name.compare(name.size() - kCloneSuffix.size(), kCloneSuffix.size(),
-                                                           kCloneSuffix) == 0)
+    if (name.size() >= kCloneSuffix.size() &&
+        name.compare(name.size() - kCloneSuffix.size(), kCloneSuffix.size(), kCloneSuffix) == 0)
         name.resize(name.size() - kCloneSuffix.size());
     return name;
 }

@@ -32,9 +32,7 @@ Vec2 EventPump::windowToPixels(float x, float y) const {
     return {x * scale.x, drawableSize_.y - y * scale.y};
 }
 
-Vec2 EventPump::fingerToPixels(float x, float y) const {
-    return {x * drawableSize_.x, (1.f - y) * drawableSize_.y};
-}
+Vec2 EventPump::fingerToPixels(float x, float y) const { return {x * drawableSize_.x, (1.f - y) * drawableSize_.y}; }
 
 int EventPump::fingerSlot(SDL_FingerID id, bool claim) {
     for (int i = 0; i < kMaxFingers; ++i)
@@ -107,7 +105,8 @@ void EventPump::handle(const SDL_Event& e, Input& input) {
             }
             break;
         case SDL_CONTROLLERAXISMOTION:
-            if (auto a = gamepadAxisFromSdl(e.caxis.axis)) input.setGamepadAxis(*a, gamepadAxisValue(*a, e.caxis.value));
+            if (auto a = gamepadAxisFromSdl(e.caxis.axis))
+                input.setGamepadAxis(*a, gamepadAxisValue(*a, e.caxis.value));
             break;
         default: break;
     }

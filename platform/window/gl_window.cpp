@@ -35,7 +35,8 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s) {
     if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int width = s.width > 0 ? s.width : 1280, height = s.height > 0 ? s.height : 720;
-    w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    w->window_ =
+        SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->window_) {
         log::error(std::string("No window: ") + SDL_GetError());
         return nullptr;

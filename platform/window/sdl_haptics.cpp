@@ -16,7 +16,7 @@ constexpr Uint32 kMilliseconds = 150;
 
 /// Owns the opened device; ends with the engine.
 class SdlHapticDevice : public EngineService {
-  public:
+public:
     explicit SdlHapticDevice(SDL_Haptic* haptic) : haptic_(haptic) {}
     ~SdlHapticDevice() override {
         if (haptic_) SDL_HapticClose(haptic_);
@@ -29,7 +29,7 @@ class SdlHapticDevice : public EngineService {
         if (haptic_) SDL_HapticRumblePlay(haptic_, kStrength, kMilliseconds);
     }
 
-  private:
+private:
     SDL_Haptic* haptic_;
 };
 

@@ -5,7 +5,8 @@
 namespace bl::window {
 
 std::optional<Key> keyFromScancode(SDL_Scancode c) {
-    if (c >= SDL_SCANCODE_A && c <= SDL_SCANCODE_Z) return static_cast<Key>(static_cast<int>(Key::A) + (c - SDL_SCANCODE_A));
+    if (c >= SDL_SCANCODE_A && c <= SDL_SCANCODE_Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (c - SDL_SCANCODE_A));
     // SDL orders the digit row 1 to 9 then 0.
     if (c >= SDL_SCANCODE_1 && c <= SDL_SCANCODE_9)
         return static_cast<Key>(static_cast<int>(Key::Digit1) + (c - SDL_SCANCODE_1));

@@ -162,7 +162,8 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
     // GL objects go while their context is still current; the sound stops with the window.
     render.setDevice(std::make_unique<HeadlessRenderDevice>(window->drawableSize()));
     if (options.audio)
-        if (auto* listener = engine.findService<AudioListener>()) listener->setDevice(std::make_unique<HeadlessAudioDevice>());
+        if (auto* listener = engine.findService<AudioListener>())
+            listener->setDevice(std::make_unique<HeadlessAudioDevice>());
     return result;
 }
 

@@ -56,8 +56,7 @@ public:
     /// Runs until the window is closed, the game quits or the time is up. 0 on a normal end;
     /// 1 when no window or renderer could be made (logged; the engine is left as it was) or a
     /// screenshot asked for could not be written. `stats`, when given, gets what the run did.
-    static int run(Engine& engine, const LoopOptions& options, const ExitHook& onExit = {},
-                   LoopStats* stats = nullptr);
+    static int run(Engine& engine, const LoopOptions& options, const ExitHook& onExit = {}, LoopStats* stats = nullptr);
 };
 
 }  // namespace bl::window

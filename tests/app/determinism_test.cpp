@@ -52,16 +52,21 @@ std::uint64_t hashWorld(Engine& engine, const SaveStore& store) {
     }
     if (auto* player = scene.findObjectOfType<PlayerRunView>()) {
         PlayerRunReadout r = player->readout();
-        for (float f : {r.score, r.speed, r.distance, r.highSpeedTotal, r.opposideDirectionTotal, r.timeLeft, r.bombHealth})
+        for (float f :
+             {r.score, r.speed, r.distance, r.highSpeedTotal, r.opposideDirectionTotal, r.timeLeft, r.bombHealth})
             h.add(f);
         for (int i : {r.combo, r.nearMisses, r.crashes, r.money}) h.add(i);
     }
     for (const SaveEntry& e : store.entries()) {
         h.add(e.key.data(), e.key.size());
-        std::visit([&](const auto& v) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) h.add(v.data(), v.size());
-            else h.add(v);
-        }, e.value);
+        std::visit(
+            [&](const auto& v) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+                    h.add(v.data(), v.size());
+                else
+                    h.add(v);
+            },
+            e.value);
     }
     return h.value();
 }
@@ -97,8 +102,7 @@ TEST(DeterminismTest, TheSameSeededRunRepeatsFrameByFrame) {
         auto first = seededRun(mode, 2400);
         auto second = seededRun(mode, 2400);
         ASSERT_EQ(first.size(), second.size());
-        for (std::size_t i = 0; i < first.size(); ++i)
-            ASSERT_EQ(first[i], second[i]) << "the runs part at frame " << i;
+        for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "the runs part at frame " << i;
     }
 }
 

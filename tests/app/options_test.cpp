@@ -15,8 +15,8 @@ namespace bl::app {
 namespace {
 
 TEST(OptionsTest, GoodCommandLines) {
-    ParsedOptions p = parseOptions({"--headless", "--save", "/tmp/x.db", "--frames", "120", "--fps", "30", "--seed", "7",
-                                    "--scene", "MainMenu"});
+    ParsedOptions p = parseOptions(
+        {"--headless", "--save", "/tmp/x.db", "--frames", "120", "--fps", "30", "--seed", "7", "--scene", "MainMenu"});
     ASSERT_FALSE(p.exitCode) << p.message;
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.savePath->string(), "/tmp/x.db");
@@ -35,10 +35,14 @@ TEST(OptionsTest, BadCommandLinesExitWithTwoAndSayWhy) {
         std::vector<std::string> args;
         std::string says;
     } cases[] = {
-        {{"--frames", "x"}, "--frames"},        {{"--frames", "0"}, "above 0"},
-        {{"--fps", "0"}, "1 to 1000"},          {{"--fps", "abc"}, "--fps"},
-        {{"--seconds", "-1"}, "--seconds"},     {{"--seed", "-3"}, "--seed"},
-        {{"--bogus"}, "--bogus"},               {{"--frames", "3", "--seconds", "2"}, "excludes"},
+        {{"--frames", "x"}, "--frames"},
+        {{"--frames", "0"}, "above 0"},
+        {{"--fps", "0"}, "1 to 1000"},
+        {{"--fps", "abc"}, "--fps"},
+        {{"--seconds", "-1"}, "--seconds"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--bogus"}, "--bogus"},
+        {{"--frames", "3", "--seconds", "2"}, "excludes"},
         {{"--settings", "/no/such/file.toml"}, "does not exist"},
         {{"--save"}, "--save"},
         {{"--headless", "--frame-stats", "/tmp/frames.csv"}, "draws none"},

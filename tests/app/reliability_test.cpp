@@ -251,8 +251,8 @@ TEST_F(GameRunTest, KilledAtRandomMomentsTheGameLosesNoCommittedProgress) {
             ASSERT_NE(it, disk.end()) << key << " was committed and is gone";
             const auto later = trace.pending.find(key);
             const bool fromLaterCommit = later != trace.pending.end() && later->second == it->second;
-            EXPECT_TRUE(it->second == value || fromLaterCommit) << key << ": committed " << value << ", on disk "
-                                                                << it->second;
+            EXPECT_TRUE(it->second == value || fromLaterCommit)
+                << key << ": committed " << value << ", on disk " << it->second;
         }
     }
     // A machine loaded past a minute to the first commit kills early now and then; that round
@@ -268,11 +268,12 @@ TEST(ReliabilityLogTest, ABoundedLogFoldsRepeatsKeepsTheEndAndCountsWhatItLetGo)
     const auto lines = capture.lines();
     EXPECT_LE(lines.size(), 10u);
     EXPECT_EQ(lines.back().text, "line 99");
-    EXPECT_EQ(capture.dropped(), 1000u + 100u - [&] {
-        std::uint64_t kept = 0;
-        for (const LogLine& l : lines) kept += l.repeats;
-        return kept;
-    }());
+    EXPECT_EQ(
+        capture.dropped(), 1000u + 100u - [&] {
+            std::uint64_t kept = 0;
+            for (const LogLine& l : lines) kept += l.repeats;
+            return kept;
+        }());
     log::setEcho(true);
 }
 

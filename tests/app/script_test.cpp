@@ -82,8 +82,8 @@ TEST(ReportTest, AHeadlessRunReportsItsShape) {
     ASSERT_EQ(runGame(o), 0);
     std::ifstream in(dir / "report.json");
     nlohmann::json r = nlohmann::json::parse(in);
-    for (const char* key : {"options", "frames", "gameTime", "runTime", "wallClockSeconds", "scenes",
-                            "script", "adverts", "log", "logLinesNotShown", "store", "trafficRuns"})
+    for (const char* key : {"options", "frames", "gameTime", "runTime", "wallClockSeconds", "scenes", "script",
+                            "adverts", "log", "logLinesNotShown", "store", "trafficRuns"})
         EXPECT_TRUE(r.contains(key)) << key;
     EXPECT_EQ(r["frames"], 60) << "the script's quit ended the run at one second";
     EXPECT_EQ(r["scenes"][0]["index"], 0);

@@ -24,7 +24,7 @@ namespace bl {
 namespace {
 
 class SoundCardTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         log::setEcho(false);
         scenes::registerTemplates();
@@ -46,8 +46,7 @@ class SoundCardTest : public ::testing::Test {
     float loudest() {
         float peak = 0.f;
         const auto start = std::chrono::steady_clock::now();
-        const auto from = start + std::chrono::milliseconds(150),
-                   until = from + std::chrono::milliseconds(400);
+        const auto from = start + std::chrono::milliseconds(150), until = from + std::chrono::milliseconds(400);
         for (auto now = start; now < until; now = std::chrono::steady_clock::now()) {
             engine.runFrame(1.0 / 60.0);
             if (now >= from) peak = std::max(peak, card->mixer().peakLevel());

@@ -15,7 +15,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 class ScreensTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         log::setEcho(false);
         std::vector<SceneDefinition> list;

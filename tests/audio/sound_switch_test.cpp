@@ -31,18 +31,17 @@ void switchScene(Scene& s) {
 }
 
 class SoundSwitchTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         log::setEcho(false);
         scenes::registerPlayerVehicles();
         openStore();
         engine.setBuildList(
-            {{"Menu", switchScene},
-             {"Drive", [](Scene& s) {
-                  s.createObject("Ground").addComponent<PlaneCollider>();
-                  switchScene(s);
-                  Vehicles::spawn("PlayerCar1", {0, 1, 0}, identityRotation(), true, true, true);
-              }}});
+            {{"Menu", switchScene}, {"Drive", [](Scene& s) {
+                                         s.createObject("Ground").addComponent<PlaneCollider>();
+                                         switchScene(s);
+                                         Vehicles::spawn("PlayerCar1", {0, 1, 0}, identityRotation(), true, true, true);
+                                     }}});
     }
     void TearDown() override {
         Vehicles::registerPlayerVehicle(nullptr);

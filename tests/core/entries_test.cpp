@@ -88,7 +88,11 @@ TEST_P(ColourEntryDecodeTest, ReadsAsNothingAndLogsWhatIsWrong) {
 const BadColour badColours[] = {
     {"ThreeFloats", blockText(std::vector<std::uint8_t>(13, 0)), nullptr},
     {"SixteenBytes", blockText(std::vector<std::uint8_t>(16, 0)), "Corrupt preference file for key"},
-    {"IntegerArray", blockText([] { std::vector<std::uint8_t> b(17, 0); b[0] = 1; return b; }()),
+    {"IntegerArray", blockText([] {
+         std::vector<std::uint8_t> b(17, 0);
+         b[0] = 1;
+         return b;
+     }()),
      "key is not a Float array"},
     {"NotBase64", "This is *not* Base64!", "Corrupt preference file for key"},
     {"BadPadding", "AAAA=AAA", "Corrupt preference file for key"},
@@ -113,8 +117,8 @@ TEST_F(EntryTest, ALongerFloatArrayGivesItsFirstFourFloats) {
 }
 
 TEST(Base64, MatchesTheStandardAlphabetAndPadding) {
-    const std::string cases[][2] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-                                    {"\xfb\xff", "+/8="}};
+    const std::string cases[][2] = {{"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+                                    {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xfb\xff", "+/8="}};
     for (const auto& [plain, encoded] : cases) {
         const std::vector<std::uint8_t> bytes(plain.begin(), plain.end());
         EXPECT_EQ(base64::encode(bytes), encoded);

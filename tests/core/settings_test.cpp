@@ -122,9 +122,9 @@ TEST_F(SettingsTest, APageTheSettingsTakeIsAPageTheOpenerOpens) {
         const SettingsLoad load = parseSettings(std::string("[pages]\nstore = \"") + url + "\"\n", "settings.toml");
         EXPECT_EQ(load.ok(), Application::openUrl(url));
     }
-    EXPECT_EQ(Application::openedUrls(), (std::vector<std::string>{"https://example.org/privacy", "http://example.org",
-                                                                   "market://details?id=com.buslane",
-                                                                   "MARKET://details?id=x"}));
+    EXPECT_EQ(Application::openedUrls(),
+              (std::vector<std::string>{"https://example.org/privacy", "http://example.org",
+                                        "market://details?id=com.buslane", "MARKET://details?id=x"}));
 }
 
 TEST_F(SettingsTest, AMissingFileIsAnError) {

@@ -31,21 +31,21 @@ TEST_F(GarageFlowTest, APlayerBuysUpgradesAndPaintsAVehicleDrivesItAndComesBack)
     tap("PrivacyAccept");
     tap("Garage");
     tap("NextCar");
-    tap("BuyCarButton");                     // PlayerCar2, 3000
+    tap("BuyCarButton");  // PlayerCar2, 3000
     tap("UpgradeCarButton");
     tap("UpgradeTab");
-    tap("SpeedUpgrade");                     // 800
-    tap("SpeedUpgrade");                     // 800
+    tap("SpeedUpgrade");  // 800
+    tap("SpeedUpgrade");  // 800
     tap("BodyPaintTab");
     frames(1);
-    tap("PaintBlue");                        // 300, bought
+    tap("PaintBlue");  // 300, bought
     frames(1);
-    tap("PaintBlue");                        // and applied
+    tap("PaintBlue");  // and applied
     tap("RimTab");
     frames(1);
-    tap("Wheel2Item");                       // 500, bought
+    tap("Wheel2Item");  // 500, bought
     frames(1);
-    tap("Wheel2Item");                       // and fitted
+    tap("Wheel2Item");  // and fitted
     tap("ShopBack");
     tap("SelectCarButton");
     tap("TwoWayMode");
@@ -66,11 +66,13 @@ TEST_F(GarageFlowTest, APlayerBuysUpgradesAndPaintsAVehicleDrivesItAndComesBack)
     EXPECT_EQ(store->getInt(keys::selectedWheel(car), -1), 1);
 
     // The same vehicle made in the run carries the garage's changes.
-    VehicleController* driven = Vehicles::spawn(scene(), "PlayerCar2", {0.f, 2.f, 0.f}, identityRotation(), false, false, false);
+    VehicleController* driven =
+        Vehicles::spawn(scene(), "PlayerCar2", {0.f, 2.f, 0.f}, identityRotation(), false, false, false);
     ASSERT_NE(driven, nullptr);
     auto* applier = driven->gameObject().getComponent<Quelm_ModApplier>();
     ASSERT_NE(applier, nullptr);
-    EXPECT_NEAR(driven->maximumSpeed, applier->defMaxSpeed + (applier->maxUpgradeSpeed - applier->defMaxSpeed) * 0.4f, 1e-3f);
+    EXPECT_NEAR(driven->maximumSpeed, applier->defMaxSpeed + (applier->maxUpgradeSpeed - applier->defMaxSpeed) * 0.4f,
+                1e-3f);
     for (WheelCollider* w : driven->wheels()) EXPECT_EQ(w->model->name(), "Wheel2(Clone)");
 
     // The run pays and sets a best score; the race screens leave by the garage's name.

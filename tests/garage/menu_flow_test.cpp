@@ -176,12 +176,13 @@ TEST_F(MenuFlowTest, NoFeeIsTakenWhileThereIsNoLapRaceToLoad) {
 TEST_F(MenuFlowTest, TheOutsideLinksOpenTheirConfiguredPages) {
     const BuildSettings before = currentSettings();
     // The store's own addresses, as a release's settings file names them.
-    const SettingsLoad load = parseSettings("[pages]\n"
-                                            "store = \"market://details?id=com.buslane\"\n"
-                                            "developer = \"market://dev?id=Buslane+Team\"\n"
-                                            "privacy_policy = \"https://example.org/privacy\"\n"
-                                            "sibling_game = \"https://store.example/other\"\n",
-                                            "release.toml");
+    const SettingsLoad load = parseSettings(
+        "[pages]\n"
+        "store = \"market://details?id=com.buslane\"\n"
+        "developer = \"market://dev?id=Buslane+Team\"\n"
+        "privacy_policy = \"https://example.org/privacy\"\n"
+        "sibling_game = \"https://store.example/other\"\n",
+        "release.toml");
     ASSERT_TRUE(load.ok()) << load.error;
     setCurrentSettings(load.settings);
     openGarage();

@@ -93,11 +93,11 @@ protected:
             });
         store = SaveStore::open(dir / "save.db");
         SaveStore::setActive(store.get());
-        engine.setBuildList({{"Floor", [](Scene& s) {
-                                  // Top face at y = 0.
-                                  s.createObject("Floor").addComponent<BoxCollider>(Vec3{60.f, 1.f, 60.f},
-                                                                                    Vec3{0.f, -0.5f, 0.f});
-                              }}});
+        engine.setBuildList(
+            {{"Floor", [](Scene& s) {
+                  // Top face at y = 0.
+                  s.createObject("Floor").addComponent<BoxCollider>(Vec3{60.f, 1.f, 60.f}, Vec3{0.f, -0.5f, 0.f});
+              }}});
         ASSERT_TRUE(engine.startScene(0));
         engine.runFrame(1.0 / 60);
     }
@@ -190,8 +190,8 @@ TEST_F(ModApplierTest, StoredValuesAreLoadedAndEverythingButTheSirenSwitchIsWrit
     EXPECT_FALSE(a.carController->useTurbo);
     // The shared material: every renderer drawing the vehicle's paint shows it.
     EXPECT_EQ(MaterialLibrary::find("TestCar Paint")->color(), rgba(1.f, 0.f, 0.f, 1.f));
-    for (const std::string& key : {keys::speedLevel(n), keys::handlingLevel(n), keys::brakeLevel(n), keys::siren(n),
-                                   keys::turbo(n)})
+    for (const std::string& key :
+         {keys::speedLevel(n), keys::handlingLevel(n), keys::brakeLevel(n), keys::siren(n), keys::turbo(n)})
         EXPECT_EQ(store->getInt(key, -1), 0) << key;
     EXPECT_EQ(store->getInt(keys::nos(n), -1), 1);
     EXPECT_FALSE(store->hasKey(keys::sirenAttached(n)));
@@ -278,9 +278,10 @@ TEST_F(ModApplierTest, ASirenNeedsTwoHeadlightsAndTwoBrakeLights) {
     setBoolEntry(*store, keys::siren(clone("OneHeadlightCar")), true);
     LogCapture log;
     Quelm_ModApplier& a = spawn("OneHeadlightCar");
-    EXPECT_TRUE(log.contains("Vehicle is missing headlights or brakelights! In order to use sirens, you need to create "
-                             "at least two headlights and two brakelights for your vehicles.",
-                             LogLevel::Error));
+    EXPECT_TRUE(
+        log.contains("Vehicle is missing headlights or brakelights! In order to use sirens, you need to create "
+                     "at least two headlights and two brakelights for your vehicles.",
+                     LogLevel::Error));
     EXPECT_FALSE(a.attachedFrontSiren);
     a.ToggleSirenhere();
     EXPECT_FALSE(store->hasKey(keys::sirenAttached(clone("OneHeadlightCar"))));

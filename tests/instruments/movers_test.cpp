@@ -14,7 +14,7 @@ namespace bl {
 namespace {
 
 class MoversTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         log::setEcho(false);
         engine.setBuildList({{"Empty", nullptr}});

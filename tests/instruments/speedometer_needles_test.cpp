@@ -39,13 +39,12 @@ TEST(SpeedReadout, CutsTheSpeedAndFillsTheBars) {
     EXPECT_EQ(r.gear, 3.f);
     EXPECT_FLOAT_EQ(r.gearFill, 0.5f);
     EXPECT_NEAR(r.speedFill, 0.3995f, 1e-4f);
-    EXPECT_EQ(speedometercarsnew::readout(-3.7f, -1, 0.f).speed, -3)
-        << "cut toward zero; no top speed fills nothing";
+    EXPECT_EQ(speedometercarsnew::readout(-3.7f, -1, 0.f).speed, -3) << "cut toward zero; no top speed fills nothing";
 }
 
 /// A vehicle on the test road with its needles in the cab, and a dashboard looking at it.
 class DashboardTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         VehicleSettings::instance() = VehicleSettings{};
         car = &road.spawn("PlayerCar1");
@@ -64,9 +63,7 @@ class DashboardTest : public ::testing::Test {
     }
     void TearDown() override { VehicleSettings::instance() = VehicleSettings{}; }
 
-    float z(const char* tag) {
-        return road.engine.activeScene().findWithTag(tag)->transform().eulerAngles().z;
-    }
+    float z(const char* tag) { return road.engine.activeScene().findWithTag(tag)->transform().eulerAngles().z; }
 
     testing::Road road;
     VehicleController* car = nullptr;
@@ -83,13 +80,12 @@ TEST_F(DashboardTest, NeedlesAndReadOutsFollowTheVehicleAndHoldWhileItCannotBeCo
     ASSERT_GT(car->speed(), 30.f);
     EXPECT_NEAR(z("light"), MeterNeedle::speedNeedleAngle(car->speed(), SpeedUnit::Kmh), 2.f);
     EXPECT_NEAR(z("light1"), MeterNeedle::rpmNeedleAngle(car->engineRPM()), 3.f);
-    EXPECT_NEAR(canvasNeedle->transform().eulerAngles().z,
-                MeterNeedle::canvasNeedleAngle(car->speed(), SpeedUnit::Kmh), 2.f);
+    EXPECT_NEAR(canvasNeedle->transform().eulerAngles().z, MeterNeedle::canvasNeedleAngle(car->speed(), SpeedUnit::Kmh),
+                2.f);
     EXPECT_LT(z("light"), 160.f - 30.f) << "the speed needle turned away from rest";
     EXPECT_EQ(readout->textspeed->text, std::to_string(static_cast<int>(car->speed())));
     EXPECT_EQ(readout->textgear->text, std::to_string(car->currentGear()));
-    EXPECT_NEAR(readout->speedbar->getComponent<Image>()->fillAmount(), car->speed() / car->maximumSpeed,
-                0.02f);
+    EXPECT_NEAR(readout->speedbar->getComponent<Image>()->fillAmount(), car->speed() / car->maximumSpeed, 0.02f);
 
     // Control taken away (a countdown, a crash): the needles stay where they were.
     car->canControl = false;
@@ -109,8 +105,7 @@ TEST_F(DashboardTest, WorldDialTurnsAboutXWithTheSpeedAndFlattensTheOtherAxes) {
     needle.setEulerAngles({0.f, 30.f, 40.f});
     car->rigidbody()->setVelocity({0, 0, 90.f / 3.6f});
     road.drive(0.1f);
-    const Quat expected =
-        eulerToQuat({Speedometers::needleAngle(dial->vehiclespeed, 13.f, -196.f), 0.f, 0.f});
+    const Quat expected = eulerToQuat({Speedometers::needleAngle(dial->vehiclespeed, 13.f, -196.f), 0.f, 0.f});
     EXPECT_NEAR(std::abs(glm::dot(needle.rotation(), expected)), 1.f, 1e-4f);
     EXPECT_GT(dial->vehiclespeed, 60.f);
     EXPECT_FLOAT_EQ(dial->desiredpos, 209.f);

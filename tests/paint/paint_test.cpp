@@ -32,7 +32,7 @@ std::string paintOf(const GameObject& part) {
 }
 
 class PaintTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         log::setEcho(false);
         store = SaveStore::open(dir / "save.db");
@@ -57,7 +57,7 @@ class PaintTest : public ::testing::Test {
 };
 
 class ShowroomTest : public PaintTest {
-  protected:
+protected:
     void SetUp() override {
         PaintTest::SetUp();
         chooser = scene().createObject("Chooser").addComponent<something>();
@@ -121,13 +121,12 @@ TEST_F(ShowroomTest, AStoredSchemeOutOfRangeIsLoggedAndPaintsTheFirst) {
 }
 
 class RunPaintTest : public PaintTest {
-  protected:
+protected:
     void SetUp() override {
         PaintTest::SetUp();
         applier = scene().createObject("ColorApplier").addComponent<ColorApplier>();
-        std::vector<MaterialRef>* lists[] = {&applier->mat,  &applier->mat1,    &applier->mat2,
-                                             &applier->mat3, &applier->mat4,    &applier->mat5,
-                                             &applier->mat6, &applier->mat7bomb};
+        std::vector<MaterialRef>* lists[] = {&applier->mat,  &applier->mat1, &applier->mat2, &applier->mat3,
+                                             &applier->mat4, &applier->mat5, &applier->mat6, &applier->mat7bomb};
         for (int i = 0; i < 8; ++i) *lists[i] = schemes("mat" + std::to_string(i));
     }
     GameObject& vehicle(const char* name) {

@@ -179,10 +179,10 @@ TEST_F(GamePlayHandlerTest, SchemeZeroIsEachVehiclesOwnBodyPaint) {
 }
 
 TEST_F(GamePlayHandlerTest, EveryButtonOperationIsRegistered) {
-    for (const char* op : {"Quelm_GamePlayHandler.PausedMenu", "Quelm_GamePlayHandler.RestartGame",
-                           "Quelm_GamePlayHandler.MainMenuGame", "Quelm_OptionsHandler.ResumeGame",
-                           "Quelm_OptionsHandler.RestartGame", "Quelm_OptionsHandler.MainMenu",
-                           "Quelm_OptionsHandler.OptionsMenu", "Quelm_OptionsHandler.ChangeCamera"})
+    for (const char* op :
+         {"Quelm_GamePlayHandler.PausedMenu", "Quelm_GamePlayHandler.RestartGame", "Quelm_GamePlayHandler.MainMenuGame",
+          "Quelm_OptionsHandler.ResumeGame", "Quelm_OptionsHandler.RestartGame", "Quelm_OptionsHandler.MainMenu",
+          "Quelm_OptionsHandler.OptionsMenu", "Quelm_OptionsHandler.ChangeCamera"})
         EXPECT_NE(Operations::find(op), nullptr) << op;
     EXPECT_EQ(Operations::find("Quelm_OptionsHandler.OptionsMenu")->argKind, ArgKind::Bool);
 }
@@ -204,9 +204,9 @@ TEST_F(GamePlayHandlerTest, AStoredVehicleOutsideTheCatalogueOrNotOwnedFallsBack
     };
     // PlayerCar5 costs 15000 and was never bought; an old save or a hand-edited store can
     // still point at it.
-    for (const Case c : {Case{42, "Stored vehicle 42 is outside the catalogue"},
-                         Case{-3, "Stored vehicle -3 is outside the catalogue"},
-                         Case{4, "Stored vehicle 4 is not owned"}}) {
+    for (const Case c :
+         {Case{42, "Stored vehicle 42 is outside the catalogue"},
+          Case{-3, "Stored vehicle -3 is outside the catalogue"}, Case{4, "Stored vehicle 4 is not owned"}}) {
         SCOPED_TRACE(c.stored);
         store->setInt(keys::selectedPlayerCarIndex, c.stored);
         store->setInt(keys::paintX, 9);  // no such scheme either
@@ -233,10 +233,11 @@ TEST_F(GamePlayHandlerTest, NightSwitchesTheLowBeamsOn) {
 TEST_F(GamePlayHandlerTest, TheStartHidesTheBannersButTheTopLeftOneAndShowsIt) {
     loadRun(0);
     frames(1);
-    const std::vector<std::string> expected = {
-        "hide banner, bottom left",  "hide large banner, bottom left", "hide banner, bottom right",
-        "hide large banner, bottom right", "hide large banner, top left", "hide banner, top right",
-        "hide large banner, top right", "hide smart banner", "show banner, top left"};
+    const std::vector<std::string> expected = {"hide banner, bottom left",     "hide large banner, bottom left",
+                                               "hide banner, bottom right",    "hide large banner, bottom right",
+                                               "hide large banner, top left",  "hide banner, top right",
+                                               "hide large banner, top right", "hide smart banner",
+                                               "show banner, top left"};
     EXPECT_EQ(adverts(), expected);
     EXPECT_TRUE(ads->bannerShown({BannerSize::Standard, BannerCorner::TopLeft}));
 }

@@ -62,8 +62,8 @@ TEST_F(PlayerScoringTest, ScoreAndHighSpeedStartExactlyAtTheirThresholds) {
         bool scores;
         bool fast;
     };
-    for (const Case c : {Case{49.99f, false, false}, Case{50.f, true, false}, Case{99.99f, true, false},
-                         Case{100.f, true, true}}) {
+    for (const Case c :
+         {Case{49.99f, false, false}, Case{50.f, true, false}, Case{99.99f, true, false}, Case{100.f, true, true}}) {
         SCOPED_TRACE(c.kmh);
         drive(c.kmh, 1);
         const float score = p.score, fastTotal = p.highSpeedTotal;

@@ -34,7 +34,8 @@ namespace bl::testing {
 template <class... Args>
 class Listen {
 public:
-    Listen(Event<Args...>& event, std::function<void(Args...)> fn) : event_(event), id_(event.subscribe(std::move(fn))) {}
+    Listen(Event<Args...>& event, std::function<void(Args...)> fn)
+        : event_(event), id_(event.subscribe(std::move(fn))) {}
     ~Listen() { event_.unsubscribe(id_); }
     Listen(const Listen&) = delete;
     Listen& operator=(const Listen&) = delete;

@@ -38,7 +38,8 @@ protected:
     int milestoneMoney() {
         int sum = 0;
         for (int i = 0; i < static_cast<int>(Quelm_GamePlayHandler::kMilestones.size()); ++i)
-            if (gamePlay()->milestonePaid(i)) sum += Quelm_GamePlayHandler::kMilestones[static_cast<std::size_t>(i)].bonus;
+            if (gamePlay()->milestonePaid(i))
+                sum += Quelm_GamePlayHandler::kMilestones[static_cast<std::size_t>(i)].bonus;
         return sum;
     }
     /// After the end: the results, the stored values, and the garage button of the pause menu.

@@ -60,8 +60,8 @@ TEST(VehiclePackage, EveryPlayerTemplateCarriesWhatTheGameLooksFor) {
 
 TEST(VehiclePackage, ASpawnedCarDrivesUnderAScriptedInput) {
     Road road;
-    VehicleController* v = Vehicles::spawn("PlayerCar1", {0, Road::rideHeight("PlayerCar1"), 0}, identityRotation(),
-                                           true, true, true);
+    VehicleController* v =
+        Vehicles::spawn("PlayerCar1", {0, Road::rideHeight("PlayerCar1"), 0}, identityRotation(), true, true, true);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->gameObject().name(), "PlayerCar1(Clone)");
     EXPECT_EQ(VehicleController::instance(), v);
@@ -186,9 +186,8 @@ TEST(VehiclePackage, EngineSoundPitchFollowsTheRevsAndStopsWithTheEngine) {
 }
 
 TEST(VehiclePackage, WheelSwapReplacesTheModelsInPlace) {
-    Templates::add("TestRim", [](GameObject& root) {
-        root.scene().createObject("Rim", &root).addComponent<MeshRenderer>();
-    });
+    Templates::add("TestRim",
+                   [](GameObject& root) { root.scene().createObject("Rim", &root).addComponent<MeshRenderer>(); });
     Road road;
     VehicleController& v = road.spawn("PlayerCar1");
     road.drive(0.2f);
@@ -213,7 +212,8 @@ TEST(VehiclePackage, AudioSourcesAreMadeAsAskedAndOneShotsCanClearUp) {
     Road road;
     GameObject& holder = road.engine.activeScene().createObject("Menu");
     auto clip = AudioClip::tone("Beep", 440.f, 0.1);
-    AudioSource* music = Vehicles::createAudioSource(holder, "Main Menu Soundtrack", 0.f, 0.f, 1.f, clip, true, true, false);
+    AudioSource* music =
+        Vehicles::createAudioSource(holder, "Main Menu Soundtrack", 0.f, 0.f, 1.f, clip, true, true, false);
     AudioSource* beep = Vehicles::createAudioSource(holder, "Beep", 1.f, 50.f, 0.5f, clip, false, true, true);
     EXPECT_EQ(music->gameObject().name(), "Main Menu Soundtrack");
     EXPECT_EQ(music->gameObject().parent(), &holder);

@@ -19,8 +19,8 @@ TEST(SoundsTest, GeneratedSoundsAndMusicAreMadeOnceAudibleAndUnclippedAndLoopsCl
         {"engine", sounds::engineLoop, true},    {"horn", sounds::horn, true},
         {"siren", sounds::siren, true},          {"crash", sounds::crash, false},
         {"chime", sounds::nearMissChime, false}, {"menu", music::menuMusic, true},
-        {"run", music::runMusic, true},        {"city", music::cityMusic, true},
-        {"night", music::nightMusic, true},    {"express", music::expressMusic, true},
+        {"run", music::runMusic, true},          {"city", music::cityMusic, true},
+        {"night", music::nightMusic, true},      {"express", music::expressMusic, true},
     };
     for (const Case& c : cases) {
         AudioClipRef clip = c.make();

@@ -118,7 +118,8 @@ TEST_F(TrafficTest, ADriveOfAMinuteMeetsTrafficInEveryLaneOnRoadThatNeverEnds) {
         }
     }
     EXPECT_NEAR(player->transform().position().z, 60.f * 100.f / 3.6f, 5.f);
-    for (int lane = 0; lane < highway::kLaneCount; ++lane) EXPECT_TRUE(met[static_cast<std::size_t>(lane)]) << "lane " << lane;
+    for (int lane = 0; lane < highway::kLaneCount; ++lane)
+        EXPECT_TRUE(met[static_cast<std::size_t>(lane)]) << "lane " << lane;
     EXPECT_TRUE(oncomingSeen);
     EXPECT_EQ(spawner->cars().size(), pool);
     EXPECT_EQ(engine.activeScene().objects().size(), objects) << "the run creates nothing while it goes";
@@ -171,9 +172,9 @@ TEST_F(TrafficTest, SeededTrafficNeverDrivesThroughTrafficWhileFlashedIntoLaneCh
                     if (std::abs(a.x() - b.x()) < 0.5f * (a.width + b.width) &&
                         std::abs(a.z() - b.z()) < 0.5f * (a.length + b.length)) {
                         if (overlaps++ < 3)
-                            ADD_FAILURE() << "cars " << i << " and " << j << " overlap at frame " << frame << " (z " << a.z()
-                                          << " and " << b.z() << ", lanes " << a.lane() << "/" << a.targetLane() << " and "
-                                          << b.lane() << "/" << b.targetLane() << ")";
+                            ADD_FAILURE() << "cars " << i << " and " << j << " overlap at frame " << frame << " (z "
+                                          << a.z() << " and " << b.z() << ", lanes " << a.lane() << "/"
+                                          << a.targetLane() << " and " << b.lane() << "/" << b.targetLane() << ")";
                     }
                 }
         }
@@ -219,9 +220,7 @@ TEST_F(TrafficTest, RunCameraWidensWithSpeedAndShakesOnceForEachHit) {
 
 TEST_F(TrafficTest, ChangeLinesTwiceInARowChangesLaneOnce) {
     TrafficCar* car = nullptr;
-    load([&](Scene& s) {
-        car = s.instantiate("TrafficCar1", {}, identityRotation())->getComponent<TrafficCar>();
-    });
+    load([&](Scene& s) { car = s.instantiate("TrafficCar1", {}, identityRotation())->getComponent<TrafficCar>(); });
     for (int startLane : {3, 4, 5}) {
         car->place(startLane, 0.f, 1, 20.f);
         car->gameObject().sendMessage("ChangeLines");

@@ -59,9 +59,9 @@ void AudioMixer::submit(std::span<const AudioVoice> voices, Vec3 listenerPositio
             staging_[static_cast<std::size_t>(count++)] = std::move(in);
         } else {
             // Full: the quietest voice makes room.
-            auto quietest = std::min_element(staging_.begin(), staging_.end(), [](const Incoming& a, const Incoming& b) {
-                return a.left + a.right < b.left + b.right;
-            });
+            auto quietest = std::min_element(
+                staging_.begin(), staging_.end(),
+                [](const Incoming& a, const Incoming& b) { return a.left + a.right < b.left + b.right; });
             if (quietest->left + quietest->right < in.left + in.right) *quietest = std::move(in);
         }
     }
@@ -77,7 +77,8 @@ void AudioMixer::takeSubmission() {
     {
         std::lock_guard lock(mutex_);
         if (!pendingFresh_) return;
-        for (int i = 0; i < pendingCount_; ++i) taken_[static_cast<std::size_t>(i)] = pending_[static_cast<std::size_t>(i)];
+        for (int i = 0; i < pendingCount_; ++i)
+            taken_[static_cast<std::size_t>(i)] = pending_[static_cast<std::size_t>(i)];
         takenCount_ = pendingCount_;
         pendingFresh_ = false;
     }

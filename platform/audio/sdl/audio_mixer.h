@@ -64,9 +64,9 @@ private:
         float pitch = 1.f;
         bool loop = false;
         double lastReported = -1.0;  // clip frames, as the game last said
-        bool frozen = false;  // the game holds it still (a time-scaled sound at time scale 0)
-        bool finished = false;  // a one-shot that reached its end, kept until the game lets go
-        bool leaving = false;   // no longer submitted: ramps to silence, then goes
+        bool frozen = false;         // the game holds it still (a time-scaled sound at time scale 0)
+        bool finished = false;       // a one-shot that reached its end, kept until the game lets go
+        bool leaving = false;        // no longer submitted: ramps to silence, then goes
     };
 
     void takeSubmission();

@@ -104,7 +104,8 @@ bool Font::load(const std::string& path) {
         return e;
     };
     latin_.clear();
-    for (int i = 0; i < latinCount; ++i) latin_.push_back(toEntry(latinPacked.data(), i, static_cast<char32_t>(0x20 + i)));
+    for (int i = 0; i < latinCount; ++i)
+        latin_.push_back(toEntry(latinPacked.data(), i, static_cast<char32_t>(0x20 + i)));
     extras_.clear();
     for (int i = 0; i < extraCount; ++i) extras_.push_back(toEntry(extraPacked.data(), i, kExtras[i]));
     fallback_ = latin_['?' - 0x20];
@@ -140,7 +141,8 @@ char32_t Font::decode(std::string_view s, std::size_t& pos) {
             return U'?';
         }
     char32_t c = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (int i = 1; i < len; ++i) c = (c << 6) | (static_cast<unsigned char>(s[pos + static_cast<std::size_t>(i)]) & 0x3F);
+    for (int i = 1; i < len; ++i)
+        c = (c << 6) | (static_cast<unsigned char>(s[pos + static_cast<std::size_t>(i)]) & 0x3F);
     pos += static_cast<std::size_t>(len);
     return c;
 }

@@ -104,8 +104,8 @@ void buildFrameView(const RenderWorld* world, const Camera* camera, Vec2 screen,
         out.positionRange = Vec4(l.transform().position(), l.range);
         out.color = Vec4(Vec3(l.color) * l.intensity, 1.f);
         if (l.type == LightType::Spot)
-            out.spot = Vec4(l.transform().forward(),
-                            std::cos(glm::radians(std::clamp(l.spotAngle, 1.f, 179.f) * 0.5f)));
+            out.spot =
+                Vec4(l.transform().forward(), std::cos(glm::radians(std::clamp(l.spotAngle, 1.f, 179.f) * 0.5f)));
         else
             out.spot = Vec4(0.f, 0.f, 1.f, -2.f);
     }

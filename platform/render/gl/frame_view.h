@@ -20,8 +20,8 @@ namespace bl::gl {
 inline constexpr int kMaxLocalLights = 8;
 
 struct LocalLight {
-    Vec4 positionRange{0.f};  // xyz position, w range
-    Vec4 color{0.f};          // rgb times intensity
+    Vec4 positionRange{0.f};         // xyz position, w range
+    Vec4 color{0.f};                 // rgb times intensity
     Vec4 spot{0.f, 0.f, 1.f, -2.f};  // xyz direction the light points, w cosine of the half cone (-2: point)
 };
 

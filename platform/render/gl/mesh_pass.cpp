@@ -13,8 +13,8 @@ namespace bl::gl {
 namespace {
 
 // Instance attributes follow the mesh's own three.
-constexpr GLuint kModel = 3;    // 4 columns: 3 to 6
-constexpr GLuint kNormal = 7;   // 3 columns: 7 to 9
+constexpr GLuint kModel = 3;   // 4 columns: 3 to 6
+constexpr GLuint kNormal = 7;  // 3 columns: 7 to 9
 constexpr GLuint kColor = 10;
 constexpr GLuint kEmission = 11;
 

@@ -110,9 +110,8 @@ void ParticlePass::draw(const RenderWorld& world, const FrameView& view) {
             const Vec3 corners[4] = {p - r - u, p - r + u, p + r + u, p + r - u};
             const float uvs[4][2] = {{0.f, 0.f}, {0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}};
             for (int k = 0; k < 4; ++k)
-                vertices_.push_back({{corners[k].x, corners[k].y, corners[k].z},
-                                     {uvs[k][0], uvs[k][1]},
-                                     {c.r, c.g, c.b, c.a}});
+                vertices_.push_back(
+                    {{corners[k].x, corners[k].y, corners[k].z}, {uvs[k][0], uvs[k][1]}, {c.r, c.g, c.b, c.a}});
         }
         budget -= count;
         drawn_ += count;

@@ -139,14 +139,15 @@ int QuadBatch::text(std::string_view s, Vec2 min, Vec2 max, const TextStyle& sty
     else if (isLower(style.alignment))
         baseline = min.y + blockH - lineH - f.descent(px);
     else
-        baseline = (min.y + max.y) * 0.5f + blockH * 0.5f - f.ascent(px) - (lineH - f.ascent(px) + f.descent(px)) * 0.5f;
+        baseline =
+            (min.y + max.y) * 0.5f + blockH * 0.5f - f.ascent(px) - (lineH - f.ascent(px) + f.descent(px)) * 0.5f;
 
     int glyphs = 0;
     const int passes = style.bold ? 2 : 1;
     for (const TextLine& line : lines_) {
-        float x = isLeft(style.alignment) ? min.x
+        float x = isLeft(style.alignment)    ? min.x
                   : isRight(style.alignment) ? max.x - line.width
-                                              : (min.x + max.x - line.width) * 0.5f;
+                                             : (min.x + max.x - line.width) * 0.5f;
         const std::string_view part = s.substr(line.begin, line.end - line.begin);
         for (std::size_t i = 0; i < part.size();) {
             float advance = 0.f;

@@ -47,8 +47,7 @@ void UiPass::addCanvases(const UiSystem& ui, Vec2 screen, QuadBatch& batch) {
     }
 }
 
-void UiPass::addObject(const GameObject& object, const UiRect& parentRect, float scale, QuadBatch& batch,
-                       bool isRoot) {
+void UiPass::addObject(const GameObject& object, const UiRect& parentRect, float scale, QuadBatch& batch, bool isRoot) {
     if (!object.activeInHierarchy() || object.destroyRequested()) return;
     const Canvas* canvas = object.getComponent<Canvas>();
     if (canvas && !canvas->enabled()) return;
@@ -90,7 +89,8 @@ void UiPass::addObject(const GameObject& object, const UiRect& parentRect, float
         Vec2 pivot = px.center();
         if (const auto* rt = object.getComponent<RectTransform>()) pivot = px.min + px.size() * rt->pivot;
         const Vec3 at(pivot, 0.f);
-        batch.transformSince(first, glm::translate(Mat4(1.f), at) * glm::mat4_cast(turn) * glm::translate(Mat4(1.f), -at));
+        batch.transformSince(first,
+                             glm::translate(Mat4(1.f), at) * glm::mat4_cast(turn) * glm::translate(Mat4(1.f), -at));
     }
 }
 
@@ -111,17 +111,33 @@ void UiPass::addWorldTexts(const UiSystem& ui, QuadBatch& batch) {
         // The anchor names the point of the text that sits at the transform.
         Vec2 min = -half, max = half;
         switch (t->anchor) {
-            case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft:
-                min.x = 0.f; max.x = 2.f * half.x; break;
-            case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight:
-                min.x = -2.f * half.x; max.x = 0.f; break;
+            case TextAnchor::UpperLeft:
+            case TextAnchor::MiddleLeft:
+            case TextAnchor::LowerLeft:
+                min.x = 0.f;
+                max.x = 2.f * half.x;
+                break;
+            case TextAnchor::UpperRight:
+            case TextAnchor::MiddleRight:
+            case TextAnchor::LowerRight:
+                min.x = -2.f * half.x;
+                max.x = 0.f;
+                break;
             default: break;
         }
         switch (t->anchor) {
-            case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight:
-                min.y = -2.f * half.y; max.y = 0.f; break;
-            case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight:
-                min.y = 0.f; max.y = 2.f * half.y; break;
+            case TextAnchor::UpperLeft:
+            case TextAnchor::UpperCenter:
+            case TextAnchor::UpperRight:
+                min.y = -2.f * half.y;
+                max.y = 0.f;
+                break;
+            case TextAnchor::LowerLeft:
+            case TextAnchor::LowerCenter:
+            case TextAnchor::LowerRight:
+                min.y = 0.f;
+                max.y = 2.f * half.y;
+                break;
             default: break;
         }
         if (batch.text(t->text, min, max, style) == 0) continue;

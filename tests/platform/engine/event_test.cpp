@@ -17,7 +17,8 @@ TEST(EventTest, SubscribersFromManyThreadsAllArrive) {
     std::vector<SubscriptionId> ids(64);
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 8; ++i) ids[static_cast<std::size_t>(t * 8 + i)] = event.subscribe([&](int v) { total += v; });
+            for (int i = 0; i < 8; ++i)
+                ids[static_cast<std::size_t>(t * 8 + i)] = event.subscribe([&](int v) { total += v; });
         });
     // Invoking while others subscribe sees a consistent list each time.
     for (int i = 0; i < 100; ++i) event.invoke(0);

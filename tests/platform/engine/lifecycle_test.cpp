@@ -54,9 +54,7 @@ protected:
 };
 
 TEST_F(LifecycleTest, FrameOrderFromAwakeToDestroy) {
-    load([](Scene& s) {
-        s.createObject("A").addComponent<Recorder>()->label = "a";
-    });
+    load([](Scene& s) { s.createObject("A").addComponent<Recorder>()->label = "a"; });
     EXPECT_EQ(take(), (std::vector<std::string>{"a:awake", "a:enable"}));
     engine.runFrame(0.02);  // exactly one fixed step
     EXPECT_EQ(take(), (std::vector<std::string>{"a:start", "a:fixed", "a:update", "a:late"}));
@@ -73,7 +71,8 @@ TEST_F(LifecycleTest, AuthoredFieldsAreSetBeforeAwake) {
     });
     EXPECT_EQ(r->seenField, 7);
     // Outside authoring, addComponentWith sets fields before awake.
-    Recorder* late = engine.activeScene().createObject("B").addComponentWith<Recorder>([](Recorder& x) { x.field = 3; });
+    Recorder* late =
+        engine.activeScene().createObject("B").addComponentWith<Recorder>([](Recorder& x) { x.field = 3; });
     EXPECT_EQ(late->seenField, 3);
 }
 

@@ -42,7 +42,8 @@ class RoutineTest : public ::testing::Test {
 protected:
     RoutineTest() {
         log::setEcho(false);
-        engine.setBuildList({{"A", [this](Scene& s) {
+        engine.setBuildList({{"A",
+                              [this](Scene& s) {
                                   holder = &s.createObject("Holder");
                                   waiter = holder->addComponent<Waiter>();
                               }},

@@ -26,7 +26,8 @@ protected:
         log::setEcho(false);
         engine.setBuildList({
             {"Startup", [](Scene& s) { s.createObject("Boot"); }},
-            {"MainMenu", [](Scene& s) {
+            {"MainMenu",
+             [](Scene& s) {
                  auto& a = s.createObject("Player");
                  a.setTag("Player");
                  a.addComponent<Marker>()->value = 1;

@@ -68,8 +68,12 @@ public:
 
     void onCollisionEnter(const Collision& c) override { add("enter", c); }
     void onCollisionExit(const Collision& c) override { add("exit", c); }
-    void onTriggerEnter(Collider& other) override { entries.push_back({"triggerEnter", other.gameObject().name(), Vec3(0.f), {}}); }
-    void onTriggerExit(Collider& other) override { entries.push_back({"triggerExit", other.gameObject().name(), Vec3(0.f), {}}); }
+    void onTriggerEnter(Collider& other) override {
+        entries.push_back({"triggerEnter", other.gameObject().name(), Vec3(0.f), {}});
+    }
+    void onTriggerExit(Collider& other) override {
+        entries.push_back({"triggerExit", other.gameObject().name(), Vec3(0.f), {}});
+    }
 
 private:
     void add(std::string kind, const Collision& c) {

@@ -18,7 +18,7 @@ namespace bl::racekit {
 namespace {
 
 class SceneTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         log::setEcho(false);
         engine.setBuildList({{"Race", {}}});
@@ -29,7 +29,7 @@ class SceneTest : public ::testing::Test {
 };
 
 class RankBoardTest : public SceneTest {
-  protected:
+protected:
     void SetUp() override {
         SceneTest::SetUp();
         board = scene().createObject("Board").addComponent<RankBoard>();
@@ -130,7 +130,7 @@ TEST_F(RankBoardTest, ScoredRacesRankBySpeedRecordOrDriftPoints) {
 }
 
 class DriftScorerTest : public SceneTest {
-  protected:
+protected:
     void SetUp() override {
         SceneTest::SetUp();
         screens = scene().createObject("Screens").addComponent<testing::RecordingScreens>();

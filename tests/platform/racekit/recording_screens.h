@@ -13,7 +13,7 @@
 namespace bl::racekit::testing {
 
 class RecordingScreens : public RaceScreens {
-  public:
+public:
     std::vector<std::string> calls;
     /// The race whose state UpdateUIPanels notes down; may stay empty.
     const RaceDirector* director = nullptr;
@@ -23,8 +23,7 @@ class RecordingScreens : public RaceScreens {
     void start() override { started = true; }
 
     void UpdateUIPanels() override {
-        static constexpr const char* kStates[] = {"grid",     "racing",      "paused",
-                                                  "complete", "knocked out", "replay"};
+        static constexpr const char* kStates[] = {"grid", "racing", "paused", "complete", "knocked out", "replay"};
         calls.push_back(std::string("UpdateUIPanels ") +
                         (director ? kStates[static_cast<int>(director->raceState())] : "-"));
     }
@@ -36,9 +35,7 @@ class RecordingScreens : public RaceScreens {
         calls.push_back(fmt::format("SetCountDownText {}", value));
     }
     void DisableRacePanelChildren() override { calls.push_back("DisableRacePanelChildren"); }
-    void SetFinishedText(std::string_view word) override {
-        calls.push_back(fmt::format("SetFinishedText {}", word));
-    }
+    void SetFinishedText(std::string_view word) override { calls.push_back(fmt::format("SetFinishedText {}", word)); }
     void SetFailRace(std::string_view title, std::string_view reason) override {
         calls.push_back(fmt::format("SetFailRace {} / {}", title, reason));
     }

@@ -70,10 +70,8 @@ TEST_F(RenderTest, BuiltInMeshesAreClosedUnitShapesWoundOutwards) {
         EXPECT_NEAR(m->boundsMax.x - m->boundsMin.x, 1.f, 1e-5f);
         EXPECT_NEAR(m->boundsMax.z - m->boundsMin.z, 1.f, 1e-5f);
         for (std::size_t t = 0; t < m->indices.size(); t += 3) {
-            Vec3 a = m->vertices[m->indices[t]], b = m->vertices[m->indices[t + 1]],
-                 c = m->vertices[m->indices[t + 2]];
-            Vec3 n =
-                m->normals[m->indices[t]] + m->normals[m->indices[t + 1]] + m->normals[m->indices[t + 2]];
+            Vec3 a = m->vertices[m->indices[t]], b = m->vertices[m->indices[t + 1]], c = m->vertices[m->indices[t + 2]];
+            Vec3 n = m->normals[m->indices[t]] + m->normals[m->indices[t + 1]] + m->normals[m->indices[t + 2]];
             EXPECT_GT(glm::dot(glm::cross(b - a, c - a), n), 0.f) << "triangle " << t / 3;
         }
     }

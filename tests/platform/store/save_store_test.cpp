@@ -170,11 +170,13 @@ void makeSqlite(const std::filesystem::path& path, const char* sql) {
 }
 
 const BadFile badFiles[] = {
-    {"Garbage", [](const auto& p) { writeBytes(p, std::string(5000, '\x5a') + "not a database"); }, "not an SQLite database"},
+    {"Garbage", [](const auto& p) { writeBytes(p, std::string(5000, '\x5a') + "not a database"); },
+     "not an SQLite database"},
     {"DamagedHeader",
      [](const auto& p) {
-         makeSqlite(p, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT;"
-                       "INSERT INTO entries VALUES('Currency', 5)");
+         makeSqlite(p,
+                    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT;"
+                    "INSERT INTO entries VALUES('Currency', 5)");
          std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
          f.seekp(0);
          f << "SQLite format 2";  // the magic string of the header, broken
@@ -182,8 +184,9 @@ const BadFile badFiles[] = {
      "not an SQLite database"},
     {"DamagedPage",
      [](const auto& p) {
-         makeSqlite(p, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT;"
-                       "INSERT INTO entries VALUES('Currency', 5)");
+         makeSqlite(p,
+                    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT;"
+                    "INSERT INTO entries VALUES('Currency', 5)");
          std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
          f.seekp(4096 + 8);  // inside the table's page, past its header
          f << std::string(2000, '\x7f');
@@ -347,19 +350,22 @@ void breakKeyIndex(const std::filesystem::path& p) {
 const DamagedSave damagedSaves[] = {
     {"DamagedKeyIndex",
      [](const auto& p) {
-         makeSqlite(p, "PRAGMA page_size=4096; CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) "
-                       "STRICT; INSERT INTO entries VALUES('Currency', 677), ('x', 2), ('Name', 'Bus');");
+         makeSqlite(p,
+                    "PRAGMA page_size=4096; CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) "
+                    "STRICT; INSERT INTO entries VALUES('Currency', 677), ('x', 2), ('Name', 'Bus');");
          breakKeyIndex(p);
      }},
     {"NotStrict",
      [](const auto& p) {
-         makeSqlite(p, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL);"
-                       "INSERT INTO entries VALUES('Currency', 677), ('x', 2), ('Name', 'Bus');");
+         makeSqlite(p,
+                    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL);"
+                    "INSERT INTO entries VALUES('Currency', 677), ('x', 2), ('Name', 'Bus');");
      }},
     {"IntegerValueColumn",
      [](const auto& p) {
-         makeSqlite(p, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                       "INSERT INTO entries VALUES('Currency', 677), ('x', 2), ('Name', 'Bus');");
+         makeSqlite(p,
+                    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                    "INSERT INTO entries VALUES('Currency', 677), ('x', 2), ('Name', 'Bus');");
      }},
 };
 

@@ -13,7 +13,8 @@ TEST(PlayerDrivingTest, KeysAndTouchPadsDriveAndLetGoOfWhatAScriptSet) {
     log::setEcho(false);
     Engine engine;
     TouchDrivingControls* pads = nullptr;
-    engine.setBuildList({{"Run", [&](Scene& s) { pads = s.createObject("Hud").addComponent<TouchDrivingControls>(); }}});
+    engine.setBuildList(
+        {{"Run", [&](Scene& s) { pads = s.createObject("Hud").addComponent<TouchDrivingControls>(); }}});
     engine.startScene(0);
     Input& input = engine.service<Input>();
     engine.addService<PlayerDriving>();

@@ -156,8 +156,7 @@ TEST_F(UiTest, ButtonListingShowsPathStateAndBinding) {
     GameObject& menu = ui::canvas(scene(), "Menu");
     GameObject& shop = ui::group(menu, "Shop");
     ui::button(shop, "Buy", ui::centered({0, 0}, {100, 50}), "UiProbe.Pick", 2);
-    Button& sell =
-        ui::button(menu, "Sell", ui::centered({0, 0}, {100, 50}), "UiProbe.Rename", std::string("x"));
+    Button& sell = ui::button(menu, "Sell", ui::centered({0, 0}, {100, 50}), "UiProbe.Rename", std::string("x"));
     sell.setInteractable(false);
     shop.setActive(false);
     const std::vector<std::string> expected = {
@@ -170,8 +169,7 @@ TEST_F(UiTest, ButtonListingShowsPathStateAndBinding) {
 TEST_F(UiTest, PointerDownAndUpReachTheHornThroughInput) {
     enableUiInput(engine);
     GameObject& hud = ui::canvas(scene(), "Hud");
-    Button& horn =
-        ui::button(hud, "Horn", ui::at(ui::Anchor::BottomRight, {-20, 20}, {120, 120}), "UiProbe.Hit");
+    Button& horn = ui::button(hud, "Horn", ui::at(ui::Anchor::BottomRight, {-20, 20}, {120, 120}), "UiProbe.Hit");
     ui::pointerEvents(horn.gameObject(), "UiProbe.pointerdown", "UiProbe.pointerUp");
     Input& in = engine.service<Input>();
     Vec2 onHorn{1280 - 80, 80};

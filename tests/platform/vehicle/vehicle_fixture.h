@@ -54,7 +54,8 @@ inline void buildTestCar(GameObject& root) {
         const char* name;
         float x, z;
         bool front;
-    } corners[] = {{"FL", -0.8f, 1.3f, true}, {"FR", 0.8f, 1.3f, true}, {"RL", -0.8f, -1.3f, false}, {"RR", 0.8f, -1.3f, false}};
+    } corners[] = {
+        {"FL", -0.8f, 1.3f, true}, {"FR", 0.8f, 1.3f, true}, {"RL", -0.8f, -1.3f, false}, {"RR", 0.8f, -1.3f, false}};
     for (const auto& c : corners) {
         GameObject& model = scene.createObject(std::string("Wheel") + c.name, &models);
         model.transform().setLocalPosition({c.x, -0.5f * kTestSuspension, c.z});

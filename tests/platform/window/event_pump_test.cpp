@@ -116,8 +116,11 @@ TEST_F(EventPumpTest, WaysOutAndTheFullScreenKey) {
     SDL_Event quitEvent{};
     quitEvent.type = SDL_QUIT;
     const std::vector<Case> cases{
-        {"EscapeTappedGoesToTheGame", {key(true, SDL_SCANCODE_ESCAPE, 100), key(false, SDL_SCANCODE_ESCAPE, 300)}, 5000,
-         std::nullopt, false},
+        {"EscapeTappedGoesToTheGame",
+         {key(true, SDL_SCANCODE_ESCAPE, 100), key(false, SDL_SCANCODE_ESCAPE, 300)},
+         5000,
+         std::nullopt,
+         false},
         {"EscapeHeldNotYetASecond", {key(true, SDL_SCANCODE_ESCAPE, 100)}, 1099, std::nullopt, false},
         {"EscapeHeldASecondQuits", {key(true, SDL_SCANCODE_ESCAPE, 100)}, 1100, ExitReason::QuitKey, false},
         {"ControlQ", {key(true, SDL_SCANCODE_Q, 0, KMOD_LCTRL)}, 0, ExitReason::QuitKey, false},

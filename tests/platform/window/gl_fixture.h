@@ -35,7 +35,8 @@ protected:
         settings.hidden = true;
         settings.vsync = false;
         window_ = window::GlWindow::open(settings);
-        if (!window_) GTEST_SKIP() << "no GL ES 3 context on this machine (SDL_VIDEODRIVER offscreen or a display needed)";
+        if (!window_)
+            GTEST_SKIP() << "no GL ES 3 context on this machine (SDL_VIDEODRIVER offscreen or a display needed)";
         size_ = window_->drawableSize();
         engine.setBuildList({{"Test", nullptr}});
         ASSERT_TRUE(engine.startScene(0));
@@ -65,18 +66,23 @@ protected:
     Pixel at(float fx, float fy) const {
         const int x = std::clamp(static_cast<int>(fx * static_cast<float>(width())), 0, width() - 1);
         const int y = std::clamp(static_cast<int>(fy * static_cast<float>(height())), 0, height() - 1);
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width()) + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width()) + static_cast<std::size_t>(x)) * 4;
         return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
     }
     /// Pixels in a region (fractions, from the top-left) that differ from the colour by more
     /// than a little.
     int countDifferent(float x0, float y0, float x1, float y1, Pixel background) const {
         int n = 0;
-        for (int y = static_cast<int>(y0 * static_cast<float>(height())); y < static_cast<int>(y1 * static_cast<float>(height())); ++y)
-            for (int x = static_cast<int>(x0 * static_cast<float>(width())); x < static_cast<int>(x1 * static_cast<float>(width())); ++x) {
+        for (int y = static_cast<int>(y0 * static_cast<float>(height()));
+             y < static_cast<int>(y1 * static_cast<float>(height())); ++y)
+            for (int x = static_cast<int>(x0 * static_cast<float>(width()));
+                 x < static_cast<int>(x1 * static_cast<float>(width())); ++x) {
                 const Pixel p = at((static_cast<float>(x) + 0.5f) / static_cast<float>(width()),
                                    (static_cast<float>(y) + 0.5f) / static_cast<float>(height()));
-                if (std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]) > 24) ++n;
+                if (std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]) >
+                    24)
+                    ++n;
             }
         return n;
     }

@@ -153,7 +153,8 @@ TEST_F(GlSceneTest, PlayingParticlesAndWorldTextDrawPixels) {
 
 TEST_F(GlSceneTest, ANewSceneFreesTheMeshesOnlyTheOldOneDrew) {
     camera({0.f, 0.f, -10.f}, {0.f, 0.f, 0.f});
-    shapes::part(scene(), "Tube", meshes::makeCylinder(7), {0.f, 0.f, 0.f}, Vec3(2.f), Material::create("Red", colors::red));
+    shapes::part(scene(), "Tube", meshes::makeCylinder(7), {0.f, 0.f, 0.f}, Vec3(2.f),
+                 Material::create("Red", colors::red));
     draw();
     ASSERT_EQ(device_->meshesOnGpu(), 1u);
     const Scene* before = &scene();

@@ -53,7 +53,8 @@ TEST_F(SdlAudioTest, NoSoundCardLogsOneLineAndTheGamePlaysOnSilently) {
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.contains("No sound", LogLevel::Warning));
 
-    auto* s = engine.activeScene().createObject("Music").addComponent<AudioSource>(AudioClip::tone("Tone", 440.f, 0.5), true);
+    auto* s =
+        engine.activeScene().createObject("Music").addComponent<AudioSource>(AudioClip::tone("Tone", 440.f, 0.5), true);
     engine.runFrames(30, 1.0 / 60.0);
     EXPECT_TRUE(s->isPlaying());
 }

@@ -12,12 +12,12 @@
 
 #include "platform/ads/recording_ad_service.h"
 #include "platform/audio/audio_listener.h"
-#include "platform/render/gl/ad_overlay.h"
-#include "platform/ui/ui_authoring.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
+#include "platform/render/gl/ad_overlay.h"
 #include "platform/render/render_device.h"
+#include "platform/ui/ui_authoring.h"
 #include "platform/window/windowed_loop.h"
 #include "tests/support/temp_dir.h"
 
@@ -44,8 +44,10 @@ class FrameScript : public Component {
 public:
     std::vector<std::function<void()>> steps;
     void update() override {
-        if (next_ < steps.size()) steps[next_++]();
-        else engine().quit();
+        if (next_ < steps.size())
+            steps[next_++]();
+        else
+            engine().quit();
     }
 
 private:
@@ -77,7 +79,11 @@ protected:
     }
     int run() {
         return window::WindowedLoop::run(
-            engine, options, [this](window::ExitReason r, bool final) { calls.push_back({r, final}); }, &stats);
+            engine, options,
+            [this](window::ExitReason r, bool final) {
+                calls.push_back({r, final});
+            },
+            &stats);
     }
 
     Engine engine;
@@ -118,8 +124,7 @@ TEST_F(WindowedLoopTest, FrameStatsHaveALineForEveryFrameDrawn) {
         long long frame = -1;
         double cpu = -1.0, whole = -1.0;
         int calls = -1, instances = -1;
-        ASSERT_EQ(std::sscanf(line.c_str(), "%lld,%lf,%lf,%d,%d", &frame, &cpu, &whole, &calls, &instances), 5)
-            << line;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lld,%lf,%lf,%d,%d", &frame, &cpu, &whole, &calls, &instances), 5) << line;
         EXPECT_EQ(frame, frames);
         EXPECT_GE(cpu, 0.0);
         EXPECT_GE(whole, cpu);
@@ -151,7 +156,8 @@ TEST_F(WindowedLoopTest, ClicksReachTheButtonsUnlessAnInterstitialCoversThem) {
     button.clicked.subscribe([&] { ++clicks; });
     auto* script = engine.activeScene().createObject("Script").addComponent<FrameScript>();
     auto click = [](int x, int y) {
-        return std::vector<std::function<void()>>{[=] { pushClick(true, x, y); }, [=] { pushClick(false, x, y); }, [] {}};
+        return std::vector<std::function<void()>>{[=] { pushClick(true, x, y); }, [=] { pushClick(false, x, y); },
+                                                  [] {}};
     };
     auto append = [&](std::vector<std::function<void()>> more) {
         script->steps.insert(script->steps.end(), more.begin(), more.end());
