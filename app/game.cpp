@@ -238,6 +238,8 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
     });
     window::LoopOptions loop;
     loop.window.title = "Buslane";
+    loop.window.width = options.windowWidth;
+    loop.window.height = options.windowHeight;
     loop.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     loop.adOverlay = scenes::advertOverlay();
     loop.adOverlay.visible = options.advertPlaceholders;

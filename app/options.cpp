@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -99,6 +100,18 @@ ParsedOptions parse(std::vector<std::string> args) {
                    "Write each frame's CPU time, draw calls and instances to PATH, a CSV (windowed runs)");
     cli.add_option("--report", o.reportPath,
                    "Write a JSON report of the run to PATH at the end ('-': standard output)");
+    std::string window;
+    cli.add_option("--window", window, "The window's size in pixels, WIDTHxHEIGHT (default 1280x720)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                int w = 0, h = 0;
+                char x = 0, extra = 0;
+                if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 320 || h < 240 ||
+                    w > 7680 || h > 4320)
+                    return "must be WIDTHxHEIGHT from 320x240 to 7680x4320, not '" + log::printable(text, 40) + "'";
+                return {};
+            },
+            "WxH"));
     std::string ads = "none";
     cli.add_option("--ads", ads,
                    "Adverts in a window: 'none' (default, as a desktop has no advert network) or "
@@ -125,6 +138,7 @@ ParsedOptions parse(std::vector<std::string> args) {
     }
     o.playWhenSaveInUse = inUse == "play";
     o.advertPlaceholders = ads == "placeholder";
+    if (!window.empty()) std::sscanf(window.c_str(), "%dx%d", &o.windowWidth, &o.windowHeight);
     if (auto problem = checkTogether(o)) {
         result.exitCode = 2;
         result.message = "buslane: " + *problem + "\nRun with --help for the options.";

@@ -31,6 +31,9 @@ struct Options {
     /// A PNG of the frame drawn at screenshotAt seconds of run time (windowed runs).
     std::optional<std::filesystem::path> screenshotPath;
     double screenshotAt = 3.0;
+    /// The window's size in pixels (a phone's 20:9 is 1600x720).
+    int windowWidth = 1280;
+    int windowHeight = 720;
     /// A CSV of every windowed frame: its CPU time, draw calls and instances drawn.
     std::optional<std::filesystem::path> frameStatsPath;
     /// Draw the advert placeholders in a window (for checking layouts); by default a desktop

@@ -14,6 +14,7 @@ namespace bl {
 float Canvas::scaleFactor(Vec2 screen) const {
     if (!(screen.x > 0.f) || !(screen.y > 0.f) || !(referenceResolution.x > 0.f) || !(referenceResolution.y > 0.f))
         return 1.f;
+    if (fitReferenceInside) return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     // Blending in log space keeps the scale of a screen twice as wide and half as tall at 1.
     float w = std::log2(screen.x / referenceResolution.x);
     float h = std::log2(screen.y / referenceResolution.y);

@@ -3,8 +3,8 @@
 // it; its sort order puts it above (higher) or below other canvases.
 //
 // Layout is in reference units: the canvas is 1280 × 720 units at that screen size and is
-// scaled with the screen, blending the width and height ratios (match 0.5) so wide phones and
-// square windows both keep the layout readable.
+// scaled with the screen so the whole reference layout fits inside it: a wide phone gets room at
+// the sides, a square window above and below, and anchored widgets keep to their corners.
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -21,6 +21,10 @@ public:
     Vec2 referenceResolution = kReferenceResolution;
     /// 0 scales with the width, 1 with the height, between blends them.
     float matchWidthOrHeight = 0.5f;
+    /// On: the scale is the smaller of the width and height ratios, so the whole reference
+    /// layout fits any screen (a 20:9 phone gets room at the sides, 4:3 above and below) and
+    /// nothing authored for 16:9 is pushed off or over another widget. Off: the blend above.
+    bool fitReferenceInside = true;
 
     /// Pixels per reference unit on a screen of that size.
     float scaleFactor(Vec2 screenSize) const;

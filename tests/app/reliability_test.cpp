@@ -51,6 +51,8 @@ TEST(ReliabilityTest, CommandLinesThatWouldRunNothingOrTheWrongThingAreRefused) 
         {{"--save", (dir / "folder").string()}, "folder"},
         {{"--save", (dir / "pipe").string()}, "not a regular file"},
         {{"--if-save-in-use", "maybe"}, "--if-save-in-use"},
+        {{"--window", "1600by720"}, "WIDTHxHEIGHT"},
+        {{"--window", "10x10"}, "WIDTHxHEIGHT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());

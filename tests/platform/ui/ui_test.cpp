@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -150,6 +152,15 @@ TEST_F(UiTest, LayoutScalesWithTheScreenAndKeepsCornersInCorners) {
         EXPECT_EQ(ui().buttonAt(screen - Vec2(100.f) * scale, screen), nullptr);
     }
     EXPECT_FLOAT_EQ(c.getComponent<Canvas>()->scaleFactor({2560, 1440}), 2.f);
+    // The whole 1280 × 720 layout fits on a 20:9 phone and a 4:3 tablet: room is added at the
+    // sides or above and below, never taken away.
+    for (Vec2 screen : {Vec2(1600, 720), Vec2(2400, 1080), Vec2(960, 720), Vec2(1024, 768)}) {
+        SCOPED_TRACE(screen.x);
+        const Vec2 size = c.getComponent<Canvas>()->sizeFor(screen);
+        EXPECT_GE(size.x, 1280.f - 0.01f);
+        EXPECT_GE(size.y, 720.f - 0.01f);
+        EXPECT_TRUE(std::abs(size.x - 1280.f) < 0.01f || std::abs(size.y - 720.f) < 0.01f);
+    }
 }
 
 TEST_F(UiTest, ButtonListingShowsPathStateAndBinding) {
