@@ -74,32 +74,43 @@ struct Design {
 
 // Buses turn in gently and hold on; cars turn in sharply. The assists start low so that the
 // handling and brake upgrades are felt (they raise both towards 4).
+constexpr Design kCityBus{.name = "PlayerCar1",
+                          .body = Body::Bus,
+                          .paint = rgba(0.95f, 0.75f, 0.1f),
+                          .width = 2.5f,
+                          .height = 2.6f,
+                          .length = 11.f,
+                          .clearance = 0.35f,
+                          .wheelRadius = 0.5f,
+                          .suspension = 0.25f,
+                          .wheelbase = 6.f,
+                          .track = 2.1f,
+                          .mass = 9000.f,
+                          .maxSpeed = 150.f,
+                          .torque = 2600.f,
+                          .brake = 9000.f,
+                          .steerAngle = 32.f,
+                          .lateralGrip = 4.5f,
+                          .steeringAssist = 1.f,
+                          .brakingAssist = 1.f,
+                          .grip = 1.6f,
+                          .roll = 0.02f,
+                          .drag = 4.f,
+                          .gears = 5,
+                          .maxRpm = 3000.f,
+                          .dashboard = true};
+
+/// The bomb-mode bus drives exactly as the city bus does; only its name, paint and bomb differ.
+constexpr Design bombVersion(Design d) {
+    d.name = "BombedBus";
+    d.paint = rgba(0.25f, 0.25f, 0.25f);
+    d.bomb = true;
+    return d;
+}
+
+/// Every vehicle of the catalogue, in its order, and the bomb bus last.
 const Design kDesigns[] = {
-    {.name = "PlayerCar1",
-     .body = Body::Bus,
-     .paint = rgba(0.95f, 0.75f, 0.1f),
-     .width = 2.5f,
-     .height = 2.6f,
-     .length = 11.f,
-     .clearance = 0.35f,
-     .wheelRadius = 0.5f,
-     .suspension = 0.25f,
-     .wheelbase = 6.f,
-     .track = 2.1f,
-     .mass = 9000.f,
-     .maxSpeed = 150.f,
-     .torque = 2600.f,
-     .brake = 9000.f,
-     .steerAngle = 32.f,
-     .lateralGrip = 4.5f,
-     .steeringAssist = 1.f,
-     .brakingAssist = 1.f,
-     .grip = 1.6f,
-     .roll = 0.02f,
-     .drag = 4.f,
-     .gears = 5,
-     .maxRpm = 3000.f,
-     .dashboard = true},
+    kCityBus,
     {.name = "PlayerCar2",
      .body = Body::Bus,
      .paint = rgba(0.85f, 0.85f, 0.9f),
@@ -250,32 +261,7 @@ const Design kDesigns[] = {
      .gears = 7,
      .maxRpm = 7800.f,
      .dashboard = false},
-    {.name = "BombedBus",
-     .body = Body::Bus,
-     .paint = rgba(0.25f, 0.25f, 0.25f),
-     .width = 2.5f,
-     .height = 2.6f,
-     .length = 11.f,
-     .clearance = 0.35f,
-     .wheelRadius = 0.5f,
-     .suspension = 0.25f,
-     .wheelbase = 6.f,
-     .track = 2.1f,
-     .mass = 9000.f,
-     .maxSpeed = 150.f,
-     .torque = 2600.f,
-     .brake = 9000.f,
-     .steerAngle = 32.f,
-     .lateralGrip = 4.5f,
-     .steeringAssist = 1.f,
-     .brakingAssist = 1.f,
-     .grip = 1.6f,
-     .roll = 0.02f,
-     .drag = 4.f,
-     .gears = 5,
-     .maxRpm = 3000.f,
-     .dashboard = true,
-     .bomb = true},
+    bombVersion(kCityBus),
 };
 
 float rideHeightOf(const Design& s) { return s.wheelRadius + 0.5f * s.suspension; }
