@@ -191,17 +191,20 @@ void buildDashboard(GameObject& canvas, TrafficRunLayout& layout) {
 void buildPopups(GameObject& canvas) {
     auto* popup = canvas.addComponent<NearMissPopup>();
     for (int side = 0; side < 2; ++side) {
+        // As wide as the two sides are apart, so near misses on both sides at once sit side by
+        // side.
+        const float width = 2.f * NearMissPopup::kSideOffset;
         GameObject& group =
-            ui::group(canvas, side == 0 ? "NearMissLeft" : "NearMissRight", ui::centered({0.f, -60.f}, {230.f, 90.f}));
-        Text& caption = ui::text(group, "Caption", at(Anchor::Top, {0.f, 0.f}, {230.f, 34.f}), "NEAR MISS", 28,
+            ui::group(canvas, side == 0 ? "NearMissLeft" : "NearMissRight", ui::centered({0.f, -60.f}, {width, 84.f}));
+        Text& caption = ui::text(group, "Caption", at(Anchor::Top, {0.f, 0.f}, {width, 30.f}), "NEAR MISS", 22,
                                  rgba(0.6f, 1.f, 1.f));
         caption.bold = true;
         caption.shadow = true;
-        Text& t = ui::text(group, "Points", at(Anchor::BottomLeft, {0.f, 0.f}, {140.f, 54.f}), "+100", 40,
+        Text& t = ui::text(group, "Points", at(Anchor::BottomLeft, {0.f, 0.f}, {width - 54.f, 50.f}), "+100", 30,
                            rgba(1.f, 0.85f, 0.2f), TextAnchor::MiddleRight);
         t.bold = true;
         t.shadow = true;
-        Text& m = ui::text(group, "Multiplier", at(Anchor::BottomRight, {0.f, 0.f}, {86.f, 54.f}), "x1", 34,
+        Text& m = ui::text(group, "Multiplier", at(Anchor::BottomRight, {0.f, 0.f}, {54.f, 50.f}), "x1", 26,
                            rgba(1.f, 0.55f, 0.15f), TextAnchor::MiddleLeft);
         m.bold = true;
         m.shadow = true;

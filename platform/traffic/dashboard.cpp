@@ -103,7 +103,8 @@ void CarDashboardDisplay::refresh() {
 
     const bool lives = r.livesLeft >= 0;
     show(livesPanel, lives);
-    show(hitsPanel, !lives);
+    // The bomb takes the hits in its mode: there is nothing to count there.
+    show(hitsPanel, !lives && !bomb);
     for (int i = 0; i < kLives; ++i) show(lifeIcons[static_cast<std::size_t>(i)], lives && i < r.livesLeft);
 
     // Every accepted traffic hit pays into the run's money: that is the hit to flash.
@@ -133,7 +134,7 @@ void CarDashboardDisplay::update() {
         flashLeft_ = std::max(0.f, flashLeft_ - dt);
         const float k = flashLeft_ / kCrashFlashSeconds;
         if (Image* f = crashFlash.get()) {
-            f->color.a = 0.45f * k * k;
+            f->color.a = 0.5f * k;
             if (flashLeft_ <= 0.f) f->gameObject().setActive(false);
         }
         if (flashLeft_ <= 0.f) show(crashSign, false);
