@@ -225,7 +225,7 @@ void buildPopups(GameObject& canvas) {
 void buildResults(GameObject& canvas) {
     auto* results = canvas.addComponent<ResultsPanel>();
     GameObject& panel =
-        ui::panel(canvas, "ResultsPanel", ui::centered({0.f, 0.f}, {620.f, 620.f}), rgba(0.05f, 0.07f, 0.1f, 0.92f));
+        ui::panel(canvas, "ResultsPanel", ui::centered({0.f, 0.f}, {620.f, 590.f}), rgba(0.05f, 0.07f, 0.1f, 0.92f));
     results->panel = &panel;
     ui::text(panel, "Title", at(Anchor::Top, {0.f, -14.f}, {260.f, 56.f}), "RUN OVER", 42).bold = true;
     GameObject& best =

@@ -92,7 +92,7 @@ void ResultsPanel::showResults(const PlayerRunView& player) {
     write(nearMissText, formatInteger(r.nearMisses));
     write(highSpeedText, formatFixed(r.highSpeedTotal, 1));
     write(oppositeText, formatFixed(r.opposideDirectionTotal, 1));
-    write(moneyText, formatInteger(money));
+    write(moneyText, plus(money));
     write(reasonText, std::string(endReasonText(r.endReason)));
     write(distanceBonusText, plus(earned.distanceBonus));
     write(hitMoneyText, plus(earned.hitMoney));

@@ -5,13 +5,17 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/keys.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
 #include "platform/traffic/dashboard.h"
+#include "platform/traffic/near_miss_popup.h"
 #include "platform/traffic/results_panel.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "run/interstitial_pause.h"
 #include "tests/run/run_test_support.h"
 
@@ -253,6 +257,69 @@ TEST_F(RunScreensTest, TheEndOfTheRunKeepsTheClockStoppedWhenItsInterstitialClos
     frames(5);
     EXPECT_EQ(engine.time().timeScale, 0.f) << "the end-of-run menu has the clock";
     EXPECT_TRUE(scene().find("PauseCanvas/PausedMenu")->activeSelf());
+}
+
+TEST_F(RunScreensTest, TheRunsWidgetsStayOnScreenAndClearOfEachOtherOnEveryShape) {
+    const Vec2 screens[] = {{1280.f, 720.f}, {1600.f, 720.f}, {1024.f, 768.f}};
+    // What a mode can show at once, all of it forced up: the popups on both sides, the crash
+    // sign, the milestone, every badge. The count-down comes before any of those can.
+    const char* always[] = {"Score",          "Distance",      "Pause",         "Camera",
+                            "Speedometer",    "SteerLeft",     "SteerRight",    "Gas",
+                            "Brake",          "Nos",           "Horn",          "Lights",
+                            "HighSpeedBadge", "ComboBadge",    "OppositeBadge", "Crash",
+                            "NearMissLeft",   "NearMissRight", "Distancetext",  "Distancetext/Distancetext1"};
+    const char* steady[] = {"Score", "Distance", "Pause", "Camera", "Speedometer", "Lights", "SteerLeft", "Gas"};
+    struct Mode {
+        int stored;
+        std::vector<const char*> own;
+    };
+    const Mode modes[] = {
+        {0, {"Lives"}}, {2, {"Lives", "TimeLeft"}}, {3, {"BombPanel", "BombPanel/Warning"}}, {4, {"Hits"}}};
+    for (int sceneIndex : {kDayScene, kNightScene}) {
+        for (const Mode& mode : modes) {
+            SCOPED_TRACE("scene " + std::to_string(sceneIndex) + ", mode " + std::to_string(mode.stored));
+            loadRun(mode.stored, false, {}, sceneIndex);
+            frames(1);
+            GameObject* hud = scene().find("GameplayCanvas");
+            ASSERT_NE(hud, nullptr);
+            auto* popup = hud->getComponent<NearMissPopup>();
+            popup->show(1000, 0, 12);
+            popup->show(1000, 1, 12);
+            std::vector<std::pair<std::string, GameObject*>> shown;
+            for (const char* name : always) shown.emplace_back(name, hud->findChild(name));
+            for (const char* name : mode.own) shown.emplace_back(name, hud->findChild(name));
+            for (auto& [name, o] : shown) {
+                ASSERT_NE(o, nullptr) << name;
+                for (GameObject* up = o; up != hud; up = up->parent()) up->setActive(true);
+            }
+            const Canvas& canvas = *hud->getComponent<Canvas>();
+            for (Vec2 screen : screens) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" +
+                             std::to_string(static_cast<int>(screen.y)));
+                const Vec2 size = canvas.sizeFor(screen);
+                auto rectOf = [&](GameObject* o) { return canvasRectOf(*o, screen); };
+                auto overlap = [](const UiRect& a, const UiRect& b) {
+                    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+                };
+                for (std::size_t i = 0; i < shown.size(); ++i) {
+                    const UiRect a = rectOf(shown[i].second);
+                    EXPECT_TRUE(a.min.x >= 0.f && a.min.y >= 0.f && a.max.x <= size.x && a.max.y <= size.y)
+                        << shown[i].first << " leaves the screen";
+                    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                        // A group and what hangs under it are one widget.
+                        if (shown[j].second->isChildOf(*shown[i].second) ||
+                            shown[i].second->isChildOf(*shown[j].second))
+                            continue;
+                        EXPECT_FALSE(overlap(a, rectOf(shown[j].second)))
+                            << shown[i].first << " overlaps " << shown[j].first;
+                    }
+                }
+                const UiRect countdown = rectOf(hud->findChild("Countdown"));
+                for (const char* name : steady)
+                    EXPECT_FALSE(overlap(countdown, rectOf(hud->findChild(name)))) << "the count-down covers " << name;
+            }
+        }
+    }
 }
 
 }  // namespace
