@@ -219,7 +219,11 @@ void buildPopups(GameObject& canvas) {
     popup->sound = sound;
 
     auto* countdown = canvas.addComponent<StartCountdown>();
-    countdown->label = &ui::text(canvas, "Countdown", ui::centered({0.f, 120.f}, {500.f, 140.f}), "", 96);
+    Text& count =
+        ui::text(canvas, "Countdown", ui::centered({0.f, 120.f}, {500.f, 140.f}), "", 96, rgba(1.f, 0.9f, 0.3f));
+    count.bold = true;
+    count.shadow = true;
+    countdown->label = &count;
 }
 
 void buildResults(GameObject& canvas) {
