@@ -139,7 +139,7 @@ void CarDashboardDisplay::update() {
         }
         if (flashLeft_ <= 0.f) show(crashSign, false);
     }
-    // The warning blinks, four times a second, while it holds.
+    // The warning blinks, twice a second, while it holds.
     if (GameObject* w = bombWarningSign.get()) {
         const PlayerRunView* p = player_.get();
         const bool on = p && bombPanel && bombPanel->activeSelf() && bombWarning(p->readout());

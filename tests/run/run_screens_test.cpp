@@ -285,6 +285,9 @@ TEST_F(RunScreensTest, TheRunsWidgetsStayOnScreenAndClearOfEachOtherOnEveryShape
             auto* popup = hud->getComponent<NearMissPopup>();
             popup->show(1000, 0, 12);
             popup->show(1000, 1, 12);
+            EXPECT_EQ(popup->leftText->text, "+1000");
+            EXPECT_EQ(popup->rightMultiplier->text, "x12");
+            EXPECT_EQ(popup->leftPopup->getComponent<RectTransform>()->anchoredPosition.x, -NearMissPopup::kSideOffset);
             std::vector<std::pair<std::string, GameObject*>> shown;
             for (const char* name : always) shown.emplace_back(name, hud->findChild(name));
             for (const char* name : mode.own) shown.emplace_back(name, hud->findChild(name));
