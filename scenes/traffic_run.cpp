@@ -150,7 +150,6 @@ void buildDashboard(GameObject& canvas, TrafficRunLayout& layout) {
     GameObject* timePanel = nullptr;
     d->timeLeftText =
         &readout(canvas, "TimeLeft", "TIME LEFT", at(Anchor::TopLeft, {740.f, -20.f}, {190.f, 70.f}), &timePanel);
-    d->timeLeftText->color = rgba(1.f, 0.8f, 0.3f);
     d->timeLeftPanel = timePanel;
     timePanel->setActive(false);
     buildLives(canvas, *d, layout);

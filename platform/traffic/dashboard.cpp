@@ -23,6 +23,10 @@ void setText(const Ref<Text>& t, const char* value) {
     if (Text* text = t.get(); text && text->text != value) text->text = value;
 }
 
+// The time-attack clock's colours: amber, and red for its last seconds.
+constexpr Rgba kClockColour = rgba(1.f, 0.8f, 0.3f);
+constexpr Rgba kClockWarning = rgba(1.f, 0.25f, 0.2f);
+
 // The texts the dashboard keeps, in the order of its change record.
 enum Slot { Score, Speed, Distance, HighSpeed, Opposite, TimeLeft, Combo };
 
@@ -79,6 +83,10 @@ void CarDashboardDisplay::refresh() {
     write(HighSpeed, highSpeedText, r.highSpeedCurrent, 1);
     write(Opposite, oppositeText, r.opposideDirectionCurrent, 1);
     write(TimeLeft, timeLeftText, r.timeLeft, 1);
+    if (Text* t = timeLeftText.get()) {
+        const Rgba colour = r.timeLeft <= kClockWarningSeconds ? kClockWarning : kClockColour;
+        if (t->color != colour) t->color = colour;
+    }
     if (Text* text = comboText.get(); text && (!shownOnce_[Combo] || shown_[Combo] != r.combo)) {
         shownOnce_[Combo] = true;
         shown_[Combo] = r.combo;

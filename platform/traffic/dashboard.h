@@ -34,6 +34,8 @@ public:
     static constexpr float kSpeedBarTop = 220.f;
     static constexpr float kCrashFlashSeconds = 1.2f;
     static constexpr int kLives = 3;
+    /// The time-attack clock turns red from here down.
+    static constexpr float kClockWarningSeconds = 10.f;
 
     Ref<Text> scoreText, speedText, distanceText, highSpeedText, oppositeText, timeLeftText, comboText;
     Ref<Image> bombBar;
