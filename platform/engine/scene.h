@@ -160,7 +160,14 @@ private:
     int buildIndex_;
     std::uint64_t serial_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> behaviours_;  // every component in order of adding; null once gone
+    /// The components whose fixedUpdate, update and lateUpdate are called, each list in order of
+    /// adding; null once gone or once the hook turned out to be the base's empty one.
+    enum Hook { kFixedUpdate, kUpdate, kLateUpdate, kHookCount };
+    std::array<std::vector<Component*>, kHookCount> hooked_;
+    template <Hook H>
+    void runHook();
+    /// Takes the components marked for destruction out of the hook lists and the start queue.
+    void forgetDestroyed();
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> authored_;  // made during the open authoring scope
     int authoringDepth_ = 0;
@@ -175,7 +182,7 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> orderedSystems_;
     bool unloading_ = false;
-    bool behavioursHaveGaps_ = false;
+    bool hooksHaveGaps_ = false;
 };
 
 }  // namespace bl

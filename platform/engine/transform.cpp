@@ -23,7 +23,7 @@ void Transform::setLocalRotation(Quat q) {
 }
 void Transform::setLocalScale(Vec3 s) {
     localScale_ = s;
-    touch();
+    touchScale();
 }
 
 namespace {
@@ -31,6 +31,11 @@ std::uint64_t nextWorldVersion = 0;
 }
 
 std::uint64_t& sceneEdits() {
+    static std::uint64_t edits = 0;
+    return edits;
+}
+
+std::uint64_t& scaleEdits() {
     static std::uint64_t edits = 0;
     return edits;
 }

@@ -65,6 +65,8 @@ private:
     std::uint32_t id_ = 0;
     std::unique_ptr<btCollisionShape> shape_;
     Vec3 shapeScale_{0.f};
+    /// scaleEdits() when shapeScale_ was last compared with the world scale.
+    std::uint64_t scaleSeen_ = ~std::uint64_t{0};
     bool shapeDirty_ = true;
     /// Static colliders and triggers have a Bullet object of their own; solid colliders of a
     /// body are a child of the body's shape instead.
@@ -74,6 +76,8 @@ private:
     Vec3 offsetPosition_{0.f};
     Quat offsetRotation_{1.f, 0.f, 0.f, 0.f};
     std::uint64_t stamp_ = ~std::uint64_t{0};
+    /// A trigger of a body: the body's stamp when the trigger was last put in place.
+    std::uint64_t bodyStamp_ = ~std::uint64_t{0};
     int layer_ = -1;
 };
 

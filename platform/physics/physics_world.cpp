@@ -315,8 +315,15 @@ void PhysicsWorld::placeStandalone(Collider& c, bool teleport) {
     const Transform& t = c.gameObject().transform();
     // Most static colliders never move: one stamp read says so.
     if (!teleport && !c.attached_ && !c.shapeDirty_ && c.standaloneInWorld_ && t.changeStamp() == c.stamp_) return;
-    const Vec3 scale = t.lossyScale();
-    if (c.shapeDirty_ || c.shapeScale_ != scale || !c.standalone_) {
+    // Reading a world scale rebuilds the pose of every parent that moved; scales seldom change.
+    bool rescaled = false;
+    Vec3 scale = c.shapeScale_;
+    if (c.shapeDirty_ || !c.standalone_ || c.scaleSeen_ != scaleEdits()) {
+        scale = t.lossyScale();
+        rescaled = c.shapeScale_ != scale;
+        c.scaleSeen_ = scaleEdits();
+    }
+    if (c.shapeDirty_ || rescaled || !c.standalone_) {
         extractStandalone(c);
         c.standalone_.reset();
         c.shape_.reset();
@@ -332,7 +339,12 @@ void PhysicsWorld::placeStandalone(Collider& c, bool teleport) {
     Quat q;
     if (Rigidbody* body = c.attached_) {
         const Transform& bt_ = body->gameObject().transform();
-        const std::uint64_t rel = t.changeStamp() - bt_.changeStamp();
+        const std::uint64_t bodyStamp = bt_.changeStamp();
+        const std::uint64_t rel = t.changeStamp() - bodyStamp;
+        // Neither the body nor the trigger moved since it was put in place: a ray's sync
+        // before the step already did it.
+        if (!teleport && rel == c.stamp_ && bodyStamp == c.bodyStamp_ && c.standaloneInWorld_) return;
+        c.bodyStamp_ = bodyStamp;
         if (teleport || rel != c.stamp_) {
             Vec3 wp;
             Quat wq;
