@@ -320,6 +320,18 @@ std::vector<GameObject*> Scene::findGameObjectsWithTag(std::string_view tag) con
     return out;
 }
 
+const std::vector<GameObject*>& Scene::objectsWithTag(std::string_view tag) const {
+    for (const TagListLookup& l : tagListLookups_)
+        if (l.version == lookupVersion_ && l.tag == tag) return l.found;
+    TagListLookup& slot = tagListLookups_[nextTagListLookup_++ % tagListLookups_.size()];
+    slot.version = lookupVersion_;
+    slot.tag.assign(tag);
+    slot.found.clear();
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) slot.found.push_back(o.get());
+    return slot.found;
+}
+
 GameObject* Scene::find(std::string_view name) const {
     std::size_t slash = name.find('/');
     if (slash != std::string_view::npos) {

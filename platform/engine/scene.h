@@ -63,6 +63,10 @@ public:
     // Finding. "Active" means active in the hierarchy; objects being destroyed are skipped.
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+    /// The same objects, kept like the single lookups until something they depend on changes:
+    /// for a component that walks a tag's objects every frame. The list stays valid until the
+    /// next call.
+    const std::vector<GameObject*>& objectsWithTag(std::string_view tag) const;
     /// The first active object with the name, or a '/' path from a root object.
     GameObject* find(std::string_view name) const;
     template <class T>
@@ -150,7 +154,14 @@ private:
         std::string tag;
         GameObject* found = nullptr;
     };
+    struct TagListLookup {
+        std::uint64_t version = 0;
+        std::string tag;
+        std::vector<GameObject*> found;
+    };
     mutable std::array<TypeLookup, 16> typeLookups_{};
+    mutable std::array<TagListLookup, 4> tagListLookups_{};
+    mutable std::size_t nextTagListLookup_ = 0;
     mutable std::array<TagLookup, 8> tagLookups_{};
     mutable std::size_t nextTypeLookup_ = 0;
     mutable std::size_t nextTagLookup_ = 0;
