@@ -368,7 +368,9 @@ void PhysicsWorld::placeStandalone(Collider& c, bool teleport) {
     if (teleport) c.standalone_->setInterpolationWorldTransform(pose);
     if (!c.standaloneInWorld_) {
         insertStandalone(c);
-    } else if (!c.attached_) {
+    } else if (!c.attached_ || !stepping_) {
+        // The step brings the boxes of moving objects up to date itself; a cast before it
+        // would look through the old box and miss a trigger moved since.
         world_->updateSingleAabb(c.standalone_.get());
     }
 }
@@ -481,8 +483,8 @@ void PhysicsWorld::syncBody(Rigidbody& body, bool layersChanged) {
     body.preStepVelocity_ = bt::toGlm(rb.getLinearVelocity());
 }
 
-void PhysicsWorld::syncCollider(Collider& c, bool layersChanged) {
-    if (c.attached_ && !c.isTrigger_) return;
+void PhysicsWorld::syncCollider(Collider& c, bool layersChanged, bool bodyTriggers) {
+    if (c.attached_ && (!c.isTrigger_ || !bodyTriggers)) return;
     placeStandalone(c, false);
     if (c.standaloneInWorld_ && (layersChanged || c.gameObject().layer() != c.layer_)) {
         extractStandalone(c);
@@ -490,16 +492,19 @@ void PhysicsWorld::syncCollider(Collider& c, bool layersChanged) {
     }
 }
 
-void PhysicsWorld::sync() {
+void PhysicsWorld::sync(bool bodyTriggers) {
     const bool layersChanged = CollisionLayers::version() != layersVersion_;
+    // A layer change is taken in by a whole sync only, so no trigger misses it.
+    if (layersChanged) bodyTriggers = true;
     layersVersion_ = CollisionLayers::version();
     if (structureDirty_) {
         structureDirty_ = false;
         attachColliders();
     }
     for (Rigidbody* b : bodies_) syncBody(*b, layersChanged);
-    for (Collider* c : colliders_) syncCollider(*c, layersChanged);
+    for (Collider* c : colliders_) syncCollider(*c, layersChanged, bodyTriggers);
     syncedEdits_ = sceneEdits();
+    bodyTriggersBehind_ = !bodyTriggers;
 }
 
 void PhysicsWorld::writeBack() {
@@ -540,8 +545,12 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     // Bullet works in floats: an endless ray is a long one.
     const float reach = std::min(maxDistance, 1e5f);
     const Vec3 dir = direction / length;
-    if (!stepping_ && (sceneEdits() != syncedEdits_ || structureDirty_ || CollisionLayers::version() != layersVersion_))
-        sync();
+    // The rays of a step (wheels, near misses) ignore triggers: the traffic's triggers ride
+    // along at the step's own sync rather than at each cast's.
+    const bool withTriggers = triggers == QueryTriggers::Collide;
+    if (!stepping_ && (sceneEdits() != syncedEdits_ || structureDirty_ ||
+                       CollisionLayers::version() != layersVersion_ || (withTriggers && bodyTriggersBehind_)))
+        sync(withTriggers);
     RayCallback cb;
     cb.mask = mask;
     cb.hitTriggers = triggers == QueryTriggers::Collide;

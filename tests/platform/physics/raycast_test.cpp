@@ -68,6 +68,28 @@ TEST_F(PhysicsRaycast, MasksAndTriggersDecideWhatIsHit) {
     }
 }
 
+TEST_F(PhysicsRaycast, ATriggerOfAMovedBodyIsWhereTheBodyIsForACastThatAsksForIt) {
+    // A cast that ignores triggers first, as the rays of a step do; then one that wants them.
+    GameObject* car = world.scene().find("TrafficCar");
+    for (const float z : {20.f, 40.f}) {
+        SCOPED_TRACE(z);
+        car->transform().setPosition({3, 1, z});
+        RaycastHit hit;
+        ASSERT_TRUE(
+            world.world().raycast({0, 1, z}, {1, 0, 0}, hit, 50.f, kDefaultRaycastLayers, QueryTriggers::Ignore));
+        EXPECT_EQ(hit.gameObject()->name(), "Body");
+        ASSERT_TRUE(
+            world.world().raycast({0, 1, z}, {1, 0, 0}, hit, 50.f, kDefaultRaycastLayers, QueryTriggers::Collide));
+        EXPECT_EQ(hit.gameObject()->name(), "Zone");
+        EXPECT_NEAR(hit.distance, 1.f, 0.01f);
+        world.steps(1);
+    }
+    // Once stepped, the trigger left behind at the last place is gone from there.
+    RaycastHit hit;
+    EXPECT_FALSE(
+        world.world().raycast({0, 1, 20}, {1, 0, 0}, hit, 6.f, layerBit(kTrafficLayer), QueryTriggers::Collide));
+}
+
 TEST_F(PhysicsRaycast, DefaultLayersSkipIgnoreRaycastAndRespectTheReach) {
     RaycastHit hit;
     EXPECT_FALSE(world.world().raycast({0, 1, 0}, {-1, 0, 0}, hit, 50.f)) << "layer 2 is left out by default";
