@@ -307,12 +307,19 @@ void PhysicsWorld::attachColliders() {
             extractStandalone(*c);
         }
         if (!c->standalone_) c->shapeDirty_ = true;
+        // A trigger of a body follows the body's Bullet object, which the bodies' sync (after
+        // this) puts in place: the trigger is placed after it, by syncCollider.
+        if (c->attached_) {
+            c->stamp_ = c->bodyStamp_ = ~std::uint64_t{0};
+            continue;
+        }
         placeStandalone(*c, true);
     }
 }
 
 void PhysicsWorld::placeStandalone(Collider& c, bool teleport) {
     const Transform& t = c.gameObject().transform();
+    if (!c.standaloneInWorld_) teleport = true;
     // Most static colliders never move: one stamp read says so.
     if (!teleport && !c.attached_ && !c.shapeDirty_ && c.standaloneInWorld_ && t.changeStamp() == c.stamp_) return;
     // Reading a world scale rebuilds the pose of every parent that moved; scales seldom change.
@@ -335,35 +342,35 @@ void PhysicsWorld::placeStandalone(Collider& c, bool teleport) {
         c.standalone_ = std::make_unique<btRigidBody>(info);
         teleport = true;
     }
-    Vec3 p;
-    Quat q;
+    btTransform pose;
     if (Rigidbody* body = c.attached_) {
         const Transform& bt_ = body->gameObject().transform();
         const std::uint64_t bodyStamp = bt_.changeStamp();
         const std::uint64_t rel = t.changeStamp() - bodyStamp;
         // Neither the body nor the trigger moved since it was put in place: a ray's sync
         // before the step already did it.
-        if (!teleport && rel == c.stamp_ && bodyStamp == c.bodyStamp_ && c.standaloneInWorld_) return;
+        if (!teleport && rel == c.stamp_ && bodyStamp == c.bodyStamp_) return;
         c.bodyStamp_ = bodyStamp;
+        // The bodies are synced first, so the body's Bullet object is where its object is.
+        const btTransform& carrier = body->body_->getWorldTransform();
         if (teleport || rel != c.stamp_) {
             Vec3 wp;
             Quat wq;
             shapePose(c, wp, wq);
-            const Quat inv = glm::inverse(bt_.rotation());
-            c.offsetPosition_ = inv * (wp - bt_.position());
-            c.offsetRotation_ = inv * wq;
+            c.offset_ = carrier.inverseTimes(bt::pose(wp, wq));
             c.stamp_ = rel;
         }
-        q = bt_.rotation() * c.offsetRotation_;
-        p = bt_.position() + bt_.rotation() * c.offsetPosition_;
+        pose = carrier * c.offset_;
     } else {
         const std::uint64_t stamp = t.changeStamp();
-        if (!teleport && stamp == c.stamp_ && c.standaloneInWorld_) return;
+        if (!teleport && stamp == c.stamp_) return;
         c.stamp_ = stamp;
+        Vec3 p;
+        Quat q;
         shapePose(c, p, q);
+        pose = bt::pose(p, q);
         teleport = true;
     }
-    btTransform pose = bt::pose(p, q);
     c.standalone_->setWorldTransform(pose);
     if (teleport) c.standalone_->setInterpolationWorldTransform(pose);
     if (!c.standaloneInWorld_) {
@@ -427,6 +434,9 @@ void PhysicsWorld::rebuildBody(Rigidbody& body) {
     body.body_->setInterpolationWorldTransform(pose);
     body.stamp_ = t.changeStamp();
     body.shapeDirty_ = false;
+    // The body's Bullet object may sit elsewhere now (a new centre of mass): its triggers work
+    // their offsets out again.
+    for (Collider* c : body.triggers_) c->stamp_ = ~std::uint64_t{0};
     insertBody(body);
     body.body_->activate(true);
 }
