@@ -37,6 +37,7 @@ using bench::allocations;
 using bench::capture;
 using bench::Clone;
 using bench::Pose;
+using bench::WheelInput;
 
 namespace {
 
@@ -87,10 +88,12 @@ private:
 void BM_HighwayFrameOverBullet(benchmark::State& state) {
     const int cars = static_cast<int>(state.range(0));
     Run run(cars);
-    Clone clone(run.bullet());
+    Clone clone(run.bullet(), run.engine.activeScene().system<bl::PhysicsWorld>().actions());
     const std::size_t count = clone.size();
     // kRound + 1 poses: the one before the round's first frame, then one after each frame.
     std::vector<Pose> poses((kRound + 1) * count);
+    const std::size_t wheelCount = clone.wheelCount();
+    std::vector<WheelInput> wheels((kRound + 1) * wheelCount);
     capture(run.bullet(), poses.data(), count);
 
     using Clock = std::chrono::steady_clock;
@@ -107,9 +110,12 @@ void BM_HighwayFrameOverBullet(benchmark::State& state) {
             frameTime += Clock::now() - a;
             frameAllocations += allocations.load() - before;
             capture(run.bullet(), poses.data() + static_cast<std::size_t>(f + 1) * count, count);
+            clone.captureWheels(wheels.data() + static_cast<std::size_t>(f + 1) * wheelCount);
         }
         const auto b = Clock::now();
-        for (int f = 0; f < kRound; ++f) clone.step(poses.data() + static_cast<std::size_t>(f) * count, kFrame);
+        for (int f = 0; f < kRound; ++f)
+            clone.step(poses.data() + static_cast<std::size_t>(f) * count,
+                       wheels.data() + static_cast<std::size_t>(f + 1) * wheelCount, kFrame);
         bulletTime += Clock::now() - b;
         std::copy(poses.end() - static_cast<std::ptrdiff_t>(count), poses.end(), poses.begin());
         frames += kRound;
@@ -123,6 +129,7 @@ void BM_HighwayFrameOverBullet(benchmark::State& state) {
     state.counters["frame_us_per_car"] = ours / n / cars;
     state.counters["allocs_per_frame"] = static_cast<double>(frameAllocations) / n;
     state.counters["objects"] = static_cast<double>(count);
+    state.counters["wheels"] = static_cast<double>(wheelCount);
     state.counters["steps_per_frame"] = static_cast<double>(physics.stepCount() - stepsBefore) / n;
 }
 // 40 rounds are 40 seconds of driving: long enough to time, short enough that the autopilot

@@ -161,9 +161,11 @@ void BM_RaceFrameOverBullet(benchmark::State& state) {
     constexpr int kRound = 50;
     RaceWorld race;
     const double step = race.engine.time().fixedDeltaTime;
-    bench::Clone clone(race.bullet());
+    bench::Clone clone(race.bullet(), race.engine.activeScene().system<bl::PhysicsWorld>().actions());
     const std::size_t count = clone.size();
     std::vector<bench::Pose> poses((kRound + 1) * count);
+    const std::size_t wheelCount = clone.wheelCount();
+    std::vector<bench::WheelInput> wheels((kRound + 1) * wheelCount);
     bench::capture(race.bullet(), poses.data(), count);
     using Clock = std::chrono::steady_clock;
     Clock::duration frameTime{}, bulletTime{};
@@ -179,9 +181,12 @@ void BM_RaceFrameOverBullet(benchmark::State& state) {
             frameTime += Clock::now() - a;
             frameAllocations += allocations.load() - before;
             bench::capture(race.bullet(), poses.data() + static_cast<std::size_t>(f + 1) * count, count);
+            clone.captureWheels(wheels.data() + static_cast<std::size_t>(f + 1) * wheelCount);
         }
         const auto b = Clock::now();
-        for (int f = 0; f < kRound; ++f) clone.step(poses.data() + static_cast<std::size_t>(f) * count, step);
+        for (int f = 0; f < kRound; ++f)
+            clone.step(poses.data() + static_cast<std::size_t>(f) * count,
+                       wheels.data() + static_cast<std::size_t>(f + 1) * wheelCount, step);
         bulletTime += Clock::now() - b;
         std::copy(poses.end() - static_cast<std::ptrdiff_t>(count), poses.end(), poses.begin());
         frames += kRound;
@@ -194,6 +199,7 @@ void BM_RaceFrameOverBullet(benchmark::State& state) {
     state.counters["ratio"] = bare > 0 ? ours / bare : 0.0;
     state.counters["allocs_per_frame"] = static_cast<double>(frameAllocations) / n;
     state.counters["objects"] = static_cast<double>(count);
+    state.counters["wheels"] = static_cast<double>(wheelCount);
     state.counters["steps_per_frame"] = static_cast<double>(physics.stepCount() - stepsBefore) / n;
     state.counters["racing"] = race.director->raceState() == bl::racekit::RaceState::Racing ? 1 : 0;
 }

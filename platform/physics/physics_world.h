@@ -52,6 +52,9 @@ public:
                  LayerMask mask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore,
                  const Rigidbody* ignore = nullptr);
 
+    /// The actions run at every step (for a benchmark that rebuilds the world elsewhere).
+    const std::vector<btActionInterface*>& actions() const { return actions_; }
+
     /// Brings Bullet up to date with the scene (also done before each step and each cast).
     /// Without bodyTriggers the triggers riding on bodies stay where the last whole sync put
     /// them: a cast that ignores triggers does not need them, and the step puts them in place.
