@@ -106,7 +106,9 @@ void BM_HighwayFrameOverBullet(benchmark::State& state) {
         for (int f = 0; f < kRound; ++f) {
             const std::size_t before = allocations.load();
             const auto a = Clock::now();
+            bench::tracing = bench::traceWanted();
             run.engine.runFrame(kFrame);
+            bench::tracing = false;
             frameTime += Clock::now() - a;
             frameAllocations += allocations.load() - before;
             capture(run.bullet(), poses.data() + static_cast<std::size_t>(f + 1) * count, count);
