@@ -132,8 +132,9 @@ void buildMainMenu(Scene& scene) {
     });
     addSettingsScreen(*handler->optionsMenu.get(), {music.music, music.tracks, {}});
     garage::menuButton(*handler->carSelectionMenu.get(), "BusShowroom",
-                       at(Anchor::TopRight, {-30.f, -15.f}, {240.f, 64.f}), "Quelm_MainMenuHandler.SelectScenehere",
+                       at(Anchor::BottomRight, {-20.f, 30.f}, {220.f, 70.f}), "Quelm_MainMenuHandler.SelectScenehere",
                        scene_table::kBusShowroom, "BUS COLOURS");
+    garage::frameVehicleBesideShop(camera, *handler->MODELEVEL.get());
 }
 
 }  // namespace bl::scenes

@@ -11,6 +11,7 @@ namespace {
 
 // Just in front of the back wall (its face is at z = -11.9), high enough to clear the vehicles.
 constexpr float kWallZ = -11.8f;
+constexpr float kLeftX = 3.f;
 constexpr Rgba kLocationColor{0.8f, 0.85f, 0.9f, 1.f};
 constexpr Rgba kTemperatureColor{0.95f, 0.78f, 0.15f, 1.f};
 
@@ -26,7 +27,9 @@ Text3D& wallText(GameObject& parent, std::string name, Vec3 position, float size
 
 void buildOnlineReadouts(Scene& scene) {
     GameObject& where = scene.createObject("Locating");
-    where.transform().setPosition({-7.f, 0.f, kWallZ});
+    // Low on the wall at the left, under the title: in sight on the main menu, clear of its
+    // buttons, and behind the panels of the pages that open over that side.
+    where.transform().setPosition({kLeftX, -2.f, kWallZ});
     auto* locating = where.addComponent<Locating>();
     locating->textState = &wallText(where, "State", {0.f, 6.2f, 0.f}, 0.3f, kLocationColor);
     locating->textContinent = &wallText(where, "Continent", {0.f, 5.4f, 0.f}, 0.3f, kLocationColor);
@@ -34,7 +37,7 @@ void buildOnlineReadouts(Scene& scene) {
     locating->textCity = &wallText(where, "City", {0.f, 3.7f, 0.f}, 0.3f, kLocationColor);
 
     GameObject& weather = scene.createObject("Skytem");
-    weather.transform().setPosition({-13.f, 0.f, kWallZ});
+    weather.transform().setPosition({kLeftX, 0.f, kWallZ});
     auto* skytem = weather.addComponent<Skytem>();
     // The number ends where the degree sign begins, whatever its width.
     Text3D& tem = wallText(weather, "Temperature", {0.f, 5.1f, 0.f}, 0.7f, kTemperatureColor);

@@ -82,6 +82,12 @@ TEST_F(ShowroomTest, BuyingNeedsThePriceAndDoesNotSelect) {
         store->setInt(keys::owned("PlayerCar2(Clone)"), 0);
         showVehicle(1);
         tap("BuyCarButton");
+        // Asked first when it can be paid for; otherwise only the not-enough-money message.
+        EXPECT_EQ(shown("ConfirmPurchase"), c.bought);
+        if (c.bought) {
+            EXPECT_EQ(text("Question"), "Buy the MINIBUS\nfor " + std::to_string(priceOf(1)) + "?");
+            tap("ConfirmYes");
+        }
         EXPECT_EQ(store->getInt(keys::owned("PlayerCar2(Clone)")), c.bought ? 1 : 0);
         EXPECT_EQ(money(), c.bought ? 0 : priceOf(1) - 1);
         EXPECT_EQ(shown("CarNotEnoughMoney"), !c.bought);
