@@ -214,5 +214,50 @@ TEST_F(ShowroomTest, ZoomTakesTapsOnTheSeeThroughVehicleAndShopPages) {
     EXPECT_TRUE(shown("UpgradeShop")) << "the page the look was taken from";
 }
 
+TEST_F(ShowroomTest, TheCardSaysWhatTheVehicleIsWhetherItIsTheirsAndHowItDrives) {
+    store->setInt(keys::currency, priceOf(1));
+    showVehicle(0);
+    frames(1);
+    // The free starter: owned, and the one driven until another is chosen.
+    EXPECT_EQ(text("VehicleName"), "CITY BUS");
+    EXPECT_EQ(text("BadgeText"), "SELECTED");
+    EXPECT_EQ(text("VehiclePrice"), "");
+    EXPECT_FALSE(shown("Padlock"));
+    auto fill = [&](const char* bar) { return object(bar)->getComponent<Image>()->fillAmount(); };
+    const float starterSpeed = fill("SPEEDBar");
+    EXPECT_NEAR(starterSpeed, garage().currentCar->maximumSpeed / 350.f, 1e-4f);
+    EXPECT_GT(fill("SPEEDReach"), starterSpeed) << "the upgrades have room to raise it";
+
+    tap("NextCar");
+    frames(1);
+    EXPECT_EQ(text("VehicleName"), "MINIBUS");
+    EXPECT_EQ(text("BadgeText"), "LOCKED");
+    EXPECT_EQ(text("VehiclePrice"), "$ " + std::to_string(priceOf(1)));
+    EXPECT_TRUE(shown("Padlock"));
+
+    tap("BuyCarButton");
+    tap("ConfirmYes");
+    frames(1);
+    EXPECT_EQ(text("BadgeText"), "OWNED") << "bought is not selected";
+    EXPECT_FALSE(shown("Padlock"));
+    tap("SelectCarButton");
+    store->setInt(keys::currency, 100000);
+    ASSERT_TRUE(engine.loadScene("MainMenu"));
+    frames(2);
+    tap("Garage");
+    frames(1);
+    EXPECT_EQ(text("VehicleName"), "MINIBUS");
+    EXPECT_EQ(text("BadgeText"), "SELECTED");
+
+    // An upgrade shows on the card's bar, not only in the shop.
+    const float before = fill("SPEEDBar");
+    tap("UpgradeCarButton");
+    tap("UpgradeTab");
+    tap("SpeedUpgrade");
+    tap("ShopBack");
+    frames(1);
+    EXPECT_GT(fill("SPEEDBar"), before);
+}
+
 }  // namespace
 }  // namespace bl::testing
