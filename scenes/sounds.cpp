@@ -56,9 +56,7 @@ AudioClipRef makeHorn() {
     return AudioClip::make("Horn", std::move(s), kRate);
 }
 
-AudioClipRef makeSiren() {
-    const double seconds = 2.0;
-    const std::size_t n = frames(seconds);
+std::vector<float> sirenSamples(std::size_t n) {
     // The sweep's phase over the loop, rounded to whole cycles so the loop closes.
     auto hzAt = [](float t) { return 950.f + 350.f * std::sin(kTwoPi * t / 2.f - std::numbers::pi_v<float> / 2.f); };
     double cycles = 0.0;
@@ -72,7 +70,14 @@ AudioClipRef makeSiren() {
         s[i] = std::sin(p) + 0.3f * std::sin(2.f * p) + 0.1f * std::sin(3.f * p);
     }
     normalize(s, 0.6f);
-    return AudioClip::make("Siren", std::move(s), kRate);
+    return s;
+}
+
+AudioClipRef makeSiren() {
+    // Made the first time it sounds: the run's settings hold it from the start, and two seconds
+    // of sweep were a third of the start-up's own work.
+    const std::size_t n = frames(2.0);
+    return AudioClip::lazy("Siren", static_cast<std::int64_t>(n), kRate, [n] { return sirenSamples(n); });
 }
 
 AudioClipRef makeCrash() {
