@@ -82,6 +82,14 @@ float RunCamera::fieldOfViewFor(float kmh, bool nos) const {
     return restFieldOfView + (fastFieldOfView - restFieldOfView) * eased + (nos ? nosFieldOfView : 0.f);
 }
 
+float RunCamera::motionCueFor(float kmh, bool nos) const {
+    const float share = std::clamp(kmh / std::max(fastSpeedKmh, 1.f), 0.f, 1.f);
+    const float start = std::clamp(speedLinesFrom, 0.f, 0.99f);
+    const float over = std::clamp((share - start) / (1.f - start), 0.f, 1.f);
+    // NOS always shows, even from a low speed: the burst is the thing to feel.
+    return std::min(1.f, over * 0.75f + (nos ? 0.45f : 0.f));
+}
+
 void RunCamera::shake() {
     shakeLeft_ = shakeDuration;
     shakeClock_ = 0.f;
@@ -102,6 +110,8 @@ void RunCamera::followSpeed(float dt) {
         // Widen quickly on NOS, settle back gently.
         const float rate = wanted > cam->fieldOfView ? 4.f : 1.5f;
         cam->setFieldOfView(cam->fieldOfView + (wanted - cam->fieldOfView) * (1.f - std::exp(-rate * dt)));
+        const float cue = runOver_ ? 0.f : motionCueFor(kmh, nos);
+        cam->motionCue += (cue - cam->motionCue) * (1.f - std::exp(-rate * dt));
     }
 }
 

@@ -36,6 +36,8 @@ public:
     float fastFieldOfView = 72.f;
     float fastSpeedKmh = 180.f;
     float nosFieldOfView = 8.f;
+    /// The share of flat out from which speed lines begin to stream past.
+    float speedLinesFrom = 0.6f;
     /// The shake of a hit: metres at its start, and seconds it takes to die away.
     float shakeAmplitude = 0.45f;
     float shakeDuration = 0.45f;
@@ -51,6 +53,8 @@ public:
     bool runOver() const { return runOver_; }
     /// The field of view it wants for a speed (km/h) with or without NOS burning.
     float fieldOfViewFor(float kmh, bool nos) const;
+    /// How strongly the picture shows speed (0 to 1) for a speed (km/h) with or without NOS.
+    float motionCueFor(float kmh, bool nos) const;
     /// Starts the shake of a hit (also started by itself when the run counts a crash).
     void shake();
     bool shaking() const { return shakeLeft_ > 0.f; }
