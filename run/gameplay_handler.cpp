@@ -141,6 +141,10 @@ void Quelm_GamePlayHandler::start() {
     for (const Ref<GameObject>* holder : {&Distancetext, &Distancetext1})
         if (GameObject* o = holder->get())
             if (Text* t = o->getComponent<Text>()) t->text.reserve(64);
+    // A fresh save gets its currency key now: the first milestone paid would otherwise add a
+    // key to the store in the middle of the run (a hit is an event of its own and may).
+    if (SaveStore* store = SaveStore::active())
+        if (!store->hasKey(keys::currency)) store->setInt(keys::currency, 0);
     SpawnCarhere();
     startRoutine(WaitForGameStart());
     paintPlayer();

@@ -37,6 +37,32 @@ public:
 };
 BL_OPERATION(RoadView, toggle);
 
+/// While the run is paused, and at its end, a shade over the driving screen: the run stands
+/// still under it and its controls take no taps, which would otherwise land on the steering
+/// and pedals beside and under the pause menu's buttons.
+class PauseShade : public Component {
+    BL_COMPONENT(PauseShade)
+public:
+    Ref<GameObject> shade;
+
+protected:
+    void onEnable() override {
+        paused_ = Quelm_GamePlayHandler::OnPaused.subscribe(*this, [this] { show(true); });
+        resumed_ = Quelm_GamePlayHandler::OnResumed.subscribe(*this, [this] { show(false); });
+    }
+    void onDisable() override {
+        Quelm_GamePlayHandler::OnPaused.unsubscribe(paused_);
+        Quelm_GamePlayHandler::OnResumed.unsubscribe(resumed_);
+    }
+
+private:
+    void show(bool on) {
+        if (GameObject* s = shade.get()) s->setActive(on);
+    }
+    SubscriptionId paused_{};
+    SubscriptionId resumed_{};
+};
+
 /// A run scene: the template's highway and screens, driven by the game-play handler and its
 /// pause menu. Both scenes are authored as one-way runs; the stored mode choice replaces that
 /// unless it is the fifth choice.
@@ -102,6 +128,11 @@ void buildRun(Scene& scene, RunLighting lighting) {
                    *roadView, {}, "ROAD VIEW");
     };
     addSettingsScreen(*layout.optionsMenu, settings);
+
+    // Drawn last on the driving screen, over all of it.
+    GameObject& shade = ui::panel(*layout.gameplayCanvas, "PauseShade", ui::fill(), rgba(0.f, 0.f, 0.f, 0.45f));
+    shade.setActive(false);
+    layout.gameplayCanvas->addComponentWith<PauseShade>([&](PauseShade& p) { p.shade = &shade; });
 
     layout.pauseCanvas->addComponentWith<Quelm_OptionsHandler>([&](Quelm_OptionsHandler& o) {
         o.pausedMenu = layout.pausedMenu;

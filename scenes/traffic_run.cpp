@@ -19,6 +19,7 @@
 #include "platform/traffic/traffic_spawner.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_authoring.h"
+#include "scenes/sounds.h"
 #include "scenes/touch_pads.h"
 
 namespace bl::scenes {
@@ -212,8 +213,7 @@ void buildPopups(GameObject& canvas) {
         (side == 0 ? popup->leftMultiplier : popup->rightMultiplier) = &m;
         (side == 0 ? popup->leftPopup : popup->rightPopup) = &group;
     }
-    static const AudioClipRef chime = AudioClip::tone("NearMiss", 1318.5f, 0.18, 0.4f);
-    auto* sound = canvas.addComponent<AudioSource>(chime, false, 0.8f);
+    auto* sound = canvas.addComponent<AudioSource>(sounds::nearMissWhoosh(), false, 0.8f);
     sound->playOnAwake = false;
     popup->sound = sound;
 
@@ -341,14 +341,14 @@ void buildPauseMenu(GameObject& canvas, TrafficRunLayout& layout) {
 }
 
 void buildRunSounds(Scene& scene, TrafficRunLayout& layout) {
-    static const AudioClipRef crash = AudioClip::noise("Crash", 0.8, 0.8f, 11);
-    static const AudioClipRef wind = AudioClip::noise("HighwayWind", 3.0, 0.06f, 5);
-    GameObject& sounds = scene.createObject("RunSounds");
-    auto* crashSource = sounds.addComponent<AudioSource>(crash, false, 1.f);
+    GameObject& holder = scene.createObject("RunSounds");
+    auto* crashSource = holder.addComponent<AudioSource>(sounds::crash(), false, 1.f);
     crashSource->playOnAwake = false;
     layout.crashSound = crashSource;
-    GameObject& background = scene.createObject("BackgroundSound", &sounds);
-    background.addComponent<AudioSource>(wind, true, 0.5f);
+    // The open road under everything, quiet: the player's vehicle adds its own wind as it
+    // gathers speed.
+    GameObject& background = scene.createObject("BackgroundSound", &holder);
+    background.addComponent<AudioSource>(sounds::roadside(), true, 0.15f);
     background.setActive(false);
     layout.backgroundSound = &background;
 }

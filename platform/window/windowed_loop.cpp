@@ -147,7 +147,7 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
             const gl::FrameStats& drawn = gpu->stats();
             std::fprintf(frameStats.get(), "%lld,%.3f,%.3f,%d,%d\n", static_cast<long long>(frameNumber),
                          cpuSeconds * 1000.0, secondsSince(now, SDL_GetPerformanceCounter()) * 1000.0,
-                         drawn.meshDrawCalls + drawn.overlayDrawCalls, drawn.meshInstances);
+                         drawn.meshDrawCalls + drawn.shadowDrawCalls + drawn.overlayDrawCalls, drawn.meshInstances);
         }
         ++frameNumber;
         if (engine.quitRequested()) running = false;

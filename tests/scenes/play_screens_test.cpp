@@ -93,8 +93,13 @@ TEST_F(PlayScreensTest, GarageOpensTheShowroomWhosePaintIsTheRoadsAndWhoseTurnta
     frames(1);
     EXPECT_TRUE(shown("bus3"));
     EXPECT_FALSE(shown("bus1"));
+    // The list says which one is being painted.
+    auto lit = [&](const char* button) { return object(button)->getComponent<Image>()->color; };
+    EXPECT_NE(lit("Bus3"), lit("Bus1"));
+    EXPECT_EQ(lit("Bus1"), lit("Bus2"));
     EXPECT_EQ(store->getInt(keys::paintZ, -1), 2);
-    const MaterialRef painted = object("bus3")->findChild("Body")->getComponent<Renderer>()->sharedMaterial();
+    const MaterialRef painted =
+        object("bus3")->findChild("Mount/Chassis/Body")->getComponent<Renderer>()->sharedMaterial();
     EXPECT_EQ(painted, scenes::paintSchemes(2)[2]) << "the same material the run paints the third bus with";
 
     // The seventh bus keeps the slot of any other vehicle.
