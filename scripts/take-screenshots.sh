@@ -28,4 +28,13 @@ printf '0.5 tap PrivacyAccept\n1.0 tap Garage\n1.2 tap UpgradeCarButton\n1.4 tap
 "$game" --scene HighwayDay --save "$work/day.db" --screenshot "$out/highway.png" --screenshot-at 8 >/dev/null 2>&1
 "$game" --scene HighwayNight --save "$work/night.db" --screenshot "$out/highway-night.png" --screenshot-at 8 \
     >/dev/null 2>&1
+# A bomb run on a 20:9 phone, its gauge up: the mode is chosen in the garage first.
+printf '0.5 tap PrivacyAccept\n1 call Quelm_MainMenuHandler.SelectModehere 3\n1.5 quit\n' >"$work/bomb-mode.txt"
+"$game" --headless --scene MainMenu --save "$work/bomb.db" --script "$work/bomb-mode.txt" >/dev/null 2>&1
+"$game" --scene HighwayDay --save "$work/bomb.db" --window 1600x720 --autopilot --screenshot "$out/highway-bomb.png" \
+    --screenshot-at 12 >/dev/null 2>&1
+# The results of a night run driven flat out into the traffic until the third crash.
+printf '0 input throttle 1\n' >"$work/flat-out.txt"
+"$game" --scene HighwayNight --save "$work/results.db" --script "$work/flat-out.txt" --screenshot "$out/results.png" \
+    --screenshot-at 40 >/dev/null 2>&1
 echo "screenshots written to $out"
