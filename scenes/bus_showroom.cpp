@@ -53,12 +53,18 @@ GameObject& buildVariant(GameObject& table, int k) {
     return variant;
 }
 
-/// Lights the button of the variant on show, so the list says which one is being painted.
+/// The camera's field of view for each variant: a car 4 m long fills the view about as well as
+/// a 12 m coach does.
+constexpr std::array<float, kVariantCount> kVariantFov = {42.f, 30.f, 40.f, 44.f, 41.f, 25.f, 26.f};
+
+/// Lights the button of the variant on show, so the list says which one is being painted, and
+/// frames it.
 class VariantButtons : public Component {
     BL_COMPONENT(VariantButtons)
 public:
     std::array<Ref<GameObject>, kVariantCount> variants;
     std::array<Ref<Button>, kVariantCount> buttons;
+    Ref<Camera> camera;
 
 protected:
     void update() override {
@@ -70,6 +76,7 @@ protected:
         for (int k = 0; k < kVariantCount; ++k)
             if (Button* b = buttons[static_cast<std::size_t>(k)].get())
                 if (Graphic* g = b->targetGraphic()) g->color = k == shown ? kLit : kUnlit;
+        if (Camera* c = camera.get(); c && shown >= 0) c->fieldOfView = kVariantFov[static_cast<std::size_t>(shown)];
     }
 
 private:
@@ -129,6 +136,7 @@ void buildScreens(Scene& scene, something& chooser, GameObject* music) {
     const char* ops[] = {"something.bus1fun", "something.bus2fun", "something.bus3fun", "something.bus4fun",
                          "something.bus5fun", "something.bus6fun", "something.bus7fun"};
     auto* lit = canvas.addComponent<VariantButtons>();
+    if (GameObject* eye = scene.findWithTag("MainCamera")) lit->camera = eye->getComponent<Camera>();
     const Ref<GameObject>* variants[] = {&chooser.bus1, &chooser.bus2, &chooser.bus3, &chooser.bus4,
                                          &chooser.bus5, &chooser.bus6, &chooser.bus7};
     for (int k = 0; k < kVariantCount; ++k) {

@@ -49,8 +49,8 @@ inline OperationArg objectArg(GameObject& o) { return Ref<GameObject>(&o); }
 /// Buttons row.
 void buildMenus(GameObject& uiCanvas, Quelm_MainMenuHandler& handler, Buttons& row);
 /// The upgrade shop's page content; fills the shop's fields. Its back button returns to
-/// returnPage.
-void buildShop(GameObject& shopPage, Quelm_ModHandler& shop, GameObject& returnPage);
+/// returnPage; its pop-up goes on popups.
+void buildShop(GameObject& shopPage, Quelm_ModHandler& shop, GameObject& returnPage, GameObject& popups);
 /// The fifteen levels in five groups, with their pop-ups, on the scene-selection page. Their
 /// buy buttons ask through confirm.
 void buildLevels(GameObject& scenePage, GameObject& popups, GameObject& confirm);

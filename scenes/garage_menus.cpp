@@ -174,7 +174,7 @@ void buildDifficulties(GameObject& panel, GameObject& popup) {
                             {"MediumButton", "MEDIUM\n1000", "Quelm_MainMenuHandler.medium"},
                             {"HardButton", "HARD\n2000", "Quelm_MainMenuHandler.hard"}};
     for (int i = 0; i < static_cast<int>(std::size(levels)); ++i)
-        menuButton(panel, levels[i].name, ui::centered({-220.f + 220.f * static_cast<float>(i), 0.f}, {190.f, 120.f}),
+        menuButton(panel, levels[i].name, ui::centered({-220.f + 220.f * static_cast<float>(i), 20.f}, {190.f, 120.f}),
                    levels[i].operation, {}, levels[i].label);
     caption(panel, "Reward", at(Anchor::Bottom, {0.f, 100.f}, {640.f, 40.f}),
             "Finish three laps against three rivals for 1000, 2000 or 3000", 22, palette::caption);

@@ -121,7 +121,7 @@ void buildMainMenu(Scene& scene) {
     GameObject& ui = ui::canvas(scene, "UICanvas", 10);
     handler->UICanvas = &ui;
     garage::buildMenus(ui, *handler, *row);
-    garage::buildShop(*handler->MODELEVEL.get(), *shop, *handler->carSelectionMenu.get());
+    garage::buildShop(*handler->MODELEVEL.get(), *shop, *handler->carSelectionMenu.get(), *ui.findChild("Popups"));
 
     // Music under the sound switch (the handler's soundtrack leads it), the settings screen on
     // the settings page, and the way to the bus showroom from the vehicle choice.

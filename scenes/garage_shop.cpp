@@ -2,6 +2,8 @@
 // the left, the vehicle on its turntable beside them (the camera pans it clear of the column).
 // A paint not yet bought is tried on the vehicle first, and bought from the button under it.
 
+#include <vector>
+
 #include "core/keys.h"
 #include "garage/mod_applier.h"
 #include "garage/mod_handler.h"
@@ -125,6 +127,69 @@ BL_OPERATION_ARG(GarageShopFitting, tryOn, Ref<GameObject>);
 BL_OPERATION(GarageShopFitting, buyTried);
 BL_OPERATION_ARG(GarageShopFitting, fitWheel, Ref<GameObject>);
 
+/// What a paint or wheel item shows where its price was once it is bought: that it is the
+/// player's, or that it is the one on the vehicle now.
+class GarageShopMarks : public Component {
+    BL_COMPONENT(GarageShopMarks)
+public:
+    struct Mark {
+        Ref<PaintItemButton> paint;
+        Color colour{};
+        Ref<WheelItemButton> wheel;
+        Ref<Image> box;
+        Ref<Text> text;
+        int shown = -1;
+    };
+    Ref<Quelm_ModHandler> shop;
+    std::vector<Mark> marks;
+
+protected:
+    // After the items' own update, which learns whether each is bought.
+    void lateUpdate() override {
+        const Quelm_ModHandler* s = shop.get();
+        const Quelm_ModApplier* a = s ? s->currentApplier.get() : nullptr;
+        for (Mark& m : marks) {
+            int state = 0;  // 0 for sale, 1 the player's, 2 on the vehicle
+            if (const PaintItemButton* p = m.paint.get(); p && p->unlocked)
+                state = a && a->bodyColor == m.colour ? 2 : 1;
+            if (const WheelItemButton* w = m.wheel.get(); w && w->unlocked)
+                state = a && !a->selectedWheel.empty() && a->wheelIndex == w->wheelIndex ? 2 : 1;
+            if (state == m.shown) continue;
+            m.shown = state;
+            if (Image* box = m.box.get()) {
+                box->gameObject().setActive(state != 0);
+                box->color = state == 2 ? kOn : kOwned;
+            }
+            if (Text* t = m.text.get()) t->text = state == 2 ? "ON" : "OWNED";
+        }
+    }
+
+private:
+    static constexpr Rgba kOn{0.2f, 0.7f, 0.3f, 1.f};
+    static constexpr Rgba kOwned{0.3f, 0.34f, 0.4f, 1.f};
+};
+
+/// The mark of an item, where its price tag is; hidden while the item is for sale.
+GarageShopMarks::Mark& addMark(GarageShopMarks& marks, GameObject& item) {
+    const GameObject* tag = item.findChild("PriceTag");
+    const RectTransform* at = tag ? tag->getComponent<RectTransform>() : nullptr;
+    Image& box = ui::image(item, "Mark", ui::centered({0.f, 0.f}, {80.f, 26.f}));
+    box.raycastTarget = false;
+    if (at) {
+        auto* r = box.gameObject().getComponent<RectTransform>();
+        r->anchorMin = at->anchorMin;
+        r->anchorMax = at->anchorMax;
+        r->pivot = at->pivot;
+        r->anchoredPosition = at->anchoredPosition;
+        r->sizeDelta = at->sizeDelta;
+    }
+    GarageShopMarks::Mark& m = marks.marks.emplace_back();
+    m.box = &box;
+    m.text = &ui::text(box.gameObject(), "MarkText", ui::fill(), "OWNED", 16);
+    box.gameObject().setActive(false);
+    return m;
+}
+
 /// An item button: its first child text, inside the price tag, is the price label. Pressed, it
 /// runs operation on the item's own object (the item component, or the fitting's step).
 Button& itemButton(GameObject& page, std::string name, const ui::Layout& layout, Vec2 tagSize) {
@@ -147,7 +212,7 @@ ui::Layout cell(int index, int columns, Vec2 size) {
     return at(Anchor::TopLeft, {x, y}, size);
 }
 
-void buildPaints(GameObject& page, GameObject& fitting) {
+void buildPaints(GameObject& page, GameObject& fitting, GarageShopMarks& marks) {
     for (std::size_t i = 0; i < keys::paintColorNames.size(); ++i) {
         const std::string name(keys::paintColorNames[i]);
         Button& b = itemButton(page, "Paint" + name, cell(static_cast<int>(i), 5, {98.f, 100.f}), {88.f, 26.f});
@@ -156,14 +221,17 @@ void buildPaints(GameObject& page, GameObject& fitting) {
         const Color c = paintColor(name).value_or(Color{1.f, 1.f, 1.f, 1.f});
         ui::image(item, "Swatch", at(Anchor::Top, {0.f, -6.f}, {80.f, 36.f}), toRgba(c)).raycastTarget = false;
         label(item, name, at(Anchor::Center, {0.f, -2.f}, {96.f, 22.f}), 16);
-        item.addComponentWith<PaintItemButton>([&](PaintItemButton& p) {
+        auto* paint = item.addComponentWith<PaintItemButton>([&](PaintItemButton& p) {
             p.colorName = name;
             p.price = name == "White" ? 0 : kPaintPrice;
         });
+        GarageShopMarks::Mark& m = addMark(marks, item);
+        m.paint = paint;
+        m.colour = c;
     }
 }
 
-void buildWheels(GameObject& page, GameObject& failure, GameObject& fitting) {
+void buildWheels(GameObject& page, GameObject& failure, GameObject& fitting, GarageShopMarks& marks) {
     const auto& wheels = WheelCatalog::instance().wheels;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         const int index = static_cast<int>(i);
@@ -173,13 +241,14 @@ void buildWheels(GameObject& page, GameObject& failure, GameObject& fitting) {
         if (const WheelStyle* style = wheelStyle(wheels[i].templateName))
             addWheelIcon(item, at(Anchor::Left, {8.f, 0.f}, {76.f, 76.f}), *style);
         label(item, "WHEEL " + formatInteger(index + 1), at(Anchor::TopRight, {-6.f, -14.f}, {76.f, 24.f}), 16);
-        item.addComponentWith<WheelItemButton>([&](WheelItemButton& w) {
+        auto* wheel = item.addComponentWith<WheelItemButton>([&](WheelItemButton& w) {
             w.wheelIndex = index;
             w.failurePanel = &failure;
         });
         // The tag sits beside the wheel, not over it.
         if (GameObject* tag = item.findChild("PriceTag"))
             ui::place(*tag, at(Anchor::BottomRight, {-6.f, 8.f}, {76.f, 26.f}));
+        addMark(marks, item).wheel = wheel;
     }
 }
 
@@ -219,14 +288,15 @@ void statBar(GameObject& stats, const char* name, const char* caption, float y, 
 
 }  // namespace
 
-void buildShop(GameObject& page, Quelm_ModHandler& shop, GameObject& returnPage) {
+void buildShop(GameObject& page, Quelm_ModHandler& shop, GameObject& returnPage, GameObject& popups) {
     // See-through, like the vehicle page: the vehicle being changed stays in view beside the
     // column, and the zoom buttons beneath take their taps.
     page.getComponent<Image>()->color = colors::clear;
     page.getComponent<Image>()->raycastTarget = false;
     GameObject& items = ui::panel(page, "Items", at(Anchor::TopLeft, {20.f, -70.f}, {540.f, 300.f}), palette::page);
     GameObject& stats = ui::panel(page, "Stats", at(Anchor::TopLeft, {20.f, -380.f}, {540.f, 140.f}), palette::page);
-    GameObject& failure = popup(page, "ShopNotEnoughMoney", "Not enough money\nfor this");
+    // With the garage's other pop-ups, over the whole screen: nothing around it takes a tap.
+    GameObject& failure = popup(popups, "ShopNotEnoughMoney", "Not enough money\nfor this");
 
     const ui::Layout pages = ui::fill(0.f, 0.f, 0.f, 72.f);
     GameObject& paints = ui::group(items, "ColorClass", pages);
@@ -246,8 +316,9 @@ void buildShop(GameObject& page, Quelm_ModHandler& shop, GameObject& returnPage)
     fitting->buyLabel = buy.gameObject().getComponentInChildren<Text>(true);
     buy.gameObject().setActive(false);
 
-    buildPaints(paints, fittingObject);
-    buildWheels(wheels, failure, fittingObject);
+    auto* marks = fittingObject.addComponentWith<GarageShopMarks>([&](GarageShopMarks& m) { m.shop = &shop; });
+    buildPaints(paints, fittingObject, *marks);
+    buildWheels(wheels, failure, fittingObject, *marks);
     buildUpgrades(upgrades, shop, failure);
     wheels.setActive(false);
     upgrades.setActive(false);

@@ -39,6 +39,17 @@ protected:
         for (const std::string& fault : layout.faults) ADD_FAILURE() << fault;
         for (const std::string& path : c.checked) seen.insert(engine.activeSceneName() + ":" + path);
     }
+    /// The same for a screen with a pop-up up: besides, only the pop-up's own buttons may take
+    /// a tap, whatever shows around it.
+    void checkPopup(const std::string& screen, const std::string& popup) {
+        check(screen);
+        SCOPED_TRACE(engine.activeSceneName() + ": " + screen);
+        GameObject* p = object(popup);
+        ASSERT_TRUE(p && p->activeInHierarchy()) << popup << " is not up";
+        const std::string inside = screenPath(*p) + "/";
+        for (const std::string& path : checkScreen(scene(), currentScreenSize()).checked)
+            EXPECT_TRUE(path.starts_with(inside)) << path << " takes taps beside " << popup;
+    }
     /// Every button of the scene now running that no screen of the walk showed.
     std::vector<std::string> unseen() {
         std::vector<std::string> out;
@@ -68,11 +79,11 @@ protected:
 TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfTheOthers) {
     store->setInt(keys::currency, 1000);
     openGarage();
-    check("privacy notice");
+    checkPopup("privacy notice", "PrivacyPolicy");
     tap("PrivacyAccept");
     check("main menu");
     tap("quit");
-    check("quit confirmation");
+    checkPopup("quit confirmation", "QuitPopup");
     tap("QuitNo");
     for (const char* page : {"Credits", "Options"}) {
         tap(page);
@@ -91,7 +102,7 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
     tap("NextCar");
     check("vehicle page, a vehicle for sale");
     tap("BuyCarButton");
-    check("not enough money for the vehicle");
+    checkPopup("not enough money for the vehicle", "CarNotEnoughMoney");
     tap("CarNotEnoughMoneyClose");
     tap("PreviousCar");
     tap("UpgradeCarButton");
@@ -105,7 +116,7 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
     check("shop, paint tried on");
     tap("UpgradeTab");
     tap("NOSUpgrade");
-    check("not enough money for an upgrade");
+    checkPopup("not enough money for an upgrade", "ShopNotEnoughMoney");
     tap("ShopNotEnoughMoneyClose");
     tap("zoonbuttonOn");
     seconds(1.6);
@@ -117,26 +128,26 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
     tap("SelectCarButton");
     check("modes");
     tap("LapRaceButton");
-    check("lap race difficulties");
+    checkPopup("lap race difficulties", "MultiModePanel");
     // The fee is only asked while the lap race is in the game.
     const bool lapRace = engine.inBuildList(scene_table::kLapRace);
     if (lapRace) {
         tap("HardButton");
-        check("not enough money for the lap race");
+        checkPopup("not enough money for the lap race", "NotEnoughMoney");
         tap("NotEnoughMoneyClose");
     }
     tap("MultiModePanelClose");
     tap("FreeRideMode");
     check("scenes and levels");
     tap("BuyLevel1");
-    check("purchase confirmation");
+    checkPopup("purchase confirmation", "ConfirmPurchase");
     tap("ConfirmNo");
     tap("BuyLevel1");
     tap("ConfirmYes");
-    check("level bought");
+    checkPopup("level bought", "LevelBoughtPopup");
     tap("LevelBoughtPopupClose");
     tap("BuyLevel2");
-    check("not enough money for a level");
+    checkPopup("not enough money for a level", "LevelNotEnoughMoney");
     tap("LevelNotEnoughMoneyClose");
     for (int level = 1; level <= 15; ++level) store->setInt(keys::level(level), 1);
     frames(1);

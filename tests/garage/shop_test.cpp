@@ -171,6 +171,14 @@ TEST_F(ShopTest, PaintIsTriedOnThenBoughtPerVehicle) {
     frames(1);
     EXPECT_EQ(text("PaintRed"), "UNLOCKED");
     EXPECT_FALSE(object("PaintRed")->findChild("PriceTag")->activeSelf());
+    // Where the price was: which paint is on, which are the player's, none on one for sale.
+    auto mark = [&](const char* item) {
+        const GameObject* m = object(item)->findChild("Mark");
+        return m->activeSelf() ? m->getComponentInChildren<Text>()->text : std::string("-");
+    };
+    EXPECT_EQ(mark("PaintRed"), "ON");
+    EXPECT_EQ(mark("PaintWhite"), "OWNED");
+    EXPECT_EQ(mark("PaintBlue"), "-");
 
     // Not enough for another: tried on, but the purchase says why it cannot be made, and the
     // paint comes off again.
