@@ -31,8 +31,13 @@
 #include "scenes/build_list.h"
 
 #include "bench/allocation_counter.h"
+#include "bench/bullet_clone.h"
 
 using bench::allocations;
+using bench::capture;
+using bench::Clone;
+using bench::Pose;
+using bench::WheelInput;
 
 namespace {
 
@@ -78,106 +83,17 @@ private:
     std::unique_ptr<bl::SaveStore> store_;
 };
 
-/// A pose of one collision object, as the run left it after a frame.
-struct Pose {
-    btTransform transform;
-    btVector3 linear, angular;
-};
-
-/// The run's world, rebuilt in plain Bullet over the run's own shapes.
-class Clone {
-public:
-    explicit Clone(btDiscreteDynamicsWorld& source) {
-        broadphase_.setVelocityPrediction(0.5f);
-        solver_.setRandSeed(1);
-        world_.setGravity(source.getGravity());
-        world_.setForceUpdateAllAabbs(source.getForceUpdateAllAabbs());
-        const auto& objects = source.getCollisionObjectArray();
-        for (int i = 0; i < objects.size(); ++i) {
-            const btCollisionObject* o = objects[i];
-            const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-            const int group = proxy ? proxy->m_collisionFilterGroup : 1;
-            const int mask = proxy ? proxy->m_collisionFilterMask : -1;
-            if (const btRigidBody* rb = btRigidBody::upcast(o)) {
-                const btScalar inverse = rb->getInvMass();
-                btVector3 inertia = rb->getInvInertiaDiagLocal();
-                for (int k = 0; k < 3; ++k) inertia[k] = inertia[k] > 0 ? 1 / inertia[k] : 0;
-                btRigidBody::btRigidBodyConstructionInfo info(inverse > 0 ? 1 / inverse : 0, nullptr,
-                                                              const_cast<btCollisionShape*>(rb->getCollisionShape()),
-                                                              inertia);
-                info.m_startWorldTransform = rb->getWorldTransform();
-                info.m_friction = rb->getFriction();
-                info.m_restitution = rb->getRestitution();
-                info.m_linearDamping = rb->getLinearDamping();
-                info.m_angularDamping = rb->getAngularDamping();
-                auto body = std::make_unique<btRigidBody>(info);
-                body->setCollisionFlags(rb->getCollisionFlags());
-                body->setActivationState(rb->getActivationState());
-                body->setGravity(rb->getGravity());
-                body->setLinearVelocity(rb->getLinearVelocity());
-                body->setAngularVelocity(rb->getAngularVelocity());
-                world_.addRigidBody(body.get(), group, mask);
-                objects_.push_back(std::move(body));
-            } else {
-                auto object = std::make_unique<btCollisionObject>();
-                object->setCollisionShape(const_cast<btCollisionShape*>(o->getCollisionShape()));
-                object->setWorldTransform(o->getWorldTransform());
-                object->setCollisionFlags(o->getCollisionFlags());
-                world_.addCollisionObject(object.get(), group, mask);
-                objects_.push_back(std::move(object));
-            }
-        }
-    }
-    ~Clone() {
-        for (auto& o : objects_) world_.removeCollisionObject(o.get());
-    }
-    std::size_t size() const { return objects_.size(); }
-
-    /// Puts every object where the run had it, then steps.
-    void step(const Pose* poses) {
-        for (std::size_t i = 0; i < objects_.size(); ++i) {
-            btCollisionObject& o = *objects_[i];
-            o.setWorldTransform(poses[i].transform);
-            if (btRigidBody* rb = btRigidBody::upcast(&o); rb && !rb->isStaticOrKinematicObject()) {
-                rb->setLinearVelocity(poses[i].linear);
-                rb->setAngularVelocity(poses[i].angular);
-            }
-        }
-        world_.stepSimulation(static_cast<btScalar>(kFrame), 1, static_cast<btScalar>(kFrame));
-    }
-
-private:
-    btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_{&config_};
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
-    std::vector<std::unique_ptr<btCollisionObject>> objects_;
-};
-
-void capture(btDiscreteDynamicsWorld& world, Pose* into, std::size_t count) {
-    const auto& objects = world.getCollisionObjectArray();
-    for (std::size_t i = 0; i < count && static_cast<int>(i) < objects.size(); ++i) {
-        const btCollisionObject* o = objects[static_cast<int>(i)];
-        into[i].transform = o->getWorldTransform();
-        if (const btRigidBody* rb = btRigidBody::upcast(o)) {
-            into[i].linear = rb->getLinearVelocity();
-            into[i].angular = rb->getAngularVelocity();
-        } else {
-            into[i].linear = into[i].angular = btVector3(0, 0, 0);
-        }
-    }
-}
-
 /// Each iteration is one round of the run's frames, then one round of the clone's steps over
 /// the poses those frames started from.
 void BM_HighwayFrameOverBullet(benchmark::State& state) {
     const int cars = static_cast<int>(state.range(0));
     Run run(cars);
-    Clone clone(run.bullet());
+    Clone clone(run.bullet(), run.engine.activeScene().system<bl::PhysicsWorld>().actions());
     const std::size_t count = clone.size();
     // kRound + 1 poses: the one before the round's first frame, then one after each frame.
     std::vector<Pose> poses((kRound + 1) * count);
+    const std::size_t wheelCount = clone.wheelCount();
+    std::vector<WheelInput> wheels((kRound + 1) * wheelCount);
     capture(run.bullet(), poses.data(), count);
 
     using Clock = std::chrono::steady_clock;
@@ -190,13 +106,18 @@ void BM_HighwayFrameOverBullet(benchmark::State& state) {
         for (int f = 0; f < kRound; ++f) {
             const std::size_t before = allocations.load();
             const auto a = Clock::now();
+            bench::tracing = bench::traceWanted();
             run.engine.runFrame(kFrame);
+            bench::tracing = false;
             frameTime += Clock::now() - a;
             frameAllocations += allocations.load() - before;
             capture(run.bullet(), poses.data() + static_cast<std::size_t>(f + 1) * count, count);
+            clone.captureWheels(wheels.data() + static_cast<std::size_t>(f + 1) * wheelCount);
         }
         const auto b = Clock::now();
-        for (int f = 0; f < kRound; ++f) clone.step(poses.data() + static_cast<std::size_t>(f) * count);
+        for (int f = 0; f < kRound; ++f)
+            clone.step(poses.data() + static_cast<std::size_t>(f) * count,
+                       wheels.data() + static_cast<std::size_t>(f + 1) * wheelCount, kFrame);
         bulletTime += Clock::now() - b;
         std::copy(poses.end() - static_cast<std::ptrdiff_t>(count), poses.end(), poses.begin());
         frames += kRound;
@@ -210,6 +131,7 @@ void BM_HighwayFrameOverBullet(benchmark::State& state) {
     state.counters["frame_us_per_car"] = ours / n / cars;
     state.counters["allocs_per_frame"] = static_cast<double>(frameAllocations) / n;
     state.counters["objects"] = static_cast<double>(count);
+    state.counters["wheels"] = static_cast<double>(wheelCount);
     state.counters["steps_per_frame"] = static_cast<double>(physics.stepCount() - stepsBefore) / n;
 }
 // 40 rounds are 40 seconds of driving: long enough to time, short enough that the autopilot

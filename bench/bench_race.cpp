@@ -1,13 +1,19 @@
 // A race of eight on the oval: the player on the autopilot and seven computer drivers, the
-// race manager keeping laps, places and the replay. One fixed step of that race against one
-// fixed step of the same eight vehicles on the same track with fixed inputs and no race kit, so
-// the difference is the price of the kit and the drivers; and whole frames of the race counted
-// for heap allocations (a steady frame should make none; the counting operator new lives in
-// this program only).
+// race manager keeping laps, places and the replay. Whole frames of that race against Bullet
+// alone stepping the race's world, cloned, the race's poses replayed (the ratio of what the game
+// costs over the physics it cannot do without); one fixed step of the race against one fixed
+// step of the same eight vehicles on the same track with fixed inputs and no race kit, so the
+// difference is the price of the kit and the drivers; and whole frames of the race counted for
+// heap allocations (a steady frame should make none; the counting operator new lives in this
+// program only).
 
 #include <benchmark/benchmark.h>
 
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +21,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
+#include "platform/physics/physics_world.h"
 #include "platform/racekit/race_director.h"
 #include "platform/racekit/track.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -25,6 +32,7 @@
 #include "scenes/tracks.h"
 
 #include "bench/allocation_counter.h"
+#include "bench/bullet_clone.h"
 
 using bench::allocations;
 
@@ -73,6 +81,7 @@ struct RaceWorld {
         engine.time().inFixedStep = false;
     }
     void frame() { engine.runFrame(kFrame); }
+    btDiscreteDynamicsWorld& bullet() { return engine.activeScene().system<bl::PhysicsWorld>().bullet(); }
 };
 
 /// The same eight vehicles on the same track, driven by fixed inputs: the bare physics.
@@ -145,6 +154,57 @@ void BM_KitAndDriversOverBareRatio(benchmark::State& state) {
     state.counters["ratio"] = b > 0 ? r / b : 0.0;
 }
 BENCHMARK(BM_KitAndDriversOverBareRatio);
+
+/// Rounds of the race's frames, each one fixed step long, then the clone's steps over the poses
+/// those frames started from; both timed apart and summed, so a busy machine slows both alike.
+void BM_RaceFrameOverBullet(benchmark::State& state) {
+    constexpr int kRound = 50;
+    RaceWorld race;
+    const double step = race.engine.time().fixedDeltaTime;
+    bench::Clone clone(race.bullet(), race.engine.activeScene().system<bl::PhysicsWorld>().actions());
+    const std::size_t count = clone.size();
+    std::vector<bench::Pose> poses((kRound + 1) * count);
+    const std::size_t wheelCount = clone.wheelCount();
+    std::vector<bench::WheelInput> wheels((kRound + 1) * wheelCount);
+    bench::capture(race.bullet(), poses.data(), count);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration frameTime{}, bulletTime{};
+    std::size_t frameAllocations = 0;
+    long frames = 0;
+    auto& physics = race.engine.activeScene().system<bl::PhysicsWorld>();
+    const std::int64_t stepsBefore = physics.stepCount();
+    for (auto _ : state) {
+        for (int f = 0; f < kRound; ++f) {
+            const std::size_t before = allocations.load();
+            const auto a = Clock::now();
+            race.engine.runFrame(step);
+            frameTime += Clock::now() - a;
+            frameAllocations += allocations.load() - before;
+            bench::capture(race.bullet(), poses.data() + static_cast<std::size_t>(f + 1) * count, count);
+            clone.captureWheels(wheels.data() + static_cast<std::size_t>(f + 1) * wheelCount);
+        }
+        const auto b = Clock::now();
+        for (int f = 0; f < kRound; ++f)
+            clone.step(poses.data() + static_cast<std::size_t>(f) * count,
+                       wheels.data() + static_cast<std::size_t>(f + 1) * wheelCount, step);
+        bulletTime += Clock::now() - b;
+        std::copy(poses.end() - static_cast<std::ptrdiff_t>(count), poses.end(), poses.begin());
+        frames += kRound;
+    }
+    const double ours = std::chrono::duration<double, std::micro>(frameTime).count();
+    const double bare = std::chrono::duration<double, std::micro>(bulletTime).count();
+    const double n = static_cast<double>(std::max(1L, frames));
+    state.counters["frame_us"] = ours / n;
+    state.counters["bullet_us"] = bare / n;
+    state.counters["ratio"] = bare > 0 ? ours / bare : 0.0;
+    state.counters["allocs_per_frame"] = static_cast<double>(frameAllocations) / n;
+    state.counters["objects"] = static_cast<double>(count);
+    state.counters["wheels"] = static_cast<double>(wheelCount);
+    state.counters["steps_per_frame"] = static_cast<double>(physics.stepCount() - stepsBefore) / n;
+    state.counters["racing"] = race.director->raceState() == bl::racekit::RaceState::Racing ? 1 : 0;
+}
+// 40 rounds are 40 seconds of racing, well inside the hundred laps.
+BENCHMARK(BM_RaceFrameOverBullet)->Iterations(40)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
 /// Whole frames of the race under way, counted for heap allocations.
 void BM_RaceFrameAllocations(benchmark::State& state) {

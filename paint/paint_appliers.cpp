@@ -63,11 +63,10 @@ void ColorApplier::paintPlayer() {
     }
     const MaterialRef chosen = paint::schemeOf(list(slot), field(slot), ownPaint_);
     if (!chosen) return;
-    // Walk the scene rather than collect the tagged parts: this runs every frame. A part that
-    // already wears the scheme is left as it is, so the blink after a crash, which switches the
-    // parts' renderers off and on, still shows.
-    for (const auto& o : scene().objects()) {
-        if (!o->activeInHierarchy() || o->destroyRequested() || !o->compareTag("Hi")) continue;
+    // This runs every frame: the scene keeps the tagged parts until the objects change. A part
+    // that already wears the scheme is left as it is, so the blink after a crash, which switches
+    // the parts' renderers off and on, still shows.
+    for (GameObject* o : scene().objectsWithTag("Hi")) {
         if (const Renderer* r = o->getComponent<Renderer>(); r && r->sharedMaterial() == chosen) continue;
         paintWith(rend, *o, chosen);
     }

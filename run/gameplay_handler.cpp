@@ -61,7 +61,14 @@ void setText(const Ref<GameObject>& holder, const char* text) {
 Quelm_GamePlayHandler* Quelm_GamePlayHandler::Instance() { return Singleton<Quelm_GamePlayHandler>::instance(); }
 
 GamePlayReadout Quelm_GamePlayHandler::readout() const {
-    return {gameStarted, static_cast<RunMode>(mode), static_cast<RunLighting>(dayOrNight)};
+    GamePlayReadout r;
+    r.gameStarted = gameStarted;
+    r.mode = static_cast<RunMode>(mode);
+    r.dayOrNight = static_cast<RunLighting>(dayOrNight);
+    r.distanceBonus = distanceBonusPaid_;
+    r.previousBest = previousBest_;
+    r.keepsBest = keepsBest_;
+    return r;
 }
 
 void Quelm_GamePlayHandler::awake() {
@@ -94,6 +101,12 @@ void Quelm_GamePlayHandler::awake() {
     selectedModeIndex = stored(keys::selectedModeIndex);
     totalPlayedCount = stored(keys::totalPlayedCount);
     if (selectedModeIndex >= 0 && selectedModeIndex <= 3) mode = static_cast<Mode>(selectedModeIndex);
+    // The best as it stands before this run, so the results can tell a new one whichever of
+    // them comes first at the end.
+    if (const auto key = keys::bestScore(static_cast<int>(mode))) {
+        keepsBest_ = true;
+        previousBest_ = stored(*key);
+    }
 }
 
 void Quelm_GamePlayHandler::onEnable() {
@@ -128,6 +141,10 @@ void Quelm_GamePlayHandler::start() {
     for (const Ref<GameObject>* holder : {&Distancetext, &Distancetext1})
         if (GameObject* o = holder->get())
             if (Text* t = o->getComponent<Text>()) t->text.reserve(64);
+    // A fresh save gets its currency key now: the first milestone paid would otherwise add a
+    // key to the store in the middle of the run (a hit is an event of its own and may).
+    if (SaveStore* store = SaveStore::active())
+        if (!store->hasKey(keys::currency)) store->setInt(keys::currency, 0);
     SpawnCarhere();
     startRoutine(WaitForGameStart());
     paintPlayer();
@@ -252,6 +269,7 @@ void Quelm_GamePlayHandler::payMilestones(float kilometres) {
         // frame it appears, however long the vehicle takes through the window.
         if (!paidMilestones_[i]) {
             paidMilestones_[i] = true;
+            distanceBonusPaid_ = saturatingAdd(distanceBonusPaid_, m.bonus);
             if (SaveStore* store = SaveStore::active()) {
                 const long long sum = static_cast<long long>(store->getInt(keys::currency)) + m.bonus;
                 store->setInt(keys::currency, static_cast<std::int32_t>(

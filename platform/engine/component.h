@@ -63,9 +63,13 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The per-frame hooks a class leaves alone mark themselves unused the first time they run,
+    // and the scene stops calling them: most components (renderers, colliders, texts) have no
+    // per-frame work, and visiting each of them three times a frame was a fifth of the frame.
+    // An override therefore never calls these base versions.
+    virtual void fixedUpdate() { unusedHooks_ |= kFixedUpdateHook; }
+    virtual void update() { unusedHooks_ |= kUpdateHook; }
+    virtual void lateUpdate() { unusedHooks_ |= kLateUpdateHook; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
@@ -83,8 +87,11 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    static constexpr unsigned char kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
+
     Lifetime lifetime_;
     GameObject* owner_ = nullptr;
+    unsigned char unusedHooks_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;  // onEnable ran and onDisable is owed

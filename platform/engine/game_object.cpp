@@ -117,7 +117,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
         Vec3 parentScale = parent_ ? parent_->transform_.lossyScale() : Vec3(1.f);
         transform_.setLocalScale(worldScale / glm::max(glm::abs(parentScale), Vec3(1e-6f)) * glm::sign(parentScale));
     }
-    transform_.touch();
+    transform_.touchScale();
     propagateActivation(parent_ ? parent_->activeInHierarchy_ : true);
 }
 

@@ -57,7 +57,7 @@ GameObject* Scene::instantiate(std::string_view templateName, Vec3 position, Qua
 
 void Scene::registerComponent(Component& c) {
     lookupsChanged();
-    behaviours_.push_back(&c);
+    for (auto& list : hooked_) list.push_back(&c);
     GameObject& o = c.gameObject();
     if (authoring()) {
         if (authored_.empty() || authored_.back() != &o) authored_.push_back(&o);
@@ -136,9 +136,17 @@ void Scene::destroyComponentNow(Component& c) {
     disableComponent(c);
     routines_.stopAll(c);
     if (c.awoken_) c.onDestroy();
-    std::erase(startQueue_, &c);
-    std::replace(behaviours_.begin(), behaviours_.end(), &c, static_cast<Component*>(nullptr));
-    behavioursHaveGaps_ = true;
+    forgetDestroyed();
+}
+
+void Scene::forgetDestroyed() {
+    // Every component marked for destruction is destroyed before the frame goes on, so one pass
+    // over each list serves a whole subtree (a pass per component was quadratic in the scene).
+    for (auto& list : hooked_)
+        for (Component*& c : list)
+            if (c && c->destroyRequested_) c = nullptr;
+    std::erase_if(startQueue_, [](const Component* c) { return c->destroyRequested_; });
+    hooksHaveGaps_ = true;
 }
 
 void Scene::destroyNow(GameObject& root) {
@@ -156,14 +164,8 @@ void Scene::destroyNow(GameObject& root) {
             if (c->awoken_) c->onDestroy();
         }
     if (root.parent_) root.parent_->removeChild(&root);
-    for (GameObject* o : subtree) {
-        for (auto& c : o->components_) {
-            std::erase(startQueue_, c.get());
-            std::replace(behaviours_.begin(), behaviours_.end(), c.get(), static_cast<Component*>(nullptr));
-        }
-        std::erase(authored_, o);
-    }
-    behavioursHaveGaps_ = true;
+    forgetDestroyed();
+    for (GameObject* o : subtree) std::erase(authored_, o);
     // The subtree is removed in one pass, children with their root.
     std::vector<const GameObject*> gone(subtree.begin(), subtree.end());
     std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) {
@@ -182,31 +184,43 @@ void Scene::runStarts() {
     startQueue_.clear();
 }
 
-void Scene::runFixedStep(float dt) {
-    std::size_t n = behaviours_.size();
+template <Scene::Hook H>
+void Scene::runHook() {
+    constexpr unsigned char unused = H == kFixedUpdate ? Component::kFixedUpdateHook
+                                     : H == kUpdate    ? Component::kUpdateHook
+                                                       : Component::kLateUpdateHook;
+    auto& list = hooked_[H];
+    // Components added by a hook wait for the next frame; the list may grow under the loop.
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        Component* c = list[i];
+        if (!c) continue;
+        if (c->unusedHooks_ & unused) {
+            list[i] = nullptr;
+            hooksHaveGaps_ = true;
+            continue;
+        }
+        if (!c->started_ || c->destroyRequested_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+        if constexpr (H == kFixedUpdate)
+            c->fixedUpdate();
+        else if constexpr (H == kUpdate)
+            c->update();
+        else
+            c->lateUpdate();
     }
+}
+
+void Scene::runFixedStep(float dt) {
+    runHook<kFixedUpdate>();
     for (std::size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->fixedStep(*this, dt);
 }
 
-void Scene::runUpdates() {
-    std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) c->update();
-    }
-}
+void Scene::runUpdates() { runHook<kUpdate>(); }
 
 void Scene::runRoutines() { routines_.resumeAll(engine_->time()); }
 
 void Scene::runLateUpdates() {
-    std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) c->lateUpdate();
-    }
+    runHook<kLateUpdate>();
     for (std::size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->afterLateUpdate(*this);
 }
 
@@ -239,9 +253,9 @@ void Scene::runEndOfFrame() {
             std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
     }
-    if (behavioursHaveGaps_) {
-        std::erase(behaviours_, nullptr);
-        behavioursHaveGaps_ = false;
+    if (hooksHaveGaps_) {
+        for (auto& list : hooked_) std::erase(list, nullptr);
+        hooksHaveGaps_ = false;
     }
     for (std::size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->endOfFrame(*this);
 }
@@ -257,7 +271,7 @@ void Scene::unload() {
         log::error("Scene " + name_ + " kept making objects while unloading; dropping them");
         objects_.clear();
     }
-    behaviours_.clear();
+    for (auto& list : hooked_) list.clear();
     startQueue_.clear();
     routines_.clear();
 }
@@ -304,6 +318,18 @@ std::vector<GameObject*> Scene::findGameObjectsWithTag(std::string_view tag) con
     for (const auto& o : objects_)
         if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) out.push_back(o.get());
     return out;
+}
+
+const std::vector<GameObject*>& Scene::objectsWithTag(std::string_view tag) const {
+    for (const TagListLookup& l : tagListLookups_)
+        if (l.version == lookupVersion_ && l.tag == tag) return l.found;
+    TagListLookup& slot = tagListLookups_[nextTagListLookup_++ % tagListLookups_.size()];
+    slot.version = lookupVersion_;
+    slot.tag.assign(tag);
+    slot.found.clear();
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) slot.found.push_back(o.get());
+    return slot.found;
 }
 
 GameObject* Scene::find(std::string_view name) const {

@@ -63,6 +63,10 @@ public:
     // Finding. "Active" means active in the hierarchy; objects being destroyed are skipped.
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+    /// The same objects, kept like the single lookups until something they depend on changes:
+    /// for a component that walks a tag's objects every frame. The list stays valid until the
+    /// next call.
+    const std::vector<GameObject*>& objectsWithTag(std::string_view tag) const;
     /// The first active object with the name, or a '/' path from a root object.
     GameObject* find(std::string_view name) const;
     template <class T>
@@ -150,7 +154,14 @@ private:
         std::string tag;
         GameObject* found = nullptr;
     };
+    struct TagListLookup {
+        std::uint64_t version = 0;
+        std::string tag;
+        std::vector<GameObject*> found;
+    };
     mutable std::array<TypeLookup, 16> typeLookups_{};
+    mutable std::array<TagListLookup, 4> tagListLookups_{};
+    mutable std::size_t nextTagListLookup_ = 0;
     mutable std::array<TagLookup, 8> tagLookups_{};
     mutable std::size_t nextTypeLookup_ = 0;
     mutable std::size_t nextTagLookup_ = 0;
@@ -160,7 +171,14 @@ private:
     int buildIndex_;
     std::uint64_t serial_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> behaviours_;  // every component in order of adding; null once gone
+    /// The components whose fixedUpdate, update and lateUpdate are called, each list in order of
+    /// adding; null once gone or once the hook turned out to be the base's empty one.
+    enum Hook { kFixedUpdate, kUpdate, kLateUpdate, kHookCount };
+    std::array<std::vector<Component*>, kHookCount> hooked_;
+    template <Hook H>
+    void runHook();
+    /// Takes the components marked for destruction out of the hook lists and the start queue.
+    void forgetDestroyed();
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> authored_;  // made during the open authoring scope
     int authoringDepth_ = 0;
@@ -175,7 +193,7 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> orderedSystems_;
     bool unloading_ = false;
-    bool behavioursHaveGaps_ = false;
+    bool hooksHaveGaps_ = false;
 };
 
 }  // namespace bl

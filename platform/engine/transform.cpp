@@ -23,7 +23,7 @@ void Transform::setLocalRotation(Quat q) {
 }
 void Transform::setLocalScale(Vec3 s) {
     localScale_ = s;
-    touch();
+    touchScale();
 }
 
 namespace {
@@ -35,12 +35,22 @@ std::uint64_t& sceneEdits() {
     return edits;
 }
 
+std::uint64_t& scaleEdits() {
+    static std::uint64_t edits = 0;
+    return edits;
+}
+
 std::uint64_t Transform::refresh() const {
     const Transform* p = parent();
     const std::uint64_t parentVersion = p ? p->refresh() : 0;
     if (world_.own == changes_ && world_.parent == p && world_.parentVersion == parentVersion) return world_.version;
-    const Mat4 local =
-        glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.f), localScale_);
+    // Translation, rotation and scale written straight into the matrix: the same values as
+    // multiplying the three matrices out, for a fraction of the work.
+    Mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPosition_, 1.f);
     if (p) {
         world_.matrix = p->world_.matrix * local;
         world_.position = Vec3(p->world_.matrix * Vec4(localPosition_, 1.f));

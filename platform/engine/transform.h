@@ -14,6 +14,9 @@ class GameObject;
 /// layer or a collider changed. The physics world syncs before a query only when it has grown,
 /// so the many rays of one step do not each walk every body.
 std::uint64_t& sceneEdits();
+/// Grows with every change of a local scale or of a parent: the only edits that change a world
+/// scale. A follower that needs a scale (a collider's shape) reads it again only when this grew.
+std::uint64_t& scaleEdits();
 
 class Transform {
 public:
@@ -71,6 +74,10 @@ private:
     void touch() {
         ++changes_;
         ++sceneEdits();
+    }
+    void touchScale() {
+        touch();
+        ++scaleEdits();
     }
     /// Brings the cached world pose up to date with this transform and its parents; returns
     /// the version of the pose, which changes whenever the pose may have. Readers call it on

@@ -7,6 +7,8 @@
 // of a body and the rest of the world go by the layer of the body's object (Bullet sees a body
 // as one object); a trigger is always filed on its own object's layer.
 
+#include <LinearMath/btTransform.h>
+
 #include <cstdint>
 #include <memory>
 
@@ -65,15 +67,19 @@ private:
     std::uint32_t id_ = 0;
     std::unique_ptr<btCollisionShape> shape_;
     Vec3 shapeScale_{0.f};
+    /// scaleEdits() when shapeScale_ was last compared with the world scale.
+    std::uint64_t scaleSeen_ = ~std::uint64_t{0};
     bool shapeDirty_ = true;
     /// Static colliders and triggers have a Bullet object of their own; solid colliders of a
     /// body are a child of the body's shape instead.
     std::unique_ptr<btRigidBody> standalone_;
     bool standaloneInWorld_ = false;
-    /// The shape's pose relative to the body's object (triggers of a body follow it by this).
-    Vec3 offsetPosition_{0.f};
-    Quat offsetRotation_{1.f, 0.f, 0.f, 0.f};
+    /// The shape's pose relative to its body's Bullet object (triggers of a body follow it by
+    /// this: one product a step, without asking the scene for either pose).
+    btTransform offset_ = btTransform::getIdentity();
     std::uint64_t stamp_ = ~std::uint64_t{0};
+    /// A trigger of a body: the body's stamp when the trigger was last put in place.
+    std::uint64_t bodyStamp_ = ~std::uint64_t{0};
     int layer_ = -1;
 };
 

@@ -307,16 +307,30 @@ void PhysicsWorld::attachColliders() {
             extractStandalone(*c);
         }
         if (!c->standalone_) c->shapeDirty_ = true;
+        // A trigger of a body follows the body's Bullet object, which the bodies' sync (after
+        // this) puts in place: the trigger is placed after it, by syncCollider.
+        if (c->attached_) {
+            c->stamp_ = c->bodyStamp_ = ~std::uint64_t{0};
+            continue;
+        }
         placeStandalone(*c, true);
     }
 }
 
 void PhysicsWorld::placeStandalone(Collider& c, bool teleport) {
     const Transform& t = c.gameObject().transform();
+    if (!c.standaloneInWorld_) teleport = true;
     // Most static colliders never move: one stamp read says so.
     if (!teleport && !c.attached_ && !c.shapeDirty_ && c.standaloneInWorld_ && t.changeStamp() == c.stamp_) return;
-    const Vec3 scale = t.lossyScale();
-    if (c.shapeDirty_ || c.shapeScale_ != scale || !c.standalone_) {
+    // Reading a world scale rebuilds the pose of every parent that moved; scales seldom change.
+    bool rescaled = false;
+    Vec3 scale = c.shapeScale_;
+    if (c.shapeDirty_ || !c.standalone_ || c.scaleSeen_ != scaleEdits()) {
+        scale = t.lossyScale();
+        rescaled = c.shapeScale_ != scale;
+        c.scaleSeen_ = scaleEdits();
+    }
+    if (c.shapeDirty_ || rescaled || !c.standalone_) {
         extractStandalone(c);
         c.standalone_.reset();
         c.shape_.reset();
@@ -328,35 +342,42 @@ void PhysicsWorld::placeStandalone(Collider& c, bool teleport) {
         c.standalone_ = std::make_unique<btRigidBody>(info);
         teleport = true;
     }
-    Vec3 p;
-    Quat q;
+    btTransform pose;
     if (Rigidbody* body = c.attached_) {
         const Transform& bt_ = body->gameObject().transform();
-        const std::uint64_t rel = t.changeStamp() - bt_.changeStamp();
+        const std::uint64_t bodyStamp = bt_.changeStamp();
+        const std::uint64_t rel = t.changeStamp() - bodyStamp;
+        // Neither the body nor the trigger moved since it was put in place: a ray's sync
+        // before the step already did it.
+        if (!teleport && rel == c.stamp_ && bodyStamp == c.bodyStamp_) return;
+        c.bodyStamp_ = bodyStamp;
+        // The bodies are synced first, so the body's Bullet object is where its object is.
+        const btTransform& carrier = body->body_->getWorldTransform();
         if (teleport || rel != c.stamp_) {
             Vec3 wp;
             Quat wq;
             shapePose(c, wp, wq);
-            const Quat inv = glm::inverse(bt_.rotation());
-            c.offsetPosition_ = inv * (wp - bt_.position());
-            c.offsetRotation_ = inv * wq;
+            c.offset_ = carrier.inverseTimes(bt::pose(wp, wq));
             c.stamp_ = rel;
         }
-        q = bt_.rotation() * c.offsetRotation_;
-        p = bt_.position() + bt_.rotation() * c.offsetPosition_;
+        pose = carrier * c.offset_;
     } else {
         const std::uint64_t stamp = t.changeStamp();
-        if (!teleport && stamp == c.stamp_ && c.standaloneInWorld_) return;
+        if (!teleport && stamp == c.stamp_) return;
         c.stamp_ = stamp;
+        Vec3 p;
+        Quat q;
         shapePose(c, p, q);
+        pose = bt::pose(p, q);
         teleport = true;
     }
-    btTransform pose = bt::pose(p, q);
     c.standalone_->setWorldTransform(pose);
     if (teleport) c.standalone_->setInterpolationWorldTransform(pose);
     if (!c.standaloneInWorld_) {
         insertStandalone(c);
-    } else if (!c.attached_) {
+    } else if (!c.attached_ || !stepping_) {
+        // The step brings the boxes of moving objects up to date itself; a cast before it
+        // would look through the old box and miss a trigger moved since.
         world_->updateSingleAabb(c.standalone_.get());
     }
 }
@@ -413,6 +434,9 @@ void PhysicsWorld::rebuildBody(Rigidbody& body) {
     body.body_->setInterpolationWorldTransform(pose);
     body.stamp_ = t.changeStamp();
     body.shapeDirty_ = false;
+    // The body's Bullet object may sit elsewhere now (a new centre of mass): its triggers work
+    // their offsets out again.
+    for (Collider* c : body.triggers_) c->stamp_ = ~std::uint64_t{0};
     insertBody(body);
     body.body_->activate(true);
 }
@@ -469,8 +493,8 @@ void PhysicsWorld::syncBody(Rigidbody& body, bool layersChanged) {
     body.preStepVelocity_ = bt::toGlm(rb.getLinearVelocity());
 }
 
-void PhysicsWorld::syncCollider(Collider& c, bool layersChanged) {
-    if (c.attached_ && !c.isTrigger_) return;
+void PhysicsWorld::syncCollider(Collider& c, bool layersChanged, bool bodyTriggers) {
+    if (c.attached_ && (!c.isTrigger_ || !bodyTriggers)) return;
     placeStandalone(c, false);
     if (c.standaloneInWorld_ && (layersChanged || c.gameObject().layer() != c.layer_)) {
         extractStandalone(c);
@@ -478,16 +502,19 @@ void PhysicsWorld::syncCollider(Collider& c, bool layersChanged) {
     }
 }
 
-void PhysicsWorld::sync() {
+void PhysicsWorld::sync(bool bodyTriggers) {
     const bool layersChanged = CollisionLayers::version() != layersVersion_;
+    // A layer change is taken in by a whole sync only, so no trigger misses it.
+    if (layersChanged) bodyTriggers = true;
     layersVersion_ = CollisionLayers::version();
     if (structureDirty_) {
         structureDirty_ = false;
         attachColliders();
     }
     for (Rigidbody* b : bodies_) syncBody(*b, layersChanged);
-    for (Collider* c : colliders_) syncCollider(*c, layersChanged);
+    for (Collider* c : colliders_) syncCollider(*c, layersChanged, bodyTriggers);
     syncedEdits_ = sceneEdits();
+    bodyTriggersBehind_ = !bodyTriggers;
 }
 
 void PhysicsWorld::writeBack() {
@@ -528,8 +555,12 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     // Bullet works in floats: an endless ray is a long one.
     const float reach = std::min(maxDistance, 1e5f);
     const Vec3 dir = direction / length;
-    if (!stepping_ && (sceneEdits() != syncedEdits_ || structureDirty_ || CollisionLayers::version() != layersVersion_))
-        sync();
+    // The rays of a step (wheels, near misses) ignore triggers: the traffic's triggers ride
+    // along at the step's own sync rather than at each cast's.
+    const bool withTriggers = triggers == QueryTriggers::Collide;
+    if (!stepping_ && (sceneEdits() != syncedEdits_ || structureDirty_ ||
+                       CollisionLayers::version() != layersVersion_ || (withTriggers && bodyTriggersBehind_)))
+        sync(withTriggers);
     RayCallback cb;
     cb.mask = mask;
     cb.hitTriggers = triggers == QueryTriggers::Collide;

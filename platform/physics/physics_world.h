@@ -52,8 +52,13 @@ public:
                  LayerMask mask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore,
                  const Rigidbody* ignore = nullptr);
 
+    /// The actions run at every step (for a benchmark that rebuilds the world elsewhere).
+    const std::vector<btActionInterface*>& actions() const { return actions_; }
+
     /// Brings Bullet up to date with the scene (also done before each step and each cast).
-    void sync();
+    /// Without bodyTriggers the triggers riding on bodies stay where the last whole sync put
+    /// them: a cast that ignores triggers does not need them, and the step puts them in place.
+    void sync(bool bodyTriggers = true);
 
     /// Actions (the raycast vehicle) run at every step, after the world has taken in the
     /// scene's changes and before Bullet integrates, so the impulses they apply move the bodies
@@ -93,7 +98,7 @@ private:
     void insertStandalone(Collider& collider);
     void extractStandalone(Collider& collider);
     void syncBody(Rigidbody& body, bool layersChanged);
-    void syncCollider(Collider& collider, bool layersChanged);
+    void syncCollider(Collider& collider, bool layersChanged, bool bodyTriggers);
     void writeBack();
 
     Scene& scene_;
@@ -113,6 +118,8 @@ private:
     std::uint64_t layersVersion_ = 0;
     /// sceneEdits() when the last sync ended: a query with nothing changed since needs none.
     std::uint64_t syncedEdits_ = ~std::uint64_t{0};
+    /// The last sync left the triggers of bodies behind.
+    bool bodyTriggersBehind_ = false;
     std::int64_t steps_ = 0;
     bool stepping_ = false;
 };

@@ -117,6 +117,13 @@ SaveDatabase::OpenResult SaveDatabase::open(const std::filesystem::path& path) {
                [&](sqlite3_stmt* s) { tables = sqlite3_column_int(s, 0); });
     if (rc != SQLITE_OK) return failFrom(raw, rc, "cannot read the schema");
     if (tables == 0) {
+        // A new store goes over to its journal before its first table, and unsynced: it holds
+        // nothing a power loss could take (a half-made file fails the check above next time and
+        // is set aside for a fresh one). Made the other way round and synced, the table and the
+        // change of journal were two rollback transactions, eight syncs on the path to the
+        // first frame of a first start.
+        sqlite3_exec(raw, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         rc = sqlite3_exec(raw, createTable, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return failFrom(raw, rc, "cannot create the entries table");
     } else if (std::string detail; !hasOurTable(raw, detail)) {

@@ -110,7 +110,11 @@ void TrafficCar::apply(bool teleport) {
         yaw += static_cast<float>(direction_) * std::clamp(lateral * 2.f, -8.f, 8.f);
     }
     Vec3 position{x_, transform().position().y, z_};
-    Quat rotation = eulerToQuat({0.f, yaw, 0.f});
+    if (yaw != appliedYaw_) {
+        appliedYaw_ = yaw;
+        appliedRotation_ = eulerToQuat({0.f, yaw, 0.f});
+    }
+    const Quat rotation = appliedRotation_;
     Rigidbody* body = body_.get();
     if (!body || teleport) {
         transform().setPositionAndRotation(position, rotation);

@@ -3,9 +3,11 @@
 // changes lanes when flashed ("ChangeLines"). A kinematic body, so the player's vehicle bounces
 // off it and it never spins out; TrafficSpawner places and recycles it.
 
+#include <limits>
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 #include "platform/engine/ref.h"
 
 namespace bl {
@@ -64,6 +66,9 @@ private:
     float fromX_ = 0.f;
     float progress_ = 0.f;
     bool changing_ = false;
+    /// The heading last applied and its rotation: it changes only while moving over.
+    float appliedYaw_ = std::numeric_limits<float>::quiet_NaN();
+    Quat appliedRotation_{1.f, 0.f, 0.f, 0.f};
 };
 
 }  // namespace bl

@@ -36,6 +36,20 @@ private:
     }
 };
 
+/// Has per-frame work in lateUpdate only.
+class LateOnly : public Component {
+    BL_COMPONENT(LateOnly)
+public:
+    void lateUpdate() override {
+        if (journal) journal->push_back("l:late");
+    }
+};
+
+/// Has no per-frame work at all, like a renderer or a collider.
+class Quiet : public Component {
+    BL_COMPONENT(Quiet)
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,6 +75,44 @@ TEST_F(LifecycleTest, FrameOrderFromAwakeToDestroy) {
     engine.loadScene(1);
     engine.runFrame(0.02);
     EXPECT_EQ(take(), (std::vector<std::string>{"a:fixed", "a:update", "a:late", "a:disable", "a:destroy"}));
+}
+
+TEST_F(LifecycleTest, HooksLeftToTheBaseAreDroppedWithoutChangingTheOrderOfTheRest) {
+    GameObject* a = nullptr;
+    load([&](Scene& s) {
+        a = &s.createObject("A");
+        a->addComponent<Recorder>()->label = "a";
+        s.createObject("Q").addComponent<Quiet>();
+        s.createObject("L").addComponent<LateOnly>();
+        s.createObject("B").addComponent<Recorder>()->label = "b";
+    });
+    take();
+    const std::vector<std::string> frame{"a:fixed", "b:fixed", "a:update", "b:update", "a:late", "l:late", "b:late"};
+    engine.runFrame(0.02);
+    EXPECT_EQ(take(), (std::vector<std::string>{"a:start", "b:start", "a:fixed", "b:fixed", "a:update", "b:update",
+                                                "a:late", "l:late", "b:late"}));
+    for (int i = 0; i < 3; ++i) {
+        engine.runFrame(0.02);
+        EXPECT_EQ(take(), frame) << "frame " << i;
+    }
+    // A component gone from the middle, and one added after the dropped hooks were cleared away.
+    engine.activeScene().destroy(*a);
+    engine.runFrame(0.02);
+    take();
+    engine.activeScene().createObject("C").addComponent<Recorder>()->label = "c";
+    take();
+    engine.runFrame(0.02);
+    EXPECT_EQ(take(), (std::vector<std::string>{"c:start", "b:fixed", "c:fixed", "b:update", "c:update", "l:late",
+                                                "b:late", "c:late"}));
+    // A disabled component keeps its place for when it is enabled again.
+    auto* late = engine.activeScene().find("L")->getComponent<LateOnly>();
+    late->setEnabled(false);
+    engine.runFrame(0.02);
+    EXPECT_EQ(take(), (std::vector<std::string>{"b:fixed", "c:fixed", "b:update", "c:update", "b:late", "c:late"}));
+    late->setEnabled(true);
+    engine.runFrame(0.02);
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"b:fixed", "c:fixed", "b:update", "c:update", "l:late", "b:late", "c:late"}));
 }
 
 TEST_F(LifecycleTest, AuthoredFieldsAreSetBeforeAwake) {

@@ -68,6 +68,32 @@ TEST_F(PhysicsRaycast, MasksAndTriggersDecideWhatIsHit) {
     }
 }
 
+TEST_F(PhysicsRaycast, ATriggerOfAMovedBodyIsWhereTheBodyIsForACastThatAsksForIt) {
+    // A cast that ignores triggers first, as the rays of a step do; then one that wants them.
+    // Turned a quarter, the car shows its length to the ray: 4 m for the body, 6 m for the zone.
+    struct Move {
+        float z, yaw, bodyAt, zoneAt;
+    };
+    GameObject* car = world.scene().find("TrafficCar");
+    for (const Move& m : {Move{20.f, 0.f, 4.f, 3.f}, Move{40.f, 0.f, 4.f, 3.f}, Move{60.f, 90.f, 3.f, 2.f}}) {
+        SCOPED_TRACE(m.z);
+        car->transform().setPositionAndRotation({3, 1, m.z}, eulerToQuat({0.f, m.yaw, 0.f}));
+        RaycastHit hit;
+        const Vec3 from{-2, 1, m.z};
+        ASSERT_TRUE(world.world().raycast(from, {1, 0, 0}, hit, 50.f, kDefaultRaycastLayers, QueryTriggers::Ignore));
+        EXPECT_EQ(hit.gameObject()->name(), "Body");
+        EXPECT_NEAR(hit.distance, m.bodyAt, 0.01f);
+        ASSERT_TRUE(world.world().raycast(from, {1, 0, 0}, hit, 50.f, kDefaultRaycastLayers, QueryTriggers::Collide));
+        EXPECT_EQ(hit.gameObject()->name(), "Zone");
+        EXPECT_NEAR(hit.distance, m.zoneAt, 0.01f);
+        world.steps(1);
+    }
+    // Once stepped, the trigger left behind at the last place is gone from there.
+    RaycastHit hit;
+    EXPECT_FALSE(
+        world.world().raycast({-2, 1, 40}, {1, 0, 0}, hit, 9.f, layerBit(kTrafficLayer), QueryTriggers::Collide));
+}
+
 TEST_F(PhysicsRaycast, DefaultLayersSkipIgnoreRaycastAndRespectTheReach) {
     RaycastHit hit;
     EXPECT_FALSE(world.world().raycast({0, 1, 0}, {-1, 0, 0}, hit, 50.f)) << "layer 2 is left out by default";
