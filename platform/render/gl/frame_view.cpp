@@ -45,6 +45,7 @@ void buildFrameView(const RenderWorld* world, const Camera* camera, Vec2 screen,
         return;
     }
     const float aspect = screen.y > 0.f ? screen.x / screen.y : 16.f / 9.f;
+    v.screenHeight = std::max(screen.y, 1.f);
     v.view = camera->viewMatrix();
     const float viewDistance = std::clamp(limits.viewDistance, 0.05f, 1.f);
     v.projection = camera->projectionMatrix(aspect, viewDistance);

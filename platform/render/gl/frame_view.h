@@ -37,6 +37,8 @@ struct FrameView {
     Vec3 cameraForward{0.f, 0.f, 1.f};
     /// The camera's far plane as drawn (the quality may bring it in).
     float farPlane = 1000.f;
+    /// The height in pixels the view is drawn at.
+    float screenHeight = 720.f;
     /// The camera's speed effect, 0 to 1.
     float motionCue = 0.f;
     /// Frustum planes (xyz normal pointing in, w distance) for sphere culling.

@@ -203,7 +203,12 @@ constexpr GLint kShadowUnit = 1;
 constexpr float kShadowSunFloor = 0.2f;
 // Flat things (the road, markings, the blob shadows) cannot shade anything worth a texel.
 constexpr float kFlatCaster = 0.2f;
+// Nor can the small parts (lamps, mirrors, handles): their shadows are a few texels, and the
+// vertices are most of the map's cost.
+constexpr float kSmallCaster = 0.35f;
 constexpr float kShadowDepth = 150.f;
+// Half the size, in pixels, below which a mesh is not drawn at all.
+constexpr float kMinPixels = 0.75f;
 
 GLuint buildMeshProgram(const char* name, bool shadows, bool vertexLit) {
     const std::string head = std::string("#version 300 es\n#define SHADOWS ") + (shadows ? "1" : "0") +
@@ -385,6 +390,8 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
         shadowX = glm::normalize(Vec3(shadowMatrix_[0][0], shadowMatrix_[1][0], shadowMatrix_[2][0]));
         shadowY = glm::normalize(Vec3(shadowMatrix_[0][1], shadowMatrix_[1][1], shadowMatrix_[2][1]));
     }
+    // A sphere of radius r at distance d is r * pixelsPerUnit / d pixels across half its width.
+    const float pixelsPerUnit = view.projection[1][1] * view.screenHeight * 0.5f;
     for (const Renderer* r : world.renderers()) {
         const auto* mr = dynamic_cast<const MeshRenderer*>(r);
         if (!mr || !mr->isVisible()) continue;
@@ -397,13 +404,17 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
         const Rgba color = mat ? mat->color() : Rgba(1.f, 0.f, 1.f, 1.f);  // magenta: a missing material shows
         const bool transparent = color.a < 0.999f;
         const bool soft = mat && mat->softEdge();
-        const bool seen = view.sees(center, radius);
+        // Parts that would cover less than a pixel or two (a far car's lamps and mirrors) are
+        // skipped: on a software renderer their vertices cost as much as a near one's.
+        const float distance = glm::length(center - view.cameraPosition);
+        const bool seen = view.sees(center, radius) && radius * pixelsPerUnit >= kMinPixels * distance;
         bool casts = false;
         if (shadows && mr->castShadows && !transparent && !soft) {
             const float height = std::abs(model[0][1]) * gpu->halfExtent.x + std::abs(model[1][1]) * gpu->halfExtent.y +
                                  std::abs(model[2][1]) * gpu->halfExtent.z;
             const Vec3 d = center - shadowCenter;
-            casts = height > kFlatCaster && std::abs(glm::dot(d, shadowX)) < kShadowRadius + radius &&
+            casts = height > kFlatCaster && radius > kSmallCaster &&
+                    std::abs(glm::dot(d, shadowX)) < kShadowRadius + radius &&
                     std::abs(glm::dot(d, shadowY)) < kShadowRadius + radius;
         }
         if (!seen) ++stats_.culled;

@@ -98,16 +98,17 @@ TEST_F(GlSceneTest, AHighwayOfBoxesIsOneDrawCallPerMesh) {
     sun(1.f);
     auto paint = Material::create("Traffic", colors::yellow);
     for (int i = 0; i < 300; ++i)
-        shapes::box(scene(), "Car", {static_cast<float>(i % 4) * 3.f - 4.5f, 0.5f, static_cast<float>(i / 4) * 6.f},
+        shapes::box(scene(), "Car", {static_cast<float>(i % 4) * 3.f - 4.5f, 0.5f, static_cast<float>(i / 4) * 5.f},
                     {1.8f, 1.2f, 4.f}, paint);
     for (int i = 0; i < 20; ++i)
-        shapes::cylinder(scene().createObject("Pole"), "P", {8.f, 1.f, i * 20.f}, {0.3f, 2.f, 0.3f}, paint);
-    // Behind the camera: not drawn at all.
+        shapes::cylinder(scene().createObject("Pole"), "P", {8.f, 1.f, i * 8.f}, {0.3f, 2.f, 0.3f}, paint);
+    // Behind the camera, and too far off to cover a pixel: not drawn at all.
     for (int i = 0; i < 10; ++i) shapes::box(scene(), "Behind", {0.f, 0.f, -60.f - i}, Vec3(1.f), paint);
+    for (int i = 0; i < 10; ++i) shapes::box(scene(), "Speck", {0.f, 0.f, 900.f + i}, Vec3(0.3f), paint);
     draw();
     const gl::FrameStats& stats = device_->stats();
     EXPECT_EQ(stats.meshDrawCalls, 2);
-    EXPECT_EQ(stats.culled, 10);
+    EXPECT_EQ(stats.culled, 20);
     EXPECT_EQ(stats.meshInstances, 320);
 }
 
