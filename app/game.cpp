@@ -22,6 +22,7 @@
 #include "app/run_record.h"
 #include "app/run_report.h"
 #include "app/script_runner.h"
+#include "audio/quality_switch.h"
 #include "core/scene_table.h"
 #include "core/settings.h"
 #include "platform/ads/recording_ad_service.h"
@@ -369,6 +370,7 @@ int runGame(const Options& options) {
     log::setEchoLevel(LogLevel::Warning);
     std::unique_ptr<SaveStore> store = openStore(engine, options);
     if (!store) return kSaveInUseStatus;
+    applyQuality(engine, store.get(), options.quality);
     auto& adverts = Adverts::install<RecordingAdService>(engine);
     enableUiInput(engine);
     ScriptRunner* script = options.scriptPath ? &engine.addService<ScriptRunner>(std::move(actions)) : nullptr;

@@ -118,6 +118,15 @@ ParsedOptions parse(std::vector<std::string> args) {
                    "Adverts in a window: 'none' (default, as a desktop has no advert network) or "
                    "'placeholder' (marked boxes where a phone would show them)")
         ->check(CLI::IsMember({"none", "placeholder"}));
+    std::string quality;
+    cli.add_option("--quality", quality,
+                   "Drawing quality for this run, LOW or HIGH (default: the one chosen in the settings)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                if (parseQuality(text)) return {};
+                return "must be LOW or HIGH, not '" + log::printable(text, 40) + "'";
+            },
+            "LOW|HIGH"));
     std::string inUse = "exit";
     cli.add_option("--if-save-in-use", inUse,
                    "When another copy of the game holds the save: 'exit' (default) or 'play' without saving")
@@ -139,6 +148,7 @@ ParsedOptions parse(std::vector<std::string> args) {
     }
     o.playWhenSaveInUse = inUse == "play";
     o.advertPlaceholders = ads == "placeholder";
+    if (!quality.empty()) o.quality = parseQuality(quality);
     if (!window.empty()) std::sscanf(window.c_str(), "%dx%d", &o.windowWidth, &o.windowHeight);
     if (auto problem = checkTogether(o)) {
         result.exitCode = 2;

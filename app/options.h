@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/scene_table.h"
+#include "platform/render/render_quality.h"
 
 namespace bl::app {
 
@@ -39,6 +40,8 @@ struct Options {
     /// Draw the advert placeholders in a window (for checking layouts); by default a desktop
     /// draws nothing where adverts would be.
     bool advertPlaceholders = false;
+    /// The drawing quality for this run only (scripted runs); unset: the player's stored choice.
+    std::optional<RenderQuality> quality;
     /// What to do when another copy of the game holds the save: end at once (the default), or
     /// play on with its progress shown and nothing saved.
     bool playWhenSaveInUse = false;

@@ -20,6 +20,8 @@ inline constexpr std::string_view mullevel = "mullevel";
 inline constexpr std::string_view privacy = "Privacy";
 inline constexpr std::string_view musicOnOff = "MusicON/OFF";
 inline constexpr std::string_view totalPlayedCount = "TotalPlayedCount";
+/// The drawing quality, "LOW" or "HIGH".
+inline constexpr std::string_view graphicsQuality = "GraphicsQuality";
 
 // Best score of each traffic-run mode.
 inline constexpr std::string_view bestScoreOneWay = "bestScoreOneWay";

@@ -446,6 +446,13 @@ void buildBody(GameObject& chassis, const Design& s, float groundY) {
     const float seatZ = s.length * 0.5f - (s.body == Body::Bus || s.body == Body::DoubleDecker ? 0.9f : 1.6f);
     const float dashY = floorY + std::min(s.height * 0.45f, 1.1f);
     interior.transform().setLocalPosition({-s.width * 0.25f, dashY, seatZ});
+    // The driver's eye, over the wheel and a little back from it: the seat view of the run
+    // camera, looking out through the windscreen over the dashboard.
+    if (GameObject* root = chassis.parent()) {
+        GameObject& eye = chassis.scene().createObject("CameraFirstPerson", root);
+        eye.transform().setLocalPosition(chassis.transform().localPosition() +
+                                         Vec3{-s.width * 0.25f, dashY + 0.5f, seatZ - 0.45f});
+    }
     shapes::box(interior, "Dashboard", {0, 0, 0.35f}, {s.width * 0.45f, 0.2f, 0.3f}, trim).setTag("dash");
     shapes::cylinder(interior, "SteeringWheel", {0, 0.15f, 0.1f}, {0.4f, 0.04f, 0.4f}, trim, {70, 0, 0});
     shapes::box(interior, "HandLeft", {-0.15f, 0.18f, 0.08f}, {0.08f, 0.08f, 0.1f},
@@ -550,6 +557,29 @@ void buildVehicle(GameObject& root, const Design& s) {
 }
 
 }  // namespace
+
+bool buildVehicleLook(GameObject& root, const std::string& templateName) {
+    const Design* design = nullptr;
+    for (const Design& d : kDesigns)
+        if (templateName == d.name) design = &d;
+    if (!design) return false;
+    const Design& s = *design;
+    // Built as the vehicle is, about the wheel mounts, which stand rideHeight above the ground.
+    GameObject& mount = root.scene().createObject("Mount", &root);
+    mount.transform().setLocalPosition({0.f, rideHeightOf(s), 0.f});
+    GameObject& chassis = root.scene().createObject("Chassis", &mount);
+    buildBody(chassis, s, -rideHeightOf(s));
+    GameObject& models = root.scene().createObject("Wheels", &mount);
+    const float hx = s.track * 0.5f, hz = s.wheelbase * 0.5f;
+    for (const Vec2 corner : {Vec2(-hx, hz), Vec2(hx, hz), Vec2(-hx, -hz), Vec2(hx, -hz)}) {
+        GameObject& model = root.scene().createObject("Wheel", &models);
+        model.transform().setLocalPosition({corner.x, -0.5f * s.suspension, corner.y});
+        if (corner.x < 0.f) model.transform().setLocalEulerAngles({0, 180, 0});
+        model.transform().setLocalScale(Vec3(s.wheelRadius * 2.f));
+        buildWheel(model, rgba(0.75f, 0.75f, 0.78f), 0.62f);
+    }
+    return true;
+}
 
 const std::vector<PlayerVehicleInfo>& playerVehicles() {
     static const std::vector<PlayerVehicleInfo> list = [] {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/quality_switch.h"
 #include "audio/screens.h"
 #include "audio/sound_switch.h"
 #include "platform/audio/audio_source.h"
@@ -153,12 +154,18 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
                    "TEST VIBRATION", kPlain);
     if (options.controls) options.controls(controls);
 
-    // Quality: what the game draws.
+    // Quality: what the game draws, chosen by a tap and kept in the save.
     GameObject& quality = *pages[2];
-    ui::text(quality, "Quality", at(Anchor::Top, {0.f, -30.f}, {600.f, 200.f}),
-             "Quality: HIGH\nShadows, headlights and the full view down\nthe road are drawn at the screen's "
-             "own size.",
-             24, kCaption);
+    auto* level = quality.addComponent<QualitySwitch>();
+    ui::text(quality, "QualityCaption", at(Anchor::Top, {0.f, -15.f}, {560.f, 40.f}), "Drawing quality", 26, kCaption);
+    Button& low = colouredButton(quality, "QualityLow", at(Anchor::Top, {-170.f, -60.f}, {300.f, 96.f}),
+                                 "QualitySwitch.SetLow", *level, "LOW", kPlain);
+    Button& high = colouredButton(quality, "QualityHigh", at(Anchor::Top, {170.f, -60.f}, {300.f, 96.f}),
+                                  "QualitySwitch.SetHigh", *level, "HIGH", kPlain);
+    level->lowButton = &low.gameObject();
+    level->highButton = &high.gameObject();
+    level->caption = &ui::text(quality, "Quality", at(Anchor::Top, {0.f, -180.f}, {640.f, 150.f}),
+                               qualityDescription(RenderQuality::High), 22, kCaption);
     return *controller;
 }
 

@@ -44,10 +44,11 @@ Mat4 Camera::viewMatrix() const {
     return glm::inverse(world);
 }
 
-Mat4 Camera::projectionMatrix(float aspect) const {
+Mat4 Camera::projectionMatrix(float aspect, float farScale) const {
     if (!(aspect > 0.f) || !std::isfinite(aspect)) aspect = 16.f / 9.f;
+    if (!(farScale > 0.f) || !std::isfinite(farScale)) farScale = 1.f;
     float nearPlane = std::max(nearClipPlane, 0.001f);
-    float farPlane = std::max(farClipPlane, nearPlane + 0.001f);
+    float farPlane = std::max(farClipPlane * farScale, nearPlane + 0.001f);
     return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1.f, 179.f)), aspect, nearPlane, farPlane);
 }
 

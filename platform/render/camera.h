@@ -21,6 +21,9 @@ public:
     float farClipPlane = 1000.f;
     Rgba backgroundColor{0.19f, 0.3f, 0.47f, 1.f};
     CameraClear clearFlags = CameraClear::Skybox;
+    /// How strongly the picture shows speed, 0 (not at all) to 1 (flat out on NOS): lines
+    /// streaming past the edges of the screen. Whoever drives the camera sets it.
+    float motionCue = 0.f;
     /// Cameras draw from low depth to high; the last one drawn is on top.
     float depth = 0.f;
 
@@ -33,8 +36,9 @@ public:
     static Camera* main();
 
     Mat4 viewMatrix() const;
-    /// Left-handed perspective (+z into the screen), depth -1 to 1 as GL wants it.
-    Mat4 projectionMatrix(float aspect) const;
+    /// Left-handed perspective (+z into the screen), depth -1 to 1 as GL wants it. farScale
+    /// brings the far plane in (a lower drawing quality sees less of the road).
+    Mat4 projectionMatrix(float aspect, float farScale = 1.f) const;
     /// Pixel position (origin bottom-left) and depth along the view of a world point.
     Vec3 worldToScreenPoint(Vec3 world, Vec2 screenSize) const;
 

@@ -7,6 +7,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/math.h"
+#include "platform/render/render_quality.h"
 
 namespace bl {
 
@@ -44,12 +45,17 @@ public:
     void setDevice(std::unique_ptr<RenderDevice> device);
     Vec2 screenSize() const { return device_->screenSize(); }
 
+    /// The level the device draws at; a change shows from the next frame on.
+    RenderQuality quality() const { return quality_; }
+    void setQuality(RenderQuality quality) { quality_ = quality; }
+
     void render(Engine& engine) override;
     /// Drawn after the scene's other services (input first, UI after scene content).
     int order() const override { return 100; }
 
 private:
     std::unique_ptr<RenderDevice> device_;
+    RenderQuality quality_ = kDefaultRenderQuality;
 };
 
 }  // namespace bl

@@ -6,6 +6,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/traffic/run_views.h"
 #include "platform/vehicle/vehicle_controller.h"
 
@@ -22,11 +23,13 @@ void RunCamera::onEnable() {
 }
 
 void RunCamera::onDisable() {
+    seeThroughGlass(false);
     PlayerRunView::OnPlayerSpawned.unsubscribe(spawned_);
     PlayerRunView::OnPlayerDied.unsubscribe(died_);
 }
 
 void RunCamera::setTarget(Transform* target) {
+    seeThroughGlass(false);
     target_ = Ref<Transform>(target);
     eye_.reset();
     vehicle_ = Ref<VehicleController>(target ? target->gameObject().getComponent<VehicleController>() : nullptr);
@@ -82,6 +85,14 @@ float RunCamera::fieldOfViewFor(float kmh, bool nos) const {
     return restFieldOfView + (fastFieldOfView - restFieldOfView) * eased + (nos ? nosFieldOfView : 0.f);
 }
 
+float RunCamera::motionCueFor(float kmh, bool nos) const {
+    const float share = std::clamp(kmh / std::max(fastSpeedKmh, 1.f), 0.f, 1.f);
+    const float start = std::clamp(speedLinesFrom, 0.f, 0.99f);
+    const float over = std::clamp((share - start) / (1.f - start), 0.f, 1.f);
+    // NOS always shows, even from a low speed: the burst is the thing to feel.
+    return std::min(1.f, over * 0.75f + (nos ? 0.45f : 0.f));
+}
+
 void RunCamera::shake() {
     shakeLeft_ = shakeDuration;
     shakeClock_ = 0.f;
@@ -102,11 +113,34 @@ void RunCamera::followSpeed(float dt) {
         // Widen quickly on NOS, settle back gently.
         const float rate = wanted > cam->fieldOfView ? 4.f : 1.5f;
         cam->setFieldOfView(cam->fieldOfView + (wanted - cam->fieldOfView) * (1.f - std::exp(-rate * dt)));
+        const float cue = runOver_ ? 0.f : motionCueFor(kmh, nos);
+        cam->motionCue += (cue - cam->motionCue) * (1.f - std::exp(-rate * dt));
+    }
+}
+
+void RunCamera::seeThroughGlass(bool on) {
+    if (on == glassSwapped_) return;
+    glassSwapped_ = on;
+    if (!on) {
+        for (SwappedGlass& g : glass_)
+            if (MeshRenderer* r = g.renderer.get()) r->setSharedMaterial(g.original);
+        glass_.clear();
+        return;
+    }
+    Transform* t = target_.get();
+    if (!t) return;
+    static const MaterialRef clear = MaterialLibrary::shared("Glass (from inside)", rgba(0.6f, 0.7f, 0.8f, 0.12f));
+    for (MeshRenderer* r : t->gameObject().getComponentsInChildren<MeshRenderer>(true)) {
+        const MaterialRef m = r->sharedMaterial();
+        if (!m || m->name() != glassMaterial) continue;
+        glass_.push_back({Ref<MeshRenderer>(r), m});
+        r->setSharedMaterial(clear);
     }
 }
 
 void RunCamera::lateUpdate() {
     Transform* t = target_.get();
+    seeThroughGlass(t && !runOver_ && mode == RunCameraMode::FirstPerson);
     if (!t) return;
     const float dt = time().unscaledDeltaTime;
     followSpeed(dt);

@@ -7,10 +7,15 @@
 #include "platform/engine/event.h"
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
+#include "platform/render/material.h"
+
+#include <string>
+#include <vector>
 
 namespace bl {
 
 class Transform;
+class MeshRenderer;
 class PlayerRunView;
 class VehicleController;
 
@@ -36,6 +41,12 @@ public:
     float fastFieldOfView = 72.f;
     float fastSpeedKmh = 180.f;
     float nosFieldOfView = 8.f;
+    /// The share of flat out from which speed lines begin to stream past.
+    float speedLinesFrom = 0.6f;
+    /// From the driver's seat the vehicle's own glass (the renderers drawn with the material of
+    /// this name) is swapped for a clear, lightly tinted one, so the road shows through the
+    /// windscreen and the pillars and roof frame it.
+    std::string glassMaterial = "Glass";
     /// The shake of a hit: metres at its start, and seconds it takes to die away.
     float shakeAmplitude = 0.45f;
     float shakeDuration = 0.45f;
@@ -51,6 +62,8 @@ public:
     bool runOver() const { return runOver_; }
     /// The field of view it wants for a speed (km/h) with or without NOS burning.
     float fieldOfViewFor(float kmh, bool nos) const;
+    /// How strongly the picture shows speed (0 to 1) for a speed (km/h) with or without NOS.
+    float motionCueFor(float kmh, bool nos) const;
     /// Starts the shake of a hit (also started by itself when the run counts a crash).
     void shake();
     bool shaking() const { return shakeLeft_ > 0.f; }
@@ -59,6 +72,9 @@ private:
     void desiredPose(const Transform& t, Vec3& position, Quat& rotation) const;
 
     void followSpeed(float dt);
+    /// Puts the clear glass in while the view is from the seat, and the vehicle's own back
+    /// when it is not (or the target changes).
+    void seeThroughGlass(bool on);
 
     Ref<Transform> target_;
     Ref<Transform> eye_;
@@ -72,6 +88,12 @@ private:
     bool snapped_ = false;
     float orbit_ = 0.f;
     Vec3 previousTarget_{0.f};
+    struct SwappedGlass {
+        Ref<MeshRenderer> renderer;
+        MaterialRef original;
+    };
+    std::vector<SwappedGlass> glass_;
+    bool glassSwapped_ = false;
 };
 
 }  // namespace bl

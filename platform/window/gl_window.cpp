@@ -1,6 +1,7 @@
 #include "platform/window/gl_window.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <string_view>
@@ -28,6 +29,9 @@ void fitDefaultSize(int& width, int& height) {
     width = std::max(320, static_cast<int>(width * scale));
     height = std::max(180, static_cast<int>(height * scale));
 }
+
+// Longer than any frame worth waiting for: a driver that never signals must not hang the game.
+constexpr GLuint64 kFrameWaitNanoseconds = 2'000'000'000;
 }  // namespace
 
 std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s) {
@@ -75,6 +79,7 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s) {
 }
 
 GlWindow::~GlWindow() {
+    if (frameDrawn_) glDeleteSync(static_cast<GLsync>(frameDrawn_));
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(subsystems_);
@@ -101,6 +106,18 @@ void GlWindow::setFullscreen(bool on) {
         log::warning(std::string("Full screen could not be switched: ") + SDL_GetError());
 }
 
-void GlWindow::swap() { SDL_GL_SwapWindow(window_); }
+void GlWindow::swap() {
+    SDL_GL_SwapWindow(window_);
+    // A software renderer (llvmpipe, and an offscreen surface on any driver) takes the frame and
+    // returns at once, drawing it on its own threads later. Left alone, the game queues frame
+    // after frame faster than they are drawn until the driver's queue is full, and then stops
+    // for seconds while the whole backlog is drawn. One frame in flight keeps the game and the
+    // picture together and still lets the next frame's simulation run while this one is drawn.
+    if (frameDrawn_) {
+        glClientWaitSync(static_cast<GLsync>(frameDrawn_), GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+        glDeleteSync(static_cast<GLsync>(frameDrawn_));
+    }
+    frameDrawn_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
 
 }  // namespace bl::window

@@ -40,6 +40,8 @@ public:
     bool vsync() const { return vsync_; }
     bool fullscreen() const;
     void setFullscreen(bool on);
+    /// Shows the frame drawn, then waits until the GPU has finished the frame before it, so
+    /// the game never runs more than one frame ahead of what is drawn.
     void swap();
 
 private:
@@ -48,6 +50,8 @@ private:
     void* context_ = nullptr;
     bool vsync_ = false;
     unsigned subsystems_ = 0;
+    /// Signalled when the last frame swapped has been drawn; null before the first swap.
+    void* frameDrawn_ = nullptr;
 };
 
 }  // namespace bl::window

@@ -59,6 +59,7 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
     pump.setGeometry(window->windowSize(), window->drawableSize());
     // An interstitial covers the game: taps go to its close box or nowhere.
     const bool advertsShown = options.adOverlay.visible;
+    if (AdBoard* board = gl::mutableAdBoard(engine)) board->setDrawn(advertsShown);
     pump.pressFilter = [&engine, &gpu, advertsShown](Vec2 at) {
         AdBoard* board = gl::mutableAdBoard(engine);
         if (!advertsShown || !board || !board->interstitialShowing()) return false;
@@ -146,7 +147,7 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
             const gl::FrameStats& drawn = gpu->stats();
             std::fprintf(frameStats.get(), "%lld,%.3f,%.3f,%d,%d\n", static_cast<long long>(frameNumber),
                          cpuSeconds * 1000.0, secondsSince(now, SDL_GetPerformanceCounter()) * 1000.0,
-                         drawn.meshDrawCalls + drawn.overlayDrawCalls, drawn.meshInstances);
+                         drawn.meshDrawCalls + drawn.shadowDrawCalls + drawn.overlayDrawCalls, drawn.meshInstances);
         }
         ++frameNumber;
         if (engine.quitRequested()) running = false;

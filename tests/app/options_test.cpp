@@ -28,6 +28,10 @@ TEST(OptionsTest, GoodCommandLines) {
     ASSERT_FALSE(s.exitCode) << s.message;
     EXPECT_EQ(frameLimit(s.options), 150);
     EXPECT_FALSE(frameLimit(parseOptions(std::vector<std::string>{}).options));
+
+    EXPECT_FALSE(s.options.quality) << "no level given: the player's own";
+    EXPECT_EQ(parseOptions({"--quality", "LOW"}).options.quality, RenderQuality::Low);
+    EXPECT_EQ(parseOptions({"--quality", "high"}).options.quality, RenderQuality::High);
 }
 
 TEST(OptionsTest, BadCommandLinesExitWithTwoAndSayWhy) {
@@ -46,6 +50,7 @@ TEST(OptionsTest, BadCommandLinesExitWithTwoAndSayWhy) {
         {{"--settings", "/no/such/file.toml"}, "does not exist"},
         {{"--save"}, "--save"},
         {{"--headless", "--frame-stats", "/tmp/frames.csv"}, "draws none"},
+        {{"--quality", "ULTRA"}, "LOW or HIGH"},
     };
     for (const Case& c : cases) {
         ParsedOptions p = parseOptions(c.args);

@@ -12,6 +12,8 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/dashboard.h"
 #include "platform/traffic/highway.h"
@@ -218,6 +220,62 @@ TEST_F(TrafficTest, RunCameraWidensWithSpeedAndShakesOnceForEachHit) {
     EXPECT_FALSE(follow->shaking()) << "one shake per hit, not one per frame";
 }
 
+TEST_F(TrafficTest, RunCameraStreamsSpeedLinesOnlyFastOrOnNos) {
+    RunCamera follow;
+    struct Case {
+        float kmh;
+        bool nos;
+        bool lines;
+    } cases[] = {{0.f, false, false},  {80.f, false, false}, {100.f, false, false},
+                 {150.f, false, true}, {400.f, false, true}, {40.f, true, true}};
+    for (const Case& c : cases) {
+        const float cue = follow.motionCueFor(c.kmh, c.nos);
+        EXPECT_EQ(cue > 0.f, c.lines) << c.kmh << " km/h, NOS " << c.nos;
+        EXPECT_LE(cue, 1.f);
+    }
+    EXPECT_GT(follow.motionCueFor(170.f, false), follow.motionCueFor(130.f, false)) << "stronger with speed";
+    EXPECT_GT(follow.motionCueFor(170.f, true), follow.motionCueFor(170.f, false)) << "and with NOS";
+}
+
+TEST_F(TrafficTest, FromTheDriversSeatTheVehiclesOwnGlassIsClearAndComesBackOutside) {
+    StandInPlayer* player = nullptr;
+    RunCamera* follow = nullptr;
+    MeshRenderer* windscreen = nullptr;
+    MeshRenderer* body = nullptr;
+    const MaterialRef glass = Material::create("Glass", rgba(0.08f, 0.12f, 0.17f));
+    const MaterialRef paint = Material::create("Paint", colors::yellow);
+    load([&](Scene& s) {
+        GameObject& c = s.createObject("RunCamera");
+        c.addComponent<Camera>();
+        follow = c.addComponent<RunCamera>();
+        GameObject& p = s.createObject("Player");
+        player = p.addComponent<StandInPlayer>();
+        GameObject& screen = s.createObject("Windscreen", &p);
+        windscreen = screen.addComponent<MeshRenderer>(meshes::box(), glass);
+        body = s.createObject("Body", &p).addComponent<MeshRenderer>(meshes::box(), paint);
+    });
+    PlayerRunView::OnPlayerSpawned.invoke(*player);
+    engine.runFrames(2, 1.0 / 60);
+    ASSERT_EQ(follow->mode, RunCameraMode::ThirdPerson);
+    EXPECT_EQ(windscreen->sharedMaterial(), glass);
+
+    follow->changeView();  // into the seat
+    engine.runFrames(2, 1.0 / 60);
+    EXPECT_NE(windscreen->sharedMaterial(), glass);
+    EXPECT_LT(windscreen->sharedMaterial()->color().a, 0.5f) << "the road shows through";
+    EXPECT_EQ(body->sharedMaterial(), paint) << "only the glass";
+
+    follow->changeView();  // out again, to the top view
+    engine.runFrames(2, 1.0 / 60);
+    EXPECT_EQ(windscreen->sharedMaterial(), glass);
+
+    follow->mode = RunCameraMode::FirstPerson;
+    engine.runFrames(2, 1.0 / 60);
+    PlayerRunView::OnPlayerDied.invoke(*player);  // the swing round the wreck is from outside
+    engine.runFrames(2, 1.0 / 60);
+    EXPECT_EQ(windscreen->sharedMaterial(), glass);
+}
+
 TEST_F(TrafficTest, ChangeLinesTwiceInARowChangesLaneOnce) {
     TrafficCar* car = nullptr;
     load([&](Scene& s) { car = s.instantiate("TrafficCar1", {}, identityRotation())->getComponent<TrafficCar>(); });
@@ -313,7 +371,7 @@ TEST_F(TrafficTest, ResultsPanelPaysTheRunMoneyOnceAfterOneRealSecond) {
     EXPECT_TRUE(results->paid());
     EXPECT_TRUE(results->panel->activeSelf());
     EXPECT_EQ(results->scoreText->text, "1234");
-    EXPECT_EQ(results->moneyText->text, std::to_string(expected));
+    EXPECT_EQ(results->moneyText->text, "+" + std::to_string(expected));
     EXPECT_EQ(store->getInt("Currency"), 1000 + expected) << "paid once, though the run ended twice";
     SaveStore::setActive(nullptr);
 }

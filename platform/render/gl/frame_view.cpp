@@ -14,6 +14,8 @@ namespace {
 
 float luminance(Vec3 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
+}  // namespace
+
 void extractPlanes(const Mat4& m, std::array<Vec4, 6>& planes) {
     const Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
     const Vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
@@ -26,8 +28,6 @@ void extractPlanes(const Mat4& m, std::array<Vec4, 6>& planes) {
     }
 }
 
-}  // namespace
-
 bool FrameView::sees(Vec3 center, float radius) const {
     for (const Vec4& p : frustum)
         if (glm::dot(Vec3(p), center) + p.w < -radius) return false;
@@ -35,7 +35,7 @@ bool FrameView::sees(Vec3 center, float radius) const {
 }
 
 void buildFrameView(const RenderWorld* world, const Camera* camera, Vec2 screen, FrameView& v,
-                    std::vector<std::pair<float, const Light*>>& scratch) {
+                    std::vector<std::pair<float, const Light*>>& scratch, const ViewLimits& limits) {
     v.hasCamera = camera != nullptr;
     v.localLightCount = 0;
     if (!camera) {
@@ -46,13 +46,16 @@ void buildFrameView(const RenderWorld* world, const Camera* camera, Vec2 screen,
     }
     const float aspect = screen.y > 0.f ? screen.x / screen.y : 16.f / 9.f;
     v.view = camera->viewMatrix();
-    v.projection = camera->projectionMatrix(aspect);
+    const float viewDistance = std::clamp(limits.viewDistance, 0.05f, 1.f);
+    v.projection = camera->projectionMatrix(aspect, viewDistance);
     v.viewProjection = v.projection * v.view;
     v.inverseViewProjection = glm::inverse(v.viewProjection);
     const Transform& ct = camera->transform();
     v.cameraPosition = ct.position();
     v.cameraRight = ct.right();
     v.cameraUp = ct.up();
+    v.cameraForward = ct.forward();
+    v.motionCue = std::isfinite(camera->motionCue) ? std::clamp(camera->motionCue, 0.f, 1.f) : 0.f;
     extractPlanes(v.viewProjection, v.frustum);
 
     // The strongest sun that is on lights the scene; without one the scene is lit flat by the
@@ -83,7 +86,8 @@ void buildFrameView(const RenderWorld* world, const Camera* camera, Vec2 screen,
     v.drawSky = camera->clearFlags == CameraClear::Skybox;
     v.clearColor = camera->clearFlags != CameraClear::DepthOnly;
     v.background = v.drawSky ? v.horizon : bg;
-    const float farPlane = std::max(camera->farClipPlane, camera->nearClipPlane + 1.f);
+    const float farPlane = std::max(camera->farClipPlane * viewDistance, camera->nearClipPlane + 1.f);
+    v.farPlane = farPlane;
     v.fogRange = v.drawSky ? Vec2(farPlane * 0.3f, farPlane * 0.95f) : Vec2(farPlane * 2.f, farPlane * 3.f);
 
     scratch.clear();
@@ -95,7 +99,8 @@ void buildFrameView(const RenderWorld* world, const Camera* camera, Vec2 screen,
             if (!v.sees(p, l->range)) continue;
             scratch.emplace_back(d, l);
         }
-    const std::size_t n = std::min<std::size_t>(scratch.size(), kMaxLocalLights);
+    const std::size_t n = std::min<std::size_t>(
+        scratch.size(), static_cast<std::size_t>(std::clamp(limits.maxLocalLights, 0, kMaxLocalLights)));
     std::partial_sort(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(n), scratch.end(),
                       [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < n; ++i) {

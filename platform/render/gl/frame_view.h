@@ -34,6 +34,11 @@ struct FrameView {
     Vec3 cameraPosition{0.f};
     Vec3 cameraRight{1.f, 0.f, 0.f};
     Vec3 cameraUp{0.f, 1.f, 0.f};
+    Vec3 cameraForward{0.f, 0.f, 1.f};
+    /// The camera's far plane as drawn (the quality may bring it in).
+    float farPlane = 1000.f;
+    /// The camera's speed effect, 0 to 1.
+    float motionCue = 0.f;
     /// Frustum planes (xyz normal pointing in, w distance) for sphere culling.
     std::array<Vec4, 6> frustum{};
 
@@ -54,9 +59,20 @@ struct FrameView {
     bool sees(Vec3 center, float radius) const;
 };
 
+/// What the drawing quality changes in a view.
+struct ViewLimits {
+    /// Point and spot lights kept, at most kMaxLocalLights.
+    int maxLocalLights = kMaxLocalLights;
+    /// The share of the camera's far plane drawn (the fog closes in with it).
+    float viewDistance = 1.f;
+};
+
 /// Fills view from the camera (null: no camera, the screen is cleared to black) and the
 /// world's lights. scratch is reused between frames for sorting lights.
 void buildFrameView(const RenderWorld* world, const Camera* camera, Vec2 screenSize, FrameView& view,
-                    std::vector<std::pair<float, const Light*>>& scratch);
+                    std::vector<std::pair<float, const Light*>>& scratch, const ViewLimits& limits = {});
+
+/// The frustum planes of a view-projection matrix (xyz normal pointing in, w distance).
+void extractPlanes(const Mat4& viewProjection, std::array<Vec4, 6>& planes);
 
 }  // namespace bl::gl

@@ -61,10 +61,14 @@ void uploadDynamic(GLenum target, GLuint buffer, GLsizeiptr& capacity, const voi
     if (bytes > capacity) {
         GLsizeiptr grown = capacity > 0 ? capacity : 4096;
         while (grown < bytes) grown *= 2;
-        glBufferData(target, grown, nullptr, GL_DYNAMIC_DRAW);
         capacity = grown;
     }
-    if (bytes > 0) glBufferSubData(target, 0, bytes, data);
+    if (bytes <= 0) return;
+    // Fresh storage every time (orphaning): writing into storage a draw still queued reads
+    // makes the driver wait for that draw, which on a software renderer is the whole scene
+    // drawn so far, before the screens' text can even be uploaded.
+    glBufferData(target, capacity, nullptr, GL_DYNAMIC_DRAW);
+    glBufferSubData(target, 0, bytes, data);
 }
 
 }  // namespace bl::gl

@@ -27,8 +27,8 @@ public:
     GLuint ibo = 0;
 };
 
-/// Grows a dynamic buffer to hold bytes (doubling, so a steady frame never reallocates) and
-/// uploads data into it.
+/// Uploads data into a dynamic buffer, in new storage of the buffer's capacity (grown by
+/// doubling to hold bytes), so no draw still reading the old contents holds the upload up.
 void uploadDynamic(GLenum target, GLuint buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes);
 
 }  // namespace bl::gl

@@ -1,5 +1,8 @@
 #include "platform/render/gl/gl_render_device.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/log.h"
@@ -24,7 +27,7 @@ bool GlRenderDevice::init(const GlDeviceOptions& options) {
     log::info(std::string("GL: ") + (version ? version : "?") + " on " + (renderer ? renderer : "?"));
     font_.load(options.fontPath);
     adLook_ = options.adOverlay;
-    if (!sky_.init() || !meshPass_.init() || !particles_.init() || !quads_.init(font_)) {
+    if (!sky_.init() || !meshPass_.init() || !particles_.init() || !quads_.init(font_) || !motion_.init()) {
         log::error("The GL renderer could not build its shaders; drawing is off");
         return false;
     }
@@ -41,9 +44,25 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
         lastScene_ = serial;
     }
     const Camera* camera = scene ? Camera::main(*scene) : nullptr;
-    buildFrameView(world, camera, size_, view_, lightScratch_);
+    const RenderService* service = engine.findService<RenderService>();
+    stats_.quality = service ? service->quality() : kDefaultRenderQuality;
+    const RenderQualitySettings quality = settingsFor(stats_.quality);
+    buildFrameView(world, camera, size_, view_, lightScratch_, {quality.maxLocalLights, quality.viewDistance});
 
-    glViewport(0, 0, static_cast<GLsizei>(size_.x), static_cast<GLsizei>(size_.y));
+    const int width = static_cast<int>(size_.x), height = static_cast<int>(size_.y);
+    if (view_.hasCamera && world) {
+        // The shadow map first: it has a frame buffer of its own.
+        meshPass_.prepare(*world, view_, meshes_, {quality.shadowMap, quality.shadowMapSize});
+        meshPass_.drawShadowMap();
+    }
+    // The scene at a lower resolution where the level asks for it; the screens stay sharp.
+    const float scale = std::clamp(quality.renderScale, 0.25f, 1.f);
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    const bool scaled = view_.hasCamera && scale < 0.999f && sceneTarget_.bind(sceneWidth, sceneHeight);
+    if (!scaled) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    stats_.sceneSize = scaled ? Vec2(static_cast<float>(sceneWidth), static_cast<float>(sceneHeight)) : size_;
+    glViewport(0, 0, static_cast<GLsizei>(stats_.sceneSize.x), static_cast<GLsizei>(stats_.sceneSize.y));
     glDepthMask(GL_TRUE);
     if (view_.clearColor) {
         glClearColor(view_.background.r, view_.background.g, view_.background.b, 1.f);
@@ -54,13 +73,18 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
 
     const UiSystem* ui = scene ? scene->findSystem<UiSystem>() : nullptr;
     if (view_.hasCamera) {
+        if (world) meshPass_.drawOpaque(view_, quality.perVertexLight);
+        // After the opaque meshes, at the far plane: only the pixels they left are shaded.
         sky_.draw(view_);
         if (world) {
-            meshPass_.draw(*world, view_, meshes_);
+            meshPass_.drawTransparent(view_, quality.perVertexLight);
             particles_.draw(*world, view_);
-            stats_.meshDrawCalls = meshPass_.stats().drawCalls;
-            stats_.meshInstances = meshPass_.stats().instances;
-            stats_.culled = meshPass_.stats().culled;
+            const MeshPassStats& m = meshPass_.stats();
+            stats_.meshDrawCalls = m.drawCalls;
+            stats_.meshInstances = m.instances;
+            stats_.culled = m.culled;
+            stats_.shadowCasters = m.shadowCasters;
+            stats_.shadowDrawCalls = m.shadowDrawCalls;
             stats_.particles = particles_.particlesDrawn();
         }
         if (ui) {
@@ -68,6 +92,13 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
             ui_.addWorldTexts(*ui, quads_);
             quads_.flush(view_.viewProjection, true);
         }
+        if (scaled) {
+            sceneTarget_.present(width, height);
+            glViewport(0, 0, width, height);
+        }
+        if (quality.motionCue)
+            motion_.draw(view_.motionCue, engine.time().realtimeSinceStartup, height > 0 ? size_.x / size_.y : 1.f);
+        stats_.speedLines = motion_.drewLastFrame();
     }
 
     quads_.resetStats();

@@ -14,11 +14,14 @@
 #include "platform/render/gl/frame_view.h"
 #include "platform/render/gl/mesh_cache.h"
 #include "platform/render/gl/mesh_pass.h"
+#include "platform/render/gl/motion_pass.h"
 #include "platform/render/gl/particle_pass.h"
 #include "platform/render/gl/quad_batch.h"
+#include "platform/render/gl/scene_target.h"
 #include "platform/render/gl/sky_pass.h"
 #include "platform/render/gl/ui_pass.h"
 #include "platform/render/render_device.h"
+#include "platform/render/render_quality.h"
 
 namespace bl::gl {
 
@@ -34,6 +37,13 @@ struct FrameStats {
     int particles = 0;
     int widgets = 0;
     int overlayDrawCalls = 0;
+    /// Instances drawn into the sun's shadow map (0: no shadow map this frame).
+    int shadowCasters = 0;
+    int shadowDrawCalls = 0;
+    bool speedLines = false;
+    /// The level drawn at, and the size the scene was drawn at (the screens are at full size).
+    RenderQuality quality = kDefaultRenderQuality;
+    Vec2 sceneSize{0.f};
 };
 
 class GlRenderDevice : public RenderDevice {
@@ -62,6 +72,8 @@ private:
     MeshCache meshes_;
     SkyPass sky_;
     MeshPass meshPass_;
+    MotionPass motion_;
+    SceneTarget sceneTarget_;
     ParticlePass particles_;
     QuadBatch quads_;
     UiPass ui_;

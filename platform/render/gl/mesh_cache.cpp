@@ -54,6 +54,7 @@ const GpuMesh* MeshCache::get(const MeshRef& mesh) {
     }
     g.center = (lo + hi) * 0.5f;
     g.radius = glm::length(hi - lo) * 0.5f;
+    g.halfExtent = (hi - lo) * 0.5f;
     e.usable = true;
     return &g;
 }

@@ -20,6 +20,8 @@ struct GpuMesh {
     /// Bounding sphere in the mesh's own units, for culling.
     Vec3 center{0.f};
     float radius = 0.f;
+    /// Half the bounding box's size, in the mesh's own units.
+    Vec3 halfExtent{0.f};
 };
 
 class MeshCache {

@@ -1,9 +1,12 @@
 #include "platform/render/gl/mesh_pass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/render/gl/frame_view.h"
 #include "platform/render/mesh_renderer.h"
@@ -18,7 +21,12 @@ constexpr GLuint kNormal = 7;  // 3 columns: 7 to 9
 constexpr GLuint kColor = 10;
 constexpr GLuint kEmission = 11;
 
-const char* kVertex = R"(#version 300 es
+// The mesh programs share these sources, with SHADOWS and VERTEX_LIT defined to 0 or 1 ahead of
+// them. VERTEX_LIT works the sun, sky, gloss and fog out per vertex: our meshes are flat-shaded
+// and low-poly, so it looks much the same, and it takes most of the cost out of each pixel on a
+// software renderer. The point and spot lights stay per pixel (a headlight's pool on the road
+// spans a single large triangle).
+const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -32,6 +40,20 @@ layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iEmission;
 uniform mat4 uViewProjection;
+#if SHADOWS
+uniform mat4 uShadowMatrix;
+out vec3 vShadow;
+#endif
+#if VERTEX_LIT
+uniform vec3 uCameraPosition;
+uniform vec3 uAmbient;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec2 uFogRange;
+out vec3 vSunLight;
+out vec3 vShine;
+out float vFog;
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -45,10 +67,25 @@ void main() {
     vColor = iColor;
     vEmission = iEmission;
     gl_Position = uViewProjection * world;
+#if SHADOWS
+    // A nudge along the normal keeps a lit face from shadowing itself.
+    vShadow = (uShadowMatrix * vec4(world.xyz + normalize(vNormal) * 0.08, 1.0)).xyz * 0.5 + 0.5;
+#endif
+#if VERTEX_LIT
+    vec3 n = normalize(vNormal);
+    vec3 toEye = normalize(uCameraPosition - world.xyz);
+    // Both faces of a quad are seen; light the one towards the eye.
+    if (dot(n, toEye) < 0.0) n = -n;
+    vSunLight = uAmbient + uSunColor * max(dot(n, uSunDirection) * 0.8 + 0.2, 0.0);
+    float gloss = pow(max(dot(n, normalize(uSunDirection + toEye)), 0.0), 48.0);
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+    vShine = uSunColor * gloss * 0.35 + uAmbient * rim * 0.25;
+    vFog = clamp((length(world.xyz - uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+#endif
 }
 )";
 
-const char* kFragment = R"(#version 300 es
+const char* kFragment = R"(
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
@@ -65,38 +102,73 @@ uniform vec4 uLightColor[8];
 uniform vec4 uLightSpot[8];
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+#if SHADOWS
+uniform highp sampler2DShadow uShadowMap;
+in vec3 vShadow;
+#endif
+#if VERTEX_LIT
+in vec3 vSunLight;
+in vec3 vShine;
+in float vFog;
+#endif
 out vec4 fragColor;
 void main() {
     float alpha = vColor.a;
-    if (vEmission.a > 0.5) {
+    // Flags: 1 a soft edge, 2 no shadow falls on it.
+    float flags = vEmission.a;
+    if (flags > 0.5 && flags < 1.5) {
         // Soft edge: full inside the middle half, fading out to the border of the uv square.
         vec2 q = abs(vUv - 0.5) * 2.0;
         float d = length(max(q - 0.45, 0.0)) / 0.55;
         alpha *= 1.0 - smoothstep(0.0, 1.0, d);
     }
+#if VERTEX_LIT
+    vec3 light = vSunLight;
+    if (uLightCount > 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toEye = normalize(uCameraPosition - vWorld);
     // Half-wrapped diffuse: flat-shaded boxes keep their shape on the side away from the sun.
     float sun = max(dot(n, uSunDirection) * 0.8 + 0.2, 0.0);
-    vec3 light = uAmbient + uSunColor * sun;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 toLight = uLightPosition[i].xyz - vWorld;
-        float d = length(toLight);
-        vec3 l = toLight / max(d, 1e-4);
-        float fall = clamp(1.0 - d / uLightPosition[i].w, 0.0, 1.0);
-        float cone = 1.0;
-        if (uLightSpot[i].w > -1.5) {
-            float c = dot(-l, uLightSpot[i].xyz);
-            cone = smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.35), c);
-        }
-        light += uLightColor[i].rgb * fall * fall * cone * max(dot(n, l), 0.0);
+#if SHADOWS
+    if (flags < 1.5) {
+        // Filtered compare: the edge of a shadow is blended over a texel, and the shadow fades
+        // out towards the border of the map so nothing pops as it moves in or out.
+        vec2 edge = abs(vShadow.xy - 0.5) * 2.0;
+        float reach = 1.0 - smoothstep(0.8, 1.0, max(edge.x, edge.y));
+        float lit = vShadow.z >= 1.0 ? 1.0 : texture(uShadowMap, vShadow);
+        sun *= 1.0 - 0.8 * reach * (1.0 - lit);
     }
+#endif
+    vec3 light = uAmbient + uSunColor * sun;
+    {
+#endif
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 toLight = uLightPosition[i].xyz - vWorld;
+            float d = length(toLight);
+            vec3 l = toLight / max(d, 1e-4);
+            float fall = clamp(1.0 - d / uLightPosition[i].w, 0.0, 1.0);
+            float cone = 1.0;
+            if (uLightSpot[i].w > -1.5) {
+                float c = dot(-l, uLightSpot[i].xyz);
+                cone = smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.35), c);
+            }
+            light += uLightColor[i].rgb * fall * fall * cone * max(dot(n, l), 0.0);
+        }
+    }
+#if VERTEX_LIT
+    vec3 color = vColor.rgb * light + vShine + vEmission.rgb;
+    float fog = vFog;
+#else
     // A little sun gloss and a rim on the silhouettes lift paint and glass off the road.
     float gloss = pow(max(dot(n, normalize(uSunDirection + toEye)), 0.0), 48.0);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
     vec3 color = vColor.rgb * light + uSunColor * gloss * 0.35 + uAmbient * rim * 0.25 + vEmission.rgb;
     float fog = clamp((length(vWorld - uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+#endif
     fragColor = vec4(mix(color, uFogColor, fog), alpha);
 }
 )";
@@ -112,39 +184,143 @@ float maxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
 }
 
+const char* kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightMatrix;
+void main() { gl_Position = uLightMatrix * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0)); }
+)";
+
+const char* kDepthFragment = R"(#version 300 es
+void main() {}
+)";
+
+constexpr GLint kShadowUnit = 1;
+// Beyond this the sun is too dim (dusk, night) for its shadow to be worth the map.
+constexpr float kShadowSunFloor = 0.2f;
+// Flat things (the road, markings, the blob shadows) cannot shade anything worth a texel.
+constexpr float kFlatCaster = 0.2f;
+constexpr float kShadowDepth = 150.f;
+
+GLuint buildMeshProgram(const char* name, bool shadows, bool vertexLit) {
+    const std::string head = std::string("#version 300 es\n#define SHADOWS ") + (shadows ? "1" : "0") +
+                             "\n#define VERTEX_LIT " + (vertexLit ? "1" : "0") + "\n";
+    const std::string vertex = head + kVertex;
+    const std::string fragment = head + kFragment;
+    return buildProgram(name, vertex.c_str(), fragment.c_str());
+}
+
 }  // namespace
+
+Mat4 shadowViewProjection(Vec3 center, Vec3 lightTravel, float radius, float depth, int size) {
+    const Vec3 z = glm::normalize(lightTravel);
+    const Vec3 up = std::abs(z.y) > 0.99f ? Vec3(0.f, 0.f, 1.f) : Vec3(0.f, 1.f, 0.f);
+    const Vec3 x = glm::normalize(glm::cross(up, z));
+    const Vec3 y = glm::cross(z, x);
+    const float texel = 2.f * radius / static_cast<float>(std::max(size, 1));
+    const float cx = std::floor(glm::dot(center, x) / texel) * texel;
+    const float cy = std::floor(glm::dot(center, y) / texel) * texel;
+    const float cz = glm::dot(center, z);
+    Mat4 m(0.f);
+    for (int c = 0; c < 3; ++c) {
+        m[c][0] = x[c] / radius;
+        m[c][1] = y[c] / radius;
+        m[c][2] = z[c] / depth;
+    }
+    m[3] = Vec4(-cx / radius, -cy / radius, -cz / depth, 1.f);
+    return m;
+}
 
 MeshPass::~MeshPass() {
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
+    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
 }
 
 bool MeshPass::init() {
-    gl_.program = buildProgram("mesh", kVertex, kFragment);
-    if (!gl_.program) return false;
+    plain_.program = buildMeshProgram("mesh", false, false);
+    shadowed_.program = buildMeshProgram("mesh with shadows", true, false);
+    vertexLit_.program = buildMeshProgram("mesh lit per vertex", false, true);
+    depth_.program = buildProgram("shadow depth", kDepthVertex, kDepthFragment);
+    if (!plain_.program) return false;
     glGenBuffers(1, &instanceBuffer_);
-    GLuint p = gl_.program;
-    uViewProjection_ = glGetUniformLocation(p, "uViewProjection");
-    uCameraPosition_ = glGetUniformLocation(p, "uCameraPosition");
-    uAmbient_ = glGetUniformLocation(p, "uAmbient");
-    uSunDirection_ = glGetUniformLocation(p, "uSunDirection");
-    uSunColor_ = glGetUniformLocation(p, "uSunColor");
-    uLightCount_ = glGetUniformLocation(p, "uLightCount");
-    uLightPosition_ = glGetUniformLocation(p, "uLightPosition");
-    uLightColor_ = glGetUniformLocation(p, "uLightColor");
-    uLightSpot_ = glGetUniformLocation(p, "uLightSpot");
-    uFogColor_ = glGetUniformLocation(p, "uFogColor");
-    uFogRange_ = glGetUniformLocation(p, "uFogRange");
+    auto locate = [](GLuint p, Locations& at) {
+        at.viewProjection = glGetUniformLocation(p, "uViewProjection");
+        at.cameraPosition = glGetUniformLocation(p, "uCameraPosition");
+        at.ambient = glGetUniformLocation(p, "uAmbient");
+        at.sunDirection = glGetUniformLocation(p, "uSunDirection");
+        at.sunColor = glGetUniformLocation(p, "uSunColor");
+        at.lightCount = glGetUniformLocation(p, "uLightCount");
+        at.lightPosition = glGetUniformLocation(p, "uLightPosition");
+        at.lightColor = glGetUniformLocation(p, "uLightColor");
+        at.lightSpot = glGetUniformLocation(p, "uLightSpot");
+        at.fogColor = glGetUniformLocation(p, "uFogColor");
+        at.fogRange = glGetUniformLocation(p, "uFogRange");
+        at.shadowMatrix = glGetUniformLocation(p, "uShadowMatrix");
+        at.shadowMap = glGetUniformLocation(p, "uShadowMap");
+    };
+    locate(plain_.program, plainAt_);
+    if (vertexLit_.program) locate(vertexLit_.program, vertexLitAt_);
+    if (shadowed_.program) {
+        locate(shadowed_.program, shadowedAt_);
+        glUseProgram(shadowed_.program);
+        glUniform1i(shadowedAt_.shadowMap, kShadowUnit);
+        glUseProgram(0);
+    }
+    if (depth_.program) depthMatrixAt_ = glGetUniformLocation(depth_.program, "uLightMatrix");
+    // A machine that cannot build the shadow programs still draws, without sun shadows.
+    if (!shadowed_.program || !depth_.program) log::warning("Sun shadows are off: their shaders did not build");
     return true;
 }
 
-void MeshPass::setUniforms(const FrameView& v) {
-    glUseProgram(gl_.program);
-    glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, &v.viewProjection[0][0]);
-    glUniform3fv(uCameraPosition_, 1, &v.cameraPosition[0]);
-    glUniform3fv(uAmbient_, 1, &v.ambient[0]);
-    glUniform3fv(uSunDirection_, 1, &v.sunDirection[0]);
-    glUniform3fv(uSunColor_, 1, &v.sunColor[0]);
-    glUniform1i(uLightCount_, v.localLightCount);
+bool MeshPass::buildShadowTarget(int size) {
+    if (shadowSize_ == size && shadowFramebuffer_) return true;
+    if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
+    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+    shadowFramebuffer_ = shadowTexture_ = 0;
+    shadowSize_ = 0;
+    glGenTextures(1, &shadowTexture_);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glActiveTexture(GL_TEXTURE0);
+    glGenFramebuffers(1, &shadowFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        log::warning("Sun shadows are off: this driver cannot draw into a depth texture");
+        glDeleteFramebuffers(1, &shadowFramebuffer_);
+        glDeleteTextures(1, &shadowTexture_);
+        shadowFramebuffer_ = shadowTexture_ = 0;
+        depth_.release();
+        return false;
+    }
+    shadowSize_ = size;
+    return true;
+}
+
+void MeshPass::setUniforms(GLuint program, const Locations& at, const FrameView& v) {
+    glUseProgram(program);
+    glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, &v.viewProjection[0][0]);
+    glUniform3fv(at.cameraPosition, 1, &v.cameraPosition[0]);
+    glUniform3fv(at.ambient, 1, &v.ambient[0]);
+    glUniform3fv(at.sunDirection, 1, &v.sunDirection[0]);
+    glUniform3fv(at.sunColor, 1, &v.sunColor[0]);
+    glUniform1i(at.lightCount, v.localLightCount);
     if (v.localLightCount > 0) {
         Vec4 pos[kMaxLocalLights], col[kMaxLocalLights], spot[kMaxLocalLights];
         for (int i = 0; i < v.localLightCount; ++i) {
@@ -153,12 +329,13 @@ void MeshPass::setUniforms(const FrameView& v) {
             col[i] = l.color;
             spot[i] = l.spot;
         }
-        glUniform4fv(uLightPosition_, v.localLightCount, &pos[0][0]);
-        glUniform4fv(uLightColor_, v.localLightCount, &col[0][0]);
-        glUniform4fv(uLightSpot_, v.localLightCount, &spot[0][0]);
+        glUniform4fv(at.lightPosition, v.localLightCount, &pos[0][0]);
+        glUniform4fv(at.lightColor, v.localLightCount, &col[0][0]);
+        glUniform4fv(at.lightSpot, v.localLightCount, &spot[0][0]);
     }
-    glUniform3fv(uFogColor_, 1, &v.horizon[0]);
-    glUniform2fv(uFogRange_, 1, &v.fogRange[0]);
+    glUniform3fv(at.fogColor, 1, &v.horizon[0]);
+    glUniform2fv(at.fogRange, 1, &v.fogRange[0]);
+    if (at.shadowMatrix >= 0) glUniformMatrix4fv(at.shadowMatrix, 1, GL_FALSE, &shadowMatrix_[0][0]);
 }
 
 void MeshPass::bindInstances(std::size_t first) {
@@ -184,11 +361,30 @@ void MeshPass::bindInstances(std::size_t first) {
     glVertexAttribDivisor(kEmission, 1);
 }
 
-void MeshPass::draw(const RenderWorld& world, const FrameView& view, MeshCache& meshes) {
+void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCache& meshes,
+                       const ShadowRequest& shadow) {
     stats_ = {};
-    if (!gl_.program) return;
     instances_.clear();
     keys_.clear();
+    casters_.clear();
+    shadowActive_ = false;
+    if (!plain_.program) return;
+    const float sunStrength = std::max({view.sunColor.r, view.sunColor.g, view.sunColor.b});
+    bool shadows = shadow.enabled && shadowed_.program && depth_.program && sunStrength > kShadowSunFloor &&
+                   view.sunDirection.y > 0.05f;
+    if (shadows) shadows = buildShadowTarget(std::clamp(shadow.size, 256, 4096));
+    Vec3 shadowCenter(0.f), shadowX(0.f), shadowY(0.f), lightTravel(0.f);
+    if (shadows) {
+        Vec3 ahead = view.cameraForward;
+        ahead.y = 0.f;
+        ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : Vec3(0.f, 0.f, 1.f);
+        shadowCenter = view.cameraPosition + ahead * kShadowAhead;
+        shadowCenter.y = 0.f;
+        lightTravel = -view.sunDirection;
+        shadowMatrix_ = shadowViewProjection(shadowCenter, lightTravel, kShadowRadius, kShadowDepth, shadow.size);
+        shadowX = glm::normalize(Vec3(shadowMatrix_[0][0], shadowMatrix_[1][0], shadowMatrix_[2][0]));
+        shadowY = glm::normalize(Vec3(shadowMatrix_[0][1], shadowMatrix_[1][1], shadowMatrix_[2][1]));
+    }
     for (const Renderer* r : world.renderers()) {
         const auto* mr = dynamic_cast<const MeshRenderer*>(r);
         if (!mr || !mr->isVisible()) continue;
@@ -196,58 +392,129 @@ void MeshPass::draw(const RenderWorld& world, const FrameView& view, MeshCache& 
         if (!gpu) continue;
         const Mat4 model = mr->transform().localToWorld();
         const Vec3 center = Vec3(model * Vec4(gpu->center, 1.f));
-        if (!view.sees(center, gpu->radius * maxScale(model))) {
-            ++stats_.culled;
-            continue;
-        }
+        const float radius = gpu->radius * maxScale(model);
         const Material* mat = mr->sharedMaterial().get();
         const Rgba color = mat ? mat->color() : Rgba(1.f, 0.f, 1.f, 1.f);  // magenta: a missing material shows
+        const bool transparent = color.a < 0.999f;
+        const bool soft = mat && mat->softEdge();
+        const bool seen = view.sees(center, radius);
+        bool casts = false;
+        if (shadows && mr->castShadows && !transparent && !soft) {
+            const float height = std::abs(model[0][1]) * gpu->halfExtent.x + std::abs(model[1][1]) * gpu->halfExtent.y +
+                                 std::abs(model[2][1]) * gpu->halfExtent.z;
+            const Vec3 d = center - shadowCenter;
+            casts = height > kFlatCaster && std::abs(glm::dot(d, shadowX)) < kShadowRadius + radius &&
+                    std::abs(glm::dot(d, shadowY)) < kShadowRadius + radius;
+        }
+        if (!seen) ++stats_.culled;
+        if (!seen && !casts) continue;
         Rgba emission = mat ? mat->emissionColor() : colors::black;
-        emission.a = mat && mat->softEdge() ? 1.f : 0.f;
+        emission.a = (soft ? 1.f : 0.f) + (mr->receiveShadows ? 0.f : 2.f);
         Instance inst;
         copyMatrix(inst.model, model);
         copyNormal(inst.normal, glm::transpose(glm::inverse(Mat3(model))));
         std::memcpy(inst.color, &color[0], sizeof inst.color);
         std::memcpy(inst.emission, &emission[0], sizeof inst.emission);
-        const bool transparent = color.a < 0.999f;
-        keys_.push_back({(transparent ? 1ull << 63 : 0ull) | (reinterpret_cast<std::uintptr_t>(gpu) >> 4), gpu,
-                         static_cast<std::uint32_t>(instances_.size())});
+        const auto index = static_cast<std::uint32_t>(instances_.size());
+        const std::uint64_t byMesh = reinterpret_cast<std::uintptr_t>(gpu) >> 4;
+        if (seen) keys_.push_back({(transparent ? 1ull << 63 : 0ull) | byMesh, gpu, index});
+        if (casts) casters_.push_back({byMesh, gpu, index});
         instances_.push_back(inst);
     }
-    if (keys_.empty()) return;
-    std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.order < b.order; });
+    shadowActive_ = shadows;
+    if (instances_.empty()) return;
+    auto byOrder = [](const Key& a, const Key& b) { return a.order < b.order; };
+    std::sort(keys_.begin(), keys_.end(), byOrder);
+    std::sort(casters_.begin(), casters_.end(), byOrder);
     sorted_.clear();
     for (const Key& k : keys_) sorted_.push_back(instances_[k.index]);
+    for (const Key& k : casters_) sorted_.push_back(instances_[k.index]);
     uploadDynamic(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, sorted_.data(),
                   static_cast<GLsizeiptr>(sorted_.size() * sizeof(Instance)));
+}
 
-    setUniforms(view);
+void MeshPass::drawRuns(const std::vector<Key>& keys, std::size_t from, std::size_t to, std::size_t base,
+                        MeshPass& pass, bool blendTransparent, int& drawCalls, int& instances) {
+    bool blending = false;
+    for (std::size_t start = from; start < to;) {
+        std::size_t end = start + 1;
+        while (end < to && keys[end].order == keys[start].order) ++end;
+        const bool transparent = (keys[start].order >> 63) != 0;
+        if (blendTransparent && transparent && !blending) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            blending = true;
+        }
+        const GpuMesh& m = *keys[start].mesh;
+        glBindVertexArray(m.vao);
+        pass.bindInstances(base + start);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(end - start));
+        ++drawCalls;
+        instances += static_cast<int>(end - start);
+        start = end;
+    }
+}
+
+void MeshPass::drawShadowMap() {
+    if (!shadowActive_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!casters_.empty()) {
+        glUseProgram(depth_.program);
+        glUniformMatrix4fv(depthMatrixAt_, 1, GL_FALSE, &shadowMatrix_[0][0]);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        // Both faces: thin parts (mirrors, roofs) cast too; the slope offset keeps acne off.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 4.f);
+        drawRuns(casters_, 0, casters_.size(), keys_.size(), *this, false, stats_.shadowDrawCalls,
+                 stats_.shadowCasters);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindVertexArray(0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void MeshPass::drawOpaque(const FrameView& view, bool perVertexLight) {
+    const auto firstTransparent = static_cast<std::size_t>(
+        std::partition_point(keys_.begin(), keys_.end(), [](const Key& k) { return (k.order >> 63) == 0; }) -
+        keys_.begin());
+    drawRange(view, perVertexLight, 0, firstTransparent);
+}
+
+void MeshPass::drawTransparent(const FrameView& view, bool perVertexLight) {
+    const auto firstTransparent = static_cast<std::size_t>(
+        std::partition_point(keys_.begin(), keys_.end(), [](const Key& k) { return (k.order >> 63) == 0; }) -
+        keys_.begin());
+    drawRange(view, perVertexLight, firstTransparent, keys_.size());
+}
+
+void MeshPass::drawRange(const FrameView& view, bool perVertexLight, std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    const bool shadows = shadowActive_;
+    if (shadows)
+        setUniforms(shadowed_.program, shadowedAt_, view);
+    else if (perVertexLight && vertexLit_.program)
+        setUniforms(vertexLit_.program, vertexLitAt_, view);
+    else
+        setUniforms(plain_.program, plainAt_, view);
+    if (shadows) {
+        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glActiveTexture(GL_TEXTURE0);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // Our meshes wind clockwise seen from outside (left-handed axes, see mesh.h).
     glFrontFace(GL_CW);
-    bool blending = false;
-    for (std::size_t start = 0; start < keys_.size();) {
-        std::size_t end = start + 1;
-        while (end < keys_.size() && keys_[end].order == keys_[start].order) ++end;
-        const bool transparent = (keys_[start].order >> 63) != 0;
-        if (transparent && !blending) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            blending = true;
-        }
-        const GpuMesh& m = *keys_[start].mesh;
-        glBindVertexArray(m.vao);
-        bindInstances(start);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(end - start));
-        ++stats_.drawCalls;
-        stats_.instances += static_cast<int>(end - start);
-        start = end;
-    }
+    drawRuns(keys_, from, to, 0, *this, true, stats_.drawCalls, stats_.instances);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -2,6 +2,10 @@
 // The scene's meshes. Every visible renderer becomes one instance (its world matrix, normal
 // matrix and material colours); instances are sorted by mesh and drawn with one instanced
 // call per mesh, so a highway of a few hundred boxes costs a handful of draw calls.
+//
+// Where the quality allows, the sun also casts a shadow map: the same instances (those that
+// stand up off the ground) drawn once more, depth only, from the sun, over the stretch of road
+// in front of the camera.
 
 #include <epoxy/gl.h>
 
@@ -23,13 +27,39 @@ struct MeshPassStats {
     int drawCalls = 0;
     int instances = 0;
     int culled = 0;
+    /// Instances drawn into the shadow map, and its draw calls.
+    int shadowCasters = 0;
+    int shadowDrawCalls = 0;
+};
+
+/// What the shadow map may cost this frame.
+struct ShadowRequest {
+    bool enabled = false;
+    /// Texels along a side.
+    int size = 1024;
 };
 
 class MeshPass {
 public:
+    /// Half the width of the ground the shadow map covers, in metres, and how far ahead of the
+    /// camera its middle lies: the road a player looks at, not the horizon.
+    static constexpr float kShadowRadius = 48.f;
+    static constexpr float kShadowAhead = 34.f;
+
     bool init();
-    void draw(const RenderWorld& world, const FrameView& view, MeshCache& meshes);
+    /// Gathers and uploads this frame's instances; then drawShadowMap (which leaves the frame
+    /// buffer unbound: the caller binds its own again) and draw.
+    void prepare(const RenderWorld& world, const FrameView& view, MeshCache& meshes, const ShadowRequest& shadow);
+    /// Draws the shadow map when prepare asked for one and there is a sun to cast it.
+    void drawShadowMap();
+    /// The opaque meshes, then (after the sky, which fills only what they left) the
+    /// transparent ones. perVertexLight: the cheaper lighting of the low quality (not used
+    /// under a shadow map).
+    void drawOpaque(const FrameView& view, bool perVertexLight = false);
+    void drawTransparent(const FrameView& view, bool perVertexLight = false);
     const MeshPassStats& stats() const { return stats_; }
+    /// Whether the frame just drawn used a shadow map.
+    bool shadowed() const { return shadowActive_; }
 
 private:
     struct Instance {
@@ -43,18 +73,34 @@ private:
         const GpuMesh* mesh;
         std::uint32_t index;
     };
+    struct Locations {
+        GLint viewProjection = -1, cameraPosition = -1, ambient = -1, sunDirection = -1, sunColor = -1, lightCount = -1,
+              lightPosition = -1, lightColor = -1, lightSpot = -1, fogColor = -1, fogRange = -1, shadowMatrix = -1,
+              shadowMap = -1;
+    };
+    bool buildShadowTarget(int size);
     void bindInstances(std::size_t first);
-    void setUniforms(const FrameView& view);
+    void setUniforms(GLuint program, const Locations& at, const FrameView& view);
+    void drawRange(const FrameView& view, bool perVertexLight, std::size_t from, std::size_t to);
+    static void drawRuns(const std::vector<Key>& keys, std::size_t from, std::size_t to, std::size_t base,
+                         MeshPass& pass, bool blendTransparent, int& drawCalls, int& instances);
 
-    GlObjects gl_;
+    GlObjects plain_;
+    GlObjects shadowed_;
+    GlObjects vertexLit_;
+    GlObjects depth_;
+    Locations plainAt_, shadowedAt_, vertexLitAt_;
+    GLint depthMatrixAt_ = -1;
     GLuint instanceBuffer_ = 0;
     GLsizeiptr instanceCapacity_ = 0;
-    GLint uViewProjection_ = -1, uCameraPosition_ = -1, uAmbient_ = -1, uSunDirection_ = -1, uSunColor_ = -1,
-          uLightCount_ = -1, uLightPosition_ = -1, uLightColor_ = -1, uLightSpot_ = -1, uFogColor_ = -1,
-          uFogRange_ = -1;
+    GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
+    int shadowSize_ = 0;
+    bool shadowActive_ = false;
+    Mat4 shadowMatrix_{1.f};
     std::vector<Instance> instances_;
     std::vector<Instance> sorted_;
     std::vector<Key> keys_;
+    std::vector<Key> casters_;
     MeshPassStats stats_;
 
 public:
@@ -63,5 +109,10 @@ public:
     MeshPass(const MeshPass&) = delete;
     MeshPass& operator=(const MeshPass&) = delete;
 };
+
+/// The sun's view of the ground round `center`: world to the shadow map's -1..1 cube, the light
+/// travelling along `lightTravel` (unit). Snapped to whole texels of a map `size` wide, so the
+/// shadows' edges stand still while the camera moves.
+Mat4 shadowViewProjection(Vec3 center, Vec3 lightTravel, float radius, float depth, int size);
 
 }  // namespace bl::gl

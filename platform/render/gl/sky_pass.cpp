@@ -52,7 +52,9 @@ void SkyPass::draw(const FrameView& v) {
     glUniform3fv(uCamera_, 1, &v.cameraPosition[0]);
     glUniform3fv(uZenith_, 1, &v.zenith[0]);
     glUniform3fv(uHorizon_, 1, &v.horizon[0]);
-    glDisable(GL_DEPTH_TEST);
+    // Drawn at the far plane behind what is already there, so it fills only the gaps.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(gl_.vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -6,6 +6,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/render_device.h"
 #include "platform/render/shapes.h"
 #include "platform/ui/text3d.h"
 
@@ -126,6 +127,54 @@ TEST_F(GlSceneTest, ABlobShadowIsDarkUnderneathAndFadesIntoTheGroundAtItsEdge) {
     EXPECT_LT(middle[0] + 60, far[0]) << "no shadow under the middle";
     EXPECT_GT(edge[0] + 25, far[0]) << "the shadow ends in a hard edge";
     EXPECT_GT(edge[0], middle[0] + 30) << "no fade between the middle and the edge";
+}
+
+TEST_F(GlSceneTest, TheSunCastsAShadowMapOnHighAndOnlyTheBlobsOnLow) {
+    Camera& cam = camera({0.f, 14.f, -2.f}, {80.f, 0.f, 0.f});
+    Light& light = sun(1.f);
+    shapes::plane(scene().createObject("Ground"), "Plane", Vec3(0.f), {80.f, 1.f, 80.f},
+                  Material::create("Ground", colors::white));
+    shapes::box(scene(), "Block", {0.f, 1.5f, 0.f}, {2.f, 3.f, 2.f}, Material::create("Block", colors::red));
+    // Where the sun's light, past the top of the block, meets the ground; and as far out on
+    // the sunny side.
+    Vec3 travel = light.transform().forward();
+    const Vec3 across = glm::normalize(Vec3(travel.x, 0.f, travel.z));
+    const float reach = 3.f * std::sqrt(travel.x * travel.x + travel.z * travel.z) / -travel.y;
+    const Vec3 shade = across * (1.f + reach * 0.6f), sunny = -shade;
+    auto pixel = [&](Vec3 p) {
+        const Vec2 size(static_cast<float>(width()), static_cast<float>(height()));
+        const Vec3 s = cam.worldToScreenPoint(p, size);
+        return at(s.x / size.x, 1.f - s.y / size.y);
+    };
+    engine.service<RenderService>().setQuality(RenderQuality::High);
+    draw();
+    EXPECT_GT(device_->stats().shadowCasters, 0);
+    EXPECT_LT(pixel(shade)[0] + 40, pixel(sunny)[0]) << "no shadow where the block hides the sun";
+
+    engine.service<RenderService>().setQuality(RenderQuality::Low);
+    draw();
+    EXPECT_EQ(device_->stats().shadowCasters, 0);
+    EXPECT_LT(std::abs(pixel(shade)[0] - pixel(sunny)[0]), 12) << "a shadow map on the low quality";
+
+    // At night the sun's shadow is not worth its map even on the high quality.
+    engine.service<RenderService>().setQuality(RenderQuality::High);
+    light.intensity = 0.1f;
+    draw();
+    EXPECT_EQ(device_->stats().shadowCasters, 0);
+}
+
+TEST_F(GlSceneTest, SpeedLinesShowAtTheSidesOnlyWhileTheCameraAsksForThem) {
+    Camera& cam = camera({0.f, 0.f, -8.f}, {0.f, 0.f, 0.f});
+    draw();
+    const int still = countDifferent(0.f, 0.f, 1.f, 1.f, {0, 0, 0});
+    EXPECT_FALSE(device_->stats().speedLines);
+    cam.motionCue = 1.f;
+    draw();
+    EXPECT_TRUE(device_->stats().speedLines);
+    EXPECT_GT(countDifferent(0.f, 0.f, 0.25f, 1.f, {0, 0, 0}) + countDifferent(0.75f, 0.f, 1.f, 1.f, {0, 0, 0}),
+              still + 40);
+    // The middle, where the road ahead is, stays clear.
+    EXPECT_EQ(countDifferent(0.45f, 0.4f, 0.55f, 0.6f, {0, 0, 0}), 0);
 }
 
 TEST_F(GlSceneTest, PlayingParticlesAndWorldTextDrawPixels) {

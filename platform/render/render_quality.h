@@ -1,0 +1,41 @@
+#pragma once
+// How much the renderer draws. A phone or a two-core desktop on a software renderer cannot
+// afford what a fast machine can, so the player picks a level; each level is a fixed set of
+// costs, not a pile of separate switches, so what a level looks like can be checked.
+
+#include <optional>
+#include <string_view>
+
+namespace bl {
+
+enum class RenderQuality { Low = 0, High = 1 };
+
+inline constexpr RenderQuality kDefaultRenderQuality = RenderQuality::High;
+
+/// What a level turns on, and how far it lets the eye see.
+struct RenderQualitySettings {
+    /// A sun shadow map for the meshes near the camera (blob shadows are drawn at every level).
+    bool shadowMap = true;
+    /// Texels along each side of the shadow map.
+    int shadowMapSize = 1024;
+    /// Point and spot lights each pixel adds up (the nearest win).
+    int maxLocalLights = 8;
+    /// The share of the camera's far plane that is seen before the fog closes it off.
+    float viewDistance = 1.f;
+    /// The share of the window's pixels the scene is drawn at (the screens are always sharp).
+    float renderScale = 1.f;
+    /// Sun, sky and fog worked out per vertex rather than per pixel (flat-shaded meshes barely
+    /// show it; a software renderer saves most of each pixel's cost).
+    bool perVertexLight = false;
+    /// Speed lines and the other screen-wide effects of speed.
+    bool motionCue = true;
+};
+
+RenderQualitySettings settingsFor(RenderQuality quality);
+
+/// "LOW" or "HIGH": the names the settings page and the command line use.
+std::string_view qualityName(RenderQuality quality);
+/// The level of a name ("LOW", "HIGH", any case); nothing for anything else.
+std::optional<RenderQuality> parseQuality(std::string_view name);
+
+}  // namespace bl
