@@ -43,6 +43,7 @@
 #include "scenes/advert_overlay.h"
 #include "scenes/build_list.h"
 #include "scenes/music.h"
+#include "scenes/sounds.h"
 
 namespace bl::app {
 namespace {
@@ -231,8 +232,11 @@ void playWithoutScreen(Engine& engine, const Options& options, FramePlan& plan) 
 /// and the loop's exit status.
 int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, std::int64_t& frames) {
     engine.addService<PlayerDriving>();
-    // The music is made while the window opens and the title shows, not when it first plays.
+    // The music and sounds are made while the window opens and the title shows, not when they
+    // are first heard (by the sound card's thread, in the middle of a mix).
     std::jthread warmUp([] {
+        for (const AudioClipRef& clip : sounds::all())
+            if (clip) clip->samples();
         for (bool run : {false, true})
             for (const AudioClipRef& track : music::tracks(run))
                 if (track) track->samples();

@@ -146,8 +146,8 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
     // Controls: how to drive, and a buzz to feel what a hit feels like.
     GameObject& controls = *pages[1];
     ui::text(controls, "Touch", at(Anchor::Top, {0.f, -10.f}, {600.f, 110.f}),
-             "Touch: hold < and > to steer, GAS and BRAKE\nfor the pedals, NOS for a burst, HORN to warn.\n"
-             "Keys: arrows or WASD, Space handbrake, N nitro.",
+             "Touch: hold < and > to steer, GAS and BRAKE\nfor the pedals, NOS for a burst, HORN to warn,\n"
+             "HAND BRAKE in a race to slide the tail out.\nKeys: arrows or WASD, Space handbrake, N nitro.",
              22, kCaption);
     auto* buzz = controls.addComponent<Vibrate>();
     colouredButton(controls, "Vibrate", at(Anchor::Top, {-160.f, -130.f}, {290.f, 70.f}), "Vibrate.vibration", *buzz,

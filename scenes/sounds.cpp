@@ -12,7 +12,7 @@ namespace {
 
 using namespace synth;
 
-AudioClipRef makeEngine() {
+std::vector<float> makeEngine() {
     const std::size_t n = frames(1.0);
     std::vector<float> s(n + frames(0.1));
     Noise noise{0x1234567u};
@@ -21,13 +21,15 @@ AudioClipRef makeEngine() {
     // Whole cycles in the second, so the hum loops seamlessly; the harmonics up to 500 Hz keep
     // it audible on a phone's speaker, which plays nothing of the fundamental.
     constexpr int kHarmonics = 14;
+    std::array<float, kHarmonics> levels{};
+    for (int k = 1; k <= kHarmonics; ++k)
+        levels[static_cast<std::size_t>(k - 1)] = (k % 2 == 0 ? 1.f : 0.55f) / std::pow(static_cast<float>(k), 0.75f);
     for (std::size_t i = 0; i < s.size(); ++i) {
         const float t = timeOf(i);
         float v = 0.f;
         for (int k = 1; k <= kHarmonics; ++k) {
             const auto kf = static_cast<float>(k);
-            const float level = (k % 2 == 0 ? 1.f : 0.55f) / std::pow(kf, 0.75f);
-            v += level * std::sin(kTwoPi * 36.f * kf * t + 0.7f * kf * kf);
+            v += levels[static_cast<std::size_t>(k - 1)] * std::sin(kTwoPi * 36.f * kf * t + 0.7f * kf * kf);
         }
         // The firing is not quite even: a lope at half the firing rate.
         v *= 0.8f + 0.2f * std::sin(kTwoPi * 18.f * t);
@@ -37,10 +39,10 @@ AudioClipRef makeEngine() {
     closeLoop(s, n);
     // Quieter than the other loops: it plays all the time, under the music.
     normalize(s, 0.48f);
-    return AudioClip::make("EngineLoop", std::move(s), kRate);
+    return s;
 }
 
-AudioClipRef makeHorn() {
+std::vector<float> makeHorn() {
     const std::size_t n = frames(0.5);
     std::vector<float> s(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -53,7 +55,7 @@ AudioClipRef makeHorn() {
         s[i] = std::tanh(v * 1.5f);
     }
     normalize(s, 0.7f);
-    return AudioClip::make("Horn", std::move(s), kRate);
+    return s;
 }
 
 std::vector<float> sirenSamples(std::size_t n) {
@@ -80,7 +82,7 @@ AudioClipRef makeSiren() {
     return AudioClip::lazy("Siren", static_cast<std::int64_t>(n), kRate, [n] { return sirenSamples(n); });
 }
 
-AudioClipRef makeCrash() {
+std::vector<float> makeCrash() {
     const std::size_t n = frames(0.9);
     std::vector<float> s(n);
     Noise noise{0xC0FFEEu};
@@ -97,7 +99,7 @@ AudioClipRef makeCrash() {
     }
     edges(s, 0.002);
     normalize(s, 0.85f);
-    return AudioClip::make("Crash", std::move(s), kRate);
+    return s;
 }
 
 AudioClipRef makeChime() {
@@ -109,7 +111,7 @@ AudioClipRef makeChime() {
     return AudioClip::make("NearMiss", std::move(s), kRate);
 }
 
-AudioClipRef makeSkid() {
+std::vector<float> makeSkid() {
     const std::size_t n = frames(1.0);
     std::vector<float> s(n + frames(0.1));
     Noise noise{0x5EEDu};
@@ -125,10 +127,10 @@ AudioClipRef makeSkid() {
     }
     closeLoop(s, n);
     normalize(s, 0.7f);
-    return AudioClip::make("TyreSkid", std::move(s), kRate);
+    return s;
 }
 
-AudioClipRef makeWind() {
+std::vector<float> makeWind() {
     const double seconds = 3.0;
     const std::size_t n = frames(seconds);
     std::vector<float> s(n + frames(0.25));
@@ -146,10 +148,10 @@ AudioClipRef makeWind() {
     }
     closeLoop(s, n);
     normalize(s, 0.7f);
-    return AudioClip::make("Wind", std::move(s), kRate);
+    return s;
 }
 
-AudioClipRef makeRoadside() {
+std::vector<float> makeRoadside() {
     const double seconds = 4.0;
     const std::size_t n = frames(seconds);
     std::vector<float> s(n + frames(0.3));
@@ -168,10 +170,10 @@ AudioClipRef makeRoadside() {
     }
     closeLoop(s, n);
     normalize(s, 0.6f);
-    return AudioClip::make("Roadside", std::move(s), kRate);
+    return s;
 }
 
-AudioClipRef makeWhoosh() {
+std::vector<float> makeWhoosh() {
     const double seconds = 0.6;
     std::vector<float> s(frames(seconds));
     Noise noise{0x0B5u};
@@ -188,10 +190,10 @@ AudioClipRef makeWhoosh() {
     }
     edges(s);
     normalize(s, 0.8f);
-    return AudioClip::make("NearMissWhoosh", std::move(s), kRate);
+    return s;
 }
 
-AudioClipRef makeImpact() {
+std::vector<float> makeImpact() {
     std::vector<float> s(frames(0.45));
     Noise noise{0xD3Au};
     float low = 0.f, phase = 0.f;
@@ -207,17 +209,23 @@ AudioClipRef makeImpact() {
     }
     edges(s, 0.002);
     normalize(s, 0.85f);
-    return AudioClip::make("Impact", std::move(s), kRate);
+    return s;
+}
+
+// Made the first time they are heard (or by the window's warm-up), never while the vehicles
+// register at start-up: together they are seconds of samples.
+AudioClipRef lazyClip(const char* name, double seconds, std::vector<float> (*make)()) {
+    return AudioClip::lazy(name, static_cast<std::int64_t>(frames(seconds)), kRate, make);
 }
 
 }  // namespace
 
 AudioClipRef engineLoop() {
-    static const AudioClipRef clip = makeEngine();
+    static const AudioClipRef clip = lazyClip("EngineLoop", 1.0, makeEngine);
     return clip;
 }
 AudioClipRef horn() {
-    static const AudioClipRef clip = makeHorn();
+    static const AudioClipRef clip = lazyClip("Horn", 0.5, makeHorn);
     return clip;
 }
 AudioClipRef siren() {
@@ -225,32 +233,37 @@ AudioClipRef siren() {
     return clip;
 }
 AudioClipRef crash() {
-    static const AudioClipRef clip = makeCrash();
+    static const AudioClipRef clip = lazyClip("Crash", 0.9, makeCrash);
     return clip;
 }
 AudioClipRef tyreSkid() {
-    static const AudioClipRef clip = makeSkid();
+    static const AudioClipRef clip = lazyClip("TyreSkid", 1.0, makeSkid);
     return clip;
 }
 AudioClipRef wind() {
-    static const AudioClipRef clip = makeWind();
+    static const AudioClipRef clip = lazyClip("Wind", 3.0, makeWind);
     return clip;
 }
 AudioClipRef roadside() {
-    static const AudioClipRef clip = makeRoadside();
+    static const AudioClipRef clip = lazyClip("Roadside", 4.0, makeRoadside);
     return clip;
 }
 AudioClipRef nearMissWhoosh() {
-    static const AudioClipRef clip = makeWhoosh();
+    static const AudioClipRef clip = lazyClip("NearMissWhoosh", 0.6, makeWhoosh);
     return clip;
 }
 AudioClipRef impact() {
-    static const AudioClipRef clip = makeImpact();
+    static const AudioClipRef clip = lazyClip("Impact", 0.45, makeImpact);
     return clip;
 }
 AudioClipRef nearMissChime() {
     static const AudioClipRef clip = makeChime();
     return clip;
+}
+
+std::array<AudioClipRef, 10> all() {
+    return {engineLoop(), horn(), siren(),    crash(),          nearMissChime(),
+            tyreSkid(),   wind(), roadside(), nearMissWhoosh(), impact()};
 }
 
 }  // namespace bl::sounds

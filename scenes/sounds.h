@@ -4,6 +4,8 @@
 //
 // Rates and levels: mono, 22050 Hz, peaks near 0.8 so a few together do not clip.
 
+#include <array>
+
 #include "platform/audio/audio_clip.h"
 
 namespace bl::sounds {
@@ -29,5 +31,8 @@ AudioClipRef roadside();
 AudioClipRef nearMissWhoosh();
 /// A short knock of a body against another, 0.45 s, one-shot: any hit, loud by how hard.
 AudioClipRef impact();
+
+/// Every sound above, for a warm-up that makes them all before they are first heard.
+std::array<AudioClipRef, 10> all();
 
 }  // namespace bl::sounds

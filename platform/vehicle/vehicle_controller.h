@@ -4,7 +4,8 @@
 // input record (the player's, or one set on it by an AI or a script) and turns it into engine
 // force through an automatic gearbox, brakes and steering, with two highway assists: steering
 // (quicker, steadier lane changes at speed) and braking (a harder stop). It also switches the
-// vehicle's lamps, plays its engine and horn, and turns and spins the visible wheels.
+// vehicle's lamps, plays its engine, horn, tyres, wind and crashes, and turns and spins the
+// visible wheels.
 //
 // Units: speeds in km/h unless named otherwise, forces in newtons, torques in newton metres.
 

@@ -115,18 +115,24 @@ void VehicleController::updateSounds() {
     // Quick to start, slower to die away, so a slide does not chatter on and off.
     const float target = slipTarget();
     if (dt > 0.f) slip_ += (target - slip_) * std::min(1.f, dt * (target > slip_ ? 12.f : 5.f));
+    // The loops play only while they are heard: a grid of cars cruising straight keeps no
+    // silent voices in the mix.
+    auto hold = [](AudioSource& s, bool heard) {
+        if (heard && !s.isPlaying()) s.play();
+        if (!heard && s.isPlaying()) s.stop();
+    };
     if (AudioSource* s = skidSound_.get()) {
         s->spatialBlend = blend;
-        if (!s->isPlaying()) s->play();
-        s->setVolume(silenced || slip_ < 0.02f ? 0.f : skidSoundVolume * slip_);
+        hold(*s, !silenced && slip_ >= 0.02f);
+        s->setVolume(skidSoundVolume * slip_);
         s->setPitch(0.9f + 0.2f * slip_);
     }
 
     if (AudioSource* s = windSound_.get()) {
         s->spatialBlend = 0.f;
-        if (!s->isPlaying()) s->play();
         const float fast = rise(speed_, 20.f, 180.f);
-        s->setVolume(silenced || !isPlayerVehicle() ? 0.f : windSoundVolume * std::pow(fast, 1.3f));
+        hold(*s, !silenced && fast > 0.f && isPlayerVehicle());
+        s->setVolume(windSoundVolume * std::pow(fast, 1.3f));
         s->setPitch(0.8f + 0.6f * fast);
     }
     if (AudioSource* s = crashSound_.get()) s->spatialBlend = blend;
