@@ -101,7 +101,8 @@ ParsedOptions parse(std::vector<std::string> args) {
     cli.add_option("--report", o.reportPath,
                    "Write a JSON report of the run to PATH at the end ('-': standard output)");
     std::string window;
-    cli.add_option("--window", window, "The window's size in pixels, WIDTHxHEIGHT (default 1280x720)")
+    cli.add_option("--window", window,
+                   "The window's size in pixels, WIDTHxHEIGHT (default 1280x720, or less to fit the screen)")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
                 int w = 0, h = 0;

@@ -32,8 +32,8 @@ struct Options {
     std::optional<std::filesystem::path> screenshotPath;
     double screenshotAt = 3.0;
     /// The window's size in pixels (a phone's 20:9 is 1600x720).
-    int windowWidth = 1280;
-    int windowHeight = 720;
+    int windowWidth = 0;  // 0: 1280 x 720, shrunk to fit the desktop
+    int windowHeight = 0;
     /// A CSV of every windowed frame: its CPU time, draw calls and instances drawn.
     std::optional<std::filesystem::path> frameStatsPath;
     /// Draw the advert placeholders in a window (for checking layouts); by default a desktop

@@ -138,9 +138,10 @@ void BM_GarageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GarageFrame);
 
-/// The shop's page open on one tab: 0 paint, 1 wheels, 2 upgrades.
+/// The shop's page open on one tab: 0 paint, 1 wheels, 2 upgrades, 3 paint with a colour tried
+/// on the vehicle.
 void BM_ShopFrame(benchmark::State& state) {
-    static const char* const tabs[] = {"BodyPaintTab", "RimTab", "UpgradeTab"};
+    static const char* const tabs[] = {"BodyPaintTab", "RimTab", "UpgradeTab", "BodyPaintTab"};
     Game game;
     game.engine.startScene(bl::scene_table::kMainMenu);
     game.engine.runFrames(2, 1.0 / 60);
@@ -148,9 +149,10 @@ void BM_ShopFrame(benchmark::State& state) {
     game.press("UpgradeCarButton");
     game.engine.runFrames(2, 1.0 / 60);
     if (!game.press(tabs[state.range(0)])) state.SkipWithError("the shop's tab could not be pressed");
+    if (state.range(0) == 3 && !game.press("PaintRed")) state.SkipWithError("no paint to try on");
     measureFrames(state, game.engine);
 }
-BENCHMARK(BM_ShopFrame)->DenseRange(0, 2);
+BENCHMARK(BM_ShopFrame)->DenseRange(0, 3);
 
 /// A traffic run by day, the autopilot driving, after the countdown.
 void BM_RunFrame(benchmark::State& state) {

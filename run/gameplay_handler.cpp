@@ -61,7 +61,14 @@ void setText(const Ref<GameObject>& holder, const char* text) {
 Quelm_GamePlayHandler* Quelm_GamePlayHandler::Instance() { return Singleton<Quelm_GamePlayHandler>::instance(); }
 
 GamePlayReadout Quelm_GamePlayHandler::readout() const {
-    return {gameStarted, static_cast<RunMode>(mode), static_cast<RunLighting>(dayOrNight)};
+    GamePlayReadout r;
+    r.gameStarted = gameStarted;
+    r.mode = static_cast<RunMode>(mode);
+    r.dayOrNight = static_cast<RunLighting>(dayOrNight);
+    r.distanceBonus = distanceBonusPaid_;
+    r.previousBest = previousBest_;
+    r.keepsBest = keepsBest_;
+    return r;
 }
 
 void Quelm_GamePlayHandler::awake() {
@@ -94,6 +101,12 @@ void Quelm_GamePlayHandler::awake() {
     selectedModeIndex = stored(keys::selectedModeIndex);
     totalPlayedCount = stored(keys::totalPlayedCount);
     if (selectedModeIndex >= 0 && selectedModeIndex <= 3) mode = static_cast<Mode>(selectedModeIndex);
+    // The best as it stands before this run, so the results can tell a new one whichever of
+    // them comes first at the end.
+    if (const auto key = keys::bestScore(static_cast<int>(mode))) {
+        keepsBest_ = true;
+        previousBest_ = stored(*key);
+    }
 }
 
 void Quelm_GamePlayHandler::onEnable() {
@@ -256,6 +269,7 @@ void Quelm_GamePlayHandler::payMilestones(float kilometres) {
         // frame it appears, however long the vehicle takes through the window.
         if (!paidMilestones_[i]) {
             paidMilestones_[i] = true;
+            distanceBonusPaid_ = saturatingAdd(distanceBonusPaid_, m.bonus);
             if (SaveStore* store = SaveStore::active()) {
                 const long long sum = static_cast<long long>(store->getInt(keys::currency)) + m.bonus;
                 store->setInt(keys::currency, static_cast<std::int32_t>(

@@ -123,6 +123,9 @@ private:
     RoutineId distantText_;
     bool runOver_ = false;
     char crashDigits_[16] = {};
+    int distanceBonusPaid_ = 0;
+    int previousBest_ = 0;
+    bool keepsBest_ = false;
 };
 
 }  // namespace bl

@@ -30,6 +30,19 @@ void show(const Ref<GameObject>& o, bool on) {
     if (GameObject* g = o.get()) g->setActive(on);
 }
 
+/// Moves the run's traffic-hit money into the garage's money. Zeroed once credited, so neither
+/// a second press nor a later run without hits pays it again; and credited on a restart too,
+/// since the next run's first hit would write over it.
+void creditHitMoney() {
+    SaveStore* store = SaveStore::active();
+    if (!store) return;
+    const long long sum =
+        static_cast<long long>(store->getInt(keys::currency)) + std::max(0, store->getInt(keys::money));
+    store->setInt(keys::currency,
+                  static_cast<std::int32_t>(std::min<long long>(sum, std::numeric_limits<std::int32_t>::max())));
+    store->setInt(keys::money, 0);
+}
+
 }  // namespace
 
 void Quelm_OptionsHandler::onEnable() {
@@ -63,6 +76,7 @@ void Quelm_OptionsHandler::ResumeGame() {
 }
 
 void Quelm_OptionsHandler::RestartGame() {
+    creditHitMoney();
     if (Quelm_GamePlayHandler* g = Quelm_GamePlayHandler::Instance()) g->RestartGame();
     ads::hideLargeBannerBottomLeft();
     ads::showInterstitial();
@@ -70,14 +84,7 @@ void Quelm_OptionsHandler::RestartGame() {
 
 void Quelm_OptionsHandler::MainMenu() {
     engine().loadScene(scene_table::kMainMenu);
-    if (SaveStore* store = SaveStore::active()) {
-        const long long sum =
-            static_cast<long long>(store->getInt(keys::currency)) + std::max(0, store->getInt(keys::money));
-        store->setInt(keys::currency,
-                      static_cast<std::int32_t>(std::min<long long>(sum, std::numeric_limits<std::int32_t>::max())));
-        // Credited now, so neither a second press nor a later run without hits pays it again.
-        store->setInt(keys::money, 0);
-    }
+    creditHitMoney();
     ads::hideLargeBannerBottomLeft();
     ads::showInterstitial();
 }

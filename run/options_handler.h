@@ -23,6 +23,7 @@ public:
     Ref<GameObject> resumeButton;
 
     void ResumeGame();
+    /// Plays the run again, crediting the run's traffic-hit money first.
     void RestartGame();
     /// Back to the garage, crediting the run's traffic-hit money.
     void MainMenu();

@@ -24,10 +24,6 @@
 namespace bl {
 namespace {
 
-// The stored mode choices the hit rule tells apart.
-constexpr int kStoredBomb = 3;
-constexpr int kStoredHitsNeverEnd = 4;
-
 Vec3 unitOrZero(Vec3 v) {
     const float length = glm::length(v);
     return length > 0.f ? v / length : Vec3(0.f);
@@ -56,6 +52,7 @@ bool Quelm_PlayerHandler::trafficHit(const Collision& collision) {
     startRoutine(box());
 
     const int stored = store ? store->getInt(keys::selectedModeIndex) : 0;
+    storedMode_ = stored;
     if (count <= 2) {
         if (stored == kStoredHitsNeverEnd) {
             crashes += 1;
@@ -77,6 +74,7 @@ bool Quelm_PlayerHandler::trafficHit(const Collision& collision) {
             crashes += 1;
         } else {
             if (Rigidbody* body = rigid.get()) body->setKinematic(true);
+            endReason_ = RunEnd::Crashed;
             OnGameOver();
             count = 0;
         }

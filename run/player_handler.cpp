@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/keys.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/store/save_store.h"
 #include "platform/traffic/dashboard.h"
 #include "platform/traffic/road_generator.h"
 #include "platform/traffic/run_settings.h"
@@ -83,6 +85,7 @@ void Quelm_PlayerHandler::start() {
     // The vibration service is made on first use: made here, the first hit's frame does not
     // allocate it.
     Haptics::current();
+    if (const SaveStore* store = SaveStore::active()) storedMode_ = store->getInt(keys::selectedModeIndex);
     getallessentials();
 }
 
@@ -134,6 +137,7 @@ void Quelm_PlayerHandler::update() {
         timeLeft -= dt;
         if (timeLeft < 0.f) {
             timeLeft = 0.f;
+            if (!gameOver) endReason_ = RunEnd::TimeUp;
             OnGameOver();
         }
     }
@@ -160,6 +164,7 @@ void Quelm_PlayerHandler::bombStep(float dt) {
     if (bombHealth > 0.f || gameOver) return;
     scene().instantiate(RunSettings::instance().explosionEffect, transform().position(), transform().rotation());
     if (Rigidbody* body = rigid.get()) body->setKinematic(true);
+    endReason_ = RunEnd::BombExploded;
     OnGameOver();
 }
 
@@ -184,7 +189,16 @@ PlayerRunReadout Quelm_PlayerHandler::readout() const {
     r.nearMisses = nearMisses;
     r.crashes = crashes;
     r.money = money;
+    r.livesLeft = livesLeft();
+    r.endReason = endReason_;
     return r;
+}
+
+int Quelm_PlayerHandler::livesLeft() const {
+    // The bomb and the choice that only counts hits never end a run on a hit.
+    if (storedMode_ == kStoredBomb || storedMode_ == kStoredHitsNeverEnd) return -1;
+    if (endReason_ == RunEnd::Crashed) return 0;
+    return std::max(0, kHitsToEnd - count);
 }
 
 void fitRunHandler(GameObject& vehicleRoot) {

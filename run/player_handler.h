@@ -53,6 +53,12 @@ public:
     static constexpr float kRecoveryAhead = 10.f;
     static constexpr float kRecoverySpeed = 20.f;
     static constexpr float kPutBackHeight = 2.f;
+    /// The hit that ends a run where hits end it.
+    static constexpr int kHitsToEnd = 3;
+    /// The stored mode choices the hit rule treats apart: the bomb, and the fifth choice in
+    /// which hits are only counted.
+    static constexpr int kStoredBomb = 3;
+    static constexpr int kStoredHitsNeverEnd = 4;
 
     Ref<VehicleController> carController;
     Ref<RoadGenerator> roadPooling;
@@ -93,6 +99,10 @@ public:
     void OnGameOver();
 
     bool isGameOver() const { return gameOver; }
+    /// Why the run ended (None while it goes on, or when it was ended from outside).
+    RunEnd endReason() const { return endReason_; }
+    /// Hits the vehicle can still take before the run ends, -1 where hits never end it.
+    int livesLeft() const;
     int trafficHitCount() const { return count; }
     bool acceptingHits() const { return colliding; }
 
@@ -134,6 +144,9 @@ private:
     std::vector<Ref<GameObject>> hi, W, dashboard, hands;
     Ref<GameObject> needle, needle1;
     bool colliding = true;
+    RunEnd endReason_ = RunEnd::None;
+    // The stored mode choice, as the hit rule last read it: the dashboard asks every refresh.
+    int storedMode_ = 0;
 };
 
 /// Fits the run handler to a player vehicle template's root (the object with the

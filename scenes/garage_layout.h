@@ -4,6 +4,7 @@
 // (garage_shop.cpp) and the level pages (garage_levels.cpp). The helpers here give every
 // screen the same look.
 
+#include <functional>
 #include <string>
 
 #include "platform/engine/operations.h"
@@ -18,13 +19,14 @@ class Quelm_ModHandler;
 namespace bl::scenes::garage {
 
 namespace palette {
-inline constexpr Rgba page{0.05f, 0.07f, 0.1f, 0.88f};
+inline constexpr Rgba page{0.05f, 0.07f, 0.1f, 0.93f};
 inline constexpr Rgba popup{0.1f, 0.12f, 0.16f, 0.96f};
 inline constexpr Rgba button{0.95f, 0.78f, 0.15f, 1.f};
 inline constexpr Rgba quiet{0.75f, 0.78f, 0.82f, 1.f};
 inline constexpr Rgba tab{0.85f, 0.86f, 0.9f, 1.f};
 inline constexpr Rgba lock{0.f, 0.f, 0.f, 0.75f};
 inline constexpr Rgba caption{0.8f, 0.85f, 0.9f, 1.f};
+inline constexpr Rgba go{0.3f, 0.85f, 0.35f, 1.f};
 }  // namespace palette
 
 /// A page of the menu: a backdrop over the whole screen with a title, hidden at first.
@@ -49,7 +51,26 @@ void buildMenus(GameObject& uiCanvas, Quelm_MainMenuHandler& handler, Buttons& r
 /// The upgrade shop's page content; fills the shop's fields. Its back button returns to
 /// returnPage.
 void buildShop(GameObject& shopPage, Quelm_ModHandler& shop, GameObject& returnPage);
-/// The fifteen levels in five groups, with their pop-ups, on the scene-selection page.
-void buildLevels(GameObject& scenePage, GameObject& popups);
+/// The fifteen levels in five groups, with their pop-ups, on the scene-selection page. Their
+/// buy buttons ask through confirm.
+void buildLevels(GameObject& scenePage, GameObject& popups, GameObject& confirm);
+
+/// The "are you sure" pop-up of the dearer purchases, over everything but the privacy notice
+/// and the loading screen. Returns the object that askFirst binds to.
+GameObject& buildConfirm(GameObject& popups);
+/// Makes a buy button ask first: its actions move behind the confirmation's YES, which says
+/// what is bought and for how much (both asked at the tap). A purchase under the
+/// confirmation's threshold, or one the player cannot pay for (which only shows its own
+/// not-enough-money message), runs at once.
+void askFirst(Button& buy, GameObject& confirm, std::function<std::string()> what, std::function<int()> price);
+
+/// The vehicle page's card: the vehicle's name, whether it is selected, owned or locked, its
+/// price, and its speed, handling and brakes as the upgrades have raised them.
+void buildVehicleCard(GameObject& page, Quelm_MainMenuHandler& handler);
+/// Pans the showroom camera so the vehicle stands beside the shop, not under it, while the
+/// shop is open.
+void frameVehicleBesideShop(GameObject& camera, GameObject& shopPage);
+/// What a vehicle of the catalogue is called on screen.
+const char* vehicleTitle(const std::string& templateName);
 
 }  // namespace bl::scenes::garage

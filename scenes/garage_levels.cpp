@@ -56,7 +56,7 @@ LevelUnlockGroup& addGroup(GameObject& column, int group) {
 
 }  // namespace
 
-void buildLevels(GameObject& scenePage, GameObject& popups) {
+void buildLevels(GameObject& scenePage, GameObject& popups, GameObject& confirm) {
     GameObject& bought = popup(popups, "LevelBoughtPopup", "Level unlocked!");
     GameObject& broke = popup(popups, "LevelNotEnoughMoney", "Not enough money\nfor this level");
 
@@ -88,6 +88,9 @@ void buildLevels(GameObject& scenePage, GameObject& popups) {
                            column, "LEVEL " + n + "\nUNLOCK " + formatInteger(kPrices[slot]), palette::quiet);
             // Two lines in a short cell: which level, and what it costs.
             if (Text* label = buy.gameObject().getComponentInChildren<Text>(true)) label->fontSize = 22;
+            const int price = kPrices[slot];
+            askFirst(
+                buy, confirm, [n] { return "level " + n; }, [price] { return price; });
             *buys[slot] = &buy.gameObject();
         }
     }

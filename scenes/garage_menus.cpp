@@ -7,6 +7,7 @@
 #include "core/scene_table.h"
 #include "garage/buttons.h"
 #include "garage/main_menu_handler.h"
+#include "platform/traffic/run_settings.h"
 #include "platform/ui/graphic.h"
 #include "scenes/build_list.h"
 #include "scenes/garage_layout.h"
@@ -29,19 +30,26 @@ Button& opener(GameObject& parent, std::string name, const ui::Layout& layout, G
     return menuButton(parent, std::move(name), layout, kEnableMenu, objectArg(target), std::move(label));
 }
 
-/// The title, money, links and the main button row, under every page.
+/// The title, money, links and the main button row, under every page. Play and the garage are
+/// the big buttons at the right thumb; the rest are smaller, at the left.
 void buildMainRow(GameObject& header, GameObject& bar, Quelm_MainMenuHandler& h, Buttons& row, GameObject& modes,
                   GameObject& cars, GameObject& options, GameObject& credits) {
-    const Vec2 size{190.f, 90.f};
-    auto slot = [&](int i) { return at(Anchor::Left, {10.f + 205.f * static_cast<float>(i), 0.f}, size); };
-    Button& play = opener(bar, "Select", slot(0), modes, "PLAY");
-    ui::also(play, "Buttons.press");
-    Button& garage = opener(bar, "Garage", slot(1), cars, "GARAGE");
+    const Vec2 small{170.f, 70.f};
+    auto slot = [&](int i) { return at(Anchor::BottomLeft, {20.f + 182.f * static_cast<float>(i), 15.f}, small); };
+    Button& settings = opener(bar, "Options", slot(0), options, "SETTINGS");
+    Button& rate = menuButton(bar, "Rate", slot(1), "Quelm_MainMenuHandler.Rateus", {}, "RATE US", palette::quiet);
+    Button& more =
+        menuButton(bar, "MoreGames", slot(2), "Quelm_MainMenuHandler.MoreGames", {}, "MORE GAMES", palette::quiet);
+    Button& quit = menuButton(bar, "quit", slot(3), "Quelm_MainMenuHandler.QuitGame", {}, "QUIT", palette::quiet);
+    Button& garage = opener(bar, "Garage", at(Anchor::BottomRight, {-300.f, 5.f}, {230.f, 90.f}), cars, "GARAGE");
     ui::also(garage, "Buttons.press");
-    Button& settings = opener(bar, "Options", slot(2), options, "SETTINGS");
-    Button& rate = menuButton(bar, "Rate", slot(3), "Quelm_MainMenuHandler.Rateus", {}, "RATE US");
-    Button& more = menuButton(bar, "MoreGames", slot(4), "Quelm_MainMenuHandler.MoreGames", {}, "MORE GAMES");
-    Button& quit = menuButton(bar, "quit", slot(5), "Quelm_MainMenuHandler.QuitGame", {}, "QUIT", palette::quiet);
+    Button& play = opener(bar, "Select", at(Anchor::BottomRight, {-20.f, 0.f}, {260.f, 100.f}), modes, "PLAY");
+    ui::also(play, "Buttons.press");
+    if (Graphic* g = play.targetGraphic()) g->color = palette::go;
+    if (Text* t = play.gameObject().getComponentInChildren<Text>(true)) {
+        t->fontSize = 40;
+        t->bold = true;
+    }
     row.Select = &play.gameObject();
     row.Garage = &garage.gameObject();
     row.Options = &settings.gameObject();
@@ -49,38 +57,64 @@ void buildMainRow(GameObject& header, GameObject& bar, Quelm_MainMenuHandler& h,
     row.MoreGames = &more.gameObject();
     row.quit = &quit.gameObject();
 
-    ui::text(header, "Title", at(Anchor::TopLeft, {40.f, -30.f}, {520.f, 90.f}), "BUSLANE", 72, palette::button,
+    ui::text(header, "Title", at(Anchor::TopLeft, {40.f, -10.f}, {520.f, 80.f}), "BUSLANE", 72, palette::button,
              TextAnchor::MiddleLeft)
         .bold = true;
-    opener(header, "Credits", at(Anchor::TopLeft, {580.f, -35.f}, {170.f, 60.f}), credits, "CREDITS");
-    menuButton(header, "SolvaneAd", at(Anchor::TopLeft, {765.f, -35.f}, {180.f, 60.f}),
-               "Quelm_MainMenuHandler.SolvaneAd", {}, "MORE FUN", palette::quiet);
+    // Above the pages, which begin 110 units down.
+    ui::text(header, "Tagline", at(Anchor::TopLeft, {44.f, -84.f}, {520.f, 24.f}), "THE HIGHWAY IS YOURS", 20,
+             palette::caption, TextAnchor::MiddleLeft);
 
     GameObject& money =
         ui::panel(header, "Money", at(Anchor::TopRight, {-20.f, -20.f}, {300.f, 70.f}), rgba(0.f, 0.f, 0.f, 0.5f));
+    money.getComponent<Image>()->raycastTarget = false;
     caption(money, "Coin", at(Anchor::Left, {10.f, 0.f}, {60.f, 60.f}), "$", 40, palette::button);
     h.currency = &ui::text(money, "CurrencyText", at(Anchor::Right, {-15.f, 0.f}, {210.f, 60.f}), "0", 36,
                            colors::white, TextAnchor::MiddleRight);
+    // Beside the money, small and above the pages (which begin 110 units down): the pages a
+    // player looks at once.
+    opener(header, "Credits", at(Anchor::TopRight, {-335.f, -30.f}, {150.f, 50.f}), credits, "CREDITS");
+    menuButton(header, "SolvaneAd", at(Anchor::TopRight, {-500.f, -30.f}, {150.f, 50.f}),
+               "Quelm_MainMenuHandler.SolvaneAd", {}, "MORE FUN", palette::quiet);
+    for (const char* name : {"Credits", "SolvaneAd"})
+        if (GameObject* o = header.findChild(name))
+            if (Text* t = o->getComponentInChildren<Text>(true)) t->fontSize = 20;
 }
 
-void buildCarSelection(GameObject& menu, Quelm_MainMenuHandler& h, GameObject& modes, GameObject& shop) {
+void buildCarSelection(GameObject& menu, Quelm_MainMenuHandler& h, GameObject& modes, GameObject& shop,
+                       GameObject& confirm) {
     // See-through: the vehicle on the turntable is the point of this page. Its backdrop lets
     // taps through too, to the zoom buttons drawn beneath it.
     menu.getComponent<Image>()->color = rgba(0.f, 0.f, 0.f, 0.f);
     menu.getComponent<Image>()->raycastTarget = false;
-    menuButton(menu, "PreviousCar", at(Anchor::Left, {30.f, 0.f}, {110.f, 110.f}),
+    buildVehicleCard(menu, h);
+    // Either side of the vehicle, below the card.
+    menuButton(menu, "PreviousCar", ui::centered({-330.f, -110.f}, {100.f, 110.f}),
                "Quelm_MainMenuHandler.NegativeCarIndexhere", {}, "<");
-    menuButton(menu, "NextCar", at(Anchor::Right, {-150.f, 0.f}, {110.f, 110.f}),
+    menuButton(menu, "NextCar", ui::centered({330.f, -110.f}, {100.f, 110.f}),
                "Quelm_MainMenuHandler.PositiveCarIndexhere", {}, ">");
-    Button& buy = menuButton(menu, "BuyCarButton", at(Anchor::Bottom, {0.f, 30.f}, {280.f, 90.f}),
+    for (const char* arrow : {"PreviousCar", "NextCar"})
+        if (GameObject* o = menu.findChild(arrow))
+            if (Text* t = o->getComponentInChildren<Text>(true)) t->fontSize = 48;
+    Button& buy = menuButton(menu, "BuyCarButton", at(Anchor::Bottom, {-40.f, 20.f}, {260.f, 90.f}),
                              "Quelm_MainMenuHandler.BuyCar", {}, "BUY FOR");
+    Quelm_MainMenuHandler* handler = &h;
+    askFirst(
+        buy, confirm,
+        [handler] {
+            const PlayerCarEntry* entry = PlayerCarCatalog::instance().at(handler->carIndex);
+            return std::string("the ") + (entry ? vehicleTitle(entry->templateName) : "vehicle");
+        },
+        [handler] {
+            const PlayerCarEntry* entry = PlayerCarCatalog::instance().at(handler->carIndex);
+            return entry ? entry->price : 0;
+        });
     h.buyCarButton = &buy.gameObject();
-    Button& select = menuButton(menu, "SelectCarButton", at(Anchor::Bottom, {0.f, 30.f}, {280.f, 90.f}),
+    Button& select = menuButton(menu, "SelectCarButton", at(Anchor::Bottom, {-40.f, 20.f}, {260.f, 90.f}),
                                 "Quelm_MainMenuHandler.SelectCarhere", {}, "SELECT");
     // Selecting goes straight on to the mode choice.
     ui::also(select, kEnableMenu, objectArg(modes));
     h.selectCarButton = &select.gameObject();
-    GameObject& mods = ui::group(menu, "ModCarPanel", at(Anchor::Bottom, {310.f, 30.f}, {260.f, 90.f}));
+    GameObject& mods = ui::group(menu, "ModCarPanel", at(Anchor::Bottom, {250.f, 20.f}, {240.f, 90.f}));
     opener(mods, "UpgradeCarButton", ui::fill(), shop, "UPGRADE");
     h.modCarPanel = &mods;
     menuButton(menu, "CarBack", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), "Quelm_MainMenuHandler.back", {},
@@ -119,18 +153,18 @@ void buildModes(GameObject& menu, Quelm_MainMenuHandler& h, GameObject& scenes) 
                "BACK", palette::quiet);
 }
 
-void buildScenes(GameObject& menu, GameObject& modes, GameObject& popups) {
+void buildScenes(GameObject& menu, GameObject& modes, GameObject& popups, GameObject& confirm) {
     // The two highways are not levels: a row of their own under the title, above the grid.
     menuButton(menu, "HighwayDayButton", at(Anchor::Top, {-170.f, -85.f}, {300.f, 80.f}),
                "Quelm_MainMenuHandler.SelectScenehere", scene_table::kHighwayDay, "HIGHWAY BY DAY");
     menuButton(menu, "HighwayNightButton", at(Anchor::Top, {170.f, -85.f}, {300.f, 80.f}),
                "Quelm_MainMenuHandler.SelectScenehere", scene_table::kHighwayNight, "HIGHWAY BY NIGHT");
-    buildLevels(menu, popups);
+    buildLevels(menu, popups, confirm);
     menuButton(menu, "SceneBack", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), kEnableMenu, objectArg(modes),
                "BACK", palette::quiet);
 }
 
-void buildDifficulties(GameObject& panel) {
+void buildDifficulties(GameObject& panel, GameObject& popup) {
     struct Level {
         const char* name;
         const char* label;
@@ -145,18 +179,20 @@ void buildDifficulties(GameObject& panel) {
     caption(panel, "Reward", at(Anchor::Bottom, {0.f, 100.f}, {640.f, 40.f}),
             "Finish three laps against three rivals for 1000, 2000 or 3000", 22, palette::caption);
     menuButton(panel, "MultiModePanelClose", at(Anchor::Bottom, {0.f, 30.f}, {170.f, 60.f}), kEnableMenu,
-               objectArg(panel), "CLOSE", palette::quiet);
+               objectArg(popup), "CLOSE", palette::quiet);
 }
 
 void buildQuit(GameObject& popupRoot, Quelm_MainMenuHandler& h, Buttons& row) {
-    GameObject& quit = ui::panel(popupRoot, "QuitPopup", ui::centered({0.f, 0.f}, {560.f, 300.f}), palette::popup);
+    // Over a dimmed screen that takes the taps meant for what is under it.
+    GameObject& shade = ui::panel(popupRoot, "QuitPopup", ui::fill(), rgba(0.f, 0.f, 0.f, 0.55f));
+    GameObject& quit = ui::panel(shade, "Box", ui::centered({0.f, 0.f}, {560.f, 300.f}), palette::popup);
     caption(quit, "Question", at(Anchor::Top, {0.f, -40.f}, {500.f, 80.f}), "Leave the garage?", 34);
     menuButton(quit, "QuitYes", at(Anchor::Bottom, {-120.f, 40.f}, {190.f, 80.f}), "Buttons.yes", {}, "YES");
     menuButton(quit, "QuitNo", at(Anchor::Bottom, {120.f, 40.f}, {190.f, 80.f}), "Buttons.no", {}, "NO",
                palette::quiet);
-    quit.setActive(false);
-    h.quitpopup = &quit;
-    row.quitpopuppanel = &quit;
+    shade.setActive(false);
+    h.quitpopup = &shade;
+    row.quitpopuppanel = &shade;
 }
 
 void buildPrivacy(GameObject& root, Quelm_MainMenuHandler& h) {
@@ -215,7 +251,7 @@ void buildMenus(GameObject& ui, Quelm_MainMenuHandler& h, Buttons& row) {
     // The main row first, the pages over it, pop-ups over them, and the privacy notice and the
     // loading screen over all. The bottom strip is left to the banner.
     GameObject& header = ui::group(ui, "Header");
-    GameObject& bar = ui::group(ui, "MainButtons", at(Anchor::Bottom, {0.f, 70.f}, {1240.f, 100.f}));
+    GameObject& bar = ui::group(ui, "MainButtons", ui::fill(0.f, 60.f, 0.f, 0.f));
     GameObject& cars = page(ui, "CarSelectionMenu", "CHOOSE YOUR VEHICLE");
     GameObject& modes = page(ui, "ModeSelectionMenu", "CHOOSE A MODE");
     GameObject& scenes = page(ui, "SceneSelectionMenu", "CHOOSE WHERE TO DRIVE");
@@ -234,15 +270,16 @@ void buildMenus(GameObject& ui, Quelm_MainMenuHandler& h, Buttons& row) {
                objectArg(credits), "CLOSE", palette::quiet);
 
     buildMainRow(header, bar, h, row, modes, cars, options, credits);
-    buildCarSelection(cars, h, modes, shop);
     buildModes(modes, h, scenes);
 
     GameObject& popups = ui::group(ui, "Popups");
-    buildScenes(scenes, modes, popups);
-    GameObject& difficulty =
-        ui::panel(popups, "MultiModePanel", ui::centered({0.f, 0.f}, {760.f, 380.f}), palette::popup);
-    ui::text(difficulty, "Title", at(Anchor::Top, {0.f, -20.f}, {700.f, 60.f}), "LAP RACE", 36, palette::button);
-    buildDifficulties(difficulty);
+    GameObject& confirm = buildConfirm(popups);
+    buildCarSelection(cars, h, modes, shop, confirm);
+    buildScenes(scenes, modes, popups, confirm);
+    GameObject& difficulty = ui::panel(popups, "MultiModePanel", ui::fill(), rgba(0.f, 0.f, 0.f, 0.55f));
+    GameObject& difficultyBox = ui::panel(difficulty, "Box", ui::centered({0.f, 0.f}, {760.f, 380.f}), palette::popup);
+    ui::text(difficultyBox, "Title", at(Anchor::Top, {0.f, -20.f}, {700.f, 60.f}), "LAP RACE", 36, palette::button);
+    buildDifficulties(difficultyBox, difficulty);
     difficulty.setActive(false);
     h.notenoughmoney = &popup(popups, "NotEnoughMoney", "Not enough money\nfor this race");
     h.NotEnoughmoney = &popup(popups, "CarNotEnoughMoney", "Not enough money\nfor this vehicle");

@@ -91,7 +91,7 @@ GameObject& buildCamera(Scene& scene) {
 
 void buildMainMenu(Scene& scene) {
     GarageTurntable& turntable = buildStage(scene);
-    buildOnlineReadouts(scene);
+    GameObject& readouts = buildOnlineReadouts(scene);
     GameObject& camera = buildCamera(scene);
     GameObject& spawn = scene.createObject("CarSpawnLocation");
     // Above the floor: each vehicle is set down on it when shown. Turned to face the camera.
@@ -132,8 +132,11 @@ void buildMainMenu(Scene& scene) {
     });
     addSettingsScreen(*handler->optionsMenu.get(), {music.music, music.tracks, {}});
     garage::menuButton(*handler->carSelectionMenu.get(), "BusShowroom",
-                       at(Anchor::TopRight, {-30.f, -15.f}, {240.f, 64.f}), "Quelm_MainMenuHandler.SelectScenehere",
+                       at(Anchor::BottomRight, {-20.f, 30.f}, {220.f, 70.f}), "Quelm_MainMenuHandler.SelectScenehere",
                        scene_table::kBusShowroom, "BUS COLOURS");
+    garage::frameVehicleBesideShop(camera, *handler->MODELEVEL.get());
+    // The main row hides as soon as a page of the garage opens.
+    if (GameObject* garageButton = row->Garage.get()) showReadoutsWith(readouts, *garageButton);
 }
 
 }  // namespace bl::scenes

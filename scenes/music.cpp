@@ -11,6 +11,10 @@ namespace {
 
 using namespace synth;
 
+// Every track as loud as the next: the garage plays them at full volume, a run a third as
+// loud under the engine.
+constexpr float kMusicRms = 0.11f;
+
 std::vector<float> synthesise(double bpm, const std::array<Chord, 4>& chords, bool driving) {
     const double beat = 60.0 / bpm, bar = 4.0 * beat;
     const std::size_t n = frames(4.0 * bar);
@@ -39,7 +43,7 @@ std::vector<float> synthesise(double bpm, const std::array<Chord, 4>& chords, bo
     }
     // The loop ends as it starts: the last notes' tails are cut short, never folded over.
     edges(s, 0.003);
-    normalize(s, 0.6f);
+    level(s, kMusicRms, 0.8f);
     return s;
 }
 

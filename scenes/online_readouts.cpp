@@ -1,5 +1,7 @@
 #include "scenes/online_readouts.h"
 
+#include <array>
+
 #include "online/locating.h"
 #include "online/skytem.h"
 #include "platform/engine/game_object.h"
@@ -11,6 +13,7 @@ namespace {
 
 // Just in front of the back wall (its face is at z = -11.9), high enough to clear the vehicles.
 constexpr float kWallZ = -11.8f;
+constexpr float kLeftX = -4.f;
 constexpr Rgba kLocationColor{0.8f, 0.85f, 0.9f, 1.f};
 constexpr Rgba kTemperatureColor{0.95f, 0.78f, 0.15f, 1.f};
 
@@ -22,11 +25,37 @@ Text3D& wallText(GameObject& parent, std::string name, Vec3 position, float size
     return t;
 }
 
+class WallReadouts : public Component {
+    BL_COMPONENT(WallReadouts)
+public:
+    std::array<Ref<Text3D>, 6> texts;
+    Ref<GameObject> shownWith;
+
+protected:
+    void update() override {
+        const GameObject* with = shownWith.get();
+        const bool on = !with || with->activeInHierarchy();
+        if (on == shown_) return;
+        shown_ = on;
+        for (const Ref<Text3D>& t : texts)
+            if (Text3D* text = t.get()) text->setEnabled(on);
+    }
+
+private:
+    bool shown_ = true;
+};
+
 }  // namespace
 
-void buildOnlineReadouts(Scene& scene) {
+void showReadoutsWith(GameObject& readouts, GameObject& shownWith) {
+    if (auto* w = readouts.getComponent<WallReadouts>()) w->shownWith = &shownWith;
+}
+
+GameObject& buildOnlineReadouts(Scene& scene) {
     GameObject& where = scene.createObject("Locating");
-    where.transform().setPosition({-7.f, 0.f, kWallZ});
+    // High on the wall, left of the vehicle and near enough the middle to stay in sight on a
+    // 4:3 screen, whose view is narrower.
+    where.transform().setPosition({kLeftX, -0.8f, kWallZ});
     auto* locating = where.addComponent<Locating>();
     locating->textState = &wallText(where, "State", {0.f, 6.2f, 0.f}, 0.3f, kLocationColor);
     locating->textContinent = &wallText(where, "Continent", {0.f, 5.4f, 0.f}, 0.3f, kLocationColor);
@@ -34,7 +63,7 @@ void buildOnlineReadouts(Scene& scene) {
     locating->textCity = &wallText(where, "City", {0.f, 3.7f, 0.f}, 0.3f, kLocationColor);
 
     GameObject& weather = scene.createObject("Skytem");
-    weather.transform().setPosition({-13.f, 0.f, kWallZ});
+    weather.transform().setPosition({kLeftX + 4.5f, -0.8f, kWallZ});
     auto* skytem = weather.addComponent<Skytem>();
     // The number ends where the degree sign begins, whatever its width.
     Text3D& tem = wallText(weather, "Temperature", {0.f, 5.1f, 0.f}, 0.7f, kTemperatureColor);
@@ -43,6 +72,13 @@ void buildOnlineReadouts(Scene& scene) {
     sign.anchor = TextAnchor::MiddleLeft;
     skytem->tem = &tem;
     skytem->sign = &sign;
+
+    GameObject& wall = scene.createObject("WallReadouts");
+    wall.addComponentWith<WallReadouts>([&](WallReadouts& w) {
+        w.texts = {locating->textState, locating->textContinent, locating->textCountry, locating->textCity, skytem->tem,
+                   skytem->sign};
+    });
+    return wall;
 }
 
 }  // namespace bl::scenes

@@ -551,6 +551,29 @@ void buildVehicle(GameObject& root, const Design& s) {
 
 }  // namespace
 
+bool buildVehicleLook(GameObject& root, const std::string& templateName) {
+    const Design* design = nullptr;
+    for (const Design& d : kDesigns)
+        if (templateName == d.name) design = &d;
+    if (!design) return false;
+    const Design& s = *design;
+    // Built as the vehicle is, about the wheel mounts, which stand rideHeight above the ground.
+    GameObject& mount = root.scene().createObject("Mount", &root);
+    mount.transform().setLocalPosition({0.f, rideHeightOf(s), 0.f});
+    GameObject& chassis = root.scene().createObject("Chassis", &mount);
+    buildBody(chassis, s, -rideHeightOf(s));
+    GameObject& models = root.scene().createObject("Wheels", &mount);
+    const float hx = s.track * 0.5f, hz = s.wheelbase * 0.5f;
+    for (const Vec2 corner : {Vec2(-hx, hz), Vec2(hx, hz), Vec2(-hx, -hz), Vec2(hx, -hz)}) {
+        GameObject& model = root.scene().createObject("Wheel", &models);
+        model.transform().setLocalPosition({corner.x, -0.5f * s.suspension, corner.y});
+        if (corner.x < 0.f) model.transform().setLocalEulerAngles({0, 180, 0});
+        model.transform().setLocalScale(Vec3(s.wheelRadius * 2.f));
+        buildWheel(model, rgba(0.75f, 0.75f, 0.78f), 0.62f);
+    }
+    return true;
+}
+
 const std::vector<PlayerVehicleInfo>& playerVehicles() {
     static const std::vector<PlayerVehicleInfo> list = [] {
         std::vector<PlayerVehicleInfo> out;

@@ -45,5 +45,10 @@ const std::vector<PlayerVehicleInfo>& playerVehicles();
 /// their siren). `extra`, when given, runs on each vehicle's root after it is built: the game's
 /// own components of the player vehicle go on there.
 void registerPlayerVehicles(std::function<void(GameObject& root)> extra = {});
+/// The look of a player vehicle alone, for a showroom that only turns it: its "Chassis" with
+/// the body (the parts tagged "Hi" take its paint) and its "Wheels", without physics, a
+/// controller, lamps or the game's components. root's origin is on the ground. False, with
+/// nothing built, for a name that is not one of playerVehicles().
+bool buildVehicleLook(GameObject& root, const std::string& templateName);
 
 }  // namespace bl::scenes

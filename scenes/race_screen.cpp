@@ -211,7 +211,8 @@ void buildDriftHud(GameObject& hud, DriftingUI& drift) {
     panel.setActive(false);
 }
 
-/// Steering under the left thumb, the pedals and NOS under the right, pause at the top right.
+/// Steering under the left thumb, the pedals, the handbrake and NOS under the right, pause at
+/// the top right.
 void buildDrivingControls(GameObject& hud) {
     hud.addComponent<TouchDrivingControls>();
     static constexpr TouchPad pads[] = {
@@ -220,6 +221,14 @@ void buildDrivingControls(GameObject& hud) {
         {"Gas", "GAS", Anchor::BottomRight, {-20.f, 20.f}, {130.f, 170.f}, "GasDown", "GasUp"},
         {"Brake", "BRAKE", Anchor::BottomRight, {-170.f, 20.f}, {130.f, 110.f}, "BrakeDown", "BrakeUp"},
         {"Nos", "NOS", Anchor::BottomRight, {-20.f, 210.f}, {130.f, 96.f}, "NosDown", "NosUp"},
+        // Over the brake, where the thumb slides to throw the tail out in a drift.
+        {"Handbrake",
+         "HAND\nBRAKE",
+         Anchor::BottomRight,
+         {-170.f, 150.f},
+         {130.f, 96.f},
+         "HandbrakeDown",
+         "HandbrakeUp"},
     };
     addTouchPads(hud, pads, {palette::pad, kValue, true});
     action(hud, "Pause", at(Anchor::TopRight, {-kMargin, -10.f}, {110.f, 92.f}), "RaceUI.PauseResume", "II");

@@ -7,6 +7,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_authoring.h"
 #include "run/gameplay_handler.h"
+#include "run/interstitial_pause.h"
 #include "run/options_handler.h"
 #include "scenes/build_list.h"
 #include "scenes/instrument_panel.h"
@@ -25,7 +26,6 @@ class RoadView : public Component {
 public:
     Ref<GameObject> rig;
     Ref<Camera> runCamera;
-    Ref<GameObject> runCameraDials;  // the dials go with the view on show
 
     void toggle() {
         GameObject* r = rig.get();
@@ -33,10 +33,35 @@ public:
         const bool on = !r->activeSelf();
         r->setActive(on);
         if (Camera* c = runCamera.get()) c->setEnabled(!on);
-        if (GameObject* d = runCameraDials.get()) d->setActive(!on);
     }
 };
 BL_OPERATION(RoadView, toggle);
+
+/// While the run is paused, and at its end, a shade over the driving screen: the run stands
+/// still under it and its controls take no taps, which would otherwise land on the steering
+/// and pedals beside and under the pause menu's buttons.
+class PauseShade : public Component {
+    BL_COMPONENT(PauseShade)
+public:
+    Ref<GameObject> shade;
+
+protected:
+    void onEnable() override {
+        paused_ = Quelm_GamePlayHandler::OnPaused.subscribe(*this, [this] { show(true); });
+        resumed_ = Quelm_GamePlayHandler::OnResumed.subscribe(*this, [this] { show(false); });
+    }
+    void onDisable() override {
+        Quelm_GamePlayHandler::OnPaused.unsubscribe(paused_);
+        Quelm_GamePlayHandler::OnResumed.unsubscribe(resumed_);
+    }
+
+private:
+    void show(bool on) {
+        if (GameObject* s = shade.get()) s->setActive(on);
+    }
+    SubscriptionId paused_{};
+    SubscriptionId resumed_{};
+};
 
 /// A run scene: the template's highway and screens, driven by the game-play handler and its
 /// pause menu. Both scenes are authored as one-way runs; the stored mode choice replaces that
@@ -60,10 +85,11 @@ void buildRun(Scene& scene, RunLighting lighting) {
         g.tex = layout.crashText;
     });
 
-    // The dashboard's dials in view, the horn's pressed look and the paint buttons under the
-    // pause menu.
-    GameObject& runDials = addViewDials(*layout.camera);
+    // The speed is the dashboard's big number; the needles turn the cab's dials, seen from the
+    // driver's seat. The horn's pressed look, the paint buttons under the pause menu, and the
+    // run held while an advert covers it.
     addDashboardNeedles(scene);
+    driver.addComponent<InterstitialPause>();
     if (GameObject* horn = layout.gameplayCanvas->findChild("Horn")) addHornAnimation(*horn);
     auto* paint = scene.createObject("ColorApplier").addComponentWith<ColorApplier>([](ColorApplier& c) {
         std::vector<MaterialRef>* lists[] = {&c.mat, &c.mat1, &c.mat2, &c.mat3, &c.mat4, &c.mat5, &c.mat6, &c.mat7bomb};
@@ -89,13 +115,11 @@ void buildRun(Scene& scene, RunLighting lighting) {
         const Camera* run = layout.camera->getComponent<Camera>();
         eye->backgroundColor = run->backgroundColor;
         eye->farClipPlane = run->farClipPlane;
-        addViewDials(eye->gameObject());
     }
     follow.gameObject().setActive(false);
     auto* roadView = scene.createObject("RoadView").addComponentWith<RoadView>([&](RoadView& v) {
         v.rig = &follow.gameObject();
         v.runCamera = layout.camera->getComponent<Camera>();
-        v.runCameraDials = &runDials;
     });
     settings.controls = [roadView](GameObject& page) {
         ui::button(page, "Camera", ui::at(ui::Anchor::Top, {160.f, -130.f}, {290.f, 70.f}),
@@ -104,6 +128,11 @@ void buildRun(Scene& scene, RunLighting lighting) {
                    *roadView, {}, "ROAD VIEW");
     };
     addSettingsScreen(*layout.optionsMenu, settings);
+
+    // Drawn last on the driving screen, over all of it.
+    GameObject& shade = ui::panel(*layout.gameplayCanvas, "PauseShade", ui::fill(), rgba(0.f, 0.f, 0.f, 0.45f));
+    shade.setActive(false);
+    layout.gameplayCanvas->addComponentWith<PauseShade>([&](PauseShade& p) { p.shade = &shade; });
 
     layout.pauseCanvas->addComponentWith<Quelm_OptionsHandler>([&](Quelm_OptionsHandler& o) {
         o.pausedMenu = layout.pausedMenu;

@@ -15,7 +15,7 @@ using ui::Anchor;
 using ui::at;
 
 constexpr float kRunMusicVolume = 0.35f;
-constexpr float kMenuMusicVolume = 0.8f;
+constexpr float kMenuMusicVolume = 1.f;  // as the garage's own soundtrack
 
 // Tabs keep white labels: readable on their own colour and on the dark grey of the one shown.
 constexpr Rgba kTab{0.3f, 0.42f, 0.6f, 1.f};

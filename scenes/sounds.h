@@ -15,9 +15,19 @@ AudioClipRef engineLoop();
 AudioClipRef horn();
 /// A two-tone wail, a seamless two-second loop.
 AudioClipRef siren();
-/// A crunch of metal and glass, 0.9 s, one-shot.
+/// A crunch of metal and glass, 0.9 s, one-shot: the crash that ends a run.
 AudioClipRef crash();
 /// Two rising bell notes, 0.45 s, one-shot: a near miss.
 AudioClipRef nearMissChime();
+/// Tyres squealing, a seamless one-second loop: its level follows how far the tyres slide.
+AudioClipRef tyreSkid();
+/// Wind past the body, a seamless three-second loop: level and pitch rise with speed.
+AudioClipRef wind();
+/// The open road's murmur of far traffic, a seamless four-second loop: a run's background.
+AudioClipRef roadside();
+/// Air swept past close at speed, 0.6 s, one-shot: the car just missed.
+AudioClipRef nearMissWhoosh();
+/// A short knock of a body against another, 0.45 s, one-shot: any hit, loud by how hard.
+AudioClipRef impact();
 
 }  // namespace bl::sounds

@@ -34,6 +34,17 @@ inline void normalize(std::vector<float>& s, float peak) {
         for (float& v : s) v *= peak / most;
 }
 
+// Sets a clip's loudness rather than its peak, so clips that are played in turn (the music
+// tracks) sound equally loud: scaled to the RMS asked for, then the rare peaks above `peak`
+// (a kick drum's) rounded off instead of setting the level of everything else.
+inline void level(std::vector<float>& s, float rms, float peak) {
+    double sum = 0.0;
+    for (float v : s) sum += static_cast<double>(v) * v;
+    if (s.empty() || sum <= 0.0) return;
+    const auto gain = static_cast<float>(rms / std::sqrt(sum / static_cast<double>(s.size())));
+    for (float& v : s) v = peak * std::tanh(v * gain / peak);
+}
+
 // Fades the first and last milliseconds of a one-shot so it starts and stops without a click.
 inline void edges(std::vector<float>& s, double seconds = 0.004) {
     const std::size_t n = std::min(frames(seconds), s.size() / 2);
@@ -43,6 +54,30 @@ inline void edges(std::vector<float>& s, double seconds = 0.004) {
         s[s.size() - 1 - i] *= g;
     }
 }
+
+// Makes a loop of the first `loop` samples of s, which holds `loop` plus an overlap: the
+// overlap is cross-faded into the start, so a noise, which never meets itself, loops without
+// a click. s is cut to `loop` samples.
+inline void closeLoop(std::vector<float>& s, std::size_t loop) {
+    const std::size_t overlap = s.size() > loop ? std::min(s.size() - loop, loop) : 0;
+    for (std::size_t i = 0; i < overlap; ++i) {
+        const float g = static_cast<float>(i) / static_cast<float>(overlap);
+        s[i] = s[i] * g + s[loop + i] * (1.f - g);
+    }
+    s.resize(loop);
+}
+
+// A two-pole resonant band pass (a state-variable filter): hz is its centre, q how narrow.
+struct BandPass {
+    float low = 0.f, band = 0.f;
+    float next(float in, float hz, float q) {
+        const float f = 2.f * std::sin(std::numbers::pi_v<float> * std::min(hz, kRate / 6.f) / kRate);
+        low += f * band;
+        const float high = in - low - band / q;
+        band += f * high;
+        return band;
+    }
+};
 
 inline float midiHz(int note) { return 440.f * std::exp2(static_cast<float>(note - 69) / 12.f); }
 

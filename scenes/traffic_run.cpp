@@ -1,6 +1,7 @@
 #include "scenes/traffic_run.h"
 
 #include <iterator>
+#include <string>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -16,7 +17,9 @@
 #include "platform/traffic/start_countdown.h"
 #include "platform/traffic/touch_driving.h"
 #include "platform/traffic/traffic_spawner.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_authoring.h"
+#include "scenes/sounds.h"
 #include "scenes/touch_pads.h"
 
 namespace bl::scenes {
@@ -26,82 +29,254 @@ using ui::Anchor;
 using ui::at;
 
 /// A caption above a value on the dashboard; returns the value's text.
-Text& readout(GameObject& parent, const char* name, const char* caption, Vec2 position, GameObject** box = nullptr) {
-    GameObject& group = ui::group(parent, name, at(Anchor::TopLeft, position, {190.f, 70.f}));
+Text& readout(GameObject& parent, const char* name, const char* caption, ui::Layout layout,
+              GameObject** box = nullptr) {
+    GameObject& group = ui::group(parent, name, layout);
+    const float width = layout.size.x;
     ui::panel(group, "Back", ui::fill(), rgba(0.f, 0.f, 0.f, 0.45f)).getComponent<Image>()->raycastTarget = false;
-    ui::text(group, "Caption", at(Anchor::Top, {0.f, -4.f}, {180.f, 24.f}), caption, 18, rgba(0.8f, 0.85f, 0.9f));
+    ui::text(group, "Caption", at(Anchor::Top, {0.f, -4.f}, {width - 10.f, 24.f}), caption, 18,
+             rgba(0.8f, 0.85f, 0.9f));
     if (box) *box = &group;
-    return ui::text(group, "Value", at(Anchor::Bottom, {0.f, 4.f}, {180.f, 40.f}), "0", 32);
+    Text& value = ui::text(group, "Value", at(Anchor::Bottom, {0.f, 4.f}, {width - 10.f, 40.f}), "0", 32);
+    value.shadow = true;
+    return value;
 }
 
-GameObject& badge(GameObject& parent, const char* name, const char* label, Vec2 position, Rgba color) {
-    GameObject& b = ui::panel(parent, name, at(Anchor::Top, position, {170.f, 40.f}), color);
-    b.getComponent<Image>()->raycastTarget = false;
+/// A see-through backdrop that takes no taps.
+Image& backdrop(GameObject& parent, const char* name, const ui::Layout& layout, Rgba color) {
+    Image* image = ui::panel(parent, name, layout, color).getComponent<Image>();
+    image->raycastTarget = false;
+    return *image;
+}
+
+GameObject& badge(GameObject& parent, const char* name, const char* label, const ui::Layout& layout, Rgba color) {
+    GameObject& b = backdrop(parent, name, layout, color).gameObject();
     ui::text(b, "Text", ui::fill(), label, 22);
     b.setActive(false);
     return b;
 }
 
-void buildDashboard(GameObject& canvas) {
-    auto* d = canvas.addComponent<CarDashboardDisplay>();
-    d->scoreText = &readout(canvas, "Score", "SCORE", {340.f, -20.f});
-    d->distanceText = &readout(canvas, "Distance", "KM", {540.f, -20.f});
-    d->speedText = &readout(canvas, "Speed", "KM/H", {740.f, -20.f});
-    GameObject* timePanel = nullptr;
-    d->timeLeftText = &readout(canvas, "TimeLeft", "TIME", {340.f, -100.f}, &timePanel);
-    d->timeLeftPanel = timePanel;
-    d->comboBadge = &badge(canvas, "ComboBadge", "COMBO", {0.f, -110.f}, rgba(0.9f, 0.5f, 0.1f, 0.8f));
-    d->comboText = &ui::text(*d->comboBadge.get(), "Combo", at(Anchor::Right, {40.f, 0.f}, {60.f, 40.f}), "0", 26);
-    d->highSpeedBadge = &badge(canvas, "HighSpeedBadge", "HIGH SPEED", {-190.f, -160.f}, rgba(0.1f, 0.5f, 0.9f, 0.8f));
-    d->highSpeedText =
-        &ui::text(*d->highSpeedBadge.get(), "Seconds", at(Anchor::Right, {50.f, 0.f}, {80.f, 40.f}), "0", 22);
-    d->oppositeBadge = &badge(canvas, "OppositeBadge", "WRONG WAY", {190.f, -160.f}, rgba(0.8f, 0.1f, 0.1f, 0.8f));
-    d->oppositeText =
-        &ui::text(*d->oppositeBadge.get(), "Seconds", at(Anchor::Right, {50.f, 0.f}, {80.f, 40.f}), "0", 22);
-    GameObject& bomb = ui::group(canvas, "BombPanel", at(Anchor::Top, {0.f, -60.f}, {420.f, 34.f}));
-    ui::panel(bomb, "Back", ui::fill(), rgba(0.f, 0.f, 0.f, 0.5f)).getComponent<Image>()->raycastTarget = false;
-    d->bombBar = &ui::fillBar(bomb, "Health", ui::fill(3.f), rgba(0.95f, 0.25f, 0.1f));
-    d->bombBadge = &badge(bomb, "Armed", "BOMB ARMED", {0.f, -40.f}, rgba(0.6f, 0.f, 0.f, 0.85f));
-    d->bombPanel = &bomb;
+/// A life: a little bus in side view, its outline always there, its paint gone once lost.
+GameObject& lifeIcon(GameObject& parent, int index, float x) {
+    GameObject& slot =
+        ui::group(parent, "Life" + std::to_string(index + 1), at(Anchor::Bottom, {x, 6.f}, {52.f, 30.f}));
+    backdrop(slot, "Outline", ui::fill(0.f, 4.f, 0.f, 0.f), rgba(1.f, 1.f, 1.f, 0.18f));
+    GameObject& lit = ui::group(slot, "Lit", ui::fill());
+    backdrop(lit, "Body", ui::fill(0.f, 5.f, 0.f, 1.f), rgba(1.f, 0.78f, 0.1f));
+    backdrop(lit, "Windows", ui::fill(5.f, 15.f, 5.f, 5.f), rgba(0.1f, 0.15f, 0.25f));
+    for (float wheel : {-15.f, 15.f})
+        backdrop(lit, "Wheel", at(Anchor::Bottom, {wheel, 0.f}, {11.f, 11.f}), rgba(0.08f, 0.08f, 0.08f));
+    return lit;
+}
+
+/// The top right: the lives where hits end the run, else the number of hits; the pause and
+/// camera buttons beside it.
+void buildLives(GameObject& canvas, CarDashboardDisplay& d, TrafficRunLayout& layout) {
+    const ui::Layout box = at(Anchor::TopRight, {-140.f, -20.f}, {200.f, 70.f});
+    GameObject& lives = ui::group(canvas, "Lives", box);
+    backdrop(lives, "Back", ui::fill(), rgba(0.f, 0.f, 0.f, 0.45f));
+    ui::text(lives, "Caption", at(Anchor::Top, {0.f, -4.f}, {190.f, 24.f}), "LIVES", 18, rgba(0.8f, 0.85f, 0.9f));
+    for (int i = 0; i < CarDashboardDisplay::kLives; ++i)
+        d.lifeIcons[static_cast<std::size_t>(i)] = &lifeIcon(lives, i, -62.f + 62.f * static_cast<float>(i));
+    d.livesPanel = &lives;
+
+    GameObject& hits = ui::group(canvas, "Hits", box);
+    backdrop(hits, "Back", ui::fill(), rgba(0.f, 0.f, 0.f, 0.45f));
+    ui::text(hits, "Caption", at(Anchor::Top, {0.f, -4.f}, {190.f, 24.f}), "HITS", 18, rgba(0.8f, 0.85f, 0.9f));
+    layout.crashText =
+        &ui::text(hits, "Crashes", at(Anchor::Bottom, {0.f, 4.f}, {190.f, 40.f}), "0", 32, rgba(1.f, 0.45f, 0.35f));
+    layout.crashText->shadow = true;
+    hits.setActive(false);
+    d.hitsPanel = &hits;
+}
+
+/// The bomb's gauge under the top row: its margin, and the speed against the line it must stay
+/// above, with the warning under it while it drains.
+void buildBombGauge(GameObject& canvas, CarDashboardDisplay& d) {
+    GameObject& bomb = ui::group(canvas, "BombPanel", at(Anchor::Top, {0.f, -100.f}, {460.f, 66.f}));
+    backdrop(bomb, "Back", ui::fill(), rgba(0.f, 0.f, 0.f, 0.5f));
+    ui::text(bomb, "Caption", at(Anchor::TopLeft, {8.f, -4.f}, {90.f, 30.f}), "BOMB", 22, rgba(1.f, 0.5f, 0.35f),
+             TextAnchor::MiddleLeft);
+    backdrop(bomb, "HealthBack", at(Anchor::TopLeft, {100.f, -8.f}, {260.f, 22.f}), rgba(0.25f, 0.05f, 0.05f, 0.9f));
+    d.bombBar =
+        &ui::fillBar(bomb, "Health", at(Anchor::TopLeft, {102.f, -10.f}, {256.f, 18.f}), rgba(0.95f, 0.25f, 0.1f));
+    d.bombBadge =
+        &badge(bomb, "Armed", "ARMED", at(Anchor::TopRight, {-6.f, -6.f}, {90.f, 26.f}), rgba(0.7f, 0.f, 0.f, 0.9f));
+    // The speed strip: 0 to the scale's top, the line at the bomb's speed.
+    const float stripWidth = 350.f;
+    ui::text(bomb, "SpeedCaption", at(Anchor::BottomLeft, {8.f, 4.f}, {90.f, 26.f}), "SPEED", 16,
+             rgba(0.8f, 0.85f, 0.9f), TextAnchor::MiddleLeft);
+    backdrop(bomb, "SpeedBack", at(Anchor::BottomLeft, {100.f, 8.f}, {stripWidth, 18.f}), rgba(1.f, 1.f, 1.f, 0.15f));
+    d.bombSpeedBar =
+        &ui::fillBar(bomb, "Speed", at(Anchor::BottomLeft, {100.f, 8.f}, {stripWidth, 18.f}), rgba(0.3f, 0.85f, 1.f));
+    const float line = 100.f + stripWidth * CarDashboardDisplay::kBombLineSpeed / CarDashboardDisplay::kBombScaleTop;
+    backdrop(bomb, "Line", at(Anchor::BottomLeft, {line - 2.f, 4.f}, {4.f, 26.f}), rgba(1.f, 0.9f, 0.2f));
+    ui::text(bomb, "LineLabel", at(Anchor::BottomLeft, {line + 4.f, 8.f}, {60.f, 18.f}), "80", 14,
+             rgba(1.f, 0.9f, 0.2f), TextAnchor::MiddleLeft);
+    d.bombPanel = &bomb;
+
+    Text& warning = ui::text(bomb, "Warning", at(Anchor::Bottom, {0.f, -40.f}, {460.f, 34.f}),
+                             "SPEED UP! ABOVE 80 KM/H", 26, rgba(1.f, 0.3f, 0.2f));
+    warning.bold = true;
+    warning.shadow = true;
+    warning.gameObject().setActive(false);
+    d.bombWarningSign = &warning.gameObject();
     bomb.setActive(false);
+}
+
+/// The speedometer, in the gap left of the vehicle: the big number, and a bar that fills
+/// with speed.
+void buildSpeedometer(GameObject& canvas, CarDashboardDisplay& d) {
+    GameObject& speedo = ui::group(canvas, "Speedometer", at(Anchor::Bottom, {-200.f, 20.f}, {240.f, 140.f}));
+    backdrop(speedo, "Back", ui::fill(), rgba(0.f, 0.f, 0.f, 0.4f));
+    Text& speed = ui::text(speedo, "Speed", at(Anchor::Top, {0.f, -2.f}, {230.f, 86.f}), "0", 76);
+    speed.bold = true;
+    speed.shadow = true;
+    d.speedText = &speed;
+    ui::text(speedo, "Unit", at(Anchor::Bottom, {0.f, 26.f}, {230.f, 24.f}), "KM/H", 20, rgba(0.8f, 0.85f, 0.9f));
+    backdrop(speedo, "BarBack", at(Anchor::Bottom, {0.f, 8.f}, {220.f, 14.f}), rgba(1.f, 1.f, 1.f, 0.15f));
+    d.speedBar =
+        &ui::fillBar(speedo, "Bar", at(Anchor::Bottom, {0.f, 8.f}, {220.f, 14.f}), rgba(0.3f, 0.85f, 1.f), 0.f);
+}
+
+void buildDashboard(GameObject& canvas, TrafficRunLayout& layout) {
+    auto* d = canvas.addComponent<CarDashboardDisplay>();
+    // Under every other widget: the red of a hit over the road.
+    Image& flash = backdrop(canvas, "CrashFlash", ui::fill(), rgba(1.f, 0.1f, 0.05f, 0.f));
+    flash.gameObject().setActive(false);
+    d->crashFlash = &flash;
+
+    d->scoreText = &readout(canvas, "Score", "SCORE", at(Anchor::TopLeft, {340.f, -20.f}, {190.f, 70.f}));
+    d->distanceText = &readout(canvas, "Distance", "KM", at(Anchor::TopLeft, {540.f, -20.f}, {190.f, 70.f}));
+    GameObject* timePanel = nullptr;
+    d->timeLeftText =
+        &readout(canvas, "TimeLeft", "TIME LEFT", at(Anchor::TopLeft, {740.f, -20.f}, {190.f, 70.f}), &timePanel);
+    d->timeLeftText->color = rgba(1.f, 0.8f, 0.3f);
+    d->timeLeftPanel = timePanel;
     timePanel->setActive(false);
+    buildLives(canvas, *d, layout);
+    buildBombGauge(canvas, *d);
+    buildSpeedometer(canvas, *d);
+
+    // The badges, one row under the gauges.
+    d->highSpeedBadge = &badge(canvas, "HighSpeedBadge", "HIGH SPEED", at(Anchor::Top, {-200.f, -210.f}, {190.f, 40.f}),
+                               rgba(0.1f, 0.5f, 0.9f, 0.8f));
+    d->highSpeedText =
+        &ui::text(*d->highSpeedBadge.get(), "Seconds", at(Anchor::Right, {-4.f, 0.f}, {50.f, 40.f}), "0", 20);
+    d->highSpeedBadge->findChild("Text")->getComponent<RectTransform>()->anchoredPosition.x = -24.f;
+    d->comboBadge = &badge(canvas, "ComboBadge", "COMBO", at(Anchor::Top, {0.f, -210.f}, {190.f, 40.f}),
+                           rgba(0.9f, 0.5f, 0.1f, 0.85f));
+    d->comboBadge->findChild("Text")->getComponent<RectTransform>()->anchoredPosition.x = -30.f;
+    d->comboText = &ui::text(*d->comboBadge.get(), "Combo", at(Anchor::Right, {-6.f, 0.f}, {70.f, 40.f}), "x0", 28);
+    d->comboText->bold = true;
+    d->oppositeBadge = &badge(canvas, "OppositeBadge", "WRONG WAY", at(Anchor::Top, {200.f, -210.f}, {190.f, 40.f}),
+                              rgba(0.8f, 0.1f, 0.1f, 0.8f));
+    d->oppositeText =
+        &ui::text(*d->oppositeBadge.get(), "Seconds", at(Anchor::Right, {-4.f, 0.f}, {50.f, 40.f}), "0", 20);
+    d->oppositeBadge->findChild("Text")->getComponent<RectTransform>()->anchoredPosition.x = -24.f;
+
+    // What a hit cost, over the middle of the road while the flash fades.
+    GameObject& crash = ui::group(canvas, "Crash", ui::centered({0.f, 50.f}, {500.f, 110.f}));
+    Text& title =
+        ui::text(crash, "Title", at(Anchor::Top, {0.f, 0.f}, {500.f, 70.f}), "CRASH!", 64, rgba(1.f, 0.3f, 0.2f));
+    title.bold = true;
+    title.shadow = true;
+    Text& detail = ui::text(crash, "Detail", at(Anchor::Bottom, {0.f, 0.f}, {500.f, 40.f}), "", 30);
+    detail.shadow = true;
+    detail.text.reserve(32);
+    d->crashSign = &crash;
+    d->crashDetail = &detail;
+    crash.setActive(false);
 }
 
 void buildPopups(GameObject& canvas) {
     auto* popup = canvas.addComponent<NearMissPopup>();
     for (int side = 0; side < 2; ++side) {
-        Text& t = ui::text(canvas, side == 0 ? "NearMissLeft" : "NearMissRight",
-                           ui::centered({0.f, 60.f}, {220.f, 60.f}), "+100", 44, rgba(1.f, 0.85f, 0.2f));
+        // As wide as the two sides are apart, so near misses on both sides at once sit side by
+        // side.
+        const float width = 2.f * NearMissPopup::kSideOffset;
+        GameObject& group =
+            ui::group(canvas, side == 0 ? "NearMissLeft" : "NearMissRight", ui::centered({0.f, -60.f}, {width, 84.f}));
+        Text& caption = ui::text(group, "Caption", at(Anchor::Top, {0.f, 0.f}, {width, 30.f}), "NEAR MISS", 22,
+                                 rgba(0.6f, 1.f, 1.f));
+        caption.bold = true;
+        caption.shadow = true;
+        Text& t = ui::text(group, "Points", at(Anchor::BottomLeft, {0.f, 0.f}, {width - 54.f, 50.f}), "+100", 30,
+                           rgba(1.f, 0.85f, 0.2f), TextAnchor::MiddleRight);
         t.bold = true;
-        t.gameObject().setActive(false);
+        t.shadow = true;
+        Text& m = ui::text(group, "Multiplier", at(Anchor::BottomRight, {0.f, 0.f}, {54.f, 50.f}), "x1", 26,
+                           rgba(1.f, 0.55f, 0.15f), TextAnchor::MiddleLeft);
+        m.bold = true;
+        m.shadow = true;
+        group.setActive(false);
         (side == 0 ? popup->leftText : popup->rightText) = &t;
+        (side == 0 ? popup->leftMultiplier : popup->rightMultiplier) = &m;
+        (side == 0 ? popup->leftPopup : popup->rightPopup) = &group;
     }
-    static const AudioClipRef chime = AudioClip::tone("NearMiss", 1318.5f, 0.18, 0.4f);
-    auto* sound = canvas.addComponent<AudioSource>(chime, false, 0.8f);
+    auto* sound = canvas.addComponent<AudioSource>(sounds::nearMissWhoosh(), false, 0.8f);
     sound->playOnAwake = false;
     popup->sound = sound;
 
     auto* countdown = canvas.addComponent<StartCountdown>();
-    countdown->label = &ui::text(canvas, "Countdown", ui::centered({0.f, 120.f}, {500.f, 140.f}), "", 96);
+    Text& count =
+        ui::text(canvas, "Countdown", ui::centered({0.f, 120.f}, {500.f, 140.f}), "", 96, rgba(1.f, 0.9f, 0.3f));
+    count.bold = true;
+    count.shadow = true;
+    countdown->label = &count;
 }
 
 void buildResults(GameObject& canvas) {
     auto* results = canvas.addComponent<ResultsPanel>();
     GameObject& panel =
-        ui::panel(canvas, "ResultsPanel", ui::centered({0.f, 0.f}, {620.f, 520.f}), rgba(0.05f, 0.07f, 0.1f, 0.9f));
+        ui::panel(canvas, "ResultsPanel", ui::centered({0.f, 0.f}, {620.f, 590.f}), rgba(0.05f, 0.07f, 0.1f, 0.92f));
     results->panel = &panel;
-    ui::text(panel, "Title", at(Anchor::Top, {0.f, -20.f}, {560.f, 60.f}), "RUN OVER", 44);
-    const char* captions[] = {"Score",          "Distance (km)",       "Near misses",
-                              "High speed (s)", "Against traffic (s)", "Money earned"};
-    Ref<Text>* fields[] = {&results->scoreText,     &results->distanceText, &results->nearMissText,
-                           &results->highSpeedText, &results->oppositeText, &results->moneyText};
-    for (std::size_t i = 0; i < std::size(captions); ++i) {
-        float y = -100.f - 52.f * static_cast<float>(i);
-        ui::text(panel, captions[i], at(Anchor::Top, {-120.f, y}, {300.f, 44.f}), captions[i], 26,
-                 rgba(0.8f, 0.85f, 0.9f), TextAnchor::MiddleLeft);
-        *fields[i] = &ui::text(panel, std::string(captions[i]) + "Value", at(Anchor::Top, {170.f, y}, {220.f, 44.f}),
-                               "0", 30, colors::white, TextAnchor::MiddleRight);
+    ui::text(panel, "Title", at(Anchor::Top, {0.f, -14.f}, {260.f, 56.f}), "RUN OVER", 42).bold = true;
+    GameObject& best =
+        ui::panel(panel, "NewBest", at(Anchor::Top, {215.f, -18.f}, {170.f, 48.f}), rgba(1.f, 0.75f, 0.1f));
+    ui::text(best, "Text", ui::fill(), "NEW BEST", 26, rgba(0.15f, 0.08f, 0.f)).bold = true;
+    best.setActive(false);
+    results->newBestBadge = &best;
+    results->reasonText =
+        &ui::text(panel, "Reason", at(Anchor::Top, {0.f, -74.f}, {580.f, 36.f}), "", 26, rgba(1.f, 0.55f, 0.3f));
+
+    struct Row {
+        const char* caption;
+        Ref<Text> ResultsPanel::*field;
+        bool money;
+    };
+    static constexpr Row rows[] = {
+        {"Score", &ResultsPanel::scoreText, false},
+        {"Distance (km)", &ResultsPanel::distanceText, false},
+        {"Near misses", &ResultsPanel::nearMissText, false},
+        {"High speed (s)", &ResultsPanel::highSpeedText, false},
+        {"Against traffic (s)", &ResultsPanel::oppositeText, false},
+        {"Best score", &ResultsPanel::bestText, false},
+        {"Money earned", &ResultsPanel::moneyText, true},
+        {"Distance bonuses", &ResultsPanel::distanceBonusText, true},
+        {"Traffic hits", &ResultsPanel::hitMoneyText, true},
+    };
+    float y = -120.f;
+    for (const Row& row : rows) {
+        if (row.money && row.field == &ResultsPanel::moneyText) {
+            backdrop(panel, "MoneyRule", at(Anchor::Top, {0.f, y - 4.f}, {560.f, 2.f}), rgba(1.f, 1.f, 1.f, 0.25f));
+            y -= 12.f;
+        }
+        const Rgba captionColour = row.money ? rgba(0.75f, 0.95f, 0.75f) : rgba(0.8f, 0.85f, 0.9f);
+        ui::text(panel, row.caption, at(Anchor::Top, {-120.f, y}, {300.f, 38.f}), row.caption, 24, captionColour,
+                 TextAnchor::MiddleLeft);
+        results->*row.field =
+            &ui::text(panel, std::string(row.caption) + "Value", at(Anchor::Top, {170.f, y}, {220.f, 38.f}), "0", 28,
+                      row.money ? rgba(0.6f, 1.f, 0.6f) : colors::white, TextAnchor::MiddleRight);
+        y -= 42.f;
     }
+    backdrop(panel, "TotalBack", at(Anchor::Top, {0.f, y - 6.f}, {580.f, 54.f}), rgba(0.2f, 0.45f, 0.2f, 0.6f));
+    Text& caption = ui::text(panel, "Total", at(Anchor::Top, {-120.f, y - 10.f}, {300.f, 46.f}), "To the garage", 28,
+                             colors::white, TextAnchor::MiddleLeft);
+    caption.bold = true;
+    results->totalText = &ui::text(panel, "TotalValue", at(Anchor::Top, {170.f, y - 10.f}, {220.f, 46.f}), "+0", 34,
+                                   rgba(0.6f, 1.f, 0.6f), TextAnchor::MiddleRight);
+    results->totalText->bold = true;
 }
 
 /// The pause menu: a column at the left, clear of the results panel in the middle, since the
@@ -167,14 +342,14 @@ void buildPauseMenu(GameObject& canvas, TrafficRunLayout& layout) {
 }
 
 void buildRunSounds(Scene& scene, TrafficRunLayout& layout) {
-    static const AudioClipRef crash = AudioClip::noise("Crash", 0.8, 0.8f, 11);
-    static const AudioClipRef wind = AudioClip::noise("HighwayWind", 3.0, 0.06f, 5);
-    GameObject& sounds = scene.createObject("RunSounds");
-    auto* crashSource = sounds.addComponent<AudioSource>(crash, false, 1.f);
+    GameObject& holder = scene.createObject("RunSounds");
+    auto* crashSource = holder.addComponent<AudioSource>(sounds::crash(), false, 1.f);
     crashSource->playOnAwake = false;
     layout.crashSound = crashSource;
-    GameObject& background = scene.createObject("BackgroundSound", &sounds);
-    background.addComponent<AudioSource>(wind, true, 0.5f);
+    // The open road under everything, quiet: the player's vehicle adds its own wind as it
+    // gathers speed.
+    GameObject& background = scene.createObject("BackgroundSound", &holder);
+    background.addComponent<AudioSource>(sounds::roadside(), true, 0.15f);
     background.setActive(false);
     layout.backgroundSound = &background;
 }
@@ -209,21 +384,23 @@ TrafficRunLayout buildTrafficRun(Scene& scene, RunLighting lighting) {
     layout.camera = &camera;
 
     GameObject& hud = ui::canvas(scene, "GameplayCanvas", 0);
-    buildDashboard(hud);
+    buildDashboard(hud, layout);
     buildPopups(hud);
-    layout.crashText = &ui::text(hud, "Crashes", at(Anchor::TopRight, {-20.f, -20.f}, {220.f, 50.f}), "0", 34,
-                                 rgba(1.f, 0.4f, 0.3f), TextAnchor::MiddleRight);
-    layout.distanceBonus =
-        &ui::text(hud, "Distancetext", ui::centered({0.f, 200.f}, {400.f, 60.f}), "", 40, rgba(0.4f, 1.f, 0.4f))
-             .gameObject();
+    // The distance bonus at the left, clear of the popups in the middle.
+    Text& bonus =
+        ui::text(hud, "Distancetext", at(Anchor::Left, {20.f, 80.f}, {300.f, 60.f}), "", 44, rgba(0.4f, 1.f, 0.4f));
+    bonus.bold = true;
+    bonus.shadow = true;
+    layout.distanceBonus = &bonus.gameObject();
     layout.distanceBonus->setActive(false);
-    layout.distanceCaption =
-        &ui::text(*layout.distanceBonus, "Distancetext1", at(Anchor::Bottom, {0.f, -40.f}, {500.f, 40.f}), "", 28)
-             .gameObject();
+    Text& bonusCaption =
+        ui::text(*layout.distanceBonus, "Distancetext1", at(Anchor::Bottom, {0.f, -34.f}, {300.f, 34.f}), "", 24);
+    bonusCaption.shadow = true;
+    layout.distanceCaption = &bonusCaption.gameObject();
     layout.gameplayCanvas = &hud;
-    layout.pauseButton = &ui::button(hud, "Pause", at(Anchor::TopRight, {-20.f, -80.f}, {110.f, 70.f}),
+    layout.pauseButton = &ui::button(hud, "Pause", at(Anchor::TopRight, {-20.f, -20.f}, {110.f, 70.f}),
                                      "Quelm_GamePlayHandler.PausedMenu", {}, "II");
-    layout.cameraButton = &ui::button(hud, "Camera", at(Anchor::TopRight, {-20.f, -160.f}, {110.f, 70.f}),
+    layout.cameraButton = &ui::button(hud, "Camera", at(Anchor::TopRight, {-20.f, -100.f}, {110.f, 70.f}),
                                       "Quelm_OptionsHandler.ChangeCamera", {}, "CAM");
 
     GameObject& over = ui::canvas(scene, "GameoverCanvas", 10);

@@ -12,6 +12,9 @@ void fitPlayerVehicle(GameObject& root) {
     if (auto* controller = root.getComponent<VehicleController>()) {
         controller->engineClip = sounds::engineLoop();
         controller->hornClip = sounds::horn();
+        controller->skidClip = sounds::tyreSkid();
+        controller->windClip = sounds::wind();
+        controller->crashClip = sounds::impact();
     }
     fitPlayerVehicleMods(root);
     fitRunHandler(root);

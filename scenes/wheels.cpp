@@ -1,5 +1,8 @@
 #include "scenes/wheels.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/game_object.h"
 #include "platform/engine/templates.h"
 #include "platform/render/shapes.h"
@@ -27,6 +30,39 @@ void buildWheel(GameObject& root, const WheelStyle& style) {
 }  // namespace
 
 std::span<const WheelStyle> wheelStyles() { return kWheels; }
+
+const WheelStyle* wheelStyle(const std::string& templateName) {
+    for (const WheelStyle& w : kWheels)
+        if (templateName == w.templateName) return &w;
+    return nullptr;
+}
+
+GameObject& addWheelIcon(GameObject& parent, const ui::Layout& layout, const WheelStyle& style) {
+    GameObject& icon = ui::group(parent, "WheelIcon", layout);
+    const float side = layout.size.x;
+    // A disc of radius r as rows of rectangles, each as wide as the circle at its middle; rows
+    // a few units high read as round at a button's size.
+    auto disc = [&](const char* name, Vec2 centre, float r, Rgba colour) {
+        const int rows = std::max(3, static_cast<int>(r * 2.f / 4.f));
+        const float h = r * 2.f / static_cast<float>(rows);
+        for (int i = 0; i < rows; ++i) {
+            const float y = -r + h * (static_cast<float>(i) + 0.5f);
+            const float half = std::sqrt(std::max(0.f, r * r - y * y));
+            ui::image(icon, name, ui::centered({centre.x, centre.y + y}, {half * 2.f, h + 0.5f}), colour)
+                .raycastTarget = false;
+        }
+    };
+    const float r = side * 0.5f;
+    disc("Tyre", {0.f, 0.f}, r, rgba(0.06f, 0.06f, 0.07f));
+    disc("Rim", {0.f, 0.f}, r * style.rimShare, style.rim);
+    // Four holes between the spokes, darker than the rim, and the hub over them.
+    const float hole = r * style.rimShare * 0.5f;
+    const Rgba dark = rgba(style.rim.r * 0.35f, style.rim.g * 0.35f, style.rim.b * 0.35f);
+    for (Vec2 d : {Vec2(1.f, 1.f), Vec2(-1.f, 1.f), Vec2(1.f, -1.f), Vec2(-1.f, -1.f)})
+        disc("Hole", d * (hole * 0.72f), hole * 0.42f, dark);
+    disc("Hub", {0.f, 0.f}, r * 0.16f, rgba(0.25f, 0.25f, 0.27f));
+    return icon;
+}
 
 void registerWheelTemplates() {
     for (const WheelStyle& w : kWheels) Templates::add(w.templateName, [&w](GameObject& root) { buildWheel(root, w); });

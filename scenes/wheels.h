@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/render/color.h"
+#include "platform/ui/ui_authoring.h"
 
 namespace bl::scenes {
 
@@ -16,6 +17,11 @@ struct WheelStyle {
 };
 
 std::span<const WheelStyle> wheelStyles();
+/// The style of a wheel template, or null.
+const WheelStyle* wheelStyle(const std::string& templateName);
+/// A picture of the wheel on a screen: tyre, rim, the holes between its spokes and the hub,
+/// drawn in rows of rectangles inside layout (square), none of them taking taps.
+GameObject& addWheelIcon(GameObject& parent, const ui::Layout& layout, const WheelStyle& style);
 /// Registers "Wheel1" … "Wheel6".
 void registerWheelTemplates();
 

@@ -14,8 +14,27 @@ mkdir -p "$out"
 printf '0.5 tap PrivacyAccept\n' >"$work/garage.txt"
 "$game" --scene MainMenu --save "$work/garage.db" --script "$work/garage.txt" \
     --screenshot "$out/garage.png" --screenshot-at 2.5 >/dev/null 2>&1
+# The vehicle page on a vehicle for sale, the shop with a paint tried on, and its wheels.
+printf '0.5 tap PrivacyAccept\n1.0 tap Garage\n1.2 tap NextCar\n' >"$work/vehicle.txt"
+"$game" --scene MainMenu --save "$work/vehicle.db" --script "$work/vehicle.txt" \
+    --screenshot "$out/vehicle.png" --screenshot-at 2.5 >/dev/null 2>&1
+printf '0.5 tap PrivacyAccept\n1.0 tap Garage\n1.2 tap UpgradeCarButton\n1.4 tap PaintRed\n' >"$work/shop.txt"
+"$game" --scene MainMenu --save "$work/shop.db" --script "$work/shop.txt" \
+    --screenshot "$out/shop.png" --screenshot-at 2.5 >/dev/null 2>&1
+printf '0.5 tap PrivacyAccept\n1.0 tap Garage\n1.2 tap UpgradeCarButton\n1.4 tap RimTab\n' >"$work/wheels.txt"
+"$game" --scene MainMenu --save "$work/wheels.db" --script "$work/wheels.txt" \
+    --screenshot "$out/shop-wheels.png" --screenshot-at 2.5 >/dev/null 2>&1
 # The highway by day and by night, a few seconds into the run.
 "$game" --scene HighwayDay --save "$work/day.db" --screenshot "$out/highway.png" --screenshot-at 8 >/dev/null 2>&1
 "$game" --scene HighwayNight --save "$work/night.db" --screenshot "$out/highway-night.png" --screenshot-at 8 \
     >/dev/null 2>&1
+# A bomb run on a 20:9 phone, its gauge up: the mode is chosen in the garage first.
+printf '0.5 tap PrivacyAccept\n1 call Quelm_MainMenuHandler.SelectModehere 3\n1.5 quit\n' >"$work/bomb-mode.txt"
+"$game" --headless --scene MainMenu --save "$work/bomb.db" --script "$work/bomb-mode.txt" >/dev/null 2>&1
+"$game" --scene HighwayDay --save "$work/bomb.db" --window 1600x720 --autopilot --screenshot "$out/highway-bomb.png" \
+    --screenshot-at 12 >/dev/null 2>&1
+# The results of a night run driven flat out into the traffic until the third crash.
+printf '0 input throttle 1\n' >"$work/flat-out.txt"
+"$game" --scene HighwayNight --save "$work/results.db" --script "$work/flat-out.txt" --screenshot "$out/results.png" \
+    --screenshot-at 40 >/dev/null 2>&1
 echo "screenshots written to $out"

@@ -80,6 +80,12 @@ public:
     bool bannerShown(BannerSlot slot) const { return shown_[static_cast<std::size_t>(slot.index())]; }
     bool anyBannerShown() const;
     bool interstitialShowing() const { return interstitial_; }
+    /// Whether the shown interstitial covers the game: only where something draws it (a
+    /// phone's advert, the desktop's placeholders). A board nothing draws just records it, and
+    /// the game beneath plays on.
+    bool interstitialCoversGame() const { return interstitial_ && drawn_; }
+    /// Said by whoever draws the board.
+    void setDrawn(bool drawn) { drawn_ = drawn; }
     /// The player closed the interstitial (a tap on its close button).
     void closeInterstitial() { interstitial_ = false; }
     int interstitialCount() const { return interstitials_; }
@@ -87,6 +93,7 @@ public:
 private:
     std::array<bool, kBannerSlotCount> shown_{};
     bool interstitial_ = false;
+    bool drawn_ = false;
     int interstitials_ = 0;
 };
 

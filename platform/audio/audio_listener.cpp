@@ -52,7 +52,7 @@ void AudioListener::beginFrame(Engine& engine) {
     for (AudioSource* s : sources_) s->advance(*this, t.unscaledDeltaTime, t.deltaTime);
 }
 
-void AudioListener::render(Engine&) {
+void AudioListener::render(Engine& engine) {
     voices_.clear();
     for (AudioSource* s : sources_) {
         if (!s->audible(*this)) continue;
@@ -71,6 +71,10 @@ void AudioListener::render(Engine&) {
         voices_.push_back(std::move(v));
     }
     Transform* t = transform_.get();
+    // Without a listener of its own a scene hears from its main camera: positioned sounds
+    // then pan and fade around what the player sees, however far the run has gone.
+    if (!t && engine.hasScene())
+        if (GameObject* eye = engine.activeScene().findWithTag("MainCamera")) t = &eye->transform();
     device_->submit(voices_, t ? t->position() : Vec3(0.f), t ? t->rotation() : identityRotation());
 }
 

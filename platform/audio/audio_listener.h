@@ -31,7 +31,8 @@ public:
     bool paused() const { return paused_; }
     void setPaused(bool paused) { paused_ = paused; }
 
-    /// Where the listener stands for 3D sound (the camera, normally); none: the origin.
+    /// Where the listener stands for 3D sound; none: the scene's object tagged "MainCamera",
+    /// or the origin without one.
     void setTransform(Transform* transform);
 
     AudioDevice& device() { return *device_; }

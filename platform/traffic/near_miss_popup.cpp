@@ -1,5 +1,7 @@
 #include "platform/traffic/near_miss_popup.h"
 
+#include <string>
+
 #include "platform/audio/audio_source.h"
 #include "platform/engine/game_object.h"
 #include "platform/traffic/run_views.h"
@@ -9,31 +11,39 @@
 namespace bl {
 
 void NearMissPopup::onEnable() {
-    subscription_ =
-        PlayerRunView::OnNearMiss.subscribe(*this, [this](PlayerRunView&, int score, int side) { show(score, side); });
+    subscription_ = PlayerRunView::OnNearMiss.subscribe(
+        *this, [this](PlayerRunView& player, int score, int side) { show(score, side, player.readout().combo); });
 }
 
 void NearMissPopup::onDisable() { PlayerRunView::OnNearMiss.unsubscribe(subscription_); }
 
-void NearMissPopup::show(int score, int side) {
+GameObject* NearMissPopup::popupOf(int side) const {
+    if (GameObject* p = (side == 0 ? leftPopup : rightPopup).get()) return p;
+    Text* text = (side == 0 ? leftText : rightText).get();
+    return text ? &text->gameObject() : nullptr;
+}
+
+void NearMissPopup::show(int score, int side, int combo) {
     const int s = side == 0 ? 0 : 1;
-    Text* text = (s == 0 ? leftText : rightText).get();
-    if (text) {
-        text->text = "+" + std::to_string(score);
-        if (auto* rect = text->gameObject().getComponent<RectTransform>())
+    if (Text* text = (s == 0 ? leftText : rightText).get()) text->text = "+" + std::to_string(score);
+    if (Text* m = (s == 0 ? leftMultiplier : rightMultiplier).get()) {
+        m->gameObject().setActive(combo > 0);
+        if (combo > 0) m->text = "x" + std::to_string(combo);
+    }
+    if (GameObject* popup = popupOf(s)) {
+        if (auto* rect = popup->getComponent<RectTransform>())
             rect->anchoredPosition.x = s == 0 ? -kSideOffset : kSideOffset;
-        text->gameObject().setActive(true);
-        if (gameObject().activeInHierarchy()) startRoutine(hideLater(text->gameObject().ref(), ++generation_[s]));
+        popup->setActive(true);
+        if (gameObject().activeInHierarchy()) startRoutine(hideLater(s, ++generation_[s]));
     }
     if (AudioSource* a = sound.get()) a->play();
 }
 
-Routine NearMissPopup::hideLater(Ref<GameObject> popup, int generation) {
+Routine NearMissPopup::hideLater(int side, int generation) {
     co_await waitSeconds(kShowSeconds);
-    // A newer near miss on the same side keeps the text up for its own time.
-    int side = popup.get() && leftText && &leftText->gameObject() == popup.get() ? 0 : 1;
+    // A newer near miss on the same side keeps the popup up for its own time.
     if (generation == generation_[side])
-        if (GameObject* p = popup.get()) p->setActive(false);
+        if (GameObject* p = popupOf(side)) p->setActive(false);
 }
 
 }  // namespace bl

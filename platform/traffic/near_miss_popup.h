@@ -1,5 +1,6 @@
 #pragma once
-// "+points" beside the vehicle at each near miss, with a chime.
+// "NEAR MISS" with its points and the combo's multiplier beside the vehicle at each near miss,
+// with a sound.
 
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
@@ -18,17 +19,25 @@ public:
     static constexpr float kSideOffset = 75.f;
     static constexpr double kShowSeconds = 0.9;
 
-    /// One text per side, so near misses on both sides in one step both show.
+    /// One text per side, so near misses on both sides in one step both show: "+points".
     Ref<Text> leftText, rightText;
+    /// Optional: the popup each text sits in (moved and shown in its place), and the combo's
+    /// multiplier on it ("x3").
+    Ref<GameObject> leftPopup, rightPopup;
+    Ref<Text> leftMultiplier, rightMultiplier;
+    /// Played at each near miss; the scene chooses the sound.
     Ref<AudioSource> sound;
 
     void onEnable() override;
     void onDisable() override;
 
-    void show(int score, int side);
+    /// Shows a near miss's points on a side; combo is the multiplier it was scored at (0 or
+    /// less shows none).
+    void show(int score, int side, int combo = 0);
 
 private:
-    Routine hideLater(Ref<GameObject> popup, int generation);
+    Routine hideLater(int side, int generation);
+    GameObject* popupOf(int side) const;
 
     SubscriptionId subscription_;
     int generation_[2] = {0, 0};

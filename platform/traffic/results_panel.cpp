@@ -1,11 +1,13 @@
 #include "platform/traffic/results_panel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_format.h"
+#include "platform/engine/scene.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/run_settings.h"
 #include "platform/traffic/run_views.h"
@@ -23,6 +25,8 @@ long long floorTimes(float value, int multiplier) {
 void write(const Ref<Text>& t, std::string value) {
     if (Text* text = t.get()) text->text = std::move(value);
 }
+int clampedInt(long long v) { return static_cast<int>(std::clamp<long long>(v, 0, std::numeric_limits<int>::max())); }
+std::string plus(int money) { return "+" + formatInteger(money); }
 }  // namespace
 
 int runMoney(const PlayerRunReadout& run, const RunSettings& s) {
@@ -31,7 +35,32 @@ int runMoney(const PlayerRunReadout& run, const RunSettings& s) {
                       floorTimes(run.highSpeedTotal, s.highSpeedMultiplier) +
                       floorTimes(run.opposideDirectionTotal, s.oppositeDirectionMultiplier);
     // A run never costs money, and a stored integer is 32 bits.
-    return static_cast<int>(std::clamp<long long>(total, 0, std::numeric_limits<int>::max()));
+    return clampedInt(total);
+}
+
+RunEarnings runEarnings(const PlayerRunReadout& run, const GamePlayReadout& gamePlay, const RunSettings& settings) {
+    RunEarnings e;
+    e.totals = runMoney(run, settings);
+    e.distanceBonus = std::max(0, gamePlay.distanceBonus);
+    e.hitMoney = std::max(0, run.money);
+    e.total = clampedInt(static_cast<long long>(e.totals) + e.distanceBonus + e.hitMoney);
+    return e;
+}
+
+bool isNewBest(const PlayerRunReadout& run, const GamePlayReadout& gamePlay) {
+    if (!gamePlay.keepsBest || !std::isfinite(run.score)) return false;
+    // Compared as the best is stored: the whole points, fraction dropped.
+    return std::floor(static_cast<double>(run.score)) > static_cast<double>(gamePlay.previousBest);
+}
+
+std::string_view endReasonText(RunEnd reason) {
+    switch (reason) {
+        case RunEnd::Crashed: return "OUT OF LIVES: THIRD CRASH";
+        case RunEnd::TimeUp: return "TIME UP";
+        case RunEnd::BombExploded: return "THE BOMB EXPLODED";
+        case RunEnd::None: break;
+    }
+    return {};
 }
 
 void ResultsPanel::awake() {
@@ -54,13 +83,26 @@ Routine ResultsPanel::showAfterDelay(Ref<PlayerRunView> player) {
 
 void ResultsPanel::showResults(const PlayerRunView& player) {
     const PlayerRunReadout r = player.readout();
-    const int money = runMoney(r, RunSettings::instance());
+    GamePlayReadout g;
+    if (const auto* run = scene().findObjectOfType<GamePlayView>()) g = run->readout();
+    const RunEarnings earned = runEarnings(r, g, RunSettings::instance());
+    const int money = earned.totals;
     write(scoreText, formatInteger(static_cast<std::int64_t>(std::floor(r.score))));
     write(distanceText, formatFixed(r.distance, 2));
     write(nearMissText, formatInteger(r.nearMisses));
     write(highSpeedText, formatFixed(r.highSpeedTotal, 1));
     write(oppositeText, formatFixed(r.opposideDirectionTotal, 1));
-    write(moneyText, formatInteger(money));
+    write(moneyText, plus(money));
+    write(reasonText, std::string(endReasonText(r.endReason)));
+    write(distanceBonusText, plus(earned.distanceBonus));
+    write(hitMoneyText, plus(earned.hitMoney));
+    write(totalText, plus(earned.total));
+    const bool best = isNewBest(r, g);
+    if (g.keepsBest) {
+        const double whole = std::clamp(std::floor(static_cast<double>(r.score)), 0.0, 2147483647.0);
+        write(bestText, formatInteger(best ? static_cast<std::int64_t>(whole) : g.previousBest));
+    }
+    if (GameObject* b = newBestBadge.get()) b->setActive(best);
     if (GameObject* p = panel.get()) p->setActive(true);
     if (paid_) return;
     paid_ = true;

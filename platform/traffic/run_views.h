@@ -9,6 +9,9 @@
 
 namespace bl {
 
+/// Why a run ended, for the results to say so.
+enum class RunEnd { None = 0, Crashed, TimeUp, BombExploded };
+
 /// The run's numbers as the panels show them.
 struct PlayerRunReadout {
     float score = 0.f;
@@ -27,6 +30,10 @@ struct PlayerRunReadout {
     int crashes = 0;
     /// Run money from traffic hits so far.
     int money = 0;
+    /// Hits the vehicle can still take before the run ends; -1 where hits never end it (the
+    /// bomb drains instead, or the choice that only counts them).
+    int livesLeft = -1;
+    RunEnd endReason = RunEnd::None;
 };
 
 /// The player's run handler, one on the player's vehicle.
@@ -50,6 +57,12 @@ struct GamePlayReadout {
     bool gameStarted = false;
     RunMode mode = RunMode::OneWay;
     RunLighting dayOrNight = RunLighting::Day;
+    /// The distance bonuses this run has paid into the garage's money so far.
+    int distanceBonus = 0;
+    /// The mode's best score as it stood when the run began; keepsBest is false where the
+    /// mode keeps none.
+    int previousBest = 0;
+    bool keepsBest = false;
 };
 
 /// The scene's game-play handler, one per run scene.

@@ -20,11 +20,13 @@ BL_OPERATION(TouchDrivingControls, NosDown);
 BL_OPERATION(TouchDrivingControls, NosUp);
 BL_OPERATION(TouchDrivingControls, HornDown);
 BL_OPERATION(TouchDrivingControls, HornUp);
+BL_OPERATION(TouchDrivingControls, HandbrakeDown);
+BL_OPERATION(TouchDrivingControls, HandbrakeUp);
 BL_OPERATION(TouchDrivingControls, Lights);
 
 void TouchDrivingControls::onDisable() {
     // A pause panel over the pedals must not leave the throttle stuck down.
-    left = right = gas = brake = nos = horn = false;
+    left = right = gas = brake = nos = horn = handbrake = false;
 }
 
 void PlayerDriving::beginFrame(Engine& engine) {
@@ -45,6 +47,7 @@ void PlayerDriving::beginFrame(Engine& engine) {
         if (touch->left != touch->right) fromPlayer.steer = touch->left ? -1.f : 1.f;
         fromPlayer.nos = fromPlayer.nos || touch->nos;
         fromPlayer.horn = fromPlayer.horn || touch->horn;
+        fromPlayer.handbrake = fromPlayer.handbrake || touch->handbrake;
         fromPlayer.toggleLowBeam = fromPlayer.toggleLowBeam || touch->lightsPressed;
         touch->lightsPressed = false;
     }

@@ -12,7 +12,7 @@ namespace bl {
 class TouchDrivingControls : public Component {
     BL_COMPONENT(TouchDrivingControls)
 public:
-    bool left = false, right = false, gas = false, brake = false, nos = false, horn = false;
+    bool left = false, right = false, gas = false, brake = false, nos = false, horn = false, handbrake = false;
     bool lightsPressed = false;  // a tap, used once
 
     void LeftDown() { left = true; }
@@ -27,9 +27,11 @@ public:
     void NosUp() { nos = false; }
     void HornDown() { horn = true; }
     void HornUp() { horn = false; }
+    void HandbrakeDown() { handbrake = true; }
+    void HandbrakeUp() { handbrake = false; }
     void Lights() { lightsPressed = true; }
 
-    bool anyHeld() const { return left || right || gas || brake || nos || horn; }
+    bool anyHeld() const { return left || right || gas || brake || nos || horn || handbrake; }
     void onDisable() override;
 };
 

@@ -236,6 +236,23 @@ void VehicleController::makeSounds() {
         s->spatialBlend = 1.f;
         hornSound_ = Ref<AudioSource>(s);
     }
+    // Made silent and kept: their levels follow the car each frame.
+    auto loop = [&](Ref<AudioSource>& slot, const char* name, const AudioClipRef& clip, float maxDistance) {
+        if (slot || !clip) return;
+        AudioSource* s =
+            Vehicles::createAudioSource(gameObject(), name, 5.f, maxDistance, 0.f, clip, true, false, false);
+        s->spatialBlend = 1.f;
+        s->followTimeScale = true;
+        slot = Ref<AudioSource>(s);
+    };
+    loop(skidSound_, "Skid Sound", skidClip, 100.f);
+    loop(windSound_, "Wind Sound", windClip, 50.f);
+    if (!crashSound_ && crashClip) {
+        AudioSource* s = Vehicles::createAudioSource(gameObject(), "Crash Sound", 8.f, 250.f, crashSoundVolume,
+                                                     crashClip, false, false, false);
+        s->spatialBlend = 1.f;
+        crashSound_ = Ref<AudioSource>(s);
+    }
 }
 
 }  // namespace bl

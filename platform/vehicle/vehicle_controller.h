@@ -80,6 +80,15 @@ public:
     float engineSoundVolume = 0.6f;
     AudioClipRef engineClip;
     AudioClipRef hornClip;
+    /// Optional: without a clip the vehicle makes no such sound. The skid follows how far the
+    /// tyres slide; the wind, heard only from the player's vehicle, rises with speed; the crash
+    /// answers a hit, loud by how hard.
+    AudioClipRef skidClip;
+    AudioClipRef windClip;
+    AudioClipRef crashClip;
+    float skidSoundVolume = 0.5f;
+    float windSoundVolume = 0.6f;
+    float crashSoundVolume = 1.f;
 
     // ---- switches ----
     /// The vehicle answers its input (the game takes it away at a start delay or a crash).
@@ -134,6 +143,11 @@ public:
     const std::vector<VehicleLight*>& lights() const { return lights_; }
     AudioSource* engineSound() const { return engineSound_.get(); }
     AudioSource* hornSound() const { return hornSound_.get(); }
+    AudioSource* skidSound() const { return skidSound_.get(); }
+    AudioSource* windSound() const { return windSound_.get(); }
+    AudioSource* crashSound() const { return crashSound_.get(); }
+    /// 0 gripping to 1 sliding hard, as the skid sound last heard it.
+    float tyreSlip() const { return slip_; }
     GameObject* chassisObject() const { return chassis.get(); }
 
     /// Finds the wheels and lamps again and rebuilds the raycast vehicle (after wheels or the
@@ -147,6 +161,7 @@ protected:
     void start() override;
     void fixedUpdate() override;
     void update() override;
+    void onCollisionEnter(const Collision& collision) override;
 
 private:
     // Set-up (vehicle_controller.cpp).
@@ -163,6 +178,7 @@ private:
     void updateSwitches();
     void updateLights();
     void updateSounds();
+    float slipTarget() const;
     void updateWheels();
     bool sirenAttached() const;
 
@@ -178,7 +194,11 @@ private:
 
     Ref<AudioSource> engineSound_;
     Ref<AudioSource> hornSound_;
+    Ref<AudioSource> skidSound_;
+    Ref<AudioSource> windSound_;
+    Ref<AudioSource> crashSound_;
     bool hornIsSiren_ = false;
+    float slip_ = 0.f;
 
     VehicleInput ownInput_;
     VehicleInput applied_;

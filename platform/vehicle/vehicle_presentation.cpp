@@ -1,9 +1,10 @@
-// What the vehicle shows and sounds like each frame: light switches and lamps, engine and
-// horn, and the visible wheels following the physics wheels.
+// What the vehicle shows and sounds like each frame: light switches and lamps, engine, horn,
+// tyres, wind and crashes, and the visible wheels following the physics wheels.
 
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/time.h"
 #include "platform/input/vehicle_input_source.h"
 #include "platform/physics/bullet_convert.h"
+#include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/store/save_store.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -66,18 +68,92 @@ void VehicleController::updateLights() {
     }
 }
 
+namespace {
+
+// The player's own vehicle is heard from the chase camera a dozen metres behind it as if from
+// the driver's seat: mostly in the middle and at full level, so the run is as loud as the menu.
+// Everyone else's is placed in the world.
+constexpr float kOwnBlend = 0.25f;
+
+float rise(float x, float from, float to) { return std::clamp((x - from) / (to - from), 0.f, 1.f); }
+
+}  // namespace
+
+float VehicleController::slipTarget() const {
+    const Rigidbody* rb = body_.get();
+    if (!rb || groundedWheels_ < 2) return 0.f;
+    // Sideways is what squeals: a drift, a slide through a bend.
+    const float sideways = std::fabs(glm::dot(rb->velocity(), transform().right()));
+    float slip = rise(sideways, 1.5f, 6.f);
+    // The handbrake drags locked wheels over the road, a hard stop scrubs them.
+    const float kmh = speed_;
+    if (applied_.handbrake && canControl) slip = std::max(slip, 0.8f * rise(kmh, 10.f, 50.f));
+    if (isBraking() && direction_ == 1 && forwardSpeed_ > 0.f)
+        slip = std::max(slip, 0.45f * braking_ * rise(kmh, 40.f, 90.f));
+    return slip;
+}
+
 void VehicleController::updateSounds() {
-    AudioSource* s = engineSound_.get();
-    if (!s) return;
-    if (!engineRunning_) {
-        if (s->isPlaying()) s->stop();
-        return;
-    }
-    if (!s->isPlaying()) s->play();
-    const float share = gearbox_.rpmShare();
-    s->setPitch(minEngineSoundPitch + (maxEngineSoundPitch - minEngineSoundPitch) * share);
+    // The sound switch stills the vehicle by zeroing its engine pitch range: the rest goes quiet
+    // with it.
     const bool silenced = minEngineSoundPitch == 0.f && maxEngineSoundPitch == 0.f;
-    s->setVolume(silenced ? 0.f : engineSoundVolume * (0.55f + 0.45f * applied_.throttle));
+    const float blend = isPlayerVehicle() ? kOwnBlend : 1.f;
+    const float dt = time().deltaTime;
+
+    if (AudioSource* s = engineSound_.get()) {
+        s->spatialBlend = blend;
+        if (!engineRunning_) {
+            if (s->isPlaying()) s->stop();
+        } else {
+            if (!s->isPlaying()) s->play();
+            const float share = gearbox_.rpmShare();
+            s->setPitch(minEngineSoundPitch + (maxEngineSoundPitch - minEngineSoundPitch) * share);
+            s->setVolume(silenced ? 0.f : engineSoundVolume * (0.55f + 0.45f * applied_.throttle));
+        }
+    }
+
+    // Quick to start, slower to die away, so a slide does not chatter on and off.
+    const float target = slipTarget();
+    if (dt > 0.f) slip_ += (target - slip_) * std::min(1.f, dt * (target > slip_ ? 12.f : 5.f));
+    if (AudioSource* s = skidSound_.get()) {
+        s->spatialBlend = blend;
+        if (!s->isPlaying()) s->play();
+        s->setVolume(silenced || slip_ < 0.02f ? 0.f : skidSoundVolume * slip_);
+        s->setPitch(0.9f + 0.2f * slip_);
+    }
+
+    if (AudioSource* s = windSound_.get()) {
+        s->spatialBlend = 0.f;
+        if (!s->isPlaying()) s->play();
+        const float fast = rise(speed_, 20.f, 180.f);
+        s->setVolume(silenced || !isPlayerVehicle() ? 0.f : windSoundVolume * std::pow(fast, 1.3f));
+        s->setPitch(0.8f + 0.6f * fast);
+    }
+    if (AudioSource* s = crashSound_.get()) s->spatialBlend = blend;
+}
+
+void VehicleController::onCollisionEnter(const Collision& collision) {
+    AudioSource* s = crashSound_.get();
+    const Rigidbody* rb = body_.get();
+    if (!s || !rb) return;
+    // How hard the two met. Another vehicle is a hit however it meets us. A barrier or a wall
+    // reports no velocity of its own: how fast we ran into it, along its face's normal, so a
+    // scrape along it is quiet and the nose into it loud.
+    float strength = glm::length(collision.relativeVelocity);
+    if (!collision.rigidbody) {
+        strength = 0.f;
+        const Vec3 ours = rb->velocityBeforeStep();
+        for (const ContactPoint& p : collision.contacts())
+            if (std::fabs(p.normal.y) < 0.7f) strength = std::max(strength, std::fabs(glm::dot(ours, p.normal)));
+    }
+    if (strength < 1.5f) return;
+    const float volume = crashSoundVolume * std::clamp(0.25f + (strength - 1.5f) / 12.f, 0.f, 1.f);
+    // Contacts of one crash come in bursts: a second in the first tenth of a second only
+    // counts when it is the harder.
+    if (s->isPlaying() && s->time() < 0.1 && volume <= s->volume()) return;
+    const bool silenced = minEngineSoundPitch == 0.f && maxEngineSoundPitch == 0.f;
+    s->setVolume(silenced ? 0.f : volume);
+    s->play();
 }
 
 void VehicleController::updateWheels() {

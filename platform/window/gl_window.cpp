@@ -2,12 +2,33 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "platform/engine/log.h"
 
 namespace bl::window {
 namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
+
+// A laptop with a 1366 x 768 panel and a taskbar has less than 720 rows to give: the default
+// window shrinks, keeping 16:9, to fit inside what the desktop leaves free, so the title bar and
+// the bottom row of buttons stay on screen. Drivers that report no bounds (offscreen) keep it.
+void fitDefaultSize(int& width, int& height) {
+    // The offscreen driver's made-up display would shrink every screenshot: only a real desktop
+    // has a size worth fitting.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") return;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    // Leave room for the window's own frame and title bar, which the usable bounds include.
+    const int roomW = usable.w * 9 / 10, roomH = usable.h * 9 / 10;
+    if (width <= roomW && height <= roomH) return;
+    const double scale = std::min(static_cast<double>(roomW) / width, static_cast<double>(roomH) / height);
+    width = std::max(320, static_cast<int>(width * scale));
+    height = std::max(180, static_cast<int>(height * scale));
 }
+}  // namespace
 
 std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s) {
     // A gamepad is welcome but not needed: a machine without joystick support still plays.
@@ -34,7 +55,8 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s) {
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const int width = s.width > 0 ? s.width : 1280, height = s.height > 0 ? s.height : 720;
+    int width = s.width > 0 ? s.width : 1280, height = s.height > 0 ? s.height : 720;
+    if (s.width <= 0 || s.height <= 0) fitDefaultSize(width, height);
     w->window_ =
         SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->window_) {

@@ -59,6 +59,7 @@ int WindowedLoop::run(Engine& engine, const LoopOptions& options, const ExitHook
     pump.setGeometry(window->windowSize(), window->drawableSize());
     // An interstitial covers the game: taps go to its close box or nowhere.
     const bool advertsShown = options.adOverlay.visible;
+    if (AdBoard* board = gl::mutableAdBoard(engine)) board->setDrawn(advertsShown);
     pump.pressFilter = [&engine, &gpu, advertsShown](Vec2 at) {
         AdBoard* board = gl::mutableAdBoard(engine);
         if (!advertsShown || !board || !board->interstitialShowing()) return false;

@@ -1,25 +1,42 @@
-// Every screen of every scene, reached by tapping as a player does: each button in sight takes
-// the touch at its own centre, and the walk sees every button of the garage and the runs.
+// Every screen of every scene, reached by tapping as a player does, on a 16:9, a 20:9 and a 4:3
+// screen: each button in sight takes the touch at its own centre, no two widgets in sight
+// overlap and none leaves the screen, and the walk sees every button of the garage and the
+// runs.
 
 #include <set>
 
 #include "core/keys.h"
 #include "core/scene_table.h"
+#include "platform/render/render_device.h"
 #include "platform/ui/canvas.h"
 #include "run/player_handler.h"
 #include "tests/garage/garage_test_support.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/screen_check.h"
 
 namespace bl::testing {
 namespace {
 
-class ScreensTest : public GarageTest {
+struct ScreenSize {
+    const char* name;
+    Vec2 pixels;
+    friend void PrintTo(const ScreenSize& s, std::ostream* out) { *out << s.name; }
+};
+
+class ScreensTest : public GarageTest, public ::testing::WithParamInterface<ScreenSize> {
 protected:
+    void SetUp() override {
+        GarageTest::SetUp();
+        engine.service<RenderService>().setDevice(std::make_unique<HeadlessRenderDevice>(GetParam().pixels));
+    }
+
     /// Checks the screen as it stands now, remembering which buttons were in sight.
     void check(const std::string& screen) {
         SCOPED_TRACE(engine.activeSceneName() + ": " + screen);
         const ScreenCheck c = checkScreen(scene(), currentScreenSize());
         for (const std::string& fault : c.faults) ADD_FAILURE() << fault;
+        const LayoutCheck layout = checkLayout(scene(), currentScreenSize());
+        for (const std::string& fault : layout.faults) ADD_FAILURE() << fault;
         for (const std::string& path : c.checked) seen.insert(engine.activeSceneName() + ":" + path);
     }
     /// Every button of the scene now running that no screen of the walk showed.
@@ -48,7 +65,7 @@ protected:
     std::set<std::string> seen;
 };
 
-TEST_F(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentre) {
+TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfTheOthers) {
     store->setInt(keys::currency, 1000);
     openGarage();
     check("privacy notice");
@@ -83,6 +100,10 @@ TEST_F(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentre) {
         frames(1);
         check(std::string("shop, ") + tab);
     }
+    tap("BodyPaintTab");
+    tap("PaintRed");
+    check("shop, paint tried on");
+    tap("UpgradeTab");
     tap("NOSUpgrade");
     check("not enough money for an upgrade");
     tap("ShopNotEnoughMoneyClose");
@@ -108,6 +129,10 @@ TEST_F(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentre) {
     tap("FreeRideMode");
     check("scenes and levels");
     tap("BuyLevel1");
+    check("purchase confirmation");
+    tap("ConfirmNo");
+    tap("BuyLevel1");
+    tap("ConfirmYes");
     check("level bought");
     tap("LevelBoughtPopupClose");
     tap("BuyLevel2");
@@ -160,6 +185,12 @@ TEST_F(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentre) {
         check("first screen");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreensTest,
+                         ::testing::Values(ScreenSize{"Wide16x9", {1280.f, 720.f}},
+                                           ScreenSize{"Phone20x9", {1600.f, 720.f}},
+                                           ScreenSize{"Window4x3", {1024.f, 768.f}}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& size) { return size.param.name; });
 
 }  // namespace
 }  // namespace bl::testing

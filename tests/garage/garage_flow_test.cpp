@@ -31,21 +31,19 @@ TEST_F(GarageFlowTest, APlayerBuysUpgradesAndPaintsAVehicleDrivesItAndComesBack)
     tap("PrivacyAccept");
     tap("Garage");
     tap("NextCar");
-    tap("BuyCarButton");  // PlayerCar2, 3000
+    tap("BuyCarButton");  // PlayerCar2, 3000: asked first
+    tap("ConfirmYes");
     tap("UpgradeCarButton");
     tap("UpgradeTab");
     tap("SpeedUpgrade");  // 800
     tap("SpeedUpgrade");  // 800
     tap("BodyPaintTab");
     frames(1);
-    tap("PaintBlue");  // 300, bought
-    frames(1);
-    tap("PaintBlue");  // and applied
+    tap("PaintBlue");  // tried on
+    tap("BuyPaint");   // 300, bought and applied
     tap("RimTab");
     frames(1);
-    tap("Wheel2Item");  // 500, bought
-    frames(1);
-    tap("Wheel2Item");  // and fitted
+    tap("Wheel2Item");  // 500, bought and fitted
     tap("ShopBack");
     tap("SelectCarButton");
     tap("TwoWayMode");

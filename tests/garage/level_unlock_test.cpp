@@ -26,7 +26,17 @@ TEST_F(LevelUnlockTest, EachGroupSellsItsThreeLevelsInAnyOrder) {
     // a middle one: 3000 + 1000 + 2000.
     openLevels(6000);
     for (int level = 1; level <= 15; ++level) EXPECT_TRUE(locked(level)) << level;
+    // A level is dear enough to be asked about; saying no changes nothing.
     tap("BuyLevel15");
+    EXPECT_TRUE(shown("ConfirmPurchase"));
+    EXPECT_EQ(text("Question"), "Buy level 15\nfor 3000?");
+    tap("ConfirmNo");
+    EXPECT_FALSE(shown("ConfirmPurchase"));
+    EXPECT_EQ(money(), 6000);
+    EXPECT_TRUE(locked(15));
+    tap("BuyLevel15");
+    tap("ConfirmYes");
+    EXPECT_FALSE(shown("ConfirmPurchase"));
     EXPECT_EQ(money(), 3000);
     EXPECT_EQ(store->getInt(keys::level(15)), 1);
     EXPECT_FALSE(shown("LockLevel15")) << "hidden at once";
@@ -35,8 +45,10 @@ TEST_F(LevelUnlockTest, EachGroupSellsItsThreeLevelsInAnyOrder) {
     // The message holds the page until it is closed (or goes by itself).
     tap("LevelBoughtPopupClose");
     tap("BuyLevel1");
+    tap("ConfirmYes");
     seconds(2.1);
     tap("BuyLevel8");
+    tap("ConfirmYes");
     EXPECT_EQ(money(), 0);
     EXPECT_EQ(store->getInt(keys::level(1)), 1);
     EXPECT_EQ(store->getInt(keys::level(8)), 1);

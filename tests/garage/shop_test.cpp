@@ -137,29 +137,57 @@ TEST_F(ShopTest, LevelTextsAndPriceTagsFollowTheShownVehicle) {
     EXPECT_EQ(text("NOSUpgrade"), "1500");
 }
 
-TEST_F(ShopTest, PaintIsBoughtPerVehicleAndAppliedWithTheNextPress) {
+TEST_F(ShopTest, PaintIsTriedOnThenBoughtPerVehicle) {
     openShop("BodyPaintTab", 300);
     const std::string first = "PlayerCar1(Clone)";
     EXPECT_EQ(store->getInt(keys::ownedColor(first, "White"), -1), 1) << "free paint is owned once its button shows";
     EXPECT_EQ(text("PaintWhite"), "UNLOCKED");
     EXPECT_EQ(text("PaintRed"), "300");
+    Renderer& body = *shownApplier().bodyRenderer;
+    const Rgba factory = body.sharedMaterialAt(0)->color();
+    const Color stored = shownApplier().bodyColor;
+
+    // Tried on: on the vehicle, not bought, not stored; leaving the tab takes it off.
     tap("PaintRed");
+    EXPECT_EQ(body.sharedMaterialAt(0)->color(), rgba(1.f, 0.f, 0.f, 1.f));
+    EXPECT_EQ(money(), 300);
+    EXPECT_FALSE(store->hasKey(keys::ownedColor(first, "Red")));
+    EXPECT_EQ(text("BuyPaint"), "BUY FOR 300");
+    tap("RimTab");
+    frames(1);
+    EXPECT_EQ(body.sharedMaterialAt(0)->color(), factory);
+    EXPECT_EQ(shownApplier().bodyColor, stored);
+    EXPECT_FALSE(shown("BuyPaint"));
+
+    // Bought from under the vehicle: paid, kept and worn.
+    tap("BodyPaintTab");
+    tap("PaintRed");
+    tap("BuyPaint");
     EXPECT_EQ(money(), 0);
     EXPECT_EQ(store->getInt(keys::ownedColor(first, "Red")), 1);
-    EXPECT_NE(shownApplier().bodyColor, (Color{1.f, 0.f, 0.f, 1.f})) << "buying does not paint";
+    EXPECT_EQ(shownApplier().bodyColor, (Color{1.f, 0.f, 0.f, 1.f}));
+    EXPECT_EQ(getColorEntry(*store, keys::bodyColor(first)), (Color{1.f, 0.f, 0.f, 1.f}));
+    EXPECT_FALSE(shown("BuyPaint"));
     frames(1);
     EXPECT_EQ(text("PaintRed"), "UNLOCKED");
     EXPECT_FALSE(object("PaintRed")->findChild("PriceTag")->activeSelf());
-    tap("PaintRed");
-    EXPECT_EQ(shownApplier().bodyColor, (Color{1.f, 0.f, 0.f, 1.f}));
-    EXPECT_EQ(getColorEntry(*store, keys::bodyColor(first)), (Color{1.f, 0.f, 0.f, 1.f}));
-    Renderer& body = *shownApplier().bodyRenderer;
-    EXPECT_EQ(body.sharedMaterialAt(0)->color(), rgba(1.f, 0.f, 0.f, 1.f));
 
-    // Not enough for another: nothing happens at all.
+    // Not enough for another: tried on, but the purchase says why it cannot be made, and the
+    // paint comes off again.
     tap("PaintBlue");
+    tap("BuyPaint");
     EXPECT_FALSE(store->hasKey(keys::ownedColor(first, "Blue")));
-    EXPECT_FALSE(shown("ShopNotEnoughMoney"));
+    EXPECT_TRUE(shown("ShopNotEnoughMoney"));
+    tap("ShopNotEnoughMoneyClose");
+    tap("UpgradeTab");
+    frames(1);
+    EXPECT_EQ(body.sharedMaterialAt(0)->color(), rgba(1.f, 0.f, 0.f, 1.f));
+    tap("BodyPaintTab");
+
+    // An owned paint goes straight on.
+    tap("PaintWhite");
+    EXPECT_EQ(shownApplier().bodyColor, (Color{1.f, 1.f, 1.f, 1.f}));
+    EXPECT_FALSE(shown("BuyPaint"));
 
     // Another vehicle has paints of its own.
     store->setInt(keys::owned("PlayerCar2(Clone)"), 1);
@@ -183,11 +211,8 @@ TEST_F(ShopTest, WheelsAreBoughtPerVehicleUnlessTheCatalogueUnlocksThem) {
     tap("Wheel3Item");
     EXPECT_EQ(money(), 0);
     EXPECT_EQ(store->getInt(keys::ownedWheel(first, 2)), 1);
-    EXPECT_FALSE(store->hasKey(keys::selectedWheel(first))) << "buying does not fit";
+    EXPECT_EQ(store->getInt(keys::selectedWheel(first), -1), 2) << "a wheel bought is fitted at once";
     frames(1);
-    tap("Wheel3Item");
-    frames(1);
-    EXPECT_EQ(store->getInt(keys::selectedWheel(first), -1), 2);
     for (WheelCollider* w : garage().currentCar->wheels()) EXPECT_EQ(w->model->name(), "Wheel3(Clone)");
 
     tap("Wheel4Item");

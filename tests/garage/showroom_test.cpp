@@ -82,6 +82,12 @@ TEST_F(ShowroomTest, BuyingNeedsThePriceAndDoesNotSelect) {
         store->setInt(keys::owned("PlayerCar2(Clone)"), 0);
         showVehicle(1);
         tap("BuyCarButton");
+        // Asked first when it can be paid for; otherwise only the not-enough-money message.
+        EXPECT_EQ(shown("ConfirmPurchase"), c.bought);
+        if (c.bought) {
+            EXPECT_EQ(text("Question"), "Buy the MINIBUS\nfor " + std::to_string(priceOf(1)) + "?");
+            tap("ConfirmYes");
+        }
         EXPECT_EQ(store->getInt(keys::owned("PlayerCar2(Clone)")), c.bought ? 1 : 0);
         EXPECT_EQ(money(), c.bought ? 0 : priceOf(1) - 1);
         EXPECT_EQ(shown("CarNotEnoughMoney"), !c.bought);
@@ -206,6 +212,51 @@ TEST_F(ShowroomTest, ZoomTakesTapsOnTheSeeThroughVehicleAndShopPages) {
         seconds(1.6);
     }
     EXPECT_TRUE(shown("UpgradeShop")) << "the page the look was taken from";
+}
+
+TEST_F(ShowroomTest, TheCardSaysWhatTheVehicleIsWhetherItIsTheirsAndHowItDrives) {
+    store->setInt(keys::currency, priceOf(1));
+    showVehicle(0);
+    frames(1);
+    // The free starter: owned, and the one driven until another is chosen.
+    EXPECT_EQ(text("VehicleName"), "CITY BUS");
+    EXPECT_EQ(text("BadgeText"), "SELECTED");
+    EXPECT_EQ(text("VehiclePrice"), "");
+    EXPECT_FALSE(shown("Padlock"));
+    auto fill = [&](const char* bar) { return object(bar)->getComponent<Image>()->fillAmount(); };
+    const float starterSpeed = fill("SPEEDBar");
+    EXPECT_NEAR(starterSpeed, garage().currentCar->maximumSpeed / 350.f, 1e-4f);
+    EXPECT_GT(fill("SPEEDReach"), starterSpeed) << "the upgrades have room to raise it";
+
+    tap("NextCar");
+    frames(1);
+    EXPECT_EQ(text("VehicleName"), "MINIBUS");
+    EXPECT_EQ(text("BadgeText"), "LOCKED");
+    EXPECT_EQ(text("VehiclePrice"), "$ " + std::to_string(priceOf(1)));
+    EXPECT_TRUE(shown("Padlock"));
+
+    tap("BuyCarButton");
+    tap("ConfirmYes");
+    frames(1);
+    EXPECT_EQ(text("BadgeText"), "OWNED") << "bought is not selected";
+    EXPECT_FALSE(shown("Padlock"));
+    tap("SelectCarButton");
+    store->setInt(keys::currency, 100000);
+    ASSERT_TRUE(engine.loadScene("MainMenu"));
+    frames(2);
+    tap("Garage");
+    frames(1);
+    EXPECT_EQ(text("VehicleName"), "MINIBUS");
+    EXPECT_EQ(text("BadgeText"), "SELECTED");
+
+    // An upgrade shows on the card's bar, not only in the shop.
+    const float before = fill("SPEEDBar");
+    tap("UpgradeCarButton");
+    tap("UpgradeTab");
+    tap("SpeedUpgrade");
+    tap("ShopBack");
+    frames(1);
+    EXPECT_GT(fill("SPEEDBar"), before);
 }
 
 }  // namespace

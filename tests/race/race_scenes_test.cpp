@@ -10,14 +10,21 @@
 #include <vector>
 
 #include "core/keys.h"
+#include "core/scene_table.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
+#include "platform/input/input.h"
 #include "platform/racekit/race_autopilot.h"
 #include "platform/racekit/race_director.h"
 #include "platform/racekit/racer_stats.h"
 #include "platform/store/save_store.h"
+#include "platform/traffic/touch_driving.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "run/player_handler.h"
 #include "scenes/build_list.h"
 #include "tests/support/temp_dir.h"
@@ -103,6 +110,54 @@ TEST_F(RaceScenes, TheAutopilotFinishesARaceSceneAndItsBestLapIsStored) {
         // The first three places are rewarded; the easy difficulty pays 1000.
         EXPECT_EQ(store->getInt(keys::currency), race->finishPlace() <= 3 ? 1000 : 0);
     }
+}
+
+// The drift race by touch: a handbrake pad the thumb can hold, clear of every other pad on a
+// 16:9 screen, a 20:9 phone and a 4:3 tablet.
+TEST_F(RaceScenes, TheDriftRaceHasAHandbrakePadClearOfTheOtherPadsOnEveryScreenShape) {
+    engine.service<Input>();
+    engine.addService<PlayerDriving>();
+    ASSERT_TRUE(engine.startScene(scene_table::kHairpinDrift));
+    engine.runFrame(kFrame);
+    Scene& scene = engine.activeScene();
+    const char* names[] = {"SteerLeft", "SteerRight", "Gas", "Brake", "Nos", "Handbrake", "Pause"};
+    std::vector<GameObject*> pads;
+    for (const char* name : names) {
+        GameObject* pad = scene.find(name);
+        ASSERT_TRUE(pad && pad->activeInHierarchy()) << name;
+        pads.push_back(pad);
+    }
+    UiSystem& ui = scene.system<UiSystem>();
+    for (const Vec2 screen : {Vec2(1280, 720), Vec2(1600, 720), Vec2(1024, 768)}) {
+        SCOPED_TRACE(screen.x);
+        const Vec2 canvas = pads[0]->getComponentInParent<Canvas>()->sizeFor(screen);
+        for (std::size_t i = 0; i < pads.size(); ++i) {
+            const UiRect a = canvasRectOf(*pads[i], screen);
+            EXPECT_TRUE(a.min.x >= 0.f && a.min.y >= 0.f && a.max.x <= canvas.x && a.max.y <= canvas.y)
+                << names[i] << " leaves the screen";
+            EXPECT_EQ(ui.tapTarget(ui.drawnCentre(*pads[i], screen), screen), pads[i]) << names[i] << " is covered";
+            for (std::size_t j = i + 1; j < pads.size(); ++j) {
+                const UiRect b = canvasRectOf(*pads[j], screen);
+                const bool apart = a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+                EXPECT_TRUE(apart) << names[i] << " overlaps " << names[j];
+            }
+        }
+    }
+
+    // Held, it holds the handbrake of the player's car; let go, it lets go.
+    racekit::RaceDirector* race = racekit::RaceDirector::instance();
+    ASSERT_NE(race, nullptr);
+    VehicleController* car = race->playerObject()->getComponent<VehicleController>();
+    ASSERT_NE(car, nullptr);
+    for (int i = 0; i < static_cast<int>(20.0 / kFrame) && !car->canControl; ++i) engine.runFrame(kFrame);
+    const Vec2 screen(1280, 720);
+    ui.pointerDown(0, ui.drawnCentre(*pads[5], screen), screen);
+    engine.runFrames(3, kFrame);
+    ASSERT_TRUE(car->canControl);
+    EXPECT_TRUE(car->appliedInput().handbrake);
+    ui.pointerUp(0, ui.drawnCentre(*pads[5], screen), screen);
+    engine.runFrames(3, kFrame);
+    EXPECT_FALSE(car->appliedInput().handbrake);
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ protected:
         return sum;
     }
     /// After the end: the results, the stored values, and the garage button of the pause menu.
-    void checkEndAndLeave(int mode, int deaths) {
+    /// The garage must receive exactly what the results say it will.
+    void checkEndAndLeave(int mode, int deaths, RunEnd why) {
         Quelm_PlayerHandler& p = *player();
         const int score = static_cast<int>(std::floor(p.score));
         frames(49);  // a real second after the end the pause menu and the results come up
@@ -66,10 +67,20 @@ protected:
         EXPECT_EQ(stored(keys::money), money);
         const int currency = kStartingMoney + milestoneMoney() + results->moneyPaid();
         EXPECT_EQ(stored(keys::currency), currency);
+        EXPECT_EQ(results->reasonText->text, endReasonText(why));
+        EXPECT_FALSE(results->reasonText->text.empty());
+        EXPECT_EQ(results->distanceBonusText->text, "+" + std::to_string(milestoneMoney()));
+        EXPECT_EQ(results->hitMoneyText->text, "+" + std::to_string(money));
+        const int promised = results->moneyPaid() + milestoneMoney() + money;
+        EXPECT_EQ(results->totalText->text, "+" + std::to_string(promised));
+        ASSERT_GT(score, 0);
+        EXPECT_TRUE(results->newBestBadge->activeSelf()) << "nothing was stored for the mode before";
+        EXPECT_EQ(results->bestText->text, std::to_string(score));
 
         ASSERT_TRUE(tap("PauseCanvas/PausedButtons/MainMenu"));
         frames(1);
         EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
+        EXPECT_EQ(stored(keys::currency), kStartingMoney + promised);
         EXPECT_EQ(stored(keys::currency), currency + money);
         EXPECT_EQ(stored(keys::money), 0);
         EXPECT_EQ(stored(keys::totalPlayedCount), 1);
@@ -94,7 +105,7 @@ TEST_F(WholeRunTest, OneWayAndTwoWayEndAtTheThirdHit) {
         if (mode == 0) {
             EXPECT_EQ(player()->opposideDirectionTotal, 0.f);
         }
-        checkEndAndLeave(mode, deaths);
+        checkEndAndLeave(mode, deaths, RunEnd::Crashed);
     }
 }
 
@@ -110,7 +121,7 @@ TEST_F(WholeRunTest, TimeAttackEndsWhenTheClockRunsOut) {
     EXPECT_EQ(player()->timeLeft, 0.f);
     EXPECT_GT(player()->distance, 3.f);
     EXPECT_EQ(milestoneMoney(), 20 + 30 + 40) << "0.5, 1 and 2 km";
-    checkEndAndLeave(2, deaths);
+    checkEndAndLeave(2, deaths, RunEnd::TimeUp);
 }
 
 TEST_F(WholeRunTest, BombArmsDrainsAndExplodes) {
@@ -126,7 +137,7 @@ TEST_F(WholeRunTest, BombArmsDrainsAndExplodes) {
     ASSERT_TRUE(player()->isGameOver());
     EXPECT_EQ(player()->bombHealth, 0.f);
     EXPECT_NE(scene().find("Explosion(Clone)"), nullptr);
-    checkEndAndLeave(3, deaths);
+    checkEndAndLeave(3, deaths, RunEnd::BombExploded);
 }
 
 TEST_F(WholeRunTest, TheFifthChoiceNeverEndsAndLeavesThroughThePauseMenu) {

@@ -93,8 +93,13 @@ TEST_F(PlayScreensTest, GarageOpensTheShowroomWhosePaintIsTheRoadsAndWhoseTurnta
     frames(1);
     EXPECT_TRUE(shown("bus3"));
     EXPECT_FALSE(shown("bus1"));
+    // The list says which one is being painted.
+    auto lit = [&](const char* button) { return object(button)->getComponent<Image>()->color; };
+    EXPECT_NE(lit("Bus3"), lit("Bus1"));
+    EXPECT_EQ(lit("Bus1"), lit("Bus2"));
     EXPECT_EQ(store->getInt(keys::paintZ, -1), 2);
-    const MaterialRef painted = object("bus3")->findChild("Body")->getComponent<Renderer>()->sharedMaterial();
+    const MaterialRef painted =
+        object("bus3")->findChild("Mount/Chassis/Body")->getComponent<Renderer>()->sharedMaterial();
     EXPECT_EQ(painted, scenes::paintSchemes(2)[2]) << "the same material the run paints the third bus with";
 
     // The seventh bus keeps the slot of any other vehicle.
@@ -208,20 +213,24 @@ TEST_F(PlayScreensTest, RunPauseMenuReachesTheSettingsAndASwitchedOffRunStaysSil
     const Vec3 bus = VehicleController::instance()->transform().position();
     EXPECT_EQ(rig.x, 0.f);
     EXPECT_NEAR(rig.z, bus.z, 8.f);
-    EXPECT_TRUE(scene().findWithTag("light")->isChildOf(*main->gameObject().parent())) << "its own dials turn now";
 }
 
-TEST_F(PlayScreensTest, RunDialsMoveWithSpeedAndRevsAndTheHornButtonPressesIn) {
+TEST_F(PlayScreensTest, RunSpeedometerAndCabDialsFollowTheSpeedAndTheHornButtonPressesIn) {
     start(scene_table::kHighwayDay);
     seconds(4.5);  // the start's countdown gives control back
     VehicleController* car = VehicleController::instance();
     ASSERT_NE(car, nullptr);
     car->rigidbody()->setVelocity(car->transform().forward() * (80.f / 3.6f));
     frames(5);
-    // The dials in view are the ones that turn.
+    // The big number of the speedometer is the speed.
+    GameObject* speedo = scene().find("GameplayCanvas")->findChild("Speedometer");
+    ASSERT_NE(speedo, nullptr);
+    EXPECT_NEAR(std::stof(speedo->findChild("Speed")->getComponent<Text>()->text), car->speed(), 3.f);
+    EXPECT_GT(speedo->findChild("Bar")->getComponent<Image>()->fillAmount(), 0.2f);
+    // The needles that turn are the cab's, seen from the driver's seat.
     GameObject* needle = scene().findWithTag("light");
     ASSERT_NE(needle, nullptr);
-    ASSERT_TRUE(needle->isChildOf(*scene().find("RunCamera")));
+    ASSERT_TRUE(needle->isChildOf(car->gameObject()));
     GameObject* revs = scene().findWithTag("light1");
     ASSERT_NE(revs, nullptr);
     EXPECT_NEAR(revs->transform().eulerAngles().z, MeterNeedle::rpmNeedleAngle(car->engineRPM()), 3.f);

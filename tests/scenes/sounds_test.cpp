@@ -16,11 +16,21 @@ TEST(SoundsTest, GeneratedSoundsAndMusicAreMadeOnceAudibleAndUnclippedAndLoopsCl
         bool loops;
     };
     const Case cases[] = {
-        {"engine", sounds::engineLoop, true},    {"horn", sounds::horn, true},
-        {"siren", sounds::siren, true},          {"crash", sounds::crash, false},
-        {"chime", sounds::nearMissChime, false}, {"menu", music::menuMusic, true},
-        {"run", music::runMusic, true},          {"city", music::cityMusic, true},
-        {"night", music::nightMusic, true},      {"express", music::expressMusic, true},
+        {"engine", sounds::engineLoop, true},
+        {"horn", sounds::horn, true},
+        {"siren", sounds::siren, true},
+        {"crash", sounds::crash, false},
+        {"chime", sounds::nearMissChime, false},
+        {"skid", sounds::tyreSkid, true},
+        {"wind", sounds::wind, true},
+        {"roadside", sounds::roadside, true},
+        {"whoosh", sounds::nearMissWhoosh, false},
+        {"impact", sounds::impact, false},
+        {"menu", music::menuMusic, true},
+        {"run", music::runMusic, true},
+        {"city", music::cityMusic, true},
+        {"night", music::nightMusic, true},
+        {"express", music::expressMusic, true},
     };
     for (const Case& c : cases) {
         AudioClipRef clip = c.make();

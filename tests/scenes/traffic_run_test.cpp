@@ -336,7 +336,7 @@ TEST_F(TrafficTest, ResultsPanelPaysTheRunMoneyOnceAfterOneRealSecond) {
     EXPECT_TRUE(results->paid());
     EXPECT_TRUE(results->panel->activeSelf());
     EXPECT_EQ(results->scoreText->text, "1234");
-    EXPECT_EQ(results->moneyText->text, std::to_string(expected));
+    EXPECT_EQ(results->moneyText->text, "+" + std::to_string(expected));
     EXPECT_EQ(store->getInt("Currency"), 1000 + expected) << "paid once, though the run ended twice";
     SaveStore::setActive(nullptr);
 }

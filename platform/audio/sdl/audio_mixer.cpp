@@ -16,7 +16,25 @@ double loopDistance(double a, double b, double length) {
     return length > 0.0 ? std::min(d, length - std::fmod(d, length)) : d;
 }
 
+// Below the knee the sum passes untouched; above it, it bends smoothly towards full scale
+// instead of being cut flat, which is the harsh crackle of several loud sounds at once.
+float limit(float s) {
+    constexpr float kKnee = 0.8f, kRoom = 1.f - kKnee;
+    if (std::isnan(s)) return 0.f;
+    const float a = std::fabs(s);
+    if (a <= kKnee) return s;
+    return std::copysign(kKnee + kRoom * std::tanh((a - kKnee) / kRoom), s);
+}
+
 }  // namespace
+
+float AudioMixer::heardLevel(const AudioClip* clip) const {
+    std::lock_guard lock(mutex_);
+    float level = 0.f;
+    for (int i = 0; i < heardCount_; ++i)
+        if (const Heard& h = heard_[static_cast<std::size_t>(i)]; h.clip == clip) level = std::max(level, h.level);
+    return level;
+}
 
 AudioMixer::AudioMixer(int outputRate) : outputRate_(outputRate > 0 ? outputRate : 44100) {}
 
@@ -122,7 +140,7 @@ void AudioMixer::reconcile(const Incoming& in) {
     v.loop = in.loop;
 }
 
-void AudioMixer::mixVoice(Voice& v, std::span<float> out) {
+float AudioMixer::mixVoice(Voice& v, std::span<float> out) {
     const AudioClip& clip = *v.clip;
     const auto& samples = clip.samples();
     const std::int64_t frames = clip.frames();
@@ -134,6 +152,7 @@ void AudioMixer::mixVoice(Voice& v, std::span<float> out) {
     float gl = v.left, gr = v.right;
     double pos = v.position;
     const auto length = static_cast<double>(frames);
+    float energy = 0.f;
     for (std::size_t i = 0; i < n; ++i) {
         if (pos >= length || pos < 0.0) {
             if (!v.loop) {
@@ -154,6 +173,7 @@ void AudioMixer::mixVoice(Voice& v, std::span<float> out) {
         const float r = channels > 1 ? at(i0, 1) + (at(i1, 1) - at(i0, 1)) * frac : l;
         out[2 * i] += l * gl;
         out[2 * i + 1] += r * gr;
+        energy += l * gl * l * gl + r * gr * r * gr;
         gl += dl;
         gr += dr;
         pos += step;
@@ -161,6 +181,7 @@ void AudioMixer::mixVoice(Voice& v, std::span<float> out) {
     v.position = pos;
     v.left = toLeft;
     v.right = toRight;
+    return n > 0 ? std::sqrt(energy / static_cast<float>(2 * n)) : 0.f;
 }
 
 void AudioMixer::mix(std::span<float> out) {
@@ -170,8 +191,13 @@ void AudioMixer::mix(std::span<float> out) {
     for (int i = 0; i < voiceCount_; ++i) {
         Voice& v = voices_[static_cast<std::size_t>(i)];
         if (v.finished || v.frozen || out.empty()) continue;
-        mixVoice(v, out);
+        mixedHeard_[static_cast<std::size_t>(live)] = {v.clip.get(), mixVoice(v, out)};
         ++live;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        std::copy_n(mixedHeard_.begin(), live, heard_.begin());
+        heardCount_ = live;
     }
     // Voices that have faded out leave. Their clip references are dropped here; the main
     // thread's submission still holds every clip in use, so no clip is freed on this thread
@@ -187,12 +213,14 @@ void AudioMixer::mix(std::span<float> out) {
         ++kept;
     }
     voiceCount_ = kept;
-    float peak = 0.f;
+    float peak = 0.f, energy = 0.f;
     for (float& s : out) {
-        s = std::clamp(s, -1.f, 1.f);
+        s = limit(s);
         peak = std::max(peak, std::fabs(s));
+        energy += s * s;
     }
     peakLevel_.store(peak, std::memory_order_relaxed);
+    rmsLevel_.store(out.empty() ? 0.f : std::sqrt(energy / static_cast<float>(out.size())), std::memory_order_relaxed);
     activeVoices_.store(live, std::memory_order_relaxed);
     framesMixed_.fetch_add(static_cast<std::int64_t>(out.size() / 2), std::memory_order_relaxed);
 }

@@ -7,7 +7,8 @@
 //
 // Gains arrive with the master volume, mute and global pause already applied by the listener
 // (a paused source is simply not submitted), so the mixer only adds panning, distance roll-off,
-// pitch by resampling, looping and short gain ramps that keep changes from clicking.
+// pitch by resampling, looping and short gain ramps that keep changes from clicking. A soft
+// limiter on the sum keeps a crash over the music from clipping hard.
 
 #include <array>
 #include <atomic>
@@ -42,6 +43,11 @@ public:
     std::int64_t framesMixed() const { return framesMixed_.load(std::memory_order_relaxed); }
     /// The loudest sample of the last mix, 0 to 1: what the sound card was last given.
     float peakLevel() const { return peakLevel_.load(std::memory_order_relaxed); }
+    /// The root mean square of the last mix, both channels: how loud it sounded.
+    float rmsLevel() const { return rmsLevel_.load(std::memory_order_relaxed); }
+    /// How loud the clip was in the last mix (the RMS it added, before the limiter), 0 when it
+    /// was not heard: what lets a test or the debug overlay tell that a sound was played.
+    float heardLevel(const AudioClip* clip) const;
 
 private:
     struct Incoming {
@@ -68,10 +74,15 @@ private:
         bool finished = false;       // a one-shot that reached its end, kept until the game lets go
         bool leaving = false;        // no longer submitted: ramps to silence, then goes
     };
+    struct Heard {
+        const AudioClip* clip = nullptr;  // compared, never read: it may be gone by then
+        float level = 0.f;
+    };
 
     void takeSubmission();
     void reconcile(const Incoming& in);
-    void mixVoice(Voice& v, std::span<float> out);
+    /// Returns the RMS of what the voice added.
+    float mixVoice(Voice& v, std::span<float> out);
 
     const int outputRate_;
 
@@ -79,10 +90,12 @@ private:
     std::array<Incoming, kMaxVoices> staging_{};
 
     // Shared, under mutex_.
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::array<Incoming, kMaxVoices> pending_{};
     int pendingCount_ = 0;
     bool pendingFresh_ = false;
+    std::array<Heard, kMaxVoices> heard_{};
+    int heardCount_ = 0;
 
     // Mixing thread.
     std::array<Incoming, kMaxVoices> taken_{};
@@ -93,6 +106,8 @@ private:
     std::atomic<int> activeVoices_{0};
     std::atomic<std::int64_t> framesMixed_{0};
     std::atomic<float> peakLevel_{0.f};
+    std::atomic<float> rmsLevel_{0.f};
+    std::array<Heard, kMaxVoices> mixedHeard_{};
 };
 
 }  // namespace bl::audio

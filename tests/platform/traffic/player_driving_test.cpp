@@ -34,6 +34,18 @@ TEST(PlayerDrivingTest, KeysAndTouchPadsDriveAndLetGoOfWhatAScriptSet) {
     engine.runFrames(2, 1.0 / 60);
     EXPECT_FLOAT_EQ(record.throttle, 0.f) << "letting go of the keys lets go of the pedal";
 
+    // The handbrake from its pad or its key, and let go of.
+    pads->HandbrakeDown();
+    engine.runFrame(1.0 / 60);
+    EXPECT_TRUE(record.handbrake);
+    pads->HandbrakeUp();
+    input.keyDown(Key::Space);
+    engine.runFrame(1.0 / 60);
+    EXPECT_TRUE(record.handbrake);
+    input.keyUp(Key::Space);
+    engine.runFrames(2, 1.0 / 60);
+    EXPECT_FALSE(record.handbrake);
+
     pads->BrakeDown();
     pads->RightDown();
     engine.runFrame(1.0 / 60);

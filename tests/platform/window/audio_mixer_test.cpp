@@ -153,5 +153,72 @@ TEST_F(MixerTest, LoudMixIsClippedNotWrapped) {
     for (float v : mix(64)) ASSERT_FLOAT_EQ(v, 1.f);
 }
 
+TEST_F(MixerTest, LoudSumsBendBelowFullScaleWhileQuietOnesPassUntouched) {
+    struct Case {
+        float sum;
+        float low, high;  // where the output must land
+    };
+    const Case cases[] = {{0.5f, 0.5f, 0.5f}, {0.8f, 0.8f, 0.8f}, {0.9f, 0.85f, 0.9f}, {1.2f, 0.95f, 1.f}};
+    float last = 0.f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sum);
+        AudioSource& a = source(AudioClip::make("dc", std::vector<float>(kRate, c.sum / 2.f), kRate), true, 1.f);
+        AudioSource& b = source(AudioClip::make("dc2", std::vector<float>(kRate, c.sum / 2.f), kRate), true, 1.f);
+        engine.runFrame(kFrame);
+        const float out = mix(64)[10];
+        EXPECT_GE(out, c.low - 1e-5f);
+        EXPECT_LE(out, c.high + 1e-5f);
+        EXPECT_GT(out, last) << "louder in, louder out";
+        last = out;
+        engine.activeScene().destroy(a.gameObject());
+        engine.activeScene().destroy(b.gameObject());
+        for (int i = 0; i < 3; ++i) {
+            engine.runFrame(kFrame);
+            mix(256);
+        }
+        ASSERT_EQ(mixer->activeVoices(), 0);
+    }
+}
+
+TEST_F(MixerTest, HeardLevelTellsWhichClipsTheLastMixPlayedAndHowLoud) {
+    auto loud = AudioClip::make("loud", std::vector<float>(kRate, 0.5f), kRate);
+    auto quiet = AudioClip::make("quiet", std::vector<float>(kRate, 0.5f), kRate);
+    auto never = AudioClip::make("never", std::vector<float>(kRate, 0.5f), kRate);
+    AudioSource& a = source(loud, true, 1.f);
+    source(quiet, true, 0.25f);
+    engine.runFrame(kFrame);
+    mix(256);
+    EXPECT_NEAR(mixer->heardLevel(loud.get()), 0.5f, 1e-4f);
+    EXPECT_NEAR(mixer->heardLevel(quiet.get()), 0.125f, 1e-4f);
+    EXPECT_EQ(mixer->heardLevel(never.get()), 0.f);
+    EXPECT_NEAR(mixer->rmsLevel(), 0.625f, 1e-4f);
+
+    a.stop();
+    engine.runFrame(kFrame);
+    mix(256);  // it ramps out
+    mix(256);
+    EXPECT_EQ(mixer->heardLevel(loud.get()), 0.f);
+    EXPECT_NEAR(mixer->heardLevel(quiet.get()), 0.125f, 1e-4f);
+}
+
+TEST_F(MixerTest, AScenesMainCameraIsWhereItHearsFromWithoutAListenerOfItsOwn) {
+    // A kilometre down the road, beyond any sound's reach of the origin.
+    auto clip = AudioClip::make("dc", std::vector<float>(kRate, 0.5f), kRate);
+    AudioSource& engineNote = source(clip, true, 1.f);
+    engineNote.spatialBlend = 1.f;
+    engineNote.transform().setPosition({3.f, 0.f, 1000.f});
+    engine.runFrame(kFrame);
+    mix(64);
+    EXPECT_EQ(mixer->heardLevel(clip.get()), 0.f);
+
+    GameObject& camera = engine.activeScene().createObject("Camera");
+    camera.setTag("MainCamera");
+    camera.transform().setPosition({0.f, 0.f, 1000.f});
+    engine.runFrame(kFrame);
+    std::vector<float> out = mix(64);
+    EXPECT_GT(mixer->heardLevel(clip.get()), 0.1f);
+    EXPECT_GT(out[2 * 63 + 1], out[2 * 63] * 2.f) << "to the camera's right";
+}
+
 }  // namespace
 }  // namespace bl

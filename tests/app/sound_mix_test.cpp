@@ -1,0 +1,93 @@
+// The game's mix as the real mixer makes it, driven here a frame at a time in step with the
+// game (no sound card, so no real time): the garage and a run are about as loud as each other.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "core/keys.h"
+#include "core/scene_table.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/sdl/audio_mixer.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+#include "platform/store/save_store.h"
+#include "platform/traffic/autopilot.h"
+#include "platform/vehicle/vehicles.h"
+#include "scenes/build_list.h"
+#include "tests/support/temp_dir.h"
+
+namespace bl {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr std::size_t kFrameSamples = kRate / 60;
+
+float decibels(double meanSquare) { return 10.f * static_cast<float>(std::log10(std::max(meanSquare, 1e-12))); }
+
+class SoundMixTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::setEcho(false);
+        Random::seed(7);
+        scenes::registerTemplates();
+        store = SaveStore::open(dir / "save.db");
+        store->setInt(keys::privacy, 1);
+        store->setInt(keys::musicOnOff, 1);
+        SaveStore::setActive(store.get());
+        engine.setBuildList(scenes::buildList());
+        auto owned = std::make_unique<audio::AudioMixer>(kRate);
+        mixer = owned.get();
+        engine.service<AudioListener>().setDevice(std::move(owned));
+        buffer.resize(kFrameSamples * 2);
+    }
+    void TearDown() override {
+        Vehicles::registerPlayerVehicle(nullptr);
+        SaveStore::setActive(nullptr);
+    }
+
+    /// One frame of the game and the sound it makes; the mean square of that sound.
+    double frame() {
+        engine.runFrame(kFrame);
+        mixer->mix(buffer);
+        double sum = 0.0;
+        for (float s : buffer) sum += static_cast<double>(s) * s;
+        return sum / static_cast<double>(buffer.size());
+    }
+    /// The loudness in dB of full scale over seconds of play.
+    float loudness(double seconds) {
+        double sum = 0.0;
+        const auto frames = static_cast<int>(seconds / kFrame);
+        for (int i = 0; i < frames; ++i) sum += frame();
+        return decibels(sum / frames);
+    }
+
+    testing::TempDir dir;
+    std::unique_ptr<SaveStore> store;
+    Engine engine;
+    audio::AudioMixer* mixer = nullptr;
+    std::vector<float> buffer;
+};
+
+TEST_F(SoundMixTest, ARunSoundsAsLoudAsTheGarageWithinAFewDecibels) {
+    ASSERT_TRUE(engine.startScene(scene_table::kMainMenu));
+    loudness(1.0);
+    const float menu = loudness(4.0);
+
+    engine.addService<Autopilot>();
+    ASSERT_TRUE(engine.startScene(scene_table::kHighwayDay));
+    loudness(6.0);  // the fade-in, the start delay and the run up to speed
+    const float run = loudness(4.0);
+    std::cout << "garage " << menu << " dB, run " << run << " dB\n";
+    EXPECT_GT(menu, -30.f) << "the garage is barely audible";
+    EXPECT_LT(menu, -8.f) << "the garage is close to clipping";
+    EXPECT_NEAR(run, menu, 3.f);
+}
+
+}  // namespace
+}  // namespace bl
