@@ -66,8 +66,16 @@ void ColorApplier::paintPlayer() {
     // This runs every frame: the scene keeps the tagged parts until the objects change. A part
     // that already wears the scheme is left as it is, so the blink after a crash, which switches
     // the parts' renderers off and on, still shows.
-    for (GameObject* o : scene().objectsWithTag("Hi")) {
-        if (const Renderer* r = o->getComponent<Renderer>(); r && r->sharedMaterial() == chosen) continue;
+    if (partsVersion_ != scene().lookupVersion()) {
+        partsVersion_ = scene().lookupVersion();
+        parts_.clear();
+        for (GameObject* o : scene().objectsWithTag("Hi"))
+            parts_.push_back({Ref<GameObject>(o), Ref<Renderer>(o->getComponent<Renderer>())});
+    }
+    for (Part& part : parts_) {
+        GameObject* o = part.object.get();
+        if (!o) continue;
+        if (const Renderer* r = part.renderer.get(); r && r->sharedMaterial() == chosen) continue;
         paintWith(rend, *o, chosen);
     }
 }

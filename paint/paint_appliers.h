@@ -4,6 +4,7 @@
 // paints a vehicle placed in a race scene once, half a second in; BUTTONCOLORCHANGE gives a
 // button a fixed colour.
 
+#include <cstdint>
 #include <vector>
 
 #include "paint/paint_slots.h"
@@ -44,6 +45,14 @@ private:
 
     Ref<Renderer> rend;
     Ref<GameObject> tag1;
+    /// The tagged parts and their renderers, looked up again only when the scene's objects
+    /// change: a look-up by type each part each frame was a tenth of the run's frame.
+    struct Part {
+        Ref<GameObject> object;
+        Ref<Renderer> renderer;
+    };
+    std::vector<Part> parts_;
+    std::uint64_t partsVersion_ = 0;
     // The vehicle whose own body paint was last looked up, and that paint: looked up when the
     // vehicle changes, not every frame.
     Ref<GameObject> ownPaintOf_;

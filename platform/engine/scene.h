@@ -127,6 +127,9 @@ public:
 
     /// Forgets every kept lookup: something that findWithTag or findObjectOfType would see differently.
     void lookupsChanged() { ++lookupVersion_; }
+    /// Grows whenever the kept lookups are forgotten: a component that keeps what it found
+    /// (the renderers of a tag's objects) looks again when this changed.
+    std::uint64_t lookupVersion() const { return lookupVersion_; }
 
 private:
     friend class GameObject;

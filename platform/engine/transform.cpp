@@ -51,7 +51,13 @@ std::uint64_t Transform::refresh() const {
     local[1] *= localScale_.y;
     local[2] *= localScale_.z;
     local[3] = Vec4(localPosition_, 1.f);
-    if (p) {
+    if (p && p->world_.identity) {
+        // The same values the products below give with an identity parent.
+        world_.matrix = local;
+        world_.position = localPosition_;
+        world_.rotation = glm::normalize(localRotation_);
+        world_.lossyScale = localScale_;
+    } else if (p) {
         world_.matrix = p->world_.matrix * local;
         world_.position = Vec3(p->world_.matrix * Vec4(localPosition_, 1.f));
         world_.rotation = glm::normalize(p->world_.rotation * localRotation_);
@@ -62,6 +68,8 @@ std::uint64_t Transform::refresh() const {
         world_.rotation = localRotation_;
         world_.lossyScale = localScale_;
     }
+    world_.identity = (!p || p->world_.identity) && localPosition_ == Vec3(0.f) &&
+                      localRotation_ == Quat(1.f, 0.f, 0.f, 0.f) && localScale_ == Vec3(1.f);
     world_.hasInverse = false;
     world_.own = changes_;
     world_.parent = p;
@@ -89,12 +97,14 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::setPosition(Vec3 p) {
     const Transform* par = parent();
-    setLocalPosition(par ? par->inverseTransformPoint(p) : p);
+    if (par) par->refresh();
+    setLocalPosition(par && !par->world_.identity ? par->inverseTransformPoint(p) : p);
 }
 
 void Transform::setRotation(Quat q) {
     const Transform* par = parent();
-    setLocalRotation(par ? glm::inverse(par->rotation()) * q : q);
+    if (par) par->refresh();
+    setLocalRotation(par && !par->world_.identity ? glm::inverse(par->rotation()) * q : q);
 }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {

@@ -100,6 +100,9 @@ private:
         Vec3 position{0.f};
         Quat rotation{1.f, 0.f, 0.f, 0.f};
         Vec3 lossyScale{1.f};
+        /// The pose is the world's own (the root of a group that never moved): children take
+        /// their local pose as their world pose without a product.
+        bool identity = true;
         bool hasInverse = false;
         Mat4 inverse{1.f};
     };

@@ -80,7 +80,7 @@ void RaceDriver::prepare() {
     // The driver's own line: the margin is part of its skill, so an easy driver keeps off the
     // kerbs and a hard one clips them.
     line_ = std::abs(skill.lineMargin - track->racingLine().margin()) < 0.05f ? track->racingLine()
-                                                                              : RacingLine(*track, skill.lineMargin);
+                                                                              : track->racingLine(skill.lineMargin);
 
     // What this vehicle can do, from its own tuning, scaled by how much of it the driver dares.
     float brakeForce = 0.f;

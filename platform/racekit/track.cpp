@@ -153,6 +153,13 @@ Track::Track(const TrackDescription& d) : description_(d) {
 
 Track::~Track() = default;
 
+const RacingLine& Track::racingLine(float margin) const {
+    for (const auto& line : otherLines_)
+        if (line->margin() == margin) return *line;
+    otherLines_.push_back(std::make_unique<RacingLine>(*this, margin));
+    return *otherLines_.back();
+}
+
 const TrackPoint& Track::node(int i) const {
     const int n = nodeCount();
     return nodes_[static_cast<std::size_t>((i % n + n) % n)];

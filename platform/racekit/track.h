@@ -69,6 +69,10 @@ public:
     TrackPose gridSlot(int i) const;
     /// The line the computer drivers follow, built once in the constructor.
     const RacingLine& racingLine() const { return *racingLine_; }
+    /// A line for another margin, worked out the first time it is asked for and kept: the
+    /// drivers of one skill share it (each line is hundreds of passes round the lap, a stall at
+    /// the start of a race when seven drivers each made their own).
+    const RacingLine& racingLine(float margin) const;
 
 private:
     int nearestNodeAround(Vec3 p, int centre, int radius) const;
@@ -77,6 +81,7 @@ private:
     std::vector<TrackPoint> nodes_;
     float length_ = 0.f;
     std::unique_ptr<RacingLine> racingLine_;
+    mutable std::vector<std::unique_ptr<RacingLine>> otherLines_;
 };
 
 }  // namespace bl::racekit

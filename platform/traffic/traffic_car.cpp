@@ -109,7 +109,11 @@ void TrafficCar::apply(bool teleport) {
         float lateral = (highway::laneCentre(targetLane_) - fromX_) * (1.f - std::abs(2.f * progress_ - 1.f));
         yaw += static_cast<float>(direction_) * std::clamp(lateral * 2.f, -8.f, 8.f);
     }
-    Vec3 position{x_, transform().position().y, z_};
+    // The height through the parent alone: the car's own world pose was just moved by the
+    // physics and would be worked out again for one number.
+    const Transform* parent = transform().parent();
+    const Vec3 local = transform().localPosition();
+    Vec3 position{x_, parent ? parent->transformPoint(local).y : local.y, z_};
     if (yaw != appliedYaw_) {
         appliedYaw_ = yaw;
         appliedRotation_ = eulerToQuat({0.f, yaw, 0.f});

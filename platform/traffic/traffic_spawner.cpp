@@ -133,8 +133,11 @@ bool TrafficSpawner::laneFree(int lane, float z, const TrafficCar* except) const
 }
 
 bool TrafficSpawner::roomToMoveInto(const TrafficCar& car, int lane) const {
-    for (const auto& ref : cars_) {
-        const TrafficCar* other = ref.get();
+    if (lane < 0 || lane >= highway::kLaneCount) return true;
+    // Every car in the lane or moving into it is in the lane's list (the list is kept as cars
+    // are placed and start to move over), so the lane's cars are all that can stand in the way.
+    for (const Entry& entry : lanes_[static_cast<std::size_t>(lane)]) {
+        const TrafficCar* other = cars_[entry.car].get();
         if (!other || other == &car) continue;
         if (other->lane() != lane && other->targetLane() != lane) continue;
         const float ahead = (other->z() - car.z()) * static_cast<float>(car.direction());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -292,7 +293,7 @@ TEST_F(TrafficTest, ChangeLinesTwiceInARowChangesLaneOnce) {
     }
 }
 
-TEST_F(TrafficTest, CarAheadOnAFullRoadIsTheNearestOfTheWholePool) {
+TEST_F(TrafficTest, CarAheadAndRoomToMoveOverOnAFullRoadAreWhatTheWholePoolSays) {
     TrafficSpawner* spawner = nullptr;
     load([&](Scene& s) {
         s.createObject("GamePlay").addComponent<StandInGamePlay>()->numbers.mode = RunMode::TwoWay;
@@ -320,7 +321,20 @@ TEST_F(TrafficTest, CarAheadOnAFullRoadIsTheNearestOfTheWholePool) {
         }
         return best;
     };
-    int followed = 0;
+    // The room to move over, as the whole pool answers it.
+    auto room = [&](const TrafficCar& car, int lane) {
+        for (const auto& ref : spawner->cars()) {
+            const TrafficCar* other = ref.get();
+            if (other == &car || (other->lane() != lane && other->targetLane() != lane)) continue;
+            const float ahead = (other->z() - car.z()) * static_cast<float>(car.direction());
+            const float gap = std::abs(ahead) - 0.5f * (car.length + other->length);
+            float needed = 6.f;
+            if (ahead < 0.f) needed += std::max(0.f, other->currentSpeed() - car.currentSpeed()) * car.laneChangeTime;
+            if (gap < needed) return false;
+        }
+        return true;
+    };
+    int followed = 0, roomy = 0;
     for (int frame = 0; frame < 40 * 60; ++frame) {
         engine.runFrame(1.0 / 60);
         // Flash a few cars into lane changes so the lanes' members change under way.
@@ -329,10 +343,19 @@ TEST_F(TrafficTest, CarAheadOnAFullRoadIsTheNearestOfTheWholePool) {
             const TrafficCar* expected = nearest(*ref);
             ASSERT_EQ(spawner->carAhead(*ref), expected) << "frame " << frame << ", car at z " << ref->z();
             if (expected) ++followed;
+            if (frame % 10 == 0)
+                for (const int side : {-1, 1})
+                    if (const int lane = highway::neighbourLane(ref->lane(), side); lane >= 0) {
+                        const bool expectedRoom = room(*ref, lane);
+                        ASSERT_EQ(spawner->roomToMoveInto(*ref, lane), expectedRoom)
+                            << "frame " << frame << ", car at z " << ref->z() << " into lane " << lane;
+                        roomy += expectedRoom;
+                    }
         }
     }
     EXPECT_GT(spawner->recycled(), 300);
     EXPECT_GT(followed, 100000) << "most cars have one ahead on a road this full";
+    EXPECT_GT(roomy, 1000) << "some room to move over now and then";
 }
 
 TEST_F(TrafficTest, ResultsPanelPaysTheRunMoneyOnceAfterOneRealSecond) {
