@@ -80,6 +80,9 @@ private:
 
 /// A screen to open a window on, or a video driver asked for by name (offscreen, in tests).
 bool displayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
         if (const char* v = std::getenv(name); v && *v) return true;
     return false;
@@ -231,11 +234,22 @@ void playWithoutScreen(Engine& engine, const Options& options, FramePlan& plan) 
 int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, std::int64_t& frames) {
     engine.addService<PlayerDriving>();
     // The music is made while the window opens and the title shows, not when it first plays.
+#ifdef __EMSCRIPTEN__
+    // A page has one thread: a track a frame, between the frames, so the title still moves.
+    engine.addFrameEndHook([next = std::size_t{0}](Engine&) mutable {
+        constexpr auto kTracks = static_cast<std::size_t>(music::kTrackCount);
+        if (next >= 2 * kTracks) return;
+        const AudioClipRef track = music::tracks(next >= kTracks)[next % kTracks];
+        ++next;
+        if (track) track->samples();
+    });
+#else
     std::jthread warmUp([] {
         for (bool run : {false, true})
             for (const AudioClipRef& track : music::tracks(run))
                 if (track) track->samples();
     });
+#endif
     window::LoopOptions loop;
     loop.window.title = "Buslane";
     loop.window.width = options.windowWidth;

@@ -3,11 +3,10 @@
 // matrix and material colours); instances are sorted by mesh and drawn with one instanced
 // call per mesh, so a highway of a few hundred boxes costs a handful of draw calls.
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/mesh_cache.h"
 
