@@ -228,6 +228,11 @@ const after = await state();
 if (after.currency !== kept) fail(`the money did not survive the reload: ${kept} before, ${after.currency} after`);
 say(`reloaded: ${after.currency} in the garage, as before the reload`);
 
+// --- QUIT ends the game, not the page: it says so and offers to start again ---
+await tap("quit", shown("QuitYes"));
+await tap("QuitYes", () => page.evaluate(() => getComputedStyle(document.getElementById("ended")).display !== "none"));
+say("QUIT: the game ended and the page offers to start it again");
+
 const fatal = errors.filter((e) => /Aborted|RuntimeError|exception|out of memory/i.test(e));
 if (fatal.length) fail(`the page reported: ${fatal.join(" | ")}`);
 say(`passed in ${((Date.now() - started) / 1000).toFixed(0)} s`);

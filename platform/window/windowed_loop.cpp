@@ -216,10 +216,14 @@ RunningLoop* webLoop = nullptr;
 
 void webFrame() {
     if (!webLoop || webLoop->frame()) return;
-    // The page stays; only the game is over. Its last word still saves.
+    // The page stays; only the game is over. Its last word still saves, and the page offers
+    // to start it again (a tab cannot close itself).
     emscripten_cancel_main_loop();
     webLoop->finish();
     webLoop = nullptr;
+    EM_ASM({
+        if (Module.onGameEnded) Module.onGameEnded();
+    });
 }
 #endif
 
