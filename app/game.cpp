@@ -82,6 +82,9 @@ private:
 
 /// A screen to open a window on, or a video driver asked for by name (offscreen, in tests).
 bool displayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
         if (const char* v = std::getenv(name); v && *v) return true;
     return false;
@@ -234,6 +237,18 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
     engine.addService<PlayerDriving>();
     // The music and sounds are made while the window opens and the title shows, not when they
     // are first heard (by the sound card's thread, in the middle of a mix).
+#ifdef __EMSCRIPTEN__
+    // A page has one thread: a track a frame, between the frames, so the title still moves.
+    engine.addFrameEndHook([next = std::size_t{0}](Engine&) mutable {
+        constexpr auto kTracks = static_cast<std::size_t>(music::kTrackCount);
+        constexpr std::size_t kSounds = std::tuple_size_v<decltype(sounds::all())>;
+        if (next >= 2 * kTracks + kSounds) return;
+        const AudioClipRef clip = next < 2 * kTracks ? music::tracks(next >= kTracks)[next % kTracks]
+                                                     : sounds::all()[next - 2 * kTracks];
+        ++next;
+        if (clip) clip->samples();
+    });
+#else
     std::jthread warmUp([] {
         for (const AudioClipRef& clip : sounds::all())
             if (clip) clip->samples();
@@ -241,6 +256,7 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
             for (const AudioClipRef& track : music::tracks(run))
                 if (track) track->samples();
     });
+#endif
     window::LoopOptions loop;
     loop.window.title = "Buslane";
     loop.window.width = options.windowWidth;

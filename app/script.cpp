@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/float_chars.h"
 #include "platform/engine/log.h"
 
 namespace bl::app {
@@ -25,7 +26,7 @@ std::vector<std::string_view> words(std::string_view line) {
 
 std::optional<double> number(std::string_view text) {
     double v = 0.0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto [p, ec] = fromChars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }

@@ -7,6 +7,10 @@ target_compile_options(buslane_options INTERFACE -Wall -Wextra -Wpedantic
 # code as plain as "+" + std::to_string(n); the warning says nothing about ours.
 target_compile_options(buslane_options INTERFACE
                        $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
+# The web build's EM_ASM scripts name their arguments $0, $1...
+if(EMSCRIPTEN)
+  target_compile_options(buslane_options INTERFACE -Wno-dollar-in-identifier-extension)
+endif()
 if(BUSLANE_WERROR)
   target_compile_options(buslane_options INTERFACE -Werror)
 endif()
@@ -17,11 +21,21 @@ if(BUSLANE_SANITIZE)
 endif()
 target_include_directories(buslane_options INTERFACE ${PROJECT_SOURCE_DIR})
 
-# buslane_library(<name> <dir> [DEPS ...]): one static library from the .cpp files of one folder.
-# New files are picked up on the next build without touching this list.
+# buslane_library(<name> <dir> [DEPS ...] [DESKTOP_ONLY files...] [WEB_ONLY files...]): one static
+# library from the .cpp files of one folder. New files are picked up on the next build without
+# touching this list. The files named DESKTOP_ONLY are left out of the web build and those named
+# WEB_ONLY out of every other (the two sides of one seam, such as libcurl and the browser's fetch).
 function(buslane_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;DESKTOP_ONLY;WEB_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(EMSCRIPTEN)
+    set(left_out ${ARG_DESKTOP_ONLY})
+  else()
+    set(left_out ${ARG_WEB_ONLY})
+  endif()
+  foreach(file IN LISTS left_out)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${file})
+  endforeach()
   file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
   if(NOT sources)
     # A folder that has only headers so far.

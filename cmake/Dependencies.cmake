@@ -1,4 +1,9 @@
-# Every outside library comes from Debian's packages (scripts/install-deps.sh).
+# Every outside library comes from Debian's packages (scripts/install-deps.sh); the web build's
+# from their Debian sources, built by scripts/build-web.sh.
+if(EMSCRIPTEN)
+  include(cmake/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(fmt REQUIRED CONFIG)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/engine/float_chars.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/graphic.h"
@@ -28,7 +29,7 @@ void turnAboutZ(GameObject& needle, float z) {
 template <class T>
 void showNumber(Text3D* text, std::array<char, 16>& buffer, T value) {
     if (!text) return;
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1, value);
+    auto [end, ec] = toChars(buffer.data(), buffer.data() + buffer.size() - 1, value);
     if (ec != std::errc()) return;
     *end = '\0';
     const std::string_view digits(buffer.data(), static_cast<std::size_t>(end - buffer.data()));

@@ -1,7 +1,11 @@
 #include "platform/engine/application.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cstring>
 #include <mutex>
@@ -10,7 +14,9 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace bl {
 namespace {
@@ -35,6 +41,18 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// A page opens pages in a new tab of its own browser. A phone's browser has no market: scheme,
+// so a store address goes to the store's web page for the same game.
+void launchBrowser(const std::string& url) {
+    static constexpr std::string_view kMarket = "market://details?";
+    std::string page = url;
+    if (startsWithNoCase(url, kMarket))
+        page = "https://play.google.com/store/apps/details?" + url.substr(kMarket.size());
+    // The address goes over as a value, never as script text.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, page.c_str());
+}
+#else
 void launchBrowser(const std::string& url) {
     std::string program = "xdg-open";
     std::string argument = url;
@@ -51,6 +69,8 @@ void launchBrowser(const std::string& url) {
         waitpid(pid, &status, 0);
     }).detach();
 }
+#endif
+
 }  // namespace
 
 bool Application::isOpenableUrl(std::string_view url) {

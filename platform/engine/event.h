@@ -13,6 +13,32 @@
 
 namespace bl {
 
+#if defined(__EMSCRIPTEN__) && !defined(__cpp_lib_atomic_shared_ptr)
+// The web build's standard library has no atomic shared_ptr yet, and its page has one thread:
+// a plain holder with the same three calls serves.
+template <class T>
+class AtomicSharedPtr {
+public:
+    AtomicSharedPtr(std::shared_ptr<T> p) : p_(std::move(p)) {}
+    std::shared_ptr<T> load(std::memory_order) const { return p_; }
+    bool compare_exchange_weak(std::shared_ptr<T>& expected, std::shared_ptr<T> desired, std::memory_order,
+                               std::memory_order) {
+        if (p_ != expected) {
+            expected = p_;
+            return false;
+        }
+        p_ = std::move(desired);
+        return true;
+    }
+
+private:
+    std::shared_ptr<T> p_;
+};
+#else
+template <class T>
+using AtomicSharedPtr = std::atomic<std::shared_ptr<T> >;
+#endif
+
 struct SubscriptionId {
     std::uint64_t value = 0;
     explicit operator bool() const { return value != 0; }
@@ -86,7 +112,7 @@ private:
         }
     }
 
-    std::atomic<std::shared_ptr<const List>> list_;
+    AtomicSharedPtr<const List> list_;
 };
 
 }  // namespace bl

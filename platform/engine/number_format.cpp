@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/engine/float_chars.h"
+
 namespace bl {
 namespace {
 
@@ -64,7 +66,7 @@ Digits significant(double value, int precision) {
     // decimals print it without any rounding.
     const int decimals = std::max(0, 53 - binaryExponent);
     std::array<char, 1700> text;
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), a, std::chars_format::fixed, decimals).ptr;
+    const auto end = toCharsFixed(text.data(), text.data() + text.size(), a, decimals).ptr;
 
     const char* dot = std::find(text.data(), end, '.');
     int position = static_cast<int>(dot - text.data()) - 1;  // power of ten of the current digit
@@ -252,7 +254,7 @@ std::optional<double> parseNumber(std::string_view text, const Culture& culture)
     if (i != n) return std::nullopt;
 
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    const auto [end, ec] = fromChars(plain.data(), plain.data() + plain.size(), value);
     if (ec != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
     return value;
 }

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/float_chars.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 
@@ -67,7 +68,7 @@ std::optional<OperationArg> parseArg(ArgKind kind, std::string_view text) {
         }
         case ArgKind::Float: {
             float v = 0.f;
-            auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+            auto [p, ec] = fromChars(text.data(), text.data() + text.size(), v);
             if (ec != std::errc() || p != text.data() + text.size() || text.empty() || !std::isfinite(v))
                 return std::nullopt;
             return OperationArg{v};

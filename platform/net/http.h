@@ -27,6 +27,8 @@
 
 namespace bl {
 
+class HttpTransport;
+
 /// How every request is made. Peer and host verification are always on; caFile only chooses
 /// which certificates are trusted.
 struct HttpSettings {
@@ -116,7 +118,6 @@ public:
     void drain();
 
 private:
-    struct Worker;
     struct Waiting {
         std::uint64_t id;
         std::weak_ptr<HttpRequest> request;
@@ -127,7 +128,7 @@ private:
 
     HttpSettings settings_;
     NetworkPolicy policy_;
-    std::unique_ptr<Worker> worker_;
+    std::unique_ptr<HttpTransport> worker_;
     std::vector<Waiting> waiting_;
     struct Refused {
         std::shared_ptr<HttpRequest> request;

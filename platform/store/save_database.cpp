@@ -22,6 +22,18 @@
 namespace bl {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// A page's file system has no shared memory for WAL's index, and the browser's storage copies
+// whole files: the rollback journal leaves the one file behind after every commit.
+constexpr std::string_view kJournalMode = "delete";
+constexpr const char* kJournalModePragma = "PRAGMA journal_mode=DELETE";
+constexpr const char* kJournalModeName = "DELETE";
+#else
+constexpr std::string_view kJournalMode = "wal";
+constexpr const char* kJournalModePragma = "PRAGMA journal_mode=WAL";
+constexpr const char* kJournalModeName = "WAL";
+#endif
+
 constexpr const char* createTable = "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT";
 
 // A failure that says the bytes themselves are wrong, as opposed to a file we may not touch.
@@ -131,8 +143,9 @@ SaveDatabase::OpenResult SaveDatabase::open(const std::filesystem::path& path) {
     }
 
     std::string mode;
-    query(raw, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { mode = columnText(s, 0); });
-    if (mode != "wal") log::warning(fmt::format("Save store {}: journal mode is '{}', not WAL", path.string(), mode));
+    query(raw, kJournalModePragma, [&](sqlite3_stmt* s) { mode = columnText(s, 0); });
+    if (mode != kJournalMode)
+        log::warning(fmt::format("Save store {}: journal mode is '{}', not {}", path.string(), mode, kJournalModeName));
     // Every commit is meant to survive a power loss, not only a crash of the game.
     rc = sqlite3_exec(raw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failFrom(raw, rc, "cannot set synchronous mode");

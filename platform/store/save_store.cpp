@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/log.h"
+#include "platform/store/browser_storage.h"
 #include "platform/store/save_database.h"
 
 namespace bl {
@@ -303,6 +304,7 @@ bool SaveStore::commit() {
         observer_(false, commits_ + 1, written);
     }
     if (db_->commit(pending_, values_, error)) {
+        browser_storage::persist();
         ++commits_;
         if (observer_) observer_(true, commits_, {});
         if (failing_) log::info(fmt::format("Save store {}: writing works again", path_.string()));

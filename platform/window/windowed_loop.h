@@ -56,7 +56,12 @@ public:
     /// Runs until the window is closed, the game quits or the time is up. 0 on a normal end;
     /// 1 when no window or renderer could be made (logged; the engine is left as it was) or a
     /// screenshot asked for could not be written. `stats`, when given, gets what the run did.
+    /// In the web build the browser runs the frames and this never returns: the page keeps
+    /// the game (and everything the caller made for it) alive for as long as it is open.
     static int run(Engine& engine, const LoopOptions& options, const ExitHook& onExit = {}, LoopStats* stats = nullptr);
+    /// The page was hidden or is going away (web build): the exit hook saves, the run goes on.
+    /// A page gets no event that it will be killed, only these.
+    static void notifyHidden();
 };
 
 }  // namespace bl::window

@@ -2,9 +2,9 @@
 // Shader programs and the few GL objects every pass owns. The renderer speaks OpenGL ES 3.0
 // only (GLSL "300 es"), so the same code runs on a phone and on a desktop's ES context.
 
-#include <epoxy/gl.h>
-
 #include <string_view>
+
+#include "platform/render/gl/gl_api.h"
 
 namespace bl::gl {
 

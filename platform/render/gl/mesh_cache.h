@@ -3,11 +3,10 @@
 // while anyone still holds it. The cache holds the mesh itself, so a pointer is never reused
 // for another mesh while its buffers live.
 
-#include <epoxy/gl.h>
-
 #include <unordered_map>
 
 #include "platform/engine/math.h"
+#include "platform/render/gl/gl_api.h"
 #include "platform/render/mesh.h"
 
 namespace bl::gl {

@@ -7,11 +7,10 @@
 // stand up off the ground) drawn once more, depth only, from the sun, over the stretch of road
 // in front of the camera.
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/mesh_cache.h"
 

@@ -1,10 +1,9 @@
 #include "platform/render/gl/screenshot.h"
 
-#include <epoxy/gl.h>
-
 #include <cstring>
 
 #include "platform/engine/log.h"
+#include "platform/render/gl/gl_api.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"

@@ -1,0 +1,17 @@
+#pragma once
+// The web build keeps the save folder in the browser's IndexedDB: the page mounts it and reads
+// it back before the game starts, and after every commit the store asks for the folder to be
+// copied back, so a save the desktop would have on disk is in the browser's storage moments
+// later. Elsewhere there is nothing to copy and the call does nothing.
+
+namespace bl::browser_storage {
+
+#ifdef __EMSCRIPTEN__
+/// Starts copying the save folder into the browser's storage (it finishes between frames). A
+/// copy asked for while one runs follows it, so the last commit always gets there.
+void persist();
+#else
+inline void persist() {}
+#endif
+
+}  // namespace bl::browser_storage

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Plays the web build in headless Chromium (scripts/test-web.mjs): the title, the garage, a
+# traffic run, a reload that keeps the money. Builds it first when build/web is missing.
+# puppeteer-core (the DevTools client, not a browser) is installed from npm once into
+# build/web-test/ and reused; the browser is Debian's chromium.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cache="${BUSLANE_WEB_TEST_CACHE:-$PWD/build/web-test}"
+
+[ -f build/web/buslane.wasm ] || ./scripts/build-web.sh
+command -v chromium >/dev/null || { echo "test-web: chromium is not installed (scripts/build-web.sh installs it)" >&2; exit 1; }
+mkdir -p "$cache"
+if [ ! -f "$cache/node_modules/puppeteer-core/package.json" ]; then
+  echo "test-web: installing puppeteer-core into $cache"
+  npm install --no-audit --no-fund --silent --prefix "$cache" puppeteer-core@24 >/dev/null
+fi
+# The script's own imports resolve from the cache folder.
+cp scripts/test-web.mjs "$cache/test-web.mjs"
+exec node "$cache/test-web.mjs" "$PWD/build/web" "$cache/run.png"
