@@ -243,8 +243,8 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
         constexpr auto kTracks = static_cast<std::size_t>(music::kTrackCount);
         constexpr std::size_t kSounds = std::tuple_size_v<decltype(sounds::all())>;
         if (next >= 2 * kTracks + kSounds) return;
-        const AudioClipRef clip = next < 2 * kTracks ? music::tracks(next >= kTracks)[next % kTracks]
-                                                     : sounds::all()[next - 2 * kTracks];
+        const AudioClipRef clip =
+            next < 2 * kTracks ? music::tracks(next >= kTracks)[next % kTracks] : sounds::all()[next - 2 * kTracks];
         ++next;
         if (clip) clip->samples();
     });
