@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/render/color.h"
+#include "platform/render/texture.h"
 
 namespace bl {
 
@@ -33,6 +34,12 @@ public:
     /// Optional texture by asset name; empty for a plain colour.
     const std::string& mainTexture() const { return mainTexture_; }
     void setMainTexture(std::string name) { mainTexture_ = std::move(name); }
+    /// A texture made in code, multiplied into the colour by the mesh's uvs; null for none.
+    const TextureRef& texture() const { return texture_; }
+    void setTexture(TextureRef texture) {
+        texture_ = std::move(texture);
+        ++version_;
+    }
     Rgba emissionColor() const { return emission_; }
     void setEmissionColor(Rgba color) { emission_ = color; }
     /// Drawn fading to nothing towards the edges of its uv square (blob shadows under the
@@ -47,6 +54,7 @@ private:
     Rgba color_;
     Rgba emission_ = colors::black;
     std::string mainTexture_;
+    TextureRef texture_;
     bool softEdge_ = false;
     unsigned version_ = 0;
 };
