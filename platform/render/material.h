@@ -4,6 +4,7 @@
 // renderer that uses it, in every object and every template copy. That is what paint relies
 // on (one body material, every vehicle built from it shows the new paint).
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,10 @@ public:
     /// vehicles, the glow round a lamp at night); only a material with alpha below 1 blends.
     bool softEdge() const { return softEdge_; }
     void setSoftEdge(bool soft) { softEdge_ = soft; }
+    /// Opaque meshes draw in rising order of queue: the ground (1, 2) after what stands on it,
+    /// so the depth test spares a software renderer the pixels that would be covered anyway.
+    int renderQueue() const { return renderQueue_; }
+    void setRenderQueue(int queue) { renderQueue_ = std::clamp(queue, 0, 3); }
     /// Grows with every change, so a renderer can cache what it uploaded.
     unsigned version() const { return version_; }
 
@@ -56,6 +61,7 @@ private:
     std::string mainTexture_;
     TextureRef texture_;
     bool softEdge_ = false;
+    int renderQueue_ = 0;
     unsigned version_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/physics/colliders.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_device.h"
 #include "platform/render/shapes.h"
 #include "platform/traffic/highway.h"
 #include "platform/traffic/roadside.h"
@@ -51,7 +52,10 @@ void RoadGenerator::awake() {
     // grass, so the grass does not swim.
     const roadside::RoadsideArt& art = roadside::art();
     GameObject& land = s.createObject("Land", &gameObject());
-    land.addComponent<MeshRenderer>(art.land, art.landMaterial)->castShadows = false;
+    // Nothing casts a sun shadow beyond the rails, so the land does not look one up.
+    auto* landRenderer = land.addComponent<MeshRenderer>(art.land, art.landMaterial);
+    landRenderer->castShadows = false;
+    landRenderer->receiveShadows = false;
     land.transform().setPosition({0.f, -0.04f, 0.f});
     land_ = Ref<Transform>(&land.transform());
 
@@ -84,7 +88,10 @@ void RoadGenerator::buildPiece(GameObject& piece, int index) {
     // The surface is drawn at 0, where the endless plane the wheels touch is.
     piece.addComponent<MeshRenderer>(art.asphalt, art.asphaltMaterial)->castShadows = false;
     GameObject& furniture = piece.scene().createObject("Furniture", &piece);
-    furniture.addComponent<MeshRenderer>(art.furniture[static_cast<std::size_t>(index % 2)], art.paletteMaterial);
+    // The furniture is long and low: in the sun's map it would cost a whole piece's worth of
+    // texels for shadows a rail's width across.
+    furniture.addComponent<MeshRenderer>(art.furniture[static_cast<std::size_t>(index % 2)], art.paletteMaterial)
+        ->castShadows = false;
     for (int side : {-1, 1}) {
         // The rails' colliders: the beam and posts drawn in the furniture stand on their face.
         GameObject& rail = piece.scene().createObject(side < 0 ? "BarrierLeft" : "BarrierRight", &piece);
@@ -109,10 +116,15 @@ void RoadGenerator::buildPiece(GameObject& piece, int index) {
         }
         const std::size_t k = side < 0 ? 0 : 1;
         GameObject& scenery = piece.scene().createObject(side < 0 ? "SceneryLeft" : "SceneryRight", &piece);
-        parts.scenery[k] = Ref<MeshRenderer>(scenery.addComponent<MeshRenderer>(nullptr, art.paletteMaterial));
+        // Beyond the rails the sun's shadows would cost the map more than they show.
+        auto* dressing = scenery.addComponent<MeshRenderer>(nullptr, art.paletteMaterial);
+        dressing->castShadows = false;
+        dressing->receiveShadows = false;
+        parts.scenery[k] = Ref<MeshRenderer>(dressing);
         GameObject& windows = piece.scene().createObject(side < 0 ? "WindowsLeft" : "WindowsRight", &piece);
         auto* lit = windows.addComponent<MeshRenderer>(nullptr, art.windowMaterial);
         lit->castShadows = false;
+        lit->receiveShadows = false;
         parts.windows[k] = Ref<MeshRenderer>(lit);
     }
     GameObject& gantry = piece.scene().createObject("Gantry", &piece);
@@ -128,9 +140,9 @@ void RoadGenerator::dress(int index) {
     PieceParts& parts = parts_[static_cast<std::size_t>(index)];
     for (std::size_t k = 0; k < 2; ++k) {
         const auto& sides = k == 0 ? art.left : art.right;
-        const roadside::SideDressing& d = sides[static_cast<std::size_t>(
-            roadside::dressingFor(slot, static_cast<int>(k), static_cast<int>(sides.size())))];
-        if (MeshRenderer* r = parts.scenery[k].get()) r->setMesh(d.scenery);
+        parts.dressing[k] = roadside::dressingFor(slot, static_cast<int>(k), static_cast<int>(sides.size()));
+        const roadside::SideDressing& d = sides[static_cast<std::size_t>(parts.dressing[k])];
+        if (MeshRenderer* r = parts.scenery[k].get()) r->setMesh(parts.far ? d.farScenery : d.scenery);
         // A side without a building has no windows: a renderer with no mesh draws nothing.
         if (MeshRenderer* r = parts.windows[k].get()) r->setMesh(d.windows);
     }
@@ -172,9 +184,29 @@ void RoadGenerator::update() {
             dress((first_ + i) % pieceCount);
         }
     }
+    refineDressing(z);
     if (Transform* land = land_.get()) {
         const float tile = roadside::art().landTile;
         land->setPosition({0.f, land->position().y, std::floor(z / tile) * tile});
+    }
+}
+
+void RoadGenerator::refineDressing(float followedZ) {
+    const roadside::RoadsideArt& art = roadside::art();
+    const RenderService* render = engine().findService<RenderService>();
+    const bool full = !render || settingsFor(render->quality()).fullScenery;
+    for (std::size_t i = 0; i < parts_.size() && i < pieces_.size(); ++i) {
+        const GameObject* piece = pieces_[i].get();
+        if (!piece) continue;
+        PieceParts& parts = parts_[i];
+        const bool far = !full || piece->transform().localPosition().z - followedZ > roadside::kFullDetailAhead;
+        if (far == parts.far) continue;
+        parts.far = far;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const auto& sides = k == 0 ? art.left : art.right;
+            const roadside::SideDressing& d = sides[static_cast<std::size_t>(parts.dressing[k])];
+            if (MeshRenderer* r = parts.scenery[k].get()) r->setMesh(far ? d.farScenery : d.scenery);
+        }
     }
 }
 

@@ -42,10 +42,15 @@ private:
         Ref<MeshRenderer> scenery[2];
         Ref<MeshRenderer> windows[2];
         Ref<MeshRenderer> gantry;
+        /// The dressing of each side, and whether it shows its far version.
+        int dressing[2] = {0, 0};
+        bool far = false;
     };
     void buildPiece(GameObject& piece, int index);
     /// Dresses a piece for the stretch of road it now lies on.
     void dress(int index);
+    /// Gives each piece the full or the far version of its dressing by its distance ahead.
+    void refineDressing(float followedZ);
     Transform* followed();
 
     std::vector<Ref<GameObject>> pieces_;

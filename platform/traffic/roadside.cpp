@@ -146,6 +146,12 @@ constexpr std::array<Rgba, SwatchCount> kSwatches = {{
 
 void paint(MeshBuilder& b, Swatch s) { b.setUv(paletteUv(s, SwatchCount)); }
 
+// Set while a side's far version is made (the art is built once, on one thread): the parts
+// keep drawing their chances in the same order, so both versions put everything in the same
+// place, and leave out what the fog would hide.
+bool gFar = false;
+int sides(int near) { return gFar ? std::max(3, near - 2) : near; }
+
 constexpr float kWindowGlass = 0.16f;
 const Rgba kWindowDay{kWindowGlass, 0.2f, 0.27f, 1.f};
 const Rgba kWindowNight{1.f, 0.78f, 0.45f, 1.f};
@@ -166,9 +172,13 @@ constexpr Patch kPatches[] = {
 
 void conifer(MeshBuilder& b, Vec3 at, float size, Chance& c) {
     paint(b, TrunkBrown);
-    b.prism(at, 0.18f * size, 0.12f * size, 1.4f * size, 5);
+    b.prism(at, 0.18f * size, 0.12f * size, 1.4f * size, sides(4));
     paint(b, c.odds(0.5f) ? PineDark : PineMid);
     const float turn = c.range(0.f, 60.f);
+    if (gFar) {
+        b.prism(at + Vec3(0.f, 0.9f * size, 0.f), 1.6f * size, 0.f, 4.8f * size, 5, turn);
+        return;
+    }
     b.prism(at + Vec3(0.f, 0.9f * size, 0.f), 1.7f * size, 0.f, 3.f * size, 7, turn);
     b.prism(at + Vec3(0.f, 2.2f * size, 0.f), 1.3f * size, 0.f, 2.6f * size, 7, turn + 25.f);
     b.prism(at + Vec3(0.f, 3.5f * size, 0.f), 0.85f * size, 0.f, 2.1f * size, 6, turn + 10.f);
@@ -176,21 +186,21 @@ void conifer(MeshBuilder& b, Vec3 at, float size, Chance& c) {
 
 void broadleaf(MeshBuilder& b, Vec3 at, float size, Chance& c) {
     paint(b, TrunkBrown);
-    b.prism(at, 0.22f * size, 0.16f * size, 2.f * size, 5);
+    b.prism(at, 0.22f * size, 0.16f * size, 2.f * size, sides(4));
     paint(b, c.odds(0.6f) ? LeafMid : LeafLight);
     const float turn = c.range(0.f, 60.f);
     const float r = 2.f * size * c.range(0.85f, 1.15f);
-    b.prism(at + Vec3(0.f, 1.5f * size, 0.f), 0.9f * size, r, 1.5f * size, 7, turn);
-    b.prism(at + Vec3(0.f, 3.f * size, 0.f), r, 0.f, 2.4f * size, 7, turn);
+    b.prism(at + Vec3(0.f, 1.5f * size, 0.f), 0.9f * size, r, 1.5f * size, sides(7), turn);
+    b.prism(at + Vec3(0.f, 3.f * size, 0.f), r, 0.f, 2.4f * size, sides(7), turn);
 }
 
 void poplar(MeshBuilder& b, Vec3 at, float size, Chance& c) {
     paint(b, c.odds(0.5f) ? TrunkBirch : TrunkBrown);
-    b.prism(at, 0.15f * size, 0.1f * size, 1.6f * size, 5);
+    b.prism(at, 0.15f * size, 0.1f * size, 1.6f * size, sides(4));
     paint(b, c.odds(0.5f) ? LeafYellow : LeafLight);
     const float turn = c.range(0.f, 60.f);
-    b.prism(at + Vec3(0.f, 1.2f * size, 0.f), 0.5f * size, 1.1f * size, 2.2f * size, 6, turn);
-    b.prism(at + Vec3(0.f, 3.4f * size, 0.f), 1.1f * size, 0.f, 4.2f * size, 6, turn);
+    b.prism(at + Vec3(0.f, 1.2f * size, 0.f), 0.5f * size, 1.1f * size, 2.2f * size, sides(6), turn);
+    b.prism(at + Vec3(0.f, 3.4f * size, 0.f), 1.1f * size, 0.f, 4.2f * size, sides(6), turn);
 }
 
 enum class TreeKind { Conifer, Broadleaf, Poplar, Any };
@@ -226,6 +236,7 @@ void windowGrid(MeshBuilder& dark, MeshBuilder& lit, Vec3 corner, Vec3 along, Ve
                              up * (firstFloor + floorHeight * (static_cast<float>(f) + 0.5f)) + out * 0.04f;
             const Vec3 w = along * 0.6f, h = up * 0.65f;
             MeshBuilder& into = c.odds(litShare) ? lit : dark;
+            if (&into == &dark && gFar) continue;
             if (&into == &dark) paint(dark, WindowDark);
             into.quad(mid - w - h, mid + w - h, mid + w + h, mid - w + h, out);
         }
@@ -240,9 +251,11 @@ void house(MeshBuilder& b, MeshBuilder& lit, float s, float x, float z, Chance& 
     b.box({s * x, h * 0.5f, z}, {d, h, w});
     paint(b, roofs[c.below(4)]);
     b.gable({s * x, h, z}, {d + 0.8f, 0.f, w + 0.6f}, c.range(1.6f, 2.8f));
-    paint(b, RoofDark);
-    b.box({s * (x + 1.f), h + 1.6f, z + w * 0.25f}, {0.6f, 1.6f, 0.6f});
     const float face = s * (x - d * 0.5f);
+    if (!gFar) {
+        paint(b, RoofDark);
+        b.box({s * (x + 1.f), h + 1.6f, z + w * 0.25f}, {0.6f, 1.6f, 0.6f});
+    }
     paint(b, Door);
     b.quad({face - s * 0.04f, 0.f, z - 0.5f}, {face - s * 0.04f, 0.f, z + 0.5f}, {face - s * 0.04f, 2.1f, z + 0.5f},
            {face - s * 0.04f, 2.1f, z - 0.5f}, {-s, 0.f, 0.f});
@@ -252,7 +265,8 @@ void house(MeshBuilder& b, MeshBuilder& lit, float s, float x, float z, Chance& 
 
 void fence(MeshBuilder& b, float s, float x, float from, float to) {
     paint(b, FenceWood);
-    for (float z = from; z <= to; z += 2.5f) b.box({s * x, 0.5f, z}, {0.12f, 1.f, 0.12f});
+    if (!gFar)
+        for (float z = from; z <= to; z += 2.5f) b.box({s * x, 0.5f, z}, {0.12f, 1.f, 0.12f});
     b.box({s * x, 0.85f, (from + to) * 0.5f}, {0.06f, 0.1f, to - from});
     b.box({s * x, 0.45f, (from + to) * 0.5f}, {0.06f, 0.1f, to - from});
 }
@@ -289,7 +303,12 @@ void roadSign(MeshBuilder& b, float s, float x, float z, bool exit) {
 
 enum class Land { Forest, Farm, Meadow, Warehouse, Town, Poplars };
 
-SideDressing dressSide(int sideSign, Land land, std::uint64_t seed) {
+struct SideMeshes {
+    MeshRef scenery;
+    MeshRef windows;
+};
+
+SideMeshes buildSide(int sideSign, Land land, std::uint64_t seed) {
     const float s = static_cast<float>(sideSign);
     const float L = highway::kPieceLength;
     Chance c(seed);
@@ -384,9 +403,22 @@ SideDressing dressSide(int sideSign, Land land, std::uint64_t seed) {
             clump(b, s, c.range(60.f, 80.f), c.range(5.f, L - 5.f), 6, TreeKind::Conifer, c);
             break;
     }
-    SideDressing out;
+    SideMeshes out;
     out.scenery = b.build();
     if (!lit.empty()) out.windows = lit.build();
+    return out;
+}
+
+SideDressing dressSide(int sideSign, Land land, std::uint64_t seed) {
+    SideDressing out;
+    gFar = false;
+    SideMeshes near = buildSide(sideSign, land, seed);
+    gFar = true;
+    SideMeshes far = buildSide(sideSign, land, seed);
+    gFar = false;
+    out.scenery = near.scenery;
+    out.windows = near.windows;
+    out.farScenery = far.scenery;
     return out;
 }
 
@@ -524,9 +556,18 @@ MeshRef buildGantry(int kind) {
 }
 
 MeshRef buildLand(float size, float tile) {
+    // In cells, not one quad: the low quality fogs per vertex, and one quad's far corners
+    // would fog all of it.
+    constexpr int kCells = 24;
     MeshBuilder b("Land");
-    const float h = size * 0.5f, t = h / tile;
-    b.quad({-h, 0.f, -h}, {h, 0.f, -h}, {h, 0.f, h}, {-h, 0.f, h}, {0.f, 1.f, 0.f}, {-t, -t}, {t, -t}, {t, t}, {-t, t});
+    const float h = size * 0.5f, cell = size / static_cast<float>(kCells);
+    for (int i = 0; i < kCells; ++i)
+        for (int j = 0; j < kCells; ++j) {
+            const float x0 = -h + cell * static_cast<float>(i), z0 = -h + cell * static_cast<float>(j);
+            const float x1 = x0 + cell, z1 = z0 + cell;
+            b.quad({x0, 0.f, z0}, {x1, 0.f, z0}, {x1, 0.f, z1}, {x0, 0.f, z1}, {0.f, 1.f, 0.f}, {x0 / tile, z0 / tile},
+                   {x1 / tile, z0 / tile}, {x1 / tile, z1 / tile}, {x0 / tile, z1 / tile});
+        }
     return b.build();
 }
 
@@ -534,11 +575,13 @@ RoadsideArt makeArt() {
     RoadsideArt a;
     a.asphaltMaterial = MaterialLibrary::shared("Road/Asphalt", colors::white);
     a.asphaltMaterial->setTexture(makeAsphaltTexture());
+    a.asphaltMaterial->setRenderQueue(1);
     a.paletteMaterial = MaterialLibrary::shared("Road/Palette", colors::white);
     a.paletteMaterial->setTexture(makePalette("Roadside palette", kSwatches));
     a.windowMaterial = MaterialLibrary::shared("Road/Windows", kWindowDay);
     a.landMaterial = MaterialLibrary::shared("Road/Land", colors::white);
     a.landMaterial->setTexture(makeGrassTexture());
+    a.landMaterial->setRenderQueue(2);
     a.asphalt = buildAsphalt();
     a.furniture = {buildFurniture(0), buildFurniture(1)};
     a.gantries = {buildGantry(0), buildGantry(1)};

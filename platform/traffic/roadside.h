@@ -23,7 +23,13 @@ namespace bl::roadside {
 struct SideDressing {
     MeshRef scenery;
     MeshRef windows;
+    /// The same seen from far off: the same things in the same places with fewer faces (no
+    /// fence posts, doors or unlit windows, plainer trees), for the pieces near the fog.
+    MeshRef farScenery;
 };
+
+/// How far ahead of the player a piece keeps its full dressing, in metres.
+inline constexpr float kFullDetailAhead = 150.f;
 
 /// What every piece draws from. Built on first use.
 struct RoadsideArt {

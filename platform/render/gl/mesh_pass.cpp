@@ -203,8 +203,9 @@ void main() {}
 )";
 
 constexpr GLint kShadowUnit = 1;
-// The mesh's share of a sort key: below the texture's 16 bits and the transparent bit.
-constexpr std::uint64_t kMeshBits = (1ull << 46) - 1;
+// A sort key from the top: the transparent bit, the material's queue (2 bits), the texture
+// (16 bits), the mesh.
+constexpr std::uint64_t kMeshBits = (1ull << 45) - 1;
 // Beyond this the sun is too dim (dusk, night) for its shadow to be worth the map.
 constexpr float kShadowSunFloor = 0.2f;
 // Flat things (the road, markings, the blob shadows) cannot shade anything worth a texel.
@@ -399,6 +400,7 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
     }
     // A sphere of radius r at distance d is r * pixelsPerUnit / d pixels across half its width.
     const float pixelsPerUnit = view.projection[1][1] * view.screenHeight * 0.5f;
+
     for (const Renderer* r : world.renderers()) {
         const auto* mr = dynamic_cast<const MeshRenderer*>(r);
         if (!mr || !mr->isVisible()) continue;
@@ -436,8 +438,10 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
         const auto index = static_cast<std::uint32_t>(instances_.size());
         const std::uint64_t byMesh = (reinterpret_cast<std::uintptr_t>(gpu) >> 4) & kMeshBits;
         const GLuint texture = mat && mat->texture() ? textures.get(mat->texture()) : 0;
-        const std::uint64_t byTexture = static_cast<std::uint64_t>(texture & 0xffffu) << 46;
-        if (seen) keys_.push_back({(transparent ? 1ull << 63 : 0ull) | byTexture | byMesh, gpu, index, texture});
+        const std::uint64_t byTexture = static_cast<std::uint64_t>(texture & 0xffffu) << 45;
+        const std::uint64_t queue = static_cast<std::uint64_t>(mat && !transparent ? mat->renderQueue() & 3 : 0) << 61;
+        if (seen)
+            keys_.push_back({(transparent ? 1ull << 63 : 0ull) | queue | byTexture | byMesh, gpu, index, texture});
         if (casts) casters_.push_back({byMesh, gpu, index, 0});
         instances_.push_back(inst);
     }

@@ -61,7 +61,7 @@ void main() {
             sky += uSunColor * (pow(toSun, 500.0) * 1.2 + pow(toSun, 10.0) * 0.16) * day;
             // Clouds on a plane high above, drifting past as the camera travels.
             vec2 p = dir.xz / (dir.y + 0.07) * 0.16 + uCameraPosition.xz * 0.0003;
-            float c = texture(uClouds, p).r * 0.65 + texture(uClouds, p * 2.3 + 0.37).r * 0.35;
+            float c = texture(uClouds, p).r;
             float cover = smoothstep(0.5, 0.75, c) * smoothstep(0.0, 0.18, dir.y);
             vec3 lit = mix(vec3(1.0), uHorizon, 0.2) * (1.0 - 0.25 * smoothstep(0.55, 0.9, c));
             vec3 cloud = mix(lit, uHorizon * 1.3 + vec3(0.01, 0.012, 0.02), uNight);
@@ -137,7 +137,7 @@ bool SkyPass::init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
