@@ -72,8 +72,10 @@ void main() {
         float farHills = 0.03 + 0.016 * sin(a * 3.0 + 1.3) + 0.011 * sin(a * 7.0 + 0.4) + 0.005 * sin(a * 19.0 + 2.0);
         float nearHills = 0.014 + 0.011 * sin(a * 5.0 + 2.1) + 0.006 * sin(a * 13.0 + 0.7) + 0.003 * sin(a * 31.0);
         float light = mix(0.16, 1.0, day);
-        vec3 farColor = mix(vec3(0.32, 0.44, 0.42) * light, uHorizon, 0.6);
-        vec3 nearColor = mix(vec3(0.24, 0.38, 0.22) * light, uHorizon, 0.4);
+        // Their feet fade into the haze the far land is lost in.
+        float haze = smoothstep(0.035, -0.005, dir.y);
+        vec3 farColor = mix(vec3(0.32, 0.44, 0.42) * light, uHorizon, mix(0.6, 0.9, haze));
+        vec3 nearColor = mix(vec3(0.24, 0.38, 0.22) * light, uHorizon, mix(0.35, 0.85, haze));
         sky = mix(sky, farColor, smoothstep(farHills, farHills - 0.002, dir.y));
         sky = mix(sky, nearColor, smoothstep(nearHills, nearHills - 0.002, dir.y));
     }
