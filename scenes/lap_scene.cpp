@@ -156,7 +156,7 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
     ui::text(lapBox, "Caption", at(Anchor::Top, {0.f, -4.f}, {200.f, 26.f}), "LAPS DONE", 20, rgba(0.8f, 0.85f, 0.9f));
     Text& lapCount = ui::text(lapBox, "LapCount", at(Anchor::Bottom, {-30.f, 6.f}, {70.f, 54.f}), "0", 44,
                               colors::white, TextAnchor::MiddleRight);
-    ui::text(lapBox, "OfLaps", at(Anchor::Bottom, {40.f, 6.f}, {70.f, 54.f}), "/ 3", 30, rgba(0.8f, 0.85f, 0.9f),
+    ui::text(lapBox, "OfLaps", at(Anchor::Bottom, {50.f, 6.f}, {70.f, 54.f}), "/ 3", 30, rgba(0.8f, 0.85f, 0.9f),
              TextAnchor::MiddleLeft);
 
     GameObject& clockBox =
