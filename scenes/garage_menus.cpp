@@ -87,10 +87,10 @@ void buildCarSelection(GameObject& menu, Quelm_MainMenuHandler& h, GameObject& m
     menu.getComponent<Image>()->color = rgba(0.f, 0.f, 0.f, 0.f);
     menu.getComponent<Image>()->raycastTarget = false;
     buildVehicleCard(menu, h);
-    // Either side of the vehicle, below the card.
-    menuButton(menu, "PreviousCar", ui::centered({-330.f, -110.f}, {100.f, 110.f}),
+    // Either side of the vehicle, below the card and clear of the buttons under them.
+    menuButton(menu, "PreviousCar", ui::centered({-330.f, -100.f}, {100.f, 90.f}),
                "Quelm_MainMenuHandler.NegativeCarIndexhere", {}, "<");
-    menuButton(menu, "NextCar", ui::centered({330.f, -110.f}, {100.f, 110.f}),
+    menuButton(menu, "NextCar", ui::centered({330.f, -100.f}, {100.f, 90.f}),
                "Quelm_MainMenuHandler.PositiveCarIndexhere", {}, ">");
     for (const char* arrow : {"PreviousCar", "NextCar"})
         if (GameObject* o = menu.findChild(arrow))
