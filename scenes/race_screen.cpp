@@ -11,6 +11,7 @@
 #include "platform/ui/ui_authoring.h"
 #include "race/race_popup.h"
 #include "race/race_ui.h"
+#include "scenes/garage_layout.h"
 #include "scenes/paint_schemes.h"
 #include "scenes/touch_pads.h"
 
@@ -431,6 +432,7 @@ RaceUI& buildRaceScreen(Scene& scene, const RaceScreenOptions& options) {
     const std::array<std::vector<MaterialRef>*, 7> schemes = {&r.mat,  &r.mat1, &r.mat2, &r.mat3,
                                                               &r.mat4, &r.mat5, &r.mat6};
     for (int variant = 0; variant < 7; ++variant) *schemes[static_cast<std::size_t>(variant)] = paintSchemes(variant);
+    r.vehicleTitle = &garage::vehicleTitle;
 
     GameObject& hud = ui::canvas(scene, "RaceCanvas", 0);
     r.racePanel = &buildRacePanel(hud, r, options);
