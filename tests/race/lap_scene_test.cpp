@@ -5,6 +5,7 @@
 #include "tests/race/lap_scene_support.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/screen_check.h"
+#include "tests/support/text_fit.h"
 
 namespace bl::testing {
 namespace {
@@ -92,12 +93,13 @@ TEST_F(LapSceneTest, EachScreenIsLaidOutOnEveryShapeAndThePauseTakesEveryTap) {
     load(false);
     Scene& s = scene();
     // On a 16:9 screen, a 20:9 phone and a 4:3 tablet: nothing in sight overlaps or leaves the
-    // screen, each button takes the tap at its centre, and (with a panel up) only the panel's
-    // buttons are in sight.
+    // screen, every text fits its box, each button takes the tap at its centre, and (with a
+    // panel up) only the panel's buttons are in sight.
     auto check = [&](const std::string& screen, const std::string& only = {}) {
         for (const Vec2 size : {Vec2{1280.f, 720.f}, Vec2{1600.f, 720.f}, Vec2{1024.f, 768.f}}) {
             SCOPED_TRACE(screen + " at " + std::to_string(static_cast<int>(size.x)));
             EXPECT_EQ(checkLayout(s, size).faults, std::vector<std::string>{});
+            EXPECT_EQ(textsThatDoNotFit(s, size), std::vector<std::string>{});
             const ScreenCheck c = checkScreen(s, size);
             EXPECT_EQ(c.faults, std::vector<std::string>{});
             EXPECT_FALSE(c.checked.empty());

@@ -31,6 +31,7 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/screen_check.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_fit.h"
 
 namespace bl::testing {
 namespace {
@@ -157,13 +158,15 @@ protected:
         }
     }
     /// On a 16:9 screen, a 20:9 phone and a 4:3 tablet: no two widgets in sight overlap, none
-    /// leaves the screen, and each button in sight takes the tap at its own centre.
+    /// leaves the screen, each button in sight takes the tap at its own centre, and every text
+    /// fits its box.
     void expectLaidOut() {
         for (const Vec2 size : {Vec2{1280.f, 720.f}, Vec2{1600.f, 720.f}, Vec2{1024.f, 768.f}}) {
             SCOPED_TRACE(screen() + " at " + std::to_string(static_cast<int>(size.x)) + "x" +
                          std::to_string(static_cast<int>(size.y)));
             EXPECT_EQ(checkLayout(engine->activeScene(), size).faults, std::vector<std::string>{});
             EXPECT_EQ(checkScreen(engine->activeScene(), size).faults, std::vector<std::string>{});
+            EXPECT_EQ(textsThatDoNotFit(engine->activeScene(), size), std::vector<std::string>{});
         }
     }
     bool over() const {
