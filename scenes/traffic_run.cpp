@@ -208,6 +208,9 @@ void buildPopups(GameObject& canvas) {
                            rgba(1.f, 0.55f, 0.15f), TextAnchor::MiddleLeft);
         m.bold = true;
         m.shadow = true;
+        // A combo past a hundred is rare, but shrinks rather than runs into the next popup.
+        m.bestFit = true;
+        t.bestFit = true;
         group.setActive(false);
         (side == 0 ? popup->leftText : popup->rightText) = &t;
         (side == 0 ? popup->leftMultiplier : popup->rightMultiplier) = &m;

@@ -384,11 +384,12 @@ TEST_F(RunScreensTest, EveryTextOnTheRunsScreensFitsItsBoxOnEveryShape) {
         // The longest the numbers grow: a long run's score and distance, a big combo, a hit.
         player()->score = 9999999.f;
         player()->distance = 999.99f;
+        player()->combo = 999;
         auto* popup = scene().find("GameplayCanvas")->getComponent<NearMissPopup>();
         const int most =
             static_cast<int>(Quelm_PlayerHandler::kMaxPointsFactor * Quelm_PlayerHandler::kPointsPerFactor);
-        popup->show(most, 0, 99);
-        popup->show(most, 1, 99);
+        popup->show(most, 0, 999);
+        popup->show(most, 1, 999);
         if (mode != 3 && mode != 4) {
             ASSERT_TRUE(hitCarAhead());
         }
