@@ -22,10 +22,11 @@ using ui::Anchor;
 using ui::at;
 
 // Layout, in the canvas's 1280 x 720 units. The standard banner the race manager asks for
-// covers the top-left 320 x 50; nothing the player reads or taps goes under it. The thumbs
-// rest bottom left (steering) and bottom right (pedals); the gauges sit between them.
-constexpr float kBannerWidth = 320.f;
-constexpr float kBannerHeight = 50.f;
+// covers the top-left 320 x 50 on a 16:9 screen and, measured in the canvas's units, up to
+// 370 x 58 on a 4:3 one; nothing the player reads or taps goes under it. The thumbs rest
+// bottom left (steering) and bottom right (pedals); the gauges sit between them.
+constexpr float kBannerWidth = 370.f;
+constexpr float kBannerHeight = 58.f;
 constexpr float kMargin = 16.f;
 
 namespace palette {

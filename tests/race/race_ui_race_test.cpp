@@ -20,7 +20,9 @@
 #include "platform/racekit/racer_stats.h"
 #include "platform/racekit/replay_recorder.h"
 #include "platform/racekit/track.h"
+#include "platform/render/gl/ad_overlay.h"
 #include "platform/store/save_store.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
 #include "race/race_ui.h"
@@ -167,6 +169,16 @@ protected:
             EXPECT_EQ(checkLayout(engine->activeScene(), size).faults, std::vector<std::string>{});
             EXPECT_EQ(checkScreen(engine->activeScene(), size).faults, std::vector<std::string>{});
             EXPECT_EQ(textsThatDoNotFit(engine->activeScene(), size), std::vector<std::string>{});
+            // Nothing in sight under the banner the race keeps at the top left.
+            const UiRect banner = gl::bannerRect(BannerSlot{}, size);
+            for (const char* name : {"PositionLap", "InRaceStandings", "Times", "Pause", "StartingGridPanel/Title"}) {
+                const GameObject* o = engine->activeScene().find(name);
+                if (!o || !o->activeInHierarchy()) continue;
+                const float scale = o->getComponentInParent<Canvas>()->scaleFactor(size);
+                const UiRect r = canvasRectOf(*o, size);
+                EXPECT_TRUE(r.min.x >= banner.max.x / scale || r.max.y <= banner.min.y / scale)
+                    << name << " is under the top-left banner";
+            }
         }
     }
     bool over() const {

@@ -10,6 +10,7 @@
 #include "core/keys.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
+#include "platform/render/gl/ad_overlay.h"
 #include "platform/traffic/dashboard.h"
 #include "platform/traffic/near_miss_popup.h"
 #include "platform/traffic/results_panel.h"
@@ -360,6 +361,12 @@ TEST_F(RunScreensTest, TheRunsWidgetsStayOnScreenAndClearOfEachOtherOnEveryShape
                             << shown[i].first << " overlaps " << shown[j].first;
                     }
                 }
+                // Clear of the banner a phone shows at the top left all run long.
+                const UiRect banner = gl::bannerRect(BannerSlot{}, screen);
+                const float scale = canvas.scaleFactor(screen);
+                const UiRect bannerOnCanvas{banner.min / scale, banner.max / scale};
+                for (auto& [name, o] : shown)
+                    EXPECT_FALSE(overlap(bannerOnCanvas, rectOf(o))) << name << " is under the top-left banner";
                 const UiRect countdown = rectOf(hud->findChild("Countdown"));
                 for (const char* name : steady)
                     EXPECT_FALSE(overlap(countdown, rectOf(hud->findChild(name)))) << "the count-down covers " << name;
