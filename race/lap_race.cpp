@@ -156,8 +156,10 @@ Routine StartRace::FinishAnim() {
         setActive(FinishPanel2, true);
     else if (level == 3)
         setActive(FinishPanel, true);
-    else
+    else {
         log::info("done");
+        setActive(finishPanelUnrated, true);
+    }
     setActive(startCube, false);
 }
 

@@ -96,6 +96,9 @@ void RaceUI::RefreshInRaceStandings() {
     for (std::size_t i = 0; i < racingUI.inRaceStandings.size() && i < total; ++i)
         if (Text* position = racingUI.inRaceStandings[i].position.get())
             if (GameObject* holder = position->gameObject().parent()) holder->setActive(true);
+    // Named from the moment they show: rows of bare numbers over the grid and the count-down
+    // look unfinished until the racing state names them.
+    ShowInRaceStandings();
 }
 
 void RaceUI::ShowRaceResults() {

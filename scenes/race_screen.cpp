@@ -84,7 +84,7 @@ GameObject& statePanel(GameObject& canvas, std::string name, Rgba colour = palet
 std::string feeCaption() {
     const SaveStore* store = SaveStore::active();
     const std::optional<int> fee = RaceUI::restartFee(store ? store->getInt(keys::mullevel) : 0);
-    return fee ? "Entry fee " + formatN0(*fee) + " Cr" : std::string("Entry fee not paid");
+    return fee ? "Entry fee " + formatN0(*fee) + " Cr" : std::string("No entry fee to pay again");
 }
 
 Button& restartButton(GameObject& parent, const ui::Layout& layout) {
@@ -413,10 +413,11 @@ void buildNotEnoughMoney(GameObject& canvas, RaceUI& r) {
     shade.addComponent<RacePopup>();
     r.notenoughmoney = &shade;
     GameObject& box = ui::panel(shade, "Box", ui::centered({0.f, 0.f}, {560.f, 320.f}), palette::page);
-    bold(ui::text(box, "Title", at(Anchor::Top, {0.f, -24.f}, {520.f, 56.f}), "NOT ENOUGH MONEY", kHeadline - 6,
-                  palette::danger));
-    ui::text(box, "Message", at(Anchor::Top, {0.f, -96.f}, {500.f, 70.f}),
-             "A restart pays the race's entry fee again. Win races to earn more.", kLabel + 2);
+    r.refusedTitle = &bold(ui::text(box, "Title", at(Anchor::Top, {0.f, -24.f}, {520.f, 56.f}), "NOT ENOUGH MONEY",
+                                    kHeadline - 6, palette::danger));
+    r.refusedReason = &ui::text(box, "Message", at(Anchor::Top, {0.f, -96.f}, {500.f, 90.f}),
+                                "A restart pays the race's entry fee again. Win races to earn more.", kLabel + 2);
+    r.refusedReason->text.reserve(128);
     const Vec2 size{220.f, 88.f};
     action(box, "Back", at(Anchor::Bottom, {-125.f, 28.f}, size), "RacePopup.Close", "BACK", palette::quiet);
     action(box, "Exit", at(Anchor::Bottom, {125.f, 28.f}, size), "RaceUI.Exit", "GARAGE");

@@ -1,7 +1,10 @@
 // The lap scene as the game builds it: the chosen vehicle, its opponents, a bus's parts on the
-// line, the pause.
+// line, the pause, and its screens on every screen shape.
 
+#include "platform/ui/canvas.h"
 #include "tests/race/lap_scene_support.h"
+#include "tests/support/layout_check.h"
+#include "tests/support/screen_check.h"
 
 namespace bl::testing {
 namespace {
@@ -83,6 +86,44 @@ TEST_F(LapSceneTest, ThePauseButtonStopsTimeAndTheWayBackOpensTheGarage) {
     EXPECT_EQ(engine->time().timeScale, 1.f);
     seconds(3.1);
     EXPECT_EQ(engine->activeSceneIndex(), scene_table::kMainMenu);
+}
+
+TEST_F(LapSceneTest, EachScreenIsLaidOutOnEveryShapeAndThePauseTakesEveryTap) {
+    load(false);
+    Scene& s = scene();
+    // On a 16:9 screen, a 20:9 phone and a 4:3 tablet: nothing in sight overlaps or leaves the
+    // screen, each button takes the tap at its centre, and (with a panel up) only the panel's
+    // buttons are in sight.
+    auto check = [&](const std::string& screen, const std::string& only = {}) {
+        for (const Vec2 size : {Vec2{1280.f, 720.f}, Vec2{1600.f, 720.f}, Vec2{1024.f, 768.f}}) {
+            SCOPED_TRACE(screen + " at " + std::to_string(static_cast<int>(size.x)));
+            EXPECT_EQ(checkLayout(s, size).faults, std::vector<std::string>{});
+            const ScreenCheck c = checkScreen(s, size);
+            EXPECT_EQ(c.faults, std::vector<std::string>{});
+            EXPECT_FALSE(c.checked.empty());
+            if (!only.empty()) {
+                for (const std::string& path : c.checked) EXPECT_TRUE(path.starts_with(only)) << path;
+            }
+        }
+    };
+    seconds(4.0);  // past the loading panel
+    check("racing");
+    ASSERT_TRUE(s.system<UiSystem>().press("Pause"));
+    check("paused", "PauseCanvas/PausePanel/Box/");
+    ASSERT_TRUE(s.system<UiSystem>().press("Resume"));
+
+    // The ends as the race shows them: the race screen gone, one panel up.
+    s.find("RaceCanvas")->getComponent<Canvas>()->setEnabled(false);
+    GameObject* results = s.find("ResultCanvas");
+    ASSERT_NE(results, nullptr);
+    for (const char* end : {"FinishPanels/FinishPanel1", "FinishPanels/FinishPanel2", "FinishPanels/FinishPanel",
+                            "FinishPanels/FinishPanelUnrated", "LosePanel"}) {
+        GameObject* panel = results->findChild(end);
+        ASSERT_NE(panel, nullptr) << end;
+        panel->setActive(true);
+        check(end);
+        panel->setActive(false);
+    }
 }
 
 }  // namespace

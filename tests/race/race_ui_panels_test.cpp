@@ -116,6 +116,11 @@ TEST_F(RaceUiTest, RestartChargesTheEntryFeeOrShowsThePopUp) {
         EXPECT_FALSE(shown(ui().pausePanel)) << "the pause screen makes way either way";
         if (!c.accepted) {
             EXPECT_EQ(race().raceState(), RaceState::Paused) << "a refused restart leaves the race paused";
+            // Too little money is said only when that is why.
+            const bool feeKnown = RaceUI::restartFee(c.mullevel).has_value();
+            EXPECT_EQ(text(ui().refusedTitle), feeKnown ? "NOT ENOUGH MONEY" : "NO RESTART HERE");
+            EXPECT_NE(text(ui().refusedReason).find(feeKnown ? "1,000 Cr" : "garage"), std::string::npos)
+                << text(ui().refusedReason);
             seconds(2.0);
             EXPECT_TRUE(before) << "nothing reloads";
             const ScreenCheck check = checkScreen(scene());

@@ -12,6 +12,7 @@ TEST_F(RaceUiTest, StandingsShowOneRowPerRacerAndMarkThePlayer) {
     load();
     auto r = racers(6);
     ui().RefreshInRaceStandings();
+    EXPECT_EQ(text(ui().racingUI.inRaceStandings[5].name), "R6") << "named as soon as shown, on the grid";
     // The player third.
     r[0]->lapsDone = 0;
     for (int i = 1; i < 6; ++i) r[static_cast<std::size_t>(i)]->distanceToCheckpoint = static_cast<float>(i * 10);

@@ -1,5 +1,5 @@
 // What the run's screens tell the player, against the real run: the lives and the flash of a
-// hit, the bomb's warning, the best on the results, the money a restart brings, and the run
+// hit, the bomb's warning, the best on the results, the money every way out brings, and the run
 // held while an interstitial covers it.
 
 #include <cmath>
@@ -169,22 +169,50 @@ TEST_F(RunScreensTest, NewBestOnlyWhenTheWholeScoreBeatsTheBestBeforeTheRun) {
     }
 }
 
-TEST_F(RunScreensTest, RestartBringsTheGarageTheHitMoneyTheResultsPromised) {
+TEST_F(RunScreensTest, TheGarageGetsWhatTheResultsPromisedOnceWhicheverWayTheRunIsLeft) {
+    struct Exit {
+        const char* way;
+        const char* button;  // none: the game was closed on the results
+    };
+    for (const Exit& exit : {Exit{"restart", "PauseCanvas/PausedButtons/Restart"},
+                             Exit{"garage", "PauseCanvas/PausedButtons/MainMenu"}, Exit{"closed", nullptr}}) {
+        SCOPED_TRACE(exit.way);
+        store->setInt(keys::currency, 1000);
+        store->setInt(keys::money, 0);
+        loadRun(0);
+        untilStarted();
+        ASSERT_TRUE(hitCarAhead());
+        player()->OnGameOver();
+        frames(60);
+        ASSERT_TRUE(results().paid());
+        EXPECT_EQ(results().hitMoneyText->text, "+5");
+        const std::string promised = results().totalText->text;
+        if (exit.button) {
+            ASSERT_TRUE(tap(exit.button));
+            ASSERT_TRUE(tap(exit.button));  // a second finger in the same frame
+            frames(1);
+            EXPECT_EQ("+" + std::to_string(stored(keys::currency) - 1000), promised);
+        }
+
+        // The next run, however it begins, starts from what was promised, and its own first
+        // hit neither pays that again nor writes over it.
+        loadRun(0);
+        untilStarted();
+        EXPECT_EQ("+" + std::to_string(stored(keys::currency) - 1000), promised);
+        EXPECT_EQ(stored(keys::money), 0);
+        const int before = stored(keys::currency);
+        ASSERT_TRUE(hitCarAhead());
+        EXPECT_EQ(stored(keys::money), 5);
+        EXPECT_EQ(stored(keys::currency), before) << "a hit is paid when the run is left";
+    }
+
+    // A negative sum left in the store (edited by hand) is dropped, never charged.
     store->setInt(keys::currency, 1000);
+    store->setInt(keys::money, -500);
     loadRun(0);
-    untilStarted();
-    ASSERT_TRUE(hitCarAhead());
-    player()->OnGameOver();
-    frames(60);
-    ASSERT_TRUE(results().paid());
-    const std::string promised = results().totalText->text;
-    const int paidSoFar = stored(keys::currency) - 1000;
-    EXPECT_EQ(results().hitMoneyText->text, "+5");
-    ASSERT_TRUE(tap("PauseCanvas/PausedButtons/Restart"));
-    frames(1);
-    EXPECT_EQ("+" + std::to_string(stored(keys::currency) - 1000), promised);
-    EXPECT_EQ(paidSoFar + 5, stored(keys::currency) - 1000);
-    EXPECT_EQ(stored(keys::money), 0) << "the next run's first hit must not write over it";
+    frames(2);
+    EXPECT_EQ(stored(keys::currency), 1000);
+    EXPECT_EQ(stored(keys::money), 0);
 }
 
 TEST_F(RunScreensTest, AnInterstitialHoldsTheRunUntilItClosesButNeverUndoesThePlayersPause) {
@@ -219,6 +247,8 @@ TEST_F(RunScreensTest, AnInterstitialHoldsTheRunUntilItClosesButNeverUndoesThePl
     frames(5);
     EXPECT_EQ(engine.time().timeScale, 0.f);
     EXPECT_TRUE(scene().find("PauseCanvas/PausedMenu")->activeSelf());
+    ASSERT_NE(scene().find("PauseCanvas/PausedMenu/Title"), nullptr);
+    EXPECT_TRUE(scene().find("PauseCanvas/PausedMenu/Title")->activeSelf()) << "PAUSED";
     ASSERT_TRUE(tap("PauseCanvas/PausedButtons/Resume"));
     frames(1);
     EXPECT_EQ(engine.time().timeScale, 1.f);
@@ -257,6 +287,18 @@ TEST_F(RunScreensTest, TheEndOfTheRunKeepsTheClockStoppedWhenItsInterstitialClos
     frames(5);
     EXPECT_EQ(engine.time().timeScale, 0.f) << "the end-of-run menu has the clock";
     EXPECT_TRUE(scene().find("PauseCanvas/PausedMenu")->activeSelf());
+    // Nothing to resume and nothing paused: the menu drops both, and what is left stays on it.
+    GameObject* title = scene().find("PauseCanvas/PausedMenu")->findChild("Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->activeSelf());
+    EXPECT_FALSE(scene().find("PauseCanvas/PausedButtons")->findChild("Resume")->activeSelf());
+    const UiRect menu = canvasRectOf(*scene().find("PauseCanvas/PausedMenu"), {1280.f, 720.f});
+    for (const char* name : {"Restart", "MainMenu", "Options", "PaintButtons"}) {
+        GameObject* o = scene().find(std::string("PauseCanvas/PausedButtons/") + name);
+        ASSERT_NE(o, nullptr) << name;
+        const UiRect r = canvasRectOf(*o, {1280.f, 720.f});
+        EXPECT_TRUE(r.min.y >= menu.min.y && r.max.y <= menu.max.y) << name << " is off the menu";
+    }
 }
 
 TEST_F(RunScreensTest, TheRunsWidgetsStayOnScreenAndClearOfEachOtherOnEveryShape) {
