@@ -71,9 +71,9 @@ void askFirst(Button& buy, GameObject& confirm, std::function<std::string()> wha
 void buildVehicleCard(GameObject& page, Quelm_MainMenuHandler& handler);
 /// The key under a card of stat bars: which colour is now and which fully upgraded.
 void barKey(GameObject& parent, const ui::Layout& layout);
-/// Moves the showroom camera so the vehicle stands whole beside the shop's column, not under
-/// it, while the shop is open.
-void frameVehicleBesideShop(GameObject& camera, GameObject& shopPage, Quelm_MainMenuHandler& handler);
+/// Moves the showroom camera so the vehicle stands whole in the room it has on the vehicle
+/// page (between the arrows) and in the shop (beside the column, not under it).
+void frameVehicle(GameObject& camera, Quelm_MainMenuHandler& handler);
 /// What a vehicle of the catalogue is called on screen.
 const char* vehicleTitle(const std::string& templateName);
 

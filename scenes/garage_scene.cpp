@@ -214,7 +214,7 @@ void buildMainMenu(Scene& scene) {
     garage::menuButton(*handler->carSelectionMenu.get(), "BusShowroom",
                        at(Anchor::BottomRight, {-20.f, 30.f}, {220.f, 70.f}), "Quelm_MainMenuHandler.SelectScenehere",
                        scene_table::kBusShowroom, "BUS COLOURS");
-    garage::frameVehicleBesideShop(camera, *handler->MODELEVEL.get(), *handler);
+    garage::frameVehicle(camera, *handler);
     // The main row hides as soon as a page of the garage opens.
     if (GameObject* garageButton = row->Garage.get()) showReadoutsWith(readouts, *garageButton);
     auto* zoomShown = zoom.addComponentWith<GarageZoomShown>([&](GarageZoomShown& z) {

@@ -31,6 +31,11 @@ using ui::at;
 // table, garage/shop_items.cpp); white is the factory colour and free.
 constexpr int kPaintPrice = 300;
 
+/// The middle of the room right of the shop's column (which ends 580 units from the left), from
+/// the screen's middle: the vehicle stands there, so its title, the paint's buy button and the
+/// bought message go there too.
+constexpr float kRoomMiddle = 290.f;
+
 int money() {
     const SaveStore* store = SaveStore::active();
     return store ? store->getInt(keys::currency, 0) : 0;
@@ -352,7 +357,7 @@ void buildShop(GameObject& page, Quelm_ModHandler& shop, GameObject& returnPage,
         f.paintPage = &paints;
         f.failurePanel = &failure;
     });
-    Button& buy = menuButton(page, "BuyPaint", at(Anchor::Bottom, {330.f, 20.f}, {300.f, 76.f}),
+    Button& buy = menuButton(page, "BuyPaint", at(Anchor::Bottom, {kRoomMiddle, 20.f}, {300.f, 76.f}),
                              "GarageShopFitting.buyTried", fittingObject, "BUY FOR");
     fitting->buy = &buy;
     fitting->buyLabel = buy.gameObject().getComponentInChildren<Text>(true);
@@ -360,7 +365,7 @@ void buildShop(GameObject& page, Quelm_ModHandler& shop, GameObject& returnPage,
 
     // The title names the vehicle, over the room it stands in beside the column.
     GameObject* title = page.findChild("Title");
-    if (title) ui::place(*title, at(Anchor::Top, {290.f, -10.f}, {660.f, 60.f}));
+    if (title) ui::place(*title, at(Anchor::Top, {kRoomMiddle, -10.f}, {660.f, 60.f}));
     auto* marks = fittingObject.addComponentWith<GarageShopMarks>([&](GarageShopMarks& m) {
         m.shop = &shop;
         if (title) m.title = title->getComponent<Text>();
@@ -394,9 +399,11 @@ void buildShop(GameObject& page, Quelm_ModHandler& shop, GameObject& returnPage,
     statBar(stats, "Brake", "BRAKES", -94.f, shop.brakeBar, shop.maxBrakeBar);
     barKey(stats, at(Anchor::BottomLeft, {20.f, 8.f}, {500.f, 26.f}));
 
-    GameObject& boughtText =
-        ui::text(page, "TextBought", at(Anchor::Bottom, {330.f, 110.f}, {400.f, 60.f}), "BOUGHT!", 40, palette::button)
-            .gameObject();
+    // On a dark plate: it shows over the vehicle, whatever colour that is painted.
+    GameObject& boughtText = ui::panel(page, "TextBought", at(Anchor::Bottom, {kRoomMiddle, 110.f}, {300.f, 64.f}),
+                                       rgba(0.f, 0.f, 0.f, 0.6f));
+    boughtText.getComponent<Image>()->raycastTarget = false;
+    ui::text(boughtText, "Words", ui::fill(), "BOUGHT!", 40, palette::button).bold = true;
     boughtText.setActive(false);
     shop.TEXTbUY = &boughtText;
     shop.colorClass = &paints;

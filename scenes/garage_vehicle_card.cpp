@@ -114,81 +114,101 @@ GameObject& padlockIcon(GameObject& parent, const ui::Layout& layout) {
     return icon;
 }
 
-/// While the shop is open the camera steps to its left, so the vehicle stands in the room
-/// beside the shop's column, and back far enough that the vehicle, turning, stays whole in
-/// that room: on a 4:3 screen, whose view is narrowest, and for a coach as for a car.
+/// On the vehicle page and in the shop the camera frames the vehicle in the room it has there
+/// (between the arrows; right of the shop's column): it steps aside to put the vehicle in the
+/// room's middle, and back, or in for a small car, so the vehicle fills the room but stays whole
+/// in it whichever way the turntable has turned it, on any screen. Elsewhere it stands where
+/// the scene put it.
 class GarageFraming : public Component {
     BL_COMPONENT(GarageFraming)
 public:
-    Ref<GameObject> shopPage;
-    Ref<GameObject> column;
+    /// A page and the widgets whose inner edges bound its room (none: the screen's edge).
+    struct Room {
+        Ref<GameObject> page;
+        Ref<GameObject> leftOfRoom;
+        Ref<GameObject> rightOfRoom;
+    };
+    std::array<Room, 2> rooms;
     Ref<Quelm_MainMenuHandler> handler;
 
 protected:
     void start() override {
         home_ = transform().position();
-        // The camera looks at the vehicle's middle, this far off.
         const Camera* camera = gameObject().getComponent<Camera>();
         fov_ = camera ? camera->fieldOfView : 40.f;
+        // The camera looks at the vehicle's middle, this far off.
         distance_ = glm::length(home_ - kLookAt);
     }
     void update() override {
-        const GameObject* shop = shopPage.get();
-        const bool open = shop && shop->activeInHierarchy();
-        const float want = open ? 1.f : 0.f;
+        int room = -1;
+        for (std::size_t i = 0; i < rooms.size(); ++i)
+            if (const GameObject* p = rooms[i].page.get(); p && p->activeInHierarchy()) room = static_cast<int>(i);
         const Vec2 screen = currentScreenSize();
-        if (open && (!framed_ || screen != framedFor_)) frame(screen);
-        framed_ = open;
-        if (want == amount_) return;
-        // Over about a third of a second, in real time: the shop is a menu, not the game.
-        const float step = std::min(1.f, time().unscaledDeltaTime * 3.f);
-        amount_ = want > amount_ ? std::min(want, amount_ + step) : std::max(want, amount_ - step);
-        transform().setPosition(home_ + offset_ * amount_);
+        const Quelm_MainMenuHandler* h = handler.get();
+        const int car = h ? h->carIndex : -1;
+        if (room != framedRoom_ || screen != framedFor_ || car != framedCar_) {
+            framedRoom_ = room;
+            framedFor_ = screen;
+            framedCar_ = car;
+            target_ = room < 0 ? Vec3(0.f) : frame(rooms[static_cast<std::size_t>(room)], screen);
+        }
+        if (offset_ == target_) return;
+        // Over about a third of a second, in real time: the garage is a menu, not the game.
+        const float step = std::min(1.f, time().unscaledDeltaTime * 10.f);
+        offset_ += (target_ - offset_) * step;
+        if (glm::length(target_ - offset_) < 0.005f) offset_ = target_;
+        transform().setPosition(home_ + offset_);
     }
 
 private:
     static constexpr Vec3 kLookAt{0.f, 1.2f, 0.f};
-    /// Of the room beside the column, the share the vehicle may fill at its widest.
+    /// Of the room, the share the vehicle may fill at its widest.
     static constexpr float kFill = 0.95f;
     /// Of the camera's own distance, the nearest it comes.
     static constexpr float kClosest = 0.6f;
+    /// Metres: about half a coach, for a vehicle that cannot be measured.
+    static constexpr float kDefaultReach = 6.f;
 
-    void frame(Vec2 screen) {
-        framedFor_ = screen;
-        offset_ = Vec3(0.f);
-        const GameObject* c = column.get();
-        const Canvas* canvas = c ? Canvas::rootOf(*c) : nullptr;
-        if (!canvas || screen.x <= 0.f || screen.y <= 0.f) return;
-        // Where the column ends, from -1 (the left edge) to 1 (the right).
-        const float columnRight = canvasRectOf(*c, screen).max.x / canvas->sizeFor(screen).x * 2.f - 1.f;
+    /// Where the camera stands, from its home, to frame the shown vehicle in the room.
+    Vec3 frame(const Room& room, Vec2 screen) {
+        const GameObject* page = room.page.get();
+        const Canvas* canvas = page ? Canvas::rootOf(*page) : nullptr;
+        if (!canvas || screen.x <= 0.f || screen.y <= 0.f) return Vec3(0.f);
+        // The room's edges, from -1 (the screen's left edge) to 1 (its right).
+        const float width = canvas->sizeFor(screen).x;
+        auto across = [&](const GameObject* o, bool rightEdge, float otherwise) {
+            if (!o) return otherwise;
+            const UiRect r = canvasRectOf(*o, screen);
+            return (rightEdge ? r.max.x : r.min.x) / width * 2.f - 1.f;
+        };
+        const float left = std::max(across(room.leftOfRoom.get(), true, -1.f), -0.95f);
+        const float right = std::min(across(room.rightOfRoom.get(), false, 1.f), 0.95f);
+        if (right <= left) return Vec3(0.f);
         const float tanHalfWidth = std::tan(glm::radians(fov_ * 0.5f)) * screen.x / screen.y;
         // The vehicle, whichever way it faces, is within a circle about the turntable's axis;
         // seen from the camera that circle spans an angle either side of its middle. Aim the
-        // middle between the column's edge and the screen's, and stand off so the span just
-        // fills the room between.
-        const float from = std::atan(std::max(columnRight, -0.9f) * tanHalfWidth);
-        const float to = std::atan(tanHalfWidth);
+        // middle between the room's edges, and stand off so the span just fills the room.
+        const float from = std::atan(left * tanHalfWidth);
+        const float to = std::atan(right * tanHalfWidth);
         const float middle = (from + to) * 0.5f;
         const float half = (to - from) * 0.5f * kFill;
         const float standOff = shownVehicleReach() / std::sin(half);
         // Not so close that the view bends a small car out of shape.
         const float distance = std::max(standOff * std::cos(middle), distance_ * kClosest);
-        const float across = distance * std::tan(middle);
+        const float aside = distance * std::tan(middle);
         // Stepping left moves the vehicle right on the screen; stepping back makes it smaller.
-        offset_ = -transform().forward() * (distance - distance_) - transform().right() * across;
+        return -transform().forward() * (distance - distance_) - transform().right() * aside;
     }
 
     /// How far the shown vehicle reaches from the turntable's axis, whichever way it faces.
     float shownVehicleReach() {
-        float reach = kDefaultReach;
         const Quelm_MainMenuHandler* h = handler.get();
         const auto i = h ? static_cast<std::size_t>(h->carIndex) : 0u;
         const GameObject* car = h && i < h->createdCars.size() ? h->createdCars[i].get() : nullptr;
-        if (!car) return reach;
+        if (!car) return kDefaultReach;
         renderers_.clear();
         car->getComponentsInChildren(renderers_);
-        if (renderers_.empty()) return reach;
-        reach = 0.f;
+        float reach = 0.f;
         const Vec3 axis = car->transform().position();
         for (const MeshRenderer* r : renderers_) {
             const Mesh* mesh = r->mesh().get();
@@ -204,14 +224,13 @@ private:
         return reach > 0.f ? reach : kDefaultReach;
     }
 
-    /// Metres: about half a coach.
-    static constexpr float kDefaultReach = 6.f;
     Vec3 home_{0.f};
     Vec3 offset_{0.f};
+    Vec3 target_{0.f};
     float fov_ = 40.f;
     float distance_ = 1.f;
-    float amount_ = 0.f;
-    bool framed_ = false;
+    int framedRoom_ = -2;
+    int framedCar_ = -2;
     Vec2 framedFor_{0.f};
     std::vector<MeshRenderer*> renderers_;
 };
@@ -285,11 +304,13 @@ void barKey(GameObject& parent, const ui::Layout& layout) {
     }
 }
 
-void frameVehicleBesideShop(GameObject& camera, GameObject& shopPage, Quelm_MainMenuHandler& handler) {
+void frameVehicle(GameObject& camera, Quelm_MainMenuHandler& handler) {
+    GameObject* cars = handler.carSelectionMenu.get();
+    GameObject* shop = handler.MODELEVEL.get();
     camera.addComponentWith<GarageFraming>([&](GarageFraming& f) {
-        f.shopPage = &shopPage;
-        f.column = shopPage.findChild("Items");
         f.handler = &handler;
+        if (cars) f.rooms[0] = {cars, cars->findChild("PreviousCar"), cars->findChild("NextCar")};
+        if (shop) f.rooms[1] = {shop, shop->findChild("Items"), {}};
     });
 }
 

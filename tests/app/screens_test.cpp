@@ -221,7 +221,7 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
             tap("Bus4");
             check("another vehicle");
             tap("Pause");
-            check("paused");
+            checkPopup("paused", "PausePanel");
             tap("Resume");
         }
     }

@@ -298,27 +298,24 @@ struct ScreenSize {
     friend void PrintTo(const ScreenSize& s, std::ostream* out) { *out << s.name; }
 };
 
-class ShopFramingTest : public ShowroomTest, public ::testing::WithParamInterface<ScreenSize> {};
-
-TEST_P(ShopFramingTest, TheVehicleTurnsWholeBesideTheShopsColumnAndFillsItsRoom) {
-    const Vec2 screen = GetParam().pixels;
-    engine.service<RenderService>().setDevice(std::make_unique<HeadlessRenderDevice>(screen));
-    for (const PlayerCarEntry& car : PlayerCarCatalog::instance().cars)
-        store->setInt(keys::owned(car.templateName + "(Clone)"), 1);
-    // The longest vehicle and the shortest.
-    for (const int index : {3, 5}) {
-        SCOPED_TRACE(index);
-        showVehicle(index);
-        tap("UpgradeCarButton");
-        seconds(1.0);
-        GameObject& column = *object("Items");
-        const float columnRight = Canvas::rootOf(column)->toScreen(canvasRectOf(column, screen), screen).max.x;
+class FramingTest : public ShowroomTest, public ::testing::WithParamInterface<ScreenSize> {
+protected:
+    /// The screen pixels an object's layout covers across.
+    std::pair<float, float> across(const std::string& name) {
+        GameObject& o = *object(name);
+        const UiRect r = Canvas::rootOf(o)->toScreen(canvasRectOf(o, screen()), screen());
+        return {r.min.x, r.max.x};
+    }
+    Vec2 screen() const { return GetParam().pixels; }
+    /// Turns the shown vehicle all the way round and checks, at each step, that it stays
+    /// between left and right and on the screen; returns the widest it was.
+    float widestBetween(float left, float right) {
         const Camera& camera = *garage().mainCam;
         GameObject& vehicle = garage().currentCar->gameObject();
         float widest = 0.f;
         for (int yaw = 0; yaw < 360; yaw += 15) {
             vehicle.transform().setEulerAngles({0.f, static_cast<float>(yaw), 0.f});
-            float left = screen.x, right = 0.f;
+            float from = screen().x, to = 0.f;
             for (const MeshRenderer* r : vehicle.getComponentsInChildren<MeshRenderer>()) {
                 const Mesh* mesh = r->mesh().get();
                 if (!mesh) continue;
@@ -326,23 +323,47 @@ TEST_P(ShopFramingTest, TheVehicleTurnsWholeBesideTheShopsColumnAndFillsItsRoom)
                     const Vec3 local{corner & 1 ? mesh->boundsMax.x : mesh->boundsMin.x,
                                      corner & 2 ? mesh->boundsMax.y : mesh->boundsMin.y,
                                      corner & 4 ? mesh->boundsMax.z : mesh->boundsMin.z};
-                    const Vec3 p = camera.worldToScreenPoint(r->transform().transformPoint(local), screen);
-                    left = std::min(left, p.x);
-                    right = std::max(right, p.x);
+                    const Vec3 p = camera.worldToScreenPoint(r->transform().transformPoint(local), screen());
+                    from = std::min(from, p.x);
+                    to = std::max(to, p.x);
                     EXPECT_GE(p.y, 0.f);
-                    EXPECT_LE(p.y, screen.y);
+                    EXPECT_LE(p.y, screen().y);
                 }
             }
-            EXPECT_GE(left, columnRight) << "turned " << yaw << " degrees, it reaches under the column";
-            EXPECT_LE(right, screen.x) << "turned " << yaw << " degrees, it leaves the screen";
-            widest = std::max(widest, right - left);
+            EXPECT_GE(from, left) << "turned " << yaw << " degrees, it reaches past the room's left";
+            EXPECT_LE(to, right) << "turned " << yaw << " degrees, it reaches past the room's right";
+            widest = std::max(widest, to - from);
         }
-        EXPECT_GT(widest, 0.5f * (screen.x - columnRight)) << "at its widest it should fill half the room or more";
+        return widest;
+    }
+};
+
+TEST_P(FramingTest, TheVehicleTurnsWholeInItsRoomOnTheVehiclePageAndInTheShopAndFillsIt) {
+    engine.service<RenderService>().setDevice(std::make_unique<HeadlessRenderDevice>(screen()));
+    for (const PlayerCarEntry& car : PlayerCarCatalog::instance().cars)
+        store->setInt(keys::owned(car.templateName + "(Clone)"), 1);
+    // The longest vehicle and the shortest.
+    for (const int index : {3, 5}) {
+        SCOPED_TRACE(index);
+        showVehicle(index);
+        seconds(1.0);
+        {
+            SCOPED_TRACE("between the vehicle page's arrows");
+            const float left = across("PreviousCar").second, right = across("NextCar").first;
+            EXPECT_GT(widestBetween(left, right), 0.5f * (right - left)) << "at its widest it fills half the room";
+        }
+        tap("UpgradeCarButton");
+        seconds(1.0);
+        {
+            SCOPED_TRACE("beside the shop's column");
+            const float left = across("Items").second;
+            EXPECT_GT(widestBetween(left, screen().x), 0.5f * (screen().x - left));
+        }
         tap("ShopBack");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ShopFramingTest,
+INSTANTIATE_TEST_SUITE_P(Screens, FramingTest,
                          ::testing::Values(ScreenSize{"Wide16x9", {1280.f, 720.f}},
                                            ScreenSize{"Phone20x9", {1600.f, 720.f}},
                                            ScreenSize{"Window4x3", {1024.f, 768.f}}),
