@@ -70,6 +70,7 @@ private:
     Vec2 size_{1280.f, 720.f};
     Font font_;
     MeshCache meshes_;
+    TextureCache textures_;
     SkyPass sky_;
     MeshPass meshPass_;
     MotionPass motion_;
