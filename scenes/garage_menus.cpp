@@ -41,6 +41,9 @@ void buildMainRow(GameObject& header, GameObject& bar, Quelm_MainMenuHandler& h,
     Button& more =
         menuButton(bar, "MoreGames", slot(2), "Quelm_MainMenuHandler.MoreGames", {}, "MORE GAMES", palette::quiet);
     Button& quit = menuButton(bar, "quit", slot(3), "Quelm_MainMenuHandler.QuitGame", {}, "QUIT", palette::quiet);
+    // A size that leaves the longest of them ("MORE GAMES") room inside its button.
+    for (Button* b : {&settings, &rate, &more, &quit})
+        if (Text* t = b->gameObject().getComponentInChildren<Text>(true)) t->fontSize = 24;
     Button& garage = opener(bar, "Garage", at(Anchor::BottomRight, {-300.f, 5.f}, {230.f, 90.f}), cars, "GARAGE");
     ui::also(garage, "Buttons.press");
     Button& play = opener(bar, "Select", at(Anchor::BottomRight, {-20.f, 0.f}, {260.f, 100.f}), modes, "PLAY");
@@ -87,10 +90,12 @@ void buildCarSelection(GameObject& menu, Quelm_MainMenuHandler& h, GameObject& m
     menu.getComponent<Image>()->color = rgba(0.f, 0.f, 0.f, 0.f);
     menu.getComponent<Image>()->raycastTarget = false;
     buildVehicleCard(menu, h);
-    // Either side of the vehicle, below the card.
-    menuButton(menu, "PreviousCar", ui::centered({-330.f, -110.f}, {100.f, 110.f}),
+    caption(menu, "TurnHint", at(Anchor::Top, {0.f, -68.f}, {500.f, 30.f}), "Drag the floor to turn it", 20,
+            palette::caption);
+    // Either side of the vehicle, below the card and clear of the buttons under them.
+    menuButton(menu, "PreviousCar", ui::centered({-330.f, -100.f}, {100.f, 90.f}),
                "Quelm_MainMenuHandler.NegativeCarIndexhere", {}, "<");
-    menuButton(menu, "NextCar", ui::centered({330.f, -110.f}, {100.f, 110.f}),
+    menuButton(menu, "NextCar", ui::centered({330.f, -100.f}, {100.f, 90.f}),
                "Quelm_MainMenuHandler.PositiveCarIndexhere", {}, ">");
     for (const char* arrow : {"PreviousCar", "NextCar"})
         if (GameObject* o = menu.findChild(arrow))
@@ -200,7 +205,7 @@ void buildPrivacy(GameObject& root, Quelm_MainMenuHandler& h) {
     GameObject& box = ui::panel(notice, "Notice", ui::centered({0.f, 0.f}, {760.f, 420.f}), palette::popup);
     caption(box, "Heading", at(Anchor::Top, {0.f, -30.f}, {700.f, 60.f}), "YOUR PRIVACY", 36);
     caption(box, "Body", ui::centered({0.f, 20.f}, {680.f, 180.f}),
-            "Buslane shows adverts, which may use your device's advertising identifier.\n"
+            "Buslane shows adverts, which may use\nyour device's advertising identifier.\n"
             "Your progress stays on this device.",
             24, palette::caption);
     menuButton(box, "PrivacyRead", at(Anchor::Bottom, {-150.f, 40.f}, {250.f, 80.f}), "Quelm_MainMenuHandler.privacy",

@@ -76,6 +76,7 @@ void addCameras(GameObject& vehicle, GameObject*& driving, GameObject*& finish) 
     cam.addComponentWith<Camera>([](Camera& c) {
         c.backgroundColor = rgba(0.55f, 0.72f, 0.9f);
         c.farClipPlane = 900.f;
+        c.landscapeSky = true;
     });
     GameObject& fin = scene.createObject("FinishCamera", &vehicle);
     fin.setTag("MainCamera");
@@ -85,6 +86,7 @@ void addCameras(GameObject& vehicle, GameObject*& driving, GameObject*& finish) 
     fin.addComponentWith<Camera>([](Camera& c) {
         c.backgroundColor = rgba(0.55f, 0.72f, 0.9f);
         c.farClipPlane = 900.f;
+        c.landscapeSky = true;
     });
     fin.setActive(false);
     driving = &cam;

@@ -404,6 +404,7 @@ TrafficRunLayout buildTrafficRun(Scene& scene, RunLighting lighting) {
     auto* cam = camera.addComponent<Camera>();
     cam->backgroundColor = night ? rgba(0.02f, 0.03f, 0.07f) : rgba(0.55f, 0.72f, 0.9f);
     cam->farClipPlane = 600.f;
+    cam->landscapeSky = true;
     camera.addComponent<RunCamera>();
     layout.camera = &camera;
 
