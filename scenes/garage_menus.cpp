@@ -191,10 +191,11 @@ void buildQuit(GameObject& popupRoot, Quelm_MainMenuHandler& h, Buttons& row) {
     // Over a dimmed screen that takes the taps meant for what is under it.
     GameObject& shade = ui::panel(popupRoot, "QuitPopup", ui::fill(), rgba(0.f, 0.f, 0.f, 0.55f));
     GameObject& quit = ui::panel(shade, "Box", ui::centered({0.f, 0.f}, {560.f, 300.f}), palette::popup);
-    caption(quit, "Question", at(Anchor::Top, {0.f, -40.f}, {500.f, 80.f}), "Leave the garage?", 34);
-    menuButton(quit, "QuitYes", at(Anchor::Bottom, {-120.f, 40.f}, {190.f, 80.f}), "Buttons.yes", {}, "YES");
-    menuButton(quit, "QuitNo", at(Anchor::Bottom, {120.f, 40.f}, {190.f, 80.f}), "Buttons.no", {}, "NO",
+    caption(quit, "Question", at(Anchor::Top, {0.f, -40.f}, {500.f, 80.f}), "Quit Buslane?", 34);
+    // Quitting closes the game, not a page, so the question says so; staying is the bright one.
+    menuButton(quit, "QuitYes", at(Anchor::Bottom, {-120.f, 40.f}, {190.f, 80.f}), "Buttons.yes", {}, "QUIT",
                palette::quiet);
+    menuButton(quit, "QuitNo", at(Anchor::Bottom, {120.f, 40.f}, {190.f, 80.f}), "Buttons.no", {}, "STAY");
     shade.setActive(false);
     h.quitpopup = &shade;
     row.quitpopuppanel = &shade;
