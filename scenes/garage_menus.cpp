@@ -270,8 +270,13 @@ void buildMenus(GameObject& ui, Quelm_MainMenuHandler& h, Buttons& row) {
                    objectArg(*p), "CLOSE", palette::quiet);
     caption(optionsPP, "ImageEffects", ui::centered({0.f, 0.f}, {700.f, 60.f}), "Image effects are on", 26,
             palette::caption);
-    caption(credits, "Names", ui::centered({0.f, 20.f}, {800.f, 260.f}),
-            "Made by the Buslane team\nEngine: our own, on SDL2, Bullet and SQLite", 28, palette::caption);
+    caption(credits, "Names", ui::centered({0.f, 20.f}, {900.f, 300.f}),
+            "Made by the Buslane team\n"
+            "Every vehicle, road and sound is made in code\n\n"
+            "Our own engine, on SDL2, OpenGL ES 3, Bullet Physics,\n"
+            "SQLite, libcurl, nlohmann/json, glm, toml++ and CLI11\n"
+            "Text in the DejaVu fonts",
+            26, palette::caption);
     menuButton(credits, "CreditsMenuClose", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), kEnableMenu,
                objectArg(credits), "CLOSE", palette::quiet);
 
