@@ -67,7 +67,7 @@ void RaceUI::ShowStartingGrid() {
         const RacerInfoUI& row = startingGrid[i];
         write(row.position, Line().add(stats->rank));
         write(row.name, stats->racerName);
-        write(row.vehicleName, stats->vehicleName);
+        write(row.vehicleName, vehicleTitle ? std::string_view(vehicleTitle(stats->vehicleName)) : stats->vehicleName);
     }
 }
 
@@ -123,7 +123,7 @@ void RaceUI::ShowRaceResults() {
             write(row.totalTime, "Running...");
         write(row.bestLapTime,
               stats->bestLapTime.empty() ? std::string_view("--:--:--") : std::string_view(stats->bestLapTime));
-        write(row.vehicleName, stats->vehicleName);
+        write(row.vehicleName, vehicleTitle ? std::string_view(vehicleTitle(stats->vehicleName)) : stats->vehicleName);
     }
 }
 

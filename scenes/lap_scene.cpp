@@ -76,6 +76,7 @@ void addCameras(GameObject& vehicle, GameObject*& driving, GameObject*& finish) 
     cam.addComponentWith<Camera>([](Camera& c) {
         c.backgroundColor = rgba(0.55f, 0.72f, 0.9f);
         c.farClipPlane = 900.f;
+        c.landscapeSky = true;
     });
     GameObject& fin = scene.createObject("FinishCamera", &vehicle);
     fin.setTag("MainCamera");
@@ -85,6 +86,7 @@ void addCameras(GameObject& vehicle, GameObject*& driving, GameObject*& finish) 
     fin.addComponentWith<Camera>([](Camera& c) {
         c.backgroundColor = rgba(0.55f, 0.72f, 0.9f);
         c.farClipPlane = 900.f;
+        c.landscapeSky = true;
     });
     fin.setActive(false);
     driving = &cam;
@@ -151,8 +153,9 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
 
     // ---- the race screen (canvas1) ----
     GameObject& hud = ui::canvas(scene, "RaceCanvas", 0);
+    // Under the banner the race keeps at the top left (up to 58 of the canvas's units tall).
     GameObject& lapBox =
-        ui::panel(hud, "LapBox", at(Anchor::TopLeft, {20.f, -20.f}, {220.f, 90.f}), rgba(0.f, 0.f, 0.f, 0.45f));
+        ui::panel(hud, "LapBox", at(Anchor::TopLeft, {20.f, -72.f}, {220.f, 90.f}), rgba(0.f, 0.f, 0.f, 0.45f));
     ui::text(lapBox, "Caption", at(Anchor::Top, {0.f, -4.f}, {200.f, 26.f}), "LAPS DONE", 20, rgba(0.8f, 0.85f, 0.9f));
     Text& lapCount = ui::text(lapBox, "LapCount", at(Anchor::Bottom, {-30.f, 6.f}, {70.f, 54.f}), "0", 44,
                               colors::white, TextAnchor::MiddleRight);

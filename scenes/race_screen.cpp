@@ -11,6 +11,7 @@
 #include "platform/ui/ui_authoring.h"
 #include "race/race_popup.h"
 #include "race/race_ui.h"
+#include "scenes/garage_layout.h"
 #include "scenes/paint_schemes.h"
 #include "scenes/touch_pads.h"
 
@@ -21,10 +22,11 @@ using ui::Anchor;
 using ui::at;
 
 // Layout, in the canvas's 1280 x 720 units. The standard banner the race manager asks for
-// covers the top-left 320 x 50; nothing the player reads or taps goes under it. The thumbs
-// rest bottom left (steering) and bottom right (pedals); the gauges sit between them.
-constexpr float kBannerWidth = 320.f;
-constexpr float kBannerHeight = 50.f;
+// covers the top-left 320 x 50 on a 16:9 screen and, measured in the canvas's units, up to
+// 370 x 58 on a 4:3 one; nothing the player reads or taps goes under it. The thumbs rest
+// bottom left (steering) and bottom right (pedals); the gauges sit between them.
+constexpr float kBannerWidth = 370.f;
+constexpr float kBannerHeight = 58.f;
 constexpr float kMargin = 16.f;
 
 namespace palette {
@@ -431,6 +433,7 @@ RaceUI& buildRaceScreen(Scene& scene, const RaceScreenOptions& options) {
     const std::array<std::vector<MaterialRef>*, 7> schemes = {&r.mat,  &r.mat1, &r.mat2, &r.mat3,
                                                               &r.mat4, &r.mat5, &r.mat6};
     for (int variant = 0; variant < 7; ++variant) *schemes[static_cast<std::size_t>(variant)] = paintSchemes(variant);
+    r.vehicleTitle = &garage::vehicleTitle;
 
     GameObject& hud = ui::canvas(scene, "RaceCanvas", 0);
     r.racePanel = &buildRacePanel(hud, r, options);

@@ -116,6 +116,7 @@ void buildRun(Scene& scene, RunLighting lighting) {
         const Camera* run = layout.camera->getComponent<Camera>();
         eye->backgroundColor = run->backgroundColor;
         eye->farClipPlane = run->farClipPlane;
+        eye->landscapeSky = run->landscapeSky;
     }
     follow.gameObject().setActive(false);
     auto* roadView = scene.createObject("RoadView").addComponentWith<RoadView>([&](RoadView& v) {

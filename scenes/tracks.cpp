@@ -529,6 +529,7 @@ TrackWorld buildTrackWorld(Scene& scene, Circuit circuit, bool night) {
     auto* cam = camera.addComponent<Camera>();
     cam->backgroundColor = world.skyColor;
     cam->farClipPlane = 900.f;
+    cam->landscapeSky = true;
     world.camera = &camera;
     return world;
 }

@@ -146,11 +146,16 @@ void buildDashboard(GameObject& canvas, TrafficRunLayout& layout) {
     flash.gameObject().setActive(false);
     d->crashFlash = &flash;
 
-    d->scoreText = &readout(canvas, "Score", "SCORE", at(Anchor::TopLeft, {340.f, -20.f}, {190.f, 70.f}));
-    d->distanceText = &readout(canvas, "Distance", "KM", at(Anchor::TopLeft, {540.f, -20.f}, {190.f, 70.f}));
+    // The top row starts right of the banner a phone shows at the top left during the run: 320
+    // units wide on a 16:9 screen, up to 370 of the canvas's on a 4:3 one.
+    constexpr float kTopRowLeft = 384.f;
+    constexpr Vec2 kChip{175.f, 70.f};
+    constexpr float kChipStep = kChip.x + 10.f;
+    d->scoreText = &readout(canvas, "Score", "SCORE", at(Anchor::TopLeft, {kTopRowLeft, -20.f}, kChip));
+    d->distanceText = &readout(canvas, "Distance", "KM", at(Anchor::TopLeft, {kTopRowLeft + kChipStep, -20.f}, kChip));
     GameObject* timePanel = nullptr;
-    d->timeLeftText =
-        &readout(canvas, "TimeLeft", "TIME LEFT", at(Anchor::TopLeft, {740.f, -20.f}, {190.f, 70.f}), &timePanel);
+    d->timeLeftText = &readout(canvas, "TimeLeft", "TIME LEFT",
+                               at(Anchor::TopLeft, {kTopRowLeft + 2.f * kChipStep, -20.f}, kChip), &timePanel);
     d->timeLeftPanel = timePanel;
     timePanel->setActive(false);
     buildLives(canvas, *d, layout);
@@ -208,6 +213,9 @@ void buildPopups(GameObject& canvas) {
                            rgba(1.f, 0.55f, 0.15f), TextAnchor::MiddleLeft);
         m.bold = true;
         m.shadow = true;
+        // A combo past a hundred is rare, but shrinks rather than runs into the next popup.
+        m.bestFit = true;
+        t.bestFit = true;
         group.setActive(false);
         (side == 0 ? popup->leftText : popup->rightText) = &t;
         (side == 0 ? popup->leftMultiplier : popup->rightMultiplier) = &m;
@@ -396,6 +404,7 @@ TrafficRunLayout buildTrafficRun(Scene& scene, RunLighting lighting) {
     auto* cam = camera.addComponent<Camera>();
     cam->backgroundColor = night ? rgba(0.02f, 0.03f, 0.07f) : rgba(0.55f, 0.72f, 0.9f);
     cam->farClipPlane = 600.f;
+    cam->landscapeSky = true;
     camera.addComponent<RunCamera>();
     layout.camera = &camera;
 

@@ -21,6 +21,9 @@ public:
     float farClipPlane = 1000.f;
     Rgba backgroundColor{0.19f, 0.3f, 0.47f, 1.f};
     CameraClear clearFlags = CameraClear::Skybox;
+    /// An outdoor sky: hills along the horizon, clouds by day, stars and the moon by night (the
+    /// skybox is a plain gradient otherwise, as a showroom wants).
+    bool landscapeSky = false;
     /// How strongly the picture shows speed, 0 (not at all) to 1 (flat out on NOS): lines
     /// streaming past the edges of the screen. Whoever drives the camera sets it.
     float motionCue = 0.f;

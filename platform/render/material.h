@@ -4,12 +4,14 @@
 // renderer that uses it, in every object and every template copy. That is what paint relies
 // on (one body material, every vehicle built from it shows the new paint).
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/render/color.h"
+#include "platform/render/texture.h"
 
 namespace bl {
 
@@ -33,12 +35,22 @@ public:
     /// Optional texture by asset name; empty for a plain colour.
     const std::string& mainTexture() const { return mainTexture_; }
     void setMainTexture(std::string name) { mainTexture_ = std::move(name); }
+    /// A texture made in code, multiplied into the colour by the mesh's uvs; null for none.
+    const TextureRef& texture() const { return texture_; }
+    void setTexture(TextureRef texture) {
+        texture_ = std::move(texture);
+        ++version_;
+    }
     Rgba emissionColor() const { return emission_; }
     void setEmissionColor(Rgba color) { emission_ = color; }
     /// Drawn fading to nothing towards the edges of its uv square (blob shadows under the
     /// vehicles, the glow round a lamp at night); only a material with alpha below 1 blends.
     bool softEdge() const { return softEdge_; }
     void setSoftEdge(bool soft) { softEdge_ = soft; }
+    /// Opaque meshes draw in rising order of queue: the ground (1, 2) after what stands on it,
+    /// so the depth test spares a software renderer the pixels that would be covered anyway.
+    int renderQueue() const { return renderQueue_; }
+    void setRenderQueue(int queue) { renderQueue_ = std::clamp(queue, 0, 3); }
     /// Grows with every change, so a renderer can cache what it uploaded.
     unsigned version() const { return version_; }
 
@@ -47,7 +59,9 @@ private:
     Rgba color_;
     Rgba emission_ = colors::black;
     std::string mainTexture_;
+    TextureRef texture_;
     bool softEdge_ = false;
+    int renderQueue_ = 0;
     unsigned version_ = 0;
 };
 

@@ -13,6 +13,7 @@ RenderQualitySettings settingsFor(RenderQuality quality) {
         s.viewDistance = 0.6f;
         s.renderScale = 0.6f;
         s.perVertexLight = true;
+        s.fullScenery = false;
     }
     return s;
 }

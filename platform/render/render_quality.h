@@ -29,6 +29,9 @@ struct RenderQualitySettings {
     bool perVertexLight = false;
     /// Speed lines and the other screen-wide effects of speed.
     bool motionCue = true;
+    /// Scenery beside the road in full detail near the camera (the plainer far version of it
+    /// everywhere otherwise: the same things in the same places, fewer faces).
+    bool fullScenery = true;
 };
 
 RenderQualitySettings settingsFor(RenderQuality quality);

@@ -6,20 +6,18 @@
 #include "platform/engine/scene.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_device.h"
 #include "platform/render/shapes.h"
 #include "platform/traffic/highway.h"
+#include "platform/traffic/roadside.h"
 #include "platform/traffic/run_views.h"
 
 namespace bl {
 namespace {
 
-struct RoadLook {
-    MaterialRef asphalt = MaterialLibrary::shared("Road/Asphalt", rgba(0.22f, 0.22f, 0.24f));
-    MaterialRef paint = MaterialLibrary::shared("Road/Lines", rgba(0.95f, 0.95f, 0.9f));
-    MaterialRef edge = MaterialLibrary::shared("Road/EdgeLine", rgba(0.95f, 0.8f, 0.2f));
-    MaterialRef barrier = MaterialLibrary::shared("Road/Barrier", rgba(0.7f, 0.72f, 0.75f));
-    MaterialRef grass = MaterialLibrary::shared("Road/Verge", rgba(0.25f, 0.45f, 0.2f));
-    MaterialRef post = MaterialLibrary::shared("Road/Post", rgba(0.35f, 0.35f, 0.38f));
+// The lamps' night parts stay objects of their own: they are switched on for a night run.
+struct LampLook {
     MaterialRef lamp = [] {
         MaterialRef m = MaterialLibrary::shared("Road/LampHead", rgba(1.f, 0.85f, 0.55f));
         m->setEmissionColor(rgba(1.f, 0.8f, 0.45f));
@@ -39,6 +37,8 @@ struct RoadLook {
     }();
 };
 
+std::int64_t slotAt(float z) { return static_cast<std::int64_t>(std::lround(z / highway::kPieceLength)); }
+
 }  // namespace
 
 void RoadGenerator::awake() {
@@ -48,6 +48,16 @@ void RoadGenerator::awake() {
     GameObject& ground = s.createObject("Ground", &gameObject());
     ground.setLayer(kRoadLayer);
     ground.addComponent<PlaneCollider>();
+    // The land to the horizon, under the verges; it follows the player in whole tiles of its
+    // grass, so the grass does not swim.
+    const roadside::RoadsideArt& art = roadside::art();
+    GameObject& land = s.createObject("Land", &gameObject());
+    // Nothing casts a sun shadow beyond the rails, so the land does not look one up.
+    auto* landRenderer = land.addComponent<MeshRenderer>(art.land, art.landMaterial);
+    landRenderer->castShadows = false;
+    landRenderer->receiveShadows = false;
+    land.transform().setPosition({0.f, -0.04f, 0.f});
+    land_ = Ref<Transform>(&land.transform());
 
     float z = -piecesBehind * highway::kPieceLength;
     if (Transform* t = followed()) z += t->position().z;
@@ -57,6 +67,7 @@ void RoadGenerator::awake() {
         piece.transform().setPosition({0.f, 0.f, firstZ_ + static_cast<float>(i) * highway::kPieceLength});
         buildPiece(piece, i);
         pieces_.push_back(piece.ref());
+        dress(i);
     }
 }
 
@@ -65,43 +76,33 @@ void RoadGenerator::start() {
     if (auto* run = scene().findObjectOfType<GamePlayView>()) night = run->readout().dayOrNight == RunLighting::Night;
     for (Ref<GameObject>& part : nightParts_)
         if (GameObject* o = part.get()) o->setActive(night);
+    roadside::setNight(night);
 }
 
 void RoadGenerator::buildPiece(GameObject& piece, int index) {
-    static const RoadLook look;
+    static const LampLook look;
     using namespace highway;
+    const roadside::RoadsideArt& art = roadside::art();
     const float half = kPieceLength * 0.5f;
-    // The surface is drawn a hair below 0; the endless plane at 0 is what the wheels touch.
-    shapes::box(piece, "Asphalt", {0.f, -0.05f, half}, {2.f * kRoadHalfWidth + 1.f, 0.1f, kPieceLength}, look.asphalt);
-    shapes::box(piece, "VergeLeft", {-kRoadHalfWidth - 15.f, -0.06f, half}, {28.f, 0.1f, kPieceLength}, look.grass);
-    shapes::box(piece, "VergeRight", {kRoadHalfWidth + 15.f, -0.06f, half}, {28.f, 0.1f, kPieceLength}, look.grass);
-    // The double line between the carriageways, where vehicles are put back: paint only.
-    shapes::box(piece, "MedianLineA", {-kMedianHalfWidth + 0.1f, 0.005f, half}, {0.15f, 0.01f, kPieceLength},
-                look.edge);
-    shapes::box(piece, "MedianLineB", {kMedianHalfWidth - 0.1f, 0.005f, half}, {0.15f, 0.01f, kPieceLength}, look.edge);
+    PieceParts parts;
+    // The surface is drawn at 0, where the endless plane the wheels touch is.
+    piece.addComponent<MeshRenderer>(art.asphalt, art.asphaltMaterial)->castShadows = false;
+    GameObject& furniture = piece.scene().createObject("Furniture", &piece);
+    // The furniture is long and low: in the sun's map it would cost a whole piece's worth of
+    // texels for shadows a rail's width across.
+    furniture.addComponent<MeshRenderer>(art.furniture[static_cast<std::size_t>(index % 2)], art.paletteMaterial)
+        ->castShadows = false;
     for (int side : {-1, 1}) {
-        for (int divider = 1; divider < kLanesPerSide; ++divider) {
-            float x = static_cast<float>(side) * (kMedianHalfWidth + static_cast<float>(divider) * kLaneWidth);
-            for (int dash = 0; dash < 4; ++dash)
-                shapes::box(piece, "Dash", {x, 0.005f, 2.5f + 10.f * static_cast<float>(dash)}, {0.12f, 0.01f, 3.f},
-                            look.paint);
-        }
-        float edgeX = static_cast<float>(side) * (kRoadHalfWidth - 0.2f);
-        shapes::box(piece, "EdgeLine", {edgeX, 0.005f, half}, {0.15f, 0.01f, kPieceLength}, look.paint);
-        GameObject& rail = shapes::box(piece, side < 0 ? "BarrierLeft" : "BarrierRight",
-                                       {static_cast<float>(side) * kBarrierX, kBarrierHeight * 0.5f, half},
-                                       {kBarrierThickness, kBarrierHeight, kPieceLength}, look.barrier);
+        // The rails' colliders: the beam and posts drawn in the furniture stand on their face.
+        GameObject& rail = piece.scene().createObject(side < 0 ? "BarrierLeft" : "BarrierRight", &piece);
+        rail.transform().setLocalPosition({static_cast<float>(side) * kBarrierX, kBarrierHeight * 0.5f, half});
+        rail.transform().setLocalScale({kBarrierThickness, kBarrierHeight, kPieceLength});
         rail.setLayer(kRoadLayer);
         rail.addComponent<BoxCollider>();
         // A lamp post every other piece on each side, staggered, gives the eye something to
         // judge speed by and a pool of light every forty metres at night.
         if ((index + (side > 0 ? 1 : 0)) % 2 == 0) {
-            float postX = static_cast<float>(side) * (kBarrierX + 1.f);
-            shapes::box(piece, "Post", {postX, 4.f, half}, {0.25f, 8.f, 0.25f}, look.post);
-            shapes::box(piece, "PostArm", {postX - static_cast<float>(side) * 1.2f, 8.f, half}, {2.4f, 0.2f, 0.3f},
-                        look.post);
-            const float headX = postX - static_cast<float>(side) * 2.2f;
-            shapes::box(piece, "LampHousing", {headX, 7.98f, half}, {0.8f, 0.16f, 0.45f}, look.post);
+            const float headX = static_cast<float>(side) * (kBarrierX + 1.f - 2.2f);
             nightParts_.push_back(
                 shapes::box(piece, "LampHead", {headX, 7.85f, half}, {0.7f, 0.12f, 0.4f}, look.lamp).ref());
             nightParts_.push_back(shapes::plane(piece, "LampPool",
@@ -113,7 +114,41 @@ void RoadGenerator::buildPiece(GameObject& piece, int index) {
                                                 look.glow, {-90.f, 0.f, 0.f})
                                       .ref());
         }
+        const std::size_t k = side < 0 ? 0 : 1;
+        GameObject& scenery = piece.scene().createObject(side < 0 ? "SceneryLeft" : "SceneryRight", &piece);
+        // Beyond the rails the sun's shadows would cost the map more than they show.
+        auto* dressing = scenery.addComponent<MeshRenderer>(nullptr, art.paletteMaterial);
+        dressing->castShadows = false;
+        dressing->receiveShadows = false;
+        parts.scenery[k] = Ref<MeshRenderer>(dressing);
+        GameObject& windows = piece.scene().createObject(side < 0 ? "WindowsLeft" : "WindowsRight", &piece);
+        auto* lit = windows.addComponent<MeshRenderer>(nullptr, art.windowMaterial);
+        lit->castShadows = false;
+        lit->receiveShadows = false;
+        parts.windows[k] = Ref<MeshRenderer>(lit);
     }
+    GameObject& gantry = piece.scene().createObject("Gantry", &piece);
+    parts.gantry = Ref<MeshRenderer>(gantry.addComponent<MeshRenderer>(nullptr, art.paletteMaterial));
+    parts_.push_back(parts);
+}
+
+void RoadGenerator::dress(int index) {
+    GameObject* piece = pieces_[static_cast<std::size_t>(index)].get();
+    if (!piece || static_cast<std::size_t>(index) >= parts_.size()) return;
+    const roadside::RoadsideArt& art = roadside::art();
+    const std::int64_t slot = slotAt(piece->transform().localPosition().z);
+    PieceParts& parts = parts_[static_cast<std::size_t>(index)];
+    for (std::size_t k = 0; k < 2; ++k) {
+        const auto& sides = k == 0 ? art.left : art.right;
+        parts.dressing[k] = roadside::dressingFor(slot, static_cast<int>(k), static_cast<int>(sides.size()));
+        const roadside::SideDressing& d = sides[static_cast<std::size_t>(parts.dressing[k])];
+        if (MeshRenderer* r = parts.scenery[k].get()) r->setMesh(parts.far ? d.farScenery : d.scenery);
+        // A side without a building has no windows: a renderer with no mesh draws nothing.
+        if (MeshRenderer* r = parts.windows[k].get()) r->setMesh(d.windows);
+    }
+    const int gantry = roadside::gantryFor(slot, static_cast<int>(art.gantries.size()));
+    if (MeshRenderer* r = parts.gantry.get())
+        r->setMesh(gantry < 0 ? nullptr : art.gantries[static_cast<std::size_t>(gantry)]);
 }
 
 Transform* RoadGenerator::followed() {
@@ -134,6 +169,7 @@ void RoadGenerator::update() {
         GameObject* piece = pieces_[static_cast<std::size_t>(first_)].get();
         float newZ = firstZ_ + static_cast<float>(pieceCount) * highway::kPieceLength;
         if (piece) piece->transform().setPosition({0.f, 0.f, newZ});
+        dress(first_);
         first_ = (first_ + 1) % pieceCount;
         firstZ_ += highway::kPieceLength;
         ++moves;
@@ -145,6 +181,31 @@ void RoadGenerator::update() {
             GameObject* piece = pieces_[static_cast<std::size_t>((first_ + i) % pieceCount)].get();
             if (piece)
                 piece->transform().setPosition({0.f, 0.f, firstZ_ + static_cast<float>(i) * highway::kPieceLength});
+            dress((first_ + i) % pieceCount);
+        }
+    }
+    refineDressing(z);
+    if (Transform* land = land_.get()) {
+        const float tile = roadside::art().landTile;
+        land->setPosition({0.f, land->position().y, std::floor(z / tile) * tile});
+    }
+}
+
+void RoadGenerator::refineDressing(float followedZ) {
+    const roadside::RoadsideArt& art = roadside::art();
+    const RenderService* render = engine().findService<RenderService>();
+    const bool full = !render || settingsFor(render->quality()).fullScenery;
+    for (std::size_t i = 0; i < parts_.size() && i < pieces_.size(); ++i) {
+        const GameObject* piece = pieces_[i].get();
+        if (!piece) continue;
+        PieceParts& parts = parts_[i];
+        const bool far = !full || piece->transform().localPosition().z - followedZ > roadside::kFullDetailAhead;
+        if (far == parts.far) continue;
+        parts.far = far;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const auto& sides = k == 0 ? art.left : art.right;
+            const roadside::SideDressing& d = sides[static_cast<std::size_t>(parts.dressing[k])];
+            if (MeshRenderer* r = parts.scenery[k].get()) r->setMesh(far ? d.farScenery : d.scenery);
         }
     }
 }

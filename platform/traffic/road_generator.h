@@ -11,6 +11,7 @@
 namespace bl {
 
 class GameObject;
+class MeshRenderer;
 class Transform;
 
 class RoadGenerator : public Component {
@@ -35,12 +36,28 @@ public:
     static constexpr int kRoadLayer = 9;
 
 private:
+    /// The parts of a piece that change with where it lies: each side's scenery and its
+    /// windows, and the gantry that only some pieces carry.
+    struct PieceParts {
+        Ref<MeshRenderer> scenery[2];
+        Ref<MeshRenderer> windows[2];
+        Ref<MeshRenderer> gantry;
+        /// The dressing of each side, and whether it shows its far version.
+        int dressing[2] = {0, 0};
+        bool far = false;
+    };
     void buildPiece(GameObject& piece, int index);
+    /// Dresses a piece for the stretch of road it now lies on.
+    void dress(int index);
+    /// Gives each piece the full or the far version of its dressing by its distance ahead.
+    void refineDressing(float followedZ);
     Transform* followed();
 
     std::vector<Ref<GameObject>> pieces_;
     /// The lamp heads' glow and the pools of light under them: lit on a night run only.
     std::vector<Ref<GameObject>> nightParts_;
+    std::vector<PieceParts> parts_;
+    Ref<Transform> land_;
     int first_ = 0;       // index into pieces_ of the rearmost piece
     float firstZ_ = 0.f;  // its start
 };

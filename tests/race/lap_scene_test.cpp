@@ -1,10 +1,12 @@
 // The lap scene as the game builds it: the chosen vehicle, its opponents, a bus's parts on the
 // line, the pause, and its screens on every screen shape.
 
+#include "platform/render/gl/ad_overlay.h"
 #include "platform/ui/canvas.h"
 #include "tests/race/lap_scene_support.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/screen_check.h"
+#include "tests/support/text_fit.h"
 
 namespace bl::testing {
 namespace {
@@ -89,18 +91,34 @@ TEST_F(LapSceneTest, ThePauseButtonStopsTimeAndTheWayBackOpensTheGarage) {
 }
 
 TEST_F(LapSceneTest, EachScreenIsLaidOutOnEveryShapeAndThePauseTakesEveryTap) {
-    load(false);
+    // The garage's banners are up as the race begins: the race keeps only the top-left one.
+    load(false, false, [&] {
+        ads->showSmartBanner();
+        ads->showLargeBannerBottomLeft();
+    });
+    EXPECT_FALSE(ads->bannerShown(BannerSlot::smart()));
+    EXPECT_FALSE(ads->bannerShown({BannerSize::Large, BannerCorner::BottomLeft}));
+    EXPECT_TRUE(ads->bannerShown(BannerSlot{}));
     Scene& s = scene();
     // On a 16:9 screen, a 20:9 phone and a 4:3 tablet: nothing in sight overlaps or leaves the
-    // screen, each button takes the tap at its centre, and (with a panel up) only the panel's
-    // buttons are in sight.
+    // screen, every text fits its box, each button takes the tap at its centre, and (with a
+    // panel up) only the panel's buttons are in sight.
     auto check = [&](const std::string& screen, const std::string& only = {}) {
         for (const Vec2 size : {Vec2{1280.f, 720.f}, Vec2{1600.f, 720.f}, Vec2{1024.f, 768.f}}) {
             SCOPED_TRACE(screen + " at " + std::to_string(static_cast<int>(size.x)));
             EXPECT_EQ(checkLayout(s, size).faults, std::vector<std::string>{});
+            EXPECT_EQ(textsThatDoNotFit(s, size), std::vector<std::string>{});
             const ScreenCheck c = checkScreen(s, size);
             EXPECT_EQ(c.faults, std::vector<std::string>{});
             EXPECT_FALSE(c.checked.empty());
+            // Nothing of the race under that banner.
+            const UiRect banner = gl::bannerRect(BannerSlot{}, size);
+            const float scale = s.find("RaceCanvas")->getComponent<Canvas>()->scaleFactor(size);
+            for (const char* name : {"LapBox", "ClockBox", "Pause"}) {
+                const UiRect r = canvasRectOf(*s.find(name), size);
+                EXPECT_TRUE(r.min.x >= banner.max.x / scale || r.max.y <= banner.min.y / scale)
+                    << name << " is under the top-left banner";
+            }
             if (!only.empty()) {
                 for (const std::string& path : c.checked) EXPECT_TRUE(path.starts_with(only)) << path;
             }

@@ -39,7 +39,8 @@ TEST_F(RaceUiTest, GridRowsShowEveryRacerInPlaceOrder) {
     frames(1);
     EXPECT_EQ(text(ui().startingGrid[1].position), "2");
     EXPECT_EQ(text(ui().startingGrid[1].name), "Ann");
-    EXPECT_EQ(text(ui().startingGrid[1].vehicleName), "PlayerCar2");
+    EXPECT_EQ(text(ui().startingGrid[1].vehicleName), "MINIBUS") << "by the name the garage gives it";
+    EXPECT_EQ(text(ui().startingGrid[0].vehicleName), "Car") << "a vehicle without one keeps its own";
     EXPECT_EQ(text(ui().startingGrid[3].name), "") << "rows beyond the grid stay empty";
     EXPECT_FALSE(ui().startingGrid[3].position->gameObject().parent()->activeSelf()) << "and their box is put away";
     EXPECT_TRUE(ui().startingGrid[2].position->gameObject().parent()->activeSelf());

@@ -20,7 +20,9 @@
 #include "platform/racekit/racer_stats.h"
 #include "platform/racekit/replay_recorder.h"
 #include "platform/racekit/track.h"
+#include "platform/render/gl/ad_overlay.h"
 #include "platform/store/save_store.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
 #include "race/race_ui.h"
@@ -31,6 +33,7 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/screen_check.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_fit.h"
 
 namespace bl::testing {
 namespace {
@@ -157,13 +160,25 @@ protected:
         }
     }
     /// On a 16:9 screen, a 20:9 phone and a 4:3 tablet: no two widgets in sight overlap, none
-    /// leaves the screen, and each button in sight takes the tap at its own centre.
+    /// leaves the screen, each button in sight takes the tap at its own centre, and every text
+    /// fits its box.
     void expectLaidOut() {
         for (const Vec2 size : {Vec2{1280.f, 720.f}, Vec2{1600.f, 720.f}, Vec2{1024.f, 768.f}}) {
             SCOPED_TRACE(screen() + " at " + std::to_string(static_cast<int>(size.x)) + "x" +
                          std::to_string(static_cast<int>(size.y)));
             EXPECT_EQ(checkLayout(engine->activeScene(), size).faults, std::vector<std::string>{});
             EXPECT_EQ(checkScreen(engine->activeScene(), size).faults, std::vector<std::string>{});
+            EXPECT_EQ(textsThatDoNotFit(engine->activeScene(), size), std::vector<std::string>{});
+            // Nothing in sight under the banner the race keeps at the top left.
+            const UiRect banner = gl::bannerRect(BannerSlot{}, size);
+            for (const char* name : {"PositionLap", "InRaceStandings", "Times", "Pause", "StartingGridPanel/Title"}) {
+                const GameObject* o = engine->activeScene().find(name);
+                if (!o || !o->activeInHierarchy()) continue;
+                const float scale = o->getComponentInParent<Canvas>()->scaleFactor(size);
+                const UiRect r = canvasRectOf(*o, size);
+                EXPECT_TRUE(r.min.x >= banner.max.x / scale || r.max.y <= banner.min.y / scale)
+                    << name << " is under the top-left banner";
+            }
         }
     }
     bool over() const {

@@ -81,7 +81,7 @@ TEST_F(RaceUiTest, ResultsTellFinishedRunningAndKnockedOut) {
     EXPECT_EQ(text(rows[0].bestLapTime), "01:02:03");
     EXPECT_EQ(text(rows[1].totalTime), "Running...");
     EXPECT_EQ(text(rows[1].bestLapTime), "--:--:--");
-    EXPECT_EQ(text(rows[1].vehicleName), "PlayerCar5");
+    EXPECT_EQ(text(rows[1].vehicleName), "DOUBLE-DECKER");
     EXPECT_EQ(text(rows[2].totalTime), "Knocked Out");
     EXPECT_EQ(text(rows[3].totalTime), "Knocked Out");
     EXPECT_EQ(text(rows[4].name), "");

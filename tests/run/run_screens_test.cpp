@@ -10,6 +10,7 @@
 #include "core/keys.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
+#include "platform/render/gl/ad_overlay.h"
 #include "platform/traffic/dashboard.h"
 #include "platform/traffic/near_miss_popup.h"
 #include "platform/traffic/results_panel.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/rect_transform.h"
 #include "run/interstitial_pause.h"
 #include "tests/run/run_test_support.h"
+#include "tests/support/text_fit.h"
 
 namespace bl {
 namespace {
@@ -359,11 +361,57 @@ TEST_F(RunScreensTest, TheRunsWidgetsStayOnScreenAndClearOfEachOtherOnEveryShape
                             << shown[i].first << " overlaps " << shown[j].first;
                     }
                 }
+                // Clear of the banner a phone shows at the top left all run long.
+                const UiRect banner = gl::bannerRect(BannerSlot{}, screen);
+                const float scale = canvas.scaleFactor(screen);
+                const UiRect bannerOnCanvas{banner.min / scale, banner.max / scale};
+                for (auto& [name, o] : shown)
+                    EXPECT_FALSE(overlap(bannerOnCanvas, rectOf(o))) << name << " is under the top-left banner";
                 const UiRect countdown = rectOf(hud->findChild("Countdown"));
                 for (const char* name : steady)
                     EXPECT_FALSE(overlap(countdown, rectOf(hud->findChild(name)))) << "the count-down covers " << name;
             }
         }
+    }
+}
+
+TEST_F(RunScreensTest, EveryTextOnTheRunsScreensFitsItsBoxOnEveryShape) {
+    auto check = [&](const std::string& screen) {
+        for (const Vec2 size : {Vec2{1280.f, 720.f}, Vec2{1600.f, 720.f}, Vec2{1024.f, 768.f}}) {
+            SCOPED_TRACE(screen + " at " + std::to_string(static_cast<int>(size.x)));
+            EXPECT_EQ(testing::textsThatDoNotFit(scene(), size), std::vector<std::string>{});
+        }
+    };
+    for (int mode : {0, 2, 3, 4}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        loadRun(mode);
+        frames(1);
+        check("the count-down");
+        untilStarted();
+        // The longest the numbers grow: a long run's score and distance, a big combo, a hit.
+        player()->score = 9999999.f;
+        player()->distance = 999.99f;
+        player()->combo = 999;
+        auto* popup = scene().find("GameplayCanvas")->getComponent<NearMissPopup>();
+        const int most =
+            static_cast<int>(Quelm_PlayerHandler::kMaxPointsFactor * Quelm_PlayerHandler::kPointsPerFactor);
+        popup->show(most, 0, 999);
+        popup->show(most, 1, 999);
+        if (mode != 3 && mode != 4) {
+            ASSERT_TRUE(hitCarAhead());
+        }
+        frames(3);
+        check("driving");
+        ASSERT_TRUE(tap("GameplayCanvas/Pause"));
+        check("paused");
+        ASSERT_TRUE(tap("PauseCanvas/PausedButtons/Options"));
+        check("options");
+        ASSERT_TRUE(tap("PauseCanvas/OptionsMenu/Back"));
+        ASSERT_TRUE(tap("PauseCanvas/PausedButtons/Resume"));
+        player()->OnGameOver();
+        frames(60);
+        ASSERT_TRUE(results().paid());
+        check("the results");
     }
 }
 

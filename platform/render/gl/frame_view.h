@@ -50,6 +50,10 @@ struct FrameView {
     Vec3 zenith{0.f};
     Vec3 horizon{0.f};  // also the fog colour
     Vec2 fogRange{1e6f, 2e6f};
+    /// Hills, clouds and stars in the sky (see Camera::landscapeSky).
+    bool landscapeSky = false;
+    /// 0 by day, 1 by night: how much the sky shows stars instead of clouds in sunlight.
+    float night = 0.f;
 
     Vec3 ambient{0.3f};
     Vec3 sunDirection{0.f, 1.f, 0.f};  // towards the sun

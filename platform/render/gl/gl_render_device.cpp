@@ -41,6 +41,7 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
     if (const std::uint64_t serial = scene ? scene->serial() : 0; serial != lastScene_) {
         // A new scene: meshes only the old one held can go.
         meshes_.collect();
+        textures_.collect();
         lastScene_ = serial;
     }
     const Camera* camera = scene ? Camera::main(*scene) : nullptr;
@@ -52,7 +53,7 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
     const int width = static_cast<int>(size_.x), height = static_cast<int>(size_.y);
     if (view_.hasCamera && world) {
         // The shadow map first: it has a frame buffer of its own.
-        meshPass_.prepare(*world, view_, meshes_, {quality.shadowMap, quality.shadowMapSize});
+        meshPass_.prepare(*world, view_, meshes_, textures_, {quality.shadowMap, quality.shadowMapSize});
         meshPass_.drawShadowMap();
     }
     // The scene at a lower resolution where the level asks for it; the screens stay sharp.
@@ -82,6 +83,7 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
             const MeshPassStats& m = meshPass_.stats();
             stats_.meshDrawCalls = m.drawCalls;
             stats_.meshInstances = m.instances;
+            stats_.meshTriangles = m.triangles + m.shadowTriangles;
             stats_.culled = m.culled;
             stats_.shadowCasters = m.shadowCasters;
             stats_.shadowDrawCalls = m.shadowDrawCalls;

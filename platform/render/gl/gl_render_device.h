@@ -33,6 +33,9 @@ struct GlDeviceOptions {
 struct FrameStats {
     int meshDrawCalls = 0;
     int meshInstances = 0;
+    /// Triangles of the meshes drawn, the shadow map's included: what a software renderer's
+    /// vertex work grows with.
+    int meshTriangles = 0;
     int culled = 0;
     int particles = 0;
     int widgets = 0;
@@ -70,6 +73,7 @@ private:
     Vec2 size_{1280.f, 720.f};
     Font font_;
     MeshCache meshes_;
+    TextureCache textures_;
     SkyPass sky_;
     MeshPass meshPass_;
     MotionPass motion_;

@@ -102,6 +102,8 @@ uniform vec4 uLightColor[8];
 uniform vec4 uLightSpot[8];
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+uniform sampler2D uTexture;
+uniform int uTextured;
 #if SHADOWS
 uniform highp sampler2DShadow uShadowMap;
 in vec3 vShadow;
@@ -113,7 +115,9 @@ in float vFog;
 #endif
 out vec4 fragColor;
 void main() {
-    float alpha = vColor.a;
+    vec4 base = vColor;
+    if (uTextured != 0) base *= texture(uTexture, vUv);
+    float alpha = base.a;
     // Flags: 1 a soft edge, 2 no shadow falls on it.
     float flags = vEmission.a;
     if (flags > 0.5 && flags < 1.5) {
@@ -160,13 +164,13 @@ void main() {
         }
     }
 #if VERTEX_LIT
-    vec3 color = vColor.rgb * light + vShine + vEmission.rgb;
+    vec3 color = base.rgb * light + vShine + vEmission.rgb;
     float fog = vFog;
 #else
     // A little sun gloss and a rim on the silhouettes lift paint and glass off the road.
     float gloss = pow(max(dot(n, normalize(uSunDirection + toEye)), 0.0), 48.0);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-    vec3 color = vColor.rgb * light + uSunColor * gloss * 0.35 + uAmbient * rim * 0.25 + vEmission.rgb;
+    vec3 color = base.rgb * light + uSunColor * gloss * 0.35 + uAmbient * rim * 0.25 + vEmission.rgb;
     float fog = clamp((length(vWorld - uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
 #endif
     fragColor = vec4(mix(color, uFogColor, fog), alpha);
@@ -199,6 +203,9 @@ void main() {}
 )";
 
 constexpr GLint kShadowUnit = 1;
+// A sort key from the top: the transparent bit, the material's queue (2 bits), the texture
+// (16 bits), the mesh.
+constexpr std::uint64_t kMeshBits = (1ull << 45) - 1;
 // Beyond this the sun is too dim (dusk, night) for its shadow to be worth the map.
 constexpr float kShadowSunFloor = 0.2f;
 // Flat things (the road, markings, the blob shadows) cannot shade anything worth a texel.
@@ -209,6 +216,8 @@ constexpr float kSmallCaster = 0.35f;
 constexpr float kShadowDepth = 150.f;
 // Half the size, in pixels, below which a mesh is not drawn at all.
 constexpr float kMinPixels = 0.75f;
+// What a mesh at the camera counts as, for the choice of its stand-in.
+constexpr float kNearPixels = 1e6f;
 
 GLuint buildMeshProgram(const char* name, bool shadows, bool vertexLit) {
     const std::string head = std::string("#version 300 es\n#define SHADOWS ") + (shadows ? "1" : "0") +
@@ -266,6 +275,7 @@ bool MeshPass::init() {
         at.fogRange = glGetUniformLocation(p, "uFogRange");
         at.shadowMatrix = glGetUniformLocation(p, "uShadowMatrix");
         at.shadowMap = glGetUniformLocation(p, "uShadowMap");
+        at.textured = glGetUniformLocation(p, "uTextured");
     };
     locate(plain_.program, plainAt_);
     if (vertexLit_.program) locate(vertexLit_.program, vertexLitAt_);
@@ -366,7 +376,7 @@ void MeshPass::bindInstances(std::size_t first) {
     glVertexAttribDivisor(kEmission, 1);
 }
 
-void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCache& meshes,
+void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCache& meshes, TextureCache& textures,
                        const ShadowRequest& shadow) {
     stats_ = {};
     instances_.clear();
@@ -392,6 +402,7 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
     }
     // A sphere of radius r at distance d is r * pixelsPerUnit / d pixels across half its width.
     const float pixelsPerUnit = view.projection[1][1] * view.screenHeight * 0.5f;
+
     for (const Renderer* r : world.renderers()) {
         const auto* mr = dynamic_cast<const MeshRenderer*>(r);
         if (!mr || !mr->isVisible()) continue;
@@ -419,6 +430,14 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
         }
         if (!seen) ++stats_.culled;
         if (!seen && !casts) continue;
+        const GpuMesh* drawn = gpu;
+        if (const Mesh* fine = mr->mesh().get(); fine->coarser) {
+            const float pixels = distance > 1e-3f ? radius * pixelsPerUnit / distance : kNearPixels;
+            const MeshRef* pick = &mr->mesh();
+            while ((*pick)->coarser && pixels < (*pick)->coarserBelowPixels) pick = &(*pick)->coarser;
+            if (pick != &mr->mesh())
+                if (const GpuMesh* coarse = meshes.get(*pick)) drawn = coarse;
+        }
         Rgba emission = mat ? mat->emissionColor() : colors::black;
         emission.a = (soft ? 1.f : 0.f) + (mr->receiveShadows ? 0.f : 2.f);
         Instance inst;
@@ -427,9 +446,13 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
         std::memcpy(inst.color, &color[0], sizeof inst.color);
         std::memcpy(inst.emission, &emission[0], sizeof inst.emission);
         const auto index = static_cast<std::uint32_t>(instances_.size());
-        const std::uint64_t byMesh = reinterpret_cast<std::uintptr_t>(gpu) >> 4;
-        if (seen) keys_.push_back({(transparent ? 1ull << 63 : 0ull) | byMesh, gpu, index});
-        if (casts) casters_.push_back({byMesh, gpu, index});
+        const std::uint64_t byMesh = (reinterpret_cast<std::uintptr_t>(drawn) >> 4) & kMeshBits;
+        const GLuint texture = mat && mat->texture() ? textures.get(mat->texture()) : 0;
+        const std::uint64_t byTexture = static_cast<std::uint64_t>(texture & 0xffffu) << 45;
+        const std::uint64_t queue = static_cast<std::uint64_t>(mat && !transparent ? mat->renderQueue() & 3 : 0) << 61;
+        if (seen)
+            keys_.push_back({(transparent ? 1ull << 63 : 0ull) | queue | byTexture | byMesh, drawn, index, texture});
+        if (casts) casters_.push_back({byMesh, drawn, index, 0});
         instances_.push_back(inst);
     }
     shadowActive_ = shadows;
@@ -445,8 +468,11 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
 }
 
 void MeshPass::drawRuns(const std::vector<Key>& keys, std::size_t from, std::size_t to, std::size_t base,
-                        MeshPass& pass, bool blendTransparent, int& drawCalls, int& instances) {
+                        MeshPass& pass, bool blendTransparent, GLint texturedAt, int& drawCalls, int& instances,
+                        int& triangles) {
     bool blending = false;
+    GLuint bound = 0;
+    if (texturedAt >= 0) glUniform1i(texturedAt, 0);
     for (std::size_t start = from; start < to;) {
         std::size_t end = start + 1;
         while (end < to && keys[end].order == keys[start].order) ++end;
@@ -457,6 +483,12 @@ void MeshPass::drawRuns(const std::vector<Key>& keys, std::size_t from, std::siz
             glDepthMask(GL_FALSE);
             blending = true;
         }
+        if (texturedAt >= 0 && keys[start].texture != bound) {
+            bound = keys[start].texture;
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, bound);
+            glUniform1i(texturedAt, bound != 0 ? 1 : 0);
+        }
         const GpuMesh& m = *keys[start].mesh;
         glBindVertexArray(m.vao);
         pass.bindInstances(base + start);
@@ -464,6 +496,7 @@ void MeshPass::drawRuns(const std::vector<Key>& keys, std::size_t from, std::siz
                                 static_cast<GLsizei>(end - start));
         ++drawCalls;
         instances += static_cast<int>(end - start);
+        triangles += static_cast<int>(end - start) * (m.indexCount / 3);
         start = end;
     }
 }
@@ -483,8 +516,8 @@ void MeshPass::drawShadowMap() {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 4.f);
-        drawRuns(casters_, 0, casters_.size(), keys_.size(), *this, false, stats_.shadowDrawCalls,
-                 stats_.shadowCasters);
+        drawRuns(casters_, 0, casters_.size(), keys_.size(), *this, false, -1, stats_.shadowDrawCalls,
+                 stats_.shadowCasters, stats_.shadowTriangles);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindVertexArray(0);
     }
@@ -508,12 +541,16 @@ void MeshPass::drawTransparent(const FrameView& view, bool perVertexLight) {
 void MeshPass::drawRange(const FrameView& view, bool perVertexLight, std::size_t from, std::size_t to) {
     if (from >= to) return;
     const bool shadows = shadowActive_;
-    if (shadows)
+    const Locations* at = &plainAt_;
+    if (shadows) {
         setUniforms(shadowed_.program, shadowedAt_, view);
-    else if (perVertexLight && vertexLit_.program)
+        at = &shadowedAt_;
+    } else if (perVertexLight && vertexLit_.program) {
         setUniforms(vertexLit_.program, vertexLitAt_, view);
-    else
+        at = &vertexLitAt_;
+    } else {
         setUniforms(plain_.program, plainAt_, view);
+    }
     if (shadows) {
         glActiveTexture(GL_TEXTURE0 + kShadowUnit);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -525,8 +562,9 @@ void MeshPass::drawRange(const FrameView& view, bool perVertexLight, std::size_t
     glCullFace(GL_BACK);
     // Our meshes wind clockwise seen from outside (left-handed axes, see mesh.h).
     glFrontFace(GL_CW);
-    drawRuns(keys_, from, to, 0, *this, true, stats_.drawCalls, stats_.instances);
+    drawRuns(keys_, from, to, 0, *this, true, at->textured, stats_.drawCalls, stats_.instances, stats_.triangles);
     glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

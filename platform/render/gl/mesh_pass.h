@@ -13,6 +13,7 @@
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/mesh_cache.h"
+#include "platform/render/gl/texture_cache.h"
 
 namespace bl {
 class RenderWorld;
@@ -29,6 +30,9 @@ struct MeshPassStats {
     /// Instances drawn into the shadow map, and its draw calls.
     int shadowCasters = 0;
     int shadowDrawCalls = 0;
+    /// Triangles sent to be drawn, in the scene and in the shadow map.
+    int triangles = 0;
+    int shadowTriangles = 0;
 };
 
 /// What the shadow map may cost this frame.
@@ -48,7 +52,8 @@ public:
     bool init();
     /// Gathers and uploads this frame's instances; then drawShadowMap (which leaves the frame
     /// buffer unbound: the caller binds its own again) and draw.
-    void prepare(const RenderWorld& world, const FrameView& view, MeshCache& meshes, const ShadowRequest& shadow);
+    void prepare(const RenderWorld& world, const FrameView& view, MeshCache& meshes, TextureCache& textures,
+                 const ShadowRequest& shadow);
     /// Draws the shadow map when prepare asked for one and there is a sun to cast it.
     void drawShadowMap();
     /// The opaque meshes, then (after the sky, which fills only what they left) the
@@ -68,21 +73,23 @@ private:
         float emission[4];
     };
     struct Key {
-        std::uint64_t order;  // transparent last, then by mesh
+        std::uint64_t order;  // transparent last, then by texture, then by mesh
         const GpuMesh* mesh;
         std::uint32_t index;
+        GLuint texture;
     };
     struct Locations {
         GLint viewProjection = -1, cameraPosition = -1, ambient = -1, sunDirection = -1, sunColor = -1, lightCount = -1,
               lightPosition = -1, lightColor = -1, lightSpot = -1, fogColor = -1, fogRange = -1, shadowMatrix = -1,
-              shadowMap = -1;
+              shadowMap = -1, textured = -1;
     };
     bool buildShadowTarget(int size);
     void bindInstances(std::size_t first);
     void setUniforms(GLuint program, const Locations& at, const FrameView& view);
     void drawRange(const FrameView& view, bool perVertexLight, std::size_t from, std::size_t to);
     static void drawRuns(const std::vector<Key>& keys, std::size_t from, std::size_t to, std::size_t base,
-                         MeshPass& pass, bool blendTransparent, int& drawCalls, int& instances);
+                         MeshPass& pass, bool blendTransparent, GLint texturedAt, int& drawCalls, int& instances,
+                         int& triangles);
 
     GlObjects plain_;
     GlObjects shadowed_;

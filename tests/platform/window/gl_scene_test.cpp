@@ -8,6 +8,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/render_device.h"
 #include "platform/render/shapes.h"
+#include "platform/render/texture.h"
 #include "platform/ui/text3d.h"
 
 namespace bl {
@@ -107,9 +108,26 @@ TEST_F(GlSceneTest, AHighwayOfBoxesIsOneDrawCallPerMesh) {
     for (int i = 0; i < 10; ++i) shapes::box(scene(), "Speck", {0.f, 0.f, 900.f + i}, Vec3(0.3f), paint);
     draw();
     const gl::FrameStats& stats = device_->stats();
-    EXPECT_EQ(stats.meshDrawCalls, 2);
+    // The boxes, and the poles in their 24- and 12-sided cuts as they get further.
+    EXPECT_EQ(stats.meshDrawCalls, 3);
     EXPECT_EQ(stats.culled, 20);
     EXPECT_EQ(stats.meshInstances, 320);
+}
+
+TEST_F(GlSceneTest, AFarWheelIsDrawnWithFewerSidesAndStillShows) {
+    // No sun, so no shadow map's triangles in the count.
+    camera({0.f, 0.f, 0.f}, {0.f, 0.f, 0.f});
+    auto paint = Material::create("Tyre", colors::red);
+    GameObject& wheel = scene().createObject("Wheel");
+    shapes::cylinder(wheel, "Tyre", Vec3(0.f), {0.8f, 0.3f, 0.8f}, paint, {0.f, 0.f, 90.f});
+    // Near, some tens of metres off, and far down the road: 24, 12 and 8 sides.
+    const std::pair<float, int> cases[] = {{3.f, 24 * 4}, {15.f, 12 * 4}, {40.f, 8 * 4}};
+    for (auto [distance, triangles] : cases) {
+        wheel.transform().setPosition({0.f, 0.f, distance});
+        draw();
+        EXPECT_EQ(device_->stats().meshTriangles, triangles) << "at " << distance << " m";
+        EXPECT_GT(countDifferent(0.4f, 0.4f, 0.6f, 0.6f, {0, 0, 0}), 0) << "nothing drawn at " << distance << " m";
+    }
 }
 
 TEST_F(GlSceneTest, ABlobShadowIsDarkUnderneathAndFadesIntoTheGroundAtItsEdge) {
@@ -219,6 +237,60 @@ TEST_F(GlSceneTest, NoCameraClearsToBlackWithoutFailing) {
     shapes::box(scene(), "Box", Vec3(0.f), Vec3(1.f), Material::create("Red", colors::red));
     draw();
     EXPECT_EQ(countDifferent(0.f, 0.f, 1.f, 1.f, {0, 0, 0}), 0);
+}
+
+TEST_F(GlSceneTest, ACodeMadeTextureShowsOnItsMeshAndABrokenOneFallsBackToTheColour) {
+    // A plane filling the view, its texture red on the left half and blue on the right.
+    camera({0.f, 5.f, 0.f}, {90.f, 0.f, 0.f});
+    auto texture = std::make_shared<Texture>("Halves", 8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) texture->set(x, y, x < 4 ? colors::red : colors::blue);
+    MaterialRef textured = Material::create("Textured", colors::white);
+    textured->setTexture(texture);
+    MeshRenderer* plane = shapes::plane(scene().createObject("Ground"), "Floor", Vec3(0.f), {20.f, 1.f, 20.f}, textured)
+                              .getComponent<MeshRenderer>();
+    draw();
+    const Pixel left = at(0.25f, 0.5f), right = at(0.75f, 0.5f);
+    EXPECT_GT(left[0], 100) << "the red half is missing";
+    EXPECT_LT(left[2], 40);
+    EXPECT_GT(right[2], 100) << "the blue half is missing";
+    EXPECT_LT(right[0], 40);
+
+    // Pixels that do not fill the size: logged once, drawn in the material's plain colour.
+    auto broken = std::make_shared<Texture>("Broken", 8, 8);
+    broken->pixels.resize(10);
+    MaterialRef fallback = Material::create("Fallback", colors::green);
+    fallback->setTexture(broken);
+    plane->setSharedMaterial(fallback);
+    draw();
+    draw();
+    const Pixel middle = at(0.5f, 0.5f);
+    EXPECT_GT(middle[1], 100);
+    EXPECT_LT(middle[0], 40);
+    EXPECT_LT(middle[2], 40);
+}
+
+TEST_F(GlSceneTest, AnOutdoorSkyHasHillsOnTheHorizonAndAPlainOneDoesNot) {
+    Camera& cam = camera({0.f, 2.f, 0.f}, {0.f, 0.f, 0.f}, CameraClear::Skybox);
+    cam.backgroundColor = rgba(0.3f, 0.5f, 0.8f);
+    sun(1.f);
+    // Just above the middle of the picture, along the horizon, where the hills stand.
+    auto row = [&] {
+        std::vector<Pixel> pixels;
+        for (int i = 0; i < 32; ++i) pixels.push_back(at((static_cast<float>(i) + 0.5f) / 32.f, 0.49f));
+        return pixels;
+    };
+    draw();
+    const std::vector<Pixel> plain = row();
+    cam.landscapeSky = true;
+    draw();
+    const std::vector<Pixel> outdoor = row();
+    int hills = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_GT(plain[i][2], plain[i][1]) << "a plain blue sky";
+        if (outdoor[i][1] - outdoor[i][2] > plain[i][1] - plain[i][2] + 20) ++hills;
+    }
+    EXPECT_GT(hills, 8) << "hardly any hill along the horizon";
 }
 
 }  // namespace
