@@ -191,10 +191,11 @@ void buildQuit(GameObject& popupRoot, Quelm_MainMenuHandler& h, Buttons& row) {
     // Over a dimmed screen that takes the taps meant for what is under it.
     GameObject& shade = ui::panel(popupRoot, "QuitPopup", ui::fill(), rgba(0.f, 0.f, 0.f, 0.55f));
     GameObject& quit = ui::panel(shade, "Box", ui::centered({0.f, 0.f}, {560.f, 300.f}), palette::popup);
-    caption(quit, "Question", at(Anchor::Top, {0.f, -40.f}, {500.f, 80.f}), "Leave the garage?", 34);
-    menuButton(quit, "QuitYes", at(Anchor::Bottom, {-120.f, 40.f}, {190.f, 80.f}), "Buttons.yes", {}, "YES");
-    menuButton(quit, "QuitNo", at(Anchor::Bottom, {120.f, 40.f}, {190.f, 80.f}), "Buttons.no", {}, "NO",
+    caption(quit, "Question", at(Anchor::Top, {0.f, -40.f}, {500.f, 80.f}), "Quit Buslane?", 34);
+    // Quitting closes the game, not a page, so the question says so; staying is the bright one.
+    menuButton(quit, "QuitYes", at(Anchor::Bottom, {-120.f, 40.f}, {190.f, 80.f}), "Buttons.yes", {}, "QUIT",
                palette::quiet);
+    menuButton(quit, "QuitNo", at(Anchor::Bottom, {120.f, 40.f}, {190.f, 80.f}), "Buttons.no", {}, "STAY");
     shade.setActive(false);
     h.quitpopup = &shade;
     row.quitpopuppanel = &shade;
@@ -269,8 +270,13 @@ void buildMenus(GameObject& ui, Quelm_MainMenuHandler& h, Buttons& row) {
                    objectArg(*p), "CLOSE", palette::quiet);
     caption(optionsPP, "ImageEffects", ui::centered({0.f, 0.f}, {700.f, 60.f}), "Image effects are on", 26,
             palette::caption);
-    caption(credits, "Names", ui::centered({0.f, 20.f}, {800.f, 260.f}),
-            "Made by the Buslane team\nEngine: our own, on SDL2, Bullet and SQLite", 28, palette::caption);
+    caption(credits, "Names", ui::centered({0.f, 20.f}, {900.f, 300.f}),
+            "Made by the Buslane team\n"
+            "Every vehicle, road and sound is made in code\n\n"
+            "Our own engine, on SDL2, OpenGL ES 3, Bullet Physics,\n"
+            "SQLite, libcurl, nlohmann/json, glm, toml++ and CLI11\n"
+            "Text in the DejaVu fonts",
+            26, palette::caption);
     menuButton(credits, "CreditsMenuClose", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), kEnableMenu,
                objectArg(credits), "CLOSE", palette::quiet);
 

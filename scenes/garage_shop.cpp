@@ -217,7 +217,7 @@ GarageShopMarks::Mark& addMark(GarageShopMarks& marks, GameObject& item) {
     }
     GarageShopMarks::Mark& m = marks.marks.emplace_back();
     m.box = &box;
-    m.text = &ui::text(box.gameObject(), "MarkText", ui::fill(), "OWNED", 16);
+    m.text = &ui::text(box.gameObject(), "MarkText", ui::fill(), "OWNED", 18);
     box.gameObject().setActive(false);
     return m;
 }

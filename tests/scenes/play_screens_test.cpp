@@ -181,6 +181,11 @@ TEST_F(PlayScreensTest, GarageSettingsPageHasItsTabsAndItsSwitchSilencesTheGarag
     EXPECT_FALSE(shown("GeneralPanel"));
     EXPECT_EQ(tabColour("QualityTab"), rgba(0.2f, 0.2f, 0.2f));
     EXPECT_EQ(tabColour("SoundTab"), authored);
+    // And underlined, that one alone.
+    auto underlined = [&](const char* tab) { return object(tab)->findChild("Underline")->activeInHierarchy(); };
+    EXPECT_TRUE(underlined("QualityTab"));
+    EXPECT_FALSE(underlined("SoundTab"));
+    EXPECT_FALSE(underlined("ControlsTab"));
 
     press("SoundTab");
     press("SoundOff");
