@@ -1,6 +1,7 @@
 #include "race/lap_race.h"
 
 #include "core/keys.h"
+#include "platform/ads/ad_service.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_format.h"
@@ -48,6 +49,11 @@ std::string twoDigitsWithColon(int value) { return (value <= 9 ? "0" : "") + for
 
 void StartRace::start() {
     storeInt(keys::lap, 1);
+    // The garage leaves its banners up (the full-width one at the bottom and, from the choice of
+    // the race, the large one at the bottom left): over the speed and the steering they would
+    // cover the race. Only the small one at the top left stays, as in every other race.
+    ads::hideBannersExceptTopLeft();
+    ads::showBannerTopLeft();
     // Made now rather than at the first lap, which then allocates nothing.
     scene().system<LapRaceOutcome>();
 }
@@ -156,8 +162,10 @@ Routine StartRace::FinishAnim() {
         setActive(FinishPanel2, true);
     else if (level == 3)
         setActive(FinishPanel, true);
-    else
+    else {
         log::info("done");
+        setActive(finishPanelUnrated, true);
+    }
     setActive(startCube, false);
 }
 

@@ -25,8 +25,12 @@ public:
     Ref<GameObject> FinishPanel;   // difficulty 3
     Ref<GameObject> FinishPanel1;  // difficulty 1
     Ref<GameObject> FinishPanel2;  // difficulty 2
-    Ref<GameObject> startCube;     // the start/finish trigger
-    Ref<GameObject> halflaptrig;   // the half-way trigger
+    /// Shown at the finish of a race no difficulty was paid for (any other stored value): it
+    /// pays nothing, and without it the player would be left on the finish camera with no way
+    /// back.
+    Ref<GameObject> finishPanelUnrated;
+    Ref<GameObject> startCube;    // the start/finish trigger
+    Ref<GameObject> halflaptrig;  // the half-way trigger
     Ref<GameObject> losePanel;
     Ref<GameObject> lapCount;  // with a text widget
     int lapsdone = 0;

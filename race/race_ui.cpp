@@ -281,6 +281,13 @@ void RaceUI::Restart() {
     const int currency = stored(keys::currency);
     const std::optional<int> fee = restartFee(mullevel);
     if (!fee || currency < *fee || !store) {
+        // Told as it is: a player with money to spare but no difficulty chosen is not short of
+        // money.
+        if (Text* t = refusedTitle.get()) t->text = fee ? "NOT ENOUGH MONEY" : "NO RESTART HERE";
+        if (Text* t = refusedReason.get())
+            t->text = fee ? "A restart pays the entry fee of " + formatN0(*fee) + " Cr again. Win races to earn more."
+                          : "This race was started without an entry fee, so it cannot be paid again. Race it again "
+                            "from the garage.";
         show(notenoughmoney, true);
         show(pausePanel, false);
         hideCompletionPanels();

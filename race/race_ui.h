@@ -164,6 +164,12 @@ public:
     Ref<Renderer> rend;
     Ref<GameObject> tag1;
     Ref<GameObject> notenoughmoney;
+    /// The name a player knows a vehicle by, from its template's name (optional): the grid and
+    /// the results show it in place of the template's name.
+    const char* (*vehicleTitle)(const std::string& templateName) = nullptr;
+    /// The refused restart's title and reason on notenoughmoney (optional): too little money,
+    /// or no difficulty chosen, so no fee a restart could pay.
+    Ref<Text> refusedTitle, refusedReason;
     /// Race messages waiting while another one shows; the newest is shown first.
     std::vector<std::string> raceInfos;
 

@@ -67,7 +67,7 @@ void RaceUI::ShowStartingGrid() {
         const RacerInfoUI& row = startingGrid[i];
         write(row.position, Line().add(stats->rank));
         write(row.name, stats->racerName);
-        write(row.vehicleName, stats->vehicleName);
+        write(row.vehicleName, vehicleTitle ? std::string_view(vehicleTitle(stats->vehicleName)) : stats->vehicleName);
     }
 }
 
@@ -96,6 +96,9 @@ void RaceUI::RefreshInRaceStandings() {
     for (std::size_t i = 0; i < racingUI.inRaceStandings.size() && i < total; ++i)
         if (Text* position = racingUI.inRaceStandings[i].position.get())
             if (GameObject* holder = position->gameObject().parent()) holder->setActive(true);
+    // Named from the moment they show: rows of bare numbers over the grid and the count-down
+    // look unfinished until the racing state names them.
+    ShowInRaceStandings();
 }
 
 void RaceUI::ShowRaceResults() {
@@ -120,7 +123,7 @@ void RaceUI::ShowRaceResults() {
             write(row.totalTime, "Running...");
         write(row.bestLapTime,
               stats->bestLapTime.empty() ? std::string_view("--:--:--") : std::string_view(stats->bestLapTime));
-        write(row.vehicleName, stats->vehicleName);
+        write(row.vehicleName, vehicleTitle ? std::string_view(vehicleTitle(stats->vehicleName)) : stats->vehicleName);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicles.h"
+#include "run/options_handler.h"
 #include "run/player_handler.h"
 
 namespace bl {
@@ -145,6 +146,9 @@ void Quelm_GamePlayHandler::start() {
     // key to the store in the middle of the run (a hit is an event of its own and may).
     if (SaveStore* store = SaveStore::active())
         if (!store->hasKey(keys::currency)) store->setInt(keys::currency, 0);
+    // Hit money a run left behind without reaching its menu (the game closed mid-run or on the
+    // results) is the garage's: this run's first hit would write over it.
+    creditRunHitMoney();
     SpawnCarhere();
     startRoutine(WaitForGameStart());
     paintPlayer();

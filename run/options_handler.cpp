@@ -9,11 +9,14 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/number_format.h"
 #include "platform/engine/operations.h"
 #include "platform/engine/scene.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/run_camera.h"
 #include "platform/traffic/run_settings.h"
+#include "platform/ui/rect_transform.h"
 #include "run/gameplay_handler.h"
 
 namespace bl {
@@ -30,20 +33,23 @@ void show(const Ref<GameObject>& o, bool on) {
     if (GameObject* g = o.get()) g->setActive(on);
 }
 
-/// Moves the run's traffic-hit money into the garage's money. Zeroed once credited, so neither
-/// a second press nor a later run without hits pays it again; and credited on a restart too,
-/// since the next run's first hit would write over it.
-void creditHitMoney() {
+}  // namespace
+
+void creditRunHitMoney() {
     SaveStore* store = SaveStore::active();
-    if (!store) return;
-    const long long sum =
-        static_cast<long long>(store->getInt(keys::currency)) + std::max(0, store->getInt(keys::money));
-    store->setInt(keys::currency,
-                  static_cast<std::int32_t>(std::min<long long>(sum, std::numeric_limits<std::int32_t>::max())));
+    if (!store || !store->hasKey(keys::money)) return;
+    const int money = store->getInt(keys::money);
+    if (money == 0) return;
+    // A negative sum is no run's (a hand-edited store): it is dropped, never charged.
+    if (money > 0) {
+        const long long sum = static_cast<long long>(store->getInt(keys::currency)) + money;
+        store->setInt(keys::currency,
+                      static_cast<std::int32_t>(std::min<long long>(sum, std::numeric_limits<std::int32_t>::max())));
+    } else {
+        log::warning("The stored traffic-hit money " + formatInteger(money) + " is below 0; dropped");
+    }
     store->setInt(keys::money, 0);
 }
-
-}  // namespace
 
 void Quelm_OptionsHandler::onEnable() {
     paused_ = Quelm_GamePlayHandler::OnPaused.subscribe(*this, [this] { paused(); });
@@ -59,7 +65,15 @@ void Quelm_OptionsHandler::paused() {
     show(pausedMenu, true);
     show(pausedButtons, true);
     const Quelm_GamePlayHandler* g = Quelm_GamePlayHandler::Instance();
-    show(resumeButton, !(g && g->runOver()));
+    const bool over = g && g->runOver();
+    show(resumeButton, !over);
+    show(pausedTitle, !over);
+    if (GameObject* buttons = pausedButtons.get())
+        if (auto* rect = buttons->getComponent<RectTransform>()) {
+            if (!buttonsPlaced_) buttonsAt_ = rect->anchoredPosition;
+            buttonsPlaced_ = true;
+            rect->anchoredPosition = buttonsAt_ + Vec2{0.f, over ? runOverRaise : 0.f};
+        }
     if (AudioListener* listener = AudioListener::current()) listener->setPaused(true);
     engine().setTimeScale(0.f);
 }
@@ -76,7 +90,7 @@ void Quelm_OptionsHandler::ResumeGame() {
 }
 
 void Quelm_OptionsHandler::RestartGame() {
-    creditHitMoney();
+    creditRunHitMoney();
     if (Quelm_GamePlayHandler* g = Quelm_GamePlayHandler::Instance()) g->RestartGame();
     ads::hideLargeBannerBottomLeft();
     ads::showInterstitial();
@@ -84,7 +98,7 @@ void Quelm_OptionsHandler::RestartGame() {
 
 void Quelm_OptionsHandler::MainMenu() {
     engine().loadScene(scene_table::kMainMenu);
-    creditHitMoney();
+    creditRunHitMoney();
     ads::hideLargeBannerBottomLeft();
     ads::showInterstitial();
 }

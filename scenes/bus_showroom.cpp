@@ -141,7 +141,7 @@ void buildScreens(Scene& scene, something& chooser, GameObject* music) {
                                          &chooser.bus5, &chooser.bus6, &chooser.bus7};
     for (int k = 0; k < kVariantCount; ++k) {
         Button& b = ui::button(canvas, "Bus" + std::to_string(k + 1),
-                               at(Anchor::TopLeft, {30.f, -150.f - 56.f * static_cast<float>(k)}, {230.f, 48.f}),
+                               at(Anchor::TopLeft, {30.f, -140.f - 52.f * static_cast<float>(k)}, {230.f, 46.f}),
                                ops[k], chooser, {}, garage::vehicleTitle(variantTemplate(k)));
         if (Text* t = b.gameObject().getComponentInChildren<Text>(true)) t->fontSize = 20;
         lit->buttons[static_cast<std::size_t>(k)] = &b;
@@ -150,38 +150,42 @@ void buildScreens(Scene& scene, something& chooser, GameObject* music) {
 
     addPaintButtons(canvas, at(Anchor::Bottom, {0.f, 110.f}, {450.f, 60.f}), chooser,
                     {"something.next", "something.next1", "something.next2", "something.next3", "something.next4"});
-    ui::button(canvas, "LapRace", at(Anchor::BottomRight, {-30.f, 100.f}, {240.f, 80.f}), "something.wow", chooser, {},
-               "LAP RACE");
+    garage::menuButton(canvas, "LapRace", at(Anchor::BottomRight, {-30.f, 100.f}, {240.f, 80.f}), "something.wow",
+                       chooser.gameObject(), "LAP RACE");
 
     // Back to the garage by way of the title, and a pause with its own way out.
     GameObject& loading = ui::panel(canvas, "LoadingPanel", ui::fill(), rgba(0.02f, 0.02f, 0.03f, 1.f));
     ui::text(loading, "Loading", ui::centered({0.f, 0.f}, {600.f, 100.f}), "LOADING...", 48);
     loading.setActive(false);
     auto* back = canvas.addComponentWith<Try>([&](Try& t) { t.loadingpanel = &loading; });
-    ui::button(canvas, "Back", at(Anchor::BottomLeft, {30.f, 100.f}, {200.f, 80.f}), "Try.Mainhere", *back, {},
-               "GARAGE");
+    garage::menuButton(canvas, "Back", at(Anchor::BottomLeft, {30.f, 100.f}, {200.f, 80.f}), "Try.Mainhere",
+                       back->gameObject(), "GARAGE", garage::palette::quiet);
 
-    GameObject& pausePanel =
-        ui::panel(canvas, "PausePanel", ui::centered({0.f, 0.f}, {420.f, 320.f}), rgba(0.05f, 0.07f, 0.1f, 0.92f));
-    ui::text(pausePanel, "Title", at(Anchor::Top, {0.f, -20.f}, {380.f, 60.f}), "PAUSED", 40);
+    // Paused, the screen dims and only the pause box takes taps: a variant or a paint chosen
+    // behind it would change the showroom that is meant to be standing still.
+    GameObject& pausePanel = ui::panel(canvas, "PausePanel", ui::fill(), rgba(0.f, 0.f, 0.f, 0.55f));
+    GameObject& pauseBox =
+        ui::panel(pausePanel, "Box", ui::centered({0.f, 0.f}, {420.f, 320.f}), rgba(0.05f, 0.07f, 0.1f, 0.96f));
+    ui::text(pauseBox, "Title", at(Anchor::Top, {0.f, -20.f}, {380.f, 60.f}), "PAUSED", 40);
     auto* pause = canvas.addComponentWith<Pause>([&](Pause& p) {
         p.pause = &pausePanel;
         p.loadingpanel = &loading;
         p.winpanel = nullptr;
         p.losepanel = nullptr;
     });
-    ui::button(pausePanel, "Resume", at(Anchor::Top, {0.f, -110.f}, {260.f, 80.f}), "Pause.unpause", *pause, {},
-               "RESUME");
-    ui::button(pausePanel, "Leave", at(Anchor::Top, {0.f, -210.f}, {260.f, 80.f}), "Pause.Mainhere", *pause, {},
-               "LEAVE");
+    garage::menuButton(pauseBox, "Resume", at(Anchor::Top, {0.f, -110.f}, {260.f, 80.f}), "Pause.unpause",
+                       pause->gameObject(), "RESUME");
+    garage::menuButton(pauseBox, "Leave", at(Anchor::Top, {0.f, -210.f}, {260.f, 80.f}), "Pause.Mainhere",
+                       pause->gameObject(), "LEAVE", garage::palette::quiet);
     pausePanel.setActive(false);
-    ui::button(canvas, "Pause", at(Anchor::TopRight, {-240.f, -20.f}, {90.f, 70.f}), "Pause.pauseMenu", *pause, {},
-               "II");
-    // Loading covers everything, so it is drawn last.
-    loading.setParent(nullptr);
-    loading.setParent(&canvas);
-
+    garage::menuButton(canvas, "Pause", at(Anchor::TopRight, {-240.f, -20.f}, {90.f, 70.f}), "Pause.pauseMenu",
+                       pause->gameObject(), "II", garage::palette::quiet);
     addSoundSwitch(canvas, music);
+    // The pause covers everything but the loading screen, so they are drawn last.
+    for (GameObject* cover : {&pausePanel, &loading}) {
+        cover->setParent(nullptr);
+        cover->setParent(&canvas);
+    }
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ inline constexpr Rgba tab{0.85f, 0.86f, 0.9f, 1.f};
 inline constexpr Rgba lock{0.f, 0.f, 0.f, 0.75f};
 inline constexpr Rgba caption{0.8f, 0.85f, 0.9f, 1.f};
 inline constexpr Rgba go{0.3f, 0.85f, 0.35f, 1.f};
+/// A stat bar's reach: what the vehicle would have fully upgraded, behind what it has now.
+inline constexpr Rgba reach{0.45f, 0.4f, 0.2f, 1.f};
 }  // namespace palette
 
 /// A page of the menu: a backdrop over the whole screen with a title, hidden at first.
@@ -67,9 +69,11 @@ void askFirst(Button& buy, GameObject& confirm, std::function<std::string()> wha
 /// The vehicle page's card: the vehicle's name, whether it is selected, owned or locked, its
 /// price, and its speed, handling and brakes as the upgrades have raised them.
 void buildVehicleCard(GameObject& page, Quelm_MainMenuHandler& handler);
-/// Pans the showroom camera so the vehicle stands beside the shop, not under it, while the
-/// shop is open.
-void frameVehicleBesideShop(GameObject& camera, GameObject& shopPage);
+/// The key under a card of stat bars: which colour is now and which fully upgraded.
+void barKey(GameObject& parent, const ui::Layout& layout);
+/// Moves the showroom camera so the vehicle stands whole in the room it has on the vehicle
+/// page (between the arrows) and in the shop (beside the column, not under it).
+void frameVehicle(GameObject& camera, Quelm_MainMenuHandler& handler);
 /// What a vehicle of the catalogue is called on screen.
 const char* vehicleTitle(const std::string& templateName);
 

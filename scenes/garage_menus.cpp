@@ -41,6 +41,9 @@ void buildMainRow(GameObject& header, GameObject& bar, Quelm_MainMenuHandler& h,
     Button& more =
         menuButton(bar, "MoreGames", slot(2), "Quelm_MainMenuHandler.MoreGames", {}, "MORE GAMES", palette::quiet);
     Button& quit = menuButton(bar, "quit", slot(3), "Quelm_MainMenuHandler.QuitGame", {}, "QUIT", palette::quiet);
+    // A size that leaves the longest of them ("MORE GAMES") room inside its button.
+    for (Button* b : {&settings, &rate, &more, &quit})
+        if (Text* t = b->gameObject().getComponentInChildren<Text>(true)) t->fontSize = 24;
     Button& garage = opener(bar, "Garage", at(Anchor::BottomRight, {-300.f, 5.f}, {230.f, 90.f}), cars, "GARAGE");
     ui::also(garage, "Buttons.press");
     Button& play = opener(bar, "Select", at(Anchor::BottomRight, {-20.f, 0.f}, {260.f, 100.f}), modes, "PLAY");
@@ -87,10 +90,12 @@ void buildCarSelection(GameObject& menu, Quelm_MainMenuHandler& h, GameObject& m
     menu.getComponent<Image>()->color = rgba(0.f, 0.f, 0.f, 0.f);
     menu.getComponent<Image>()->raycastTarget = false;
     buildVehicleCard(menu, h);
-    // Either side of the vehicle, below the card.
-    menuButton(menu, "PreviousCar", ui::centered({-330.f, -110.f}, {100.f, 110.f}),
+    caption(menu, "TurnHint", at(Anchor::Top, {0.f, -68.f}, {500.f, 30.f}), "Drag the floor to turn it", 20,
+            palette::caption);
+    // Either side of the vehicle, below the card and clear of the buttons under them.
+    menuButton(menu, "PreviousCar", ui::centered({-330.f, -100.f}, {100.f, 90.f}),
                "Quelm_MainMenuHandler.NegativeCarIndexhere", {}, "<");
-    menuButton(menu, "NextCar", ui::centered({330.f, -110.f}, {100.f, 110.f}),
+    menuButton(menu, "NextCar", ui::centered({330.f, -100.f}, {100.f, 90.f}),
                "Quelm_MainMenuHandler.PositiveCarIndexhere", {}, ">");
     for (const char* arrow : {"PreviousCar", "NextCar"})
         if (GameObject* o = menu.findChild(arrow))
@@ -186,10 +191,11 @@ void buildQuit(GameObject& popupRoot, Quelm_MainMenuHandler& h, Buttons& row) {
     // Over a dimmed screen that takes the taps meant for what is under it.
     GameObject& shade = ui::panel(popupRoot, "QuitPopup", ui::fill(), rgba(0.f, 0.f, 0.f, 0.55f));
     GameObject& quit = ui::panel(shade, "Box", ui::centered({0.f, 0.f}, {560.f, 300.f}), palette::popup);
-    caption(quit, "Question", at(Anchor::Top, {0.f, -40.f}, {500.f, 80.f}), "Leave the garage?", 34);
-    menuButton(quit, "QuitYes", at(Anchor::Bottom, {-120.f, 40.f}, {190.f, 80.f}), "Buttons.yes", {}, "YES");
-    menuButton(quit, "QuitNo", at(Anchor::Bottom, {120.f, 40.f}, {190.f, 80.f}), "Buttons.no", {}, "NO",
+    caption(quit, "Question", at(Anchor::Top, {0.f, -40.f}, {500.f, 80.f}), "Quit Buslane?", 34);
+    // Quitting closes the game, not a page, so the question says so; staying is the bright one.
+    menuButton(quit, "QuitYes", at(Anchor::Bottom, {-120.f, 40.f}, {190.f, 80.f}), "Buttons.yes", {}, "QUIT",
                palette::quiet);
+    menuButton(quit, "QuitNo", at(Anchor::Bottom, {120.f, 40.f}, {190.f, 80.f}), "Buttons.no", {}, "STAY");
     shade.setActive(false);
     h.quitpopup = &shade;
     row.quitpopuppanel = &shade;
@@ -200,7 +206,7 @@ void buildPrivacy(GameObject& root, Quelm_MainMenuHandler& h) {
     GameObject& box = ui::panel(notice, "Notice", ui::centered({0.f, 0.f}, {760.f, 420.f}), palette::popup);
     caption(box, "Heading", at(Anchor::Top, {0.f, -30.f}, {700.f, 60.f}), "YOUR PRIVACY", 36);
     caption(box, "Body", ui::centered({0.f, 20.f}, {680.f, 180.f}),
-            "Buslane shows adverts, which may use your device's advertising identifier.\n"
+            "Buslane shows adverts, which may use\nyour device's advertising identifier.\n"
             "Your progress stays on this device.",
             24, palette::caption);
     menuButton(box, "PrivacyRead", at(Anchor::Bottom, {-150.f, 40.f}, {250.f, 80.f}), "Quelm_MainMenuHandler.privacy",
@@ -264,8 +270,13 @@ void buildMenus(GameObject& ui, Quelm_MainMenuHandler& h, Buttons& row) {
                    objectArg(*p), "CLOSE", palette::quiet);
     caption(optionsPP, "ImageEffects", ui::centered({0.f, 0.f}, {700.f, 60.f}), "Image effects are on", 26,
             palette::caption);
-    caption(credits, "Names", ui::centered({0.f, 20.f}, {800.f, 260.f}),
-            "Made by the Buslane team\nEngine: our own, on SDL2, Bullet and SQLite", 28, palette::caption);
+    caption(credits, "Names", ui::centered({0.f, 20.f}, {900.f, 300.f}),
+            "Made by the Buslane team\n"
+            "Every vehicle, road and sound is made in code\n\n"
+            "Our own engine, on SDL2, OpenGL ES 3, Bullet Physics,\n"
+            "SQLite, libcurl, nlohmann/json, glm, toml++ and CLI11\n"
+            "Text in the DejaVu fonts",
+            26, palette::caption);
     menuButton(credits, "CreditsMenuClose", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), kEnableMenu,
                objectArg(credits), "CLOSE", palette::quiet);
 

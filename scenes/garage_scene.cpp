@@ -1,16 +1,21 @@
 // The garage: a lit showroom floor with the vehicle's spawn point and the camera, the garage
 // controller and the shop, and the screens over them.
 
+#include <array>
+
 #include "core/scene_table.h"
 #include "garage/buttons.h"
 #include "garage/main_menu_handler.h"
 #include "garage/mod_handler.h"
-#include "instruments/spinners.h"
+#include "platform/engine/time.h"
+#include "platform/input/input.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/shapes.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_system.h"
 #include "scenes/build_list.h"
 #include "scenes/garage_layout.h"
 #include "scenes/online_readouts.h"
@@ -22,21 +27,96 @@ namespace {
 using ui::Anchor;
 using ui::at;
 
-/// The showroom's turntable turns under a finger, and the vehicle on it with it. The vehicles
-/// are made as the garage starts, so they are given their turn once they exist.
+/// The showroom's turntable turns slowly on its own, so every side of the vehicle on it comes
+/// round, and a sideways drag on the floor (not one that starts on a button or a card) turns it
+/// by hand. After a drag it rests a while, so it does not carry off the side the player chose.
 class GarageTurntable : public Component {
     BL_COMPONENT(GarageTurntable)
 public:
     Ref<Quelm_MainMenuHandler> handler;
+    /// A full turn in 45 seconds: slow enough to read the card beside it.
+    static constexpr float kDegreesPerSecond = 8.f;
+    static constexpr float kDegreesPerPixel = 0.2f;
+    static constexpr float kRestAfterDrag = 3.f;
 
 protected:
     void update() override {
-        Quelm_MainMenuHandler* h = handler.get();
-        if (!h || h->createdCars.empty()) return;
-        for (const Ref<GameObject>& car : h->createdCars)
-            if (GameObject* c = car.get(); c && !c->getComponent<TouchRotate>()) c->addComponent<TouchRotate>();
-        gameObject().addComponent<TouchRotate>();
-        setEnabled(false);
+        float turn = 0.f;
+        const Input* input = Input::current();
+        if (input && input->touchCount() > 0) {
+            const Touch& touch = input->touch(0);
+            if (touch.phase == TouchPhase::Began) {
+                const UiSystem* ui = UiSystem::current();
+                dragging_ = !(ui && ui->hitTest(touch.position, currentScreenSize()));
+            } else if (dragging_ && touch.phase == TouchPhase::Moved) {
+                turn = touch.deltaPosition.x * kDegreesPerPixel;
+            }
+            if (dragging_) rest_ = kRestAfterDrag;
+        } else {
+            dragging_ = false;
+            if (rest_ > 0.f)
+                rest_ -= time().deltaTime;
+            else
+                turn = kDegreesPerSecond * time().deltaTime;
+        }
+        if (turn == 0.f) return;
+        transform().rotate({0.f, turn, 0.f}, false);
+        if (GameObject* car = shownCar()) car->transform().rotate({0.f, turn, 0.f}, false);
+    }
+
+private:
+    GameObject* shownCar() const {
+        const Quelm_MainMenuHandler* h = handler.get();
+        if (!h) return nullptr;
+        const auto i = static_cast<std::size_t>(h->carIndex);
+        GameObject* car = i < h->createdCars.size() ? h->createdCars[i].get() : nullptr;
+        return car && car->activeSelf() ? car : nullptr;
+    }
+
+    bool dragging_ = false;
+    float rest_ = 0.f;
+};
+
+/// The zoom is for the vehicle on the turntable: it shows where the vehicle is in sight (the
+/// main screen, the vehicle page and the shop, and the zoomed look itself) and not as a ghost
+/// under a page that covers the showroom, such as the modes, the levels or the settings. The
+/// screens tell it as they open and close (GarageZoomWatch), so it is right at once, not a
+/// frame later.
+class GarageZoomShown : public Component {
+    BL_COMPONENT(GarageZoomShown)
+public:
+    Ref<Canvas> zoom;
+    Ref<GameObject> ui;
+    std::array<Ref<GameObject>, 3> showroomScreens;
+    std::array<Ref<GameObject>, 7> covers;
+
+    void refresh() {
+        const GameObject* u = ui.get();
+        bool on = !u || !u->activeSelf();
+        for (const Ref<GameObject>& screen : showroomScreens)
+            if (const GameObject* o = screen.get(); o && o->activeInHierarchy()) on = true;
+        for (const Ref<GameObject>& cover : covers)
+            if (const GameObject* o = cover.get(); o && o->activeInHierarchy()) on = false;
+        if (Canvas* c = zoom.get(); c && c->enabled() != on) c->setEnabled(on);
+    }
+
+protected:
+    void start() override { refresh(); }
+};
+
+/// On each screen that GarageZoomShown reads: tells it when the screen opens or closes.
+class GarageZoomWatch : public Component {
+    BL_COMPONENT(GarageZoomWatch)
+public:
+    Ref<GarageZoomShown> zoom;
+
+protected:
+    void onEnable() override { tell(); }
+    void onDisable() override { tell(); }
+
+private:
+    void tell() {
+        if (GarageZoomShown* z = zoom.get()) z->refresh();
     }
 };
 
@@ -134,9 +214,23 @@ void buildMainMenu(Scene& scene) {
     garage::menuButton(*handler->carSelectionMenu.get(), "BusShowroom",
                        at(Anchor::BottomRight, {-20.f, 30.f}, {220.f, 70.f}), "Quelm_MainMenuHandler.SelectScenehere",
                        scene_table::kBusShowroom, "BUS COLOURS");
-    garage::frameVehicleBesideShop(camera, *handler->MODELEVEL.get());
+    garage::frameVehicle(camera, *handler);
     // The main row hides as soon as a page of the garage opens.
     if (GameObject* garageButton = row->Garage.get()) showReadoutsWith(readouts, *garageButton);
+    auto* zoomShown = zoom.addComponentWith<GarageZoomShown>([&](GarageZoomShown& z) {
+        z.zoom = zoom.getComponent<Canvas>();
+        z.ui = &ui;
+        z.showroomScreens = {row->Garage, handler->carSelectionMenu, handler->MODELEVEL};
+        z.covers = {handler->PrivacyPolicy,     handler->loadingScreen, handler->optionsMenu,
+                    handler->optionsMenu_PP,    handler->creditsMenu,   handler->modsSelectionMenu,
+                    handler->sceneSelectionMenu};
+    });
+    GameObject* watched[] = {&ui, row->Garage.get(), handler->carSelectionMenu.get(), handler->MODELEVEL.get()};
+    for (GameObject* o : watched)
+        if (o) o->addComponentWith<GarageZoomWatch>([&](GarageZoomWatch& w) { w.zoom = zoomShown; });
+    for (const Ref<GameObject>& cover : zoomShown->covers)
+        if (GameObject* o = cover.get())
+            o->addComponentWith<GarageZoomWatch>([&](GarageZoomWatch& w) { w.zoom = zoomShown; });
 }
 
 }  // namespace bl::scenes

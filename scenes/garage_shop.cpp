@@ -2,9 +2,11 @@
 // the left, the vehicle on its turntable beside them (the camera pans it clear of the column).
 // A paint not yet bought is tried on the vehicle first, and bought from the button under it.
 
+#include <array>
 #include <vector>
 
 #include "core/keys.h"
+#include "garage/main_menu_handler.h"
 #include "garage/mod_applier.h"
 #include "garage/mod_handler.h"
 #include "garage/paint_colors.h"
@@ -28,6 +30,11 @@ using ui::at;
 // A coat of paint costs a third of a good run (the upgrades' prices are in the shop's item
 // table, garage/shop_items.cpp); white is the factory colour and free.
 constexpr int kPaintPrice = 300;
+
+/// The middle of the room right of the shop's column (which ends 580 units from the left), from
+/// the screen's middle: the vehicle stands there, so its title, the paint's buy button and the
+/// bought message go there too.
+constexpr float kRoomMiddle = 290.f;
 
 int money() {
     const SaveStore* store = SaveStore::active();
@@ -136,11 +143,17 @@ public:
         Ref<PaintItemButton> paint;
         Color colour{};
         Ref<WheelItemButton> wheel;
+        Ref<UpgradeItemButton> upgrade;
+        /// An upgrade's levels as a row of pips, lit up to its level.
+        std::array<Ref<Image>, kMaxUpgradeLevel> pips;
         Ref<Image> box;
         Ref<Text> text;
         int shown = -1;
+        int shownLevel = -1;
     };
     Ref<Quelm_ModHandler> shop;
+    /// The shop's title, which names the vehicle being changed.
+    Ref<Text> title;
     std::vector<Mark> marks;
 
 protected:
@@ -148,25 +161,44 @@ protected:
     void lateUpdate() override {
         const Quelm_ModHandler* s = shop.get();
         const Quelm_ModApplier* a = s ? s->currentApplier.get() : nullptr;
+        const Quelm_MainMenuHandler* menu = s ? s->menuHandler.get() : nullptr;
+        if (const int index = menu ? menu->carIndex : -1; index != titledIndex_) {
+            titledIndex_ = index;
+            const PlayerCarEntry* entry = PlayerCarCatalog::instance().at(index);
+            if (Text* t = title.get(); t && entry) t->text = vehicleTitle(entry->templateName);
+        }
         for (Mark& m : marks) {
-            int state = 0;  // 0 for sale, 1 the player's, 2 on the vehicle
+            int state = 0;  // 0 for sale, 1 the player's, 2 on the vehicle, 3 fully upgraded
             if (const PaintItemButton* p = m.paint.get(); p && p->unlocked)
                 state = a && a->bodyColor == m.colour ? 2 : 1;
             if (const WheelItemButton* w = m.wheel.get(); w && w->unlocked)
                 state = a && !a->selectedWheel.empty() && a->wheelIndex == w->wheelIndex ? 2 : 1;
+            if (const UpgradeItemButton* u = m.upgrade.get()) {
+                const ShopItem* item = shopItem(u->kind);
+                if (u->fullyUpgraded) state = item && item->isExtra() ? 1 : 3;
+                const int level = a && item && !item->isExtra() ? item->levelOn(*a) : 0;
+                if (level != m.shownLevel) {
+                    m.shownLevel = level;
+                    for (int pip = 0; pip < kMaxUpgradeLevel; ++pip)
+                        if (Image* i = m.pips[static_cast<std::size_t>(pip)].get())
+                            i->color = pip < level ? palette::button : kPipOff;
+                }
+            }
             if (state == m.shown) continue;
             m.shown = state;
             if (Image* box = m.box.get()) {
                 box->gameObject().setActive(state != 0);
-                box->color = state == 2 ? kOn : kOwned;
+                box->color = state == 2 || state == 3 ? kOn : kOwned;
             }
-            if (Text* t = m.text.get()) t->text = state == 2 ? "ON" : "OWNED";
+            if (Text* t = m.text.get()) t->text = state == 3 ? "MAX" : state == 2 ? "ON" : "OWNED";
         }
     }
 
 private:
     static constexpr Rgba kOn{0.2f, 0.7f, 0.3f, 1.f};
     static constexpr Rgba kOwned{0.3f, 0.34f, 0.4f, 1.f};
+    static constexpr Rgba kPipOff{0.f, 0.f, 0.f, 0.25f};
+    int titledIndex_ = -2;
 };
 
 /// The mark of an item, where its price tag is; hidden while the item is for sale.
@@ -185,15 +217,15 @@ GarageShopMarks::Mark& addMark(GarageShopMarks& marks, GameObject& item) {
     }
     GarageShopMarks::Mark& m = marks.marks.emplace_back();
     m.box = &box;
-    m.text = &ui::text(box.gameObject(), "MarkText", ui::fill(), "OWNED", 16);
+    m.text = &ui::text(box.gameObject(), "MarkText", ui::fill(), "OWNED", 18);
     box.gameObject().setActive(false);
     return m;
 }
 
-/// An item button: its first child text, inside the price tag, is the price label. Pressed, it
-/// runs operation on the item's own object (the item component, or the fitting's step).
-Button& itemButton(GameObject& page, std::string name, const ui::Layout& layout, Vec2 tagSize) {
-    Button& b = menuButton(page, std::move(name), layout, "", {}, {}, palette::tab);
+/// An item button: its first child text, inside the price tag, is the price label. Made with
+/// the operation it runs; the caller binds it to its target once the item exists.
+Button& itemButton(GameObject& page, std::string name, const ui::Layout& layout, Vec2 tagSize, std::string operation) {
+    Button& b = menuButton(page, std::move(name), layout, std::move(operation), {}, {}, palette::tab);
     b.onClick.clear();
     GameObject& tag =
         ui::panel(b.gameObject(), "PriceTag", at(Anchor::Bottom, {0.f, 5.f}, tagSize), rgba(0.f, 0.f, 0.f, 0.7f));
@@ -215,12 +247,13 @@ ui::Layout cell(int index, int columns, Vec2 size) {
 void buildPaints(GameObject& page, GameObject& fitting, GarageShopMarks& marks) {
     for (std::size_t i = 0; i < keys::paintColorNames.size(); ++i) {
         const std::string name(keys::paintColorNames[i]);
-        Button& b = itemButton(page, "Paint" + name, cell(static_cast<int>(i), 5, {98.f, 100.f}), {88.f, 26.f});
+        Button& b = itemButton(page, "Paint" + name, cell(static_cast<int>(i), 5, {98.f, 100.f}), {88.f, 26.f},
+                               "GarageShopFitting.tryOn");
         GameObject& item = b.gameObject();
         b.onClick.emplace_back("GarageShopFitting.tryOn", fitting, Ref<GameObject>(&item));
         const Color c = paintColor(name).value_or(Color{1.f, 1.f, 1.f, 1.f});
         ui::image(item, "Swatch", at(Anchor::Top, {0.f, -6.f}, {80.f, 36.f}), toRgba(c)).raycastTarget = false;
-        label(item, name, at(Anchor::Center, {0.f, -2.f}, {96.f, 22.f}), 16);
+        label(item, name, at(Anchor::Center, {0.f, -2.f}, {96.f, 22.f}), 17);
         auto* paint = item.addComponentWith<PaintItemButton>([&](PaintItemButton& p) {
             p.colorName = name;
             p.price = name == "White" ? 0 : kPaintPrice;
@@ -235,12 +268,13 @@ void buildWheels(GameObject& page, GameObject& failure, GameObject& fitting, Gar
     const auto& wheels = WheelCatalog::instance().wheels;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         const int index = static_cast<int>(i);
-        Button& b = itemButton(page, wheels[i].templateName + "Item", cell(index, 3, {166.f, 100.f}), {84.f, 26.f});
+        Button& b = itemButton(page, wheels[i].templateName + "Item", cell(index, 3, {166.f, 100.f}), {84.f, 26.f},
+                               "GarageShopFitting.fitWheel");
         GameObject& item = b.gameObject();
         b.onClick.emplace_back("GarageShopFitting.fitWheel", fitting, Ref<GameObject>(&item));
         if (const WheelStyle* style = wheelStyle(wheels[i].templateName))
             addWheelIcon(item, at(Anchor::Left, {8.f, 0.f}, {76.f, 76.f}), *style);
-        label(item, "WHEEL " + formatInteger(index + 1), at(Anchor::TopRight, {-6.f, -14.f}, {76.f, 24.f}), 16);
+        label(item, "WHEEL " + formatInteger(index + 1), at(Anchor::TopRight, {-4.f, -14.f}, {80.f, 24.f}), 17);
         auto* wheel = item.addComponentWith<WheelItemButton>([&](WheelItemButton& w) {
             w.wheelIndex = index;
             w.failurePanel = &failure;
@@ -252,22 +286,35 @@ void buildWheels(GameObject& page, GameObject& failure, GameObject& fitting, Gar
     }
 }
 
-/// One button for each row of the shop's item table, in its order.
-void buildUpgrades(GameObject& page, Quelm_ModHandler& shop, GameObject& failure) {
+/// One button for each row of the shop's item table, in its order. An upgrade shows its level
+/// as a number and as pips; once it can go no higher, or an extra is bought, a mark takes the
+/// price's place.
+void buildUpgrades(GameObject& page, Quelm_ModHandler& shop, GameObject& failure, GarageShopMarks& marks) {
     int index = 0;
     for (const ShopItem& u : shopItems()) {
-        Button& b = itemButton(page, u.objectName, cell(index++, 3, {166.f, 100.f}), {120.f, 26.f});
+        Button& b = itemButton(page, u.objectName, cell(index++, 3, {166.f, 100.f}), {120.f, 26.f},
+                               "UpgradeItemButton.OnButtonClick");
         GameObject& item = b.gameObject();
         b.onClick.emplace_back("UpgradeItemButton.OnButtonClick", item);
         label(item, u.caption, at(Anchor::Top, {0.f, -6.f}, {160.f, 24.f}));
-        Text& level = ui::text(item, "Level", at(Anchor::Center, {0.f, 4.f}, {160.f, 30.f}), u.isExtra() ? "OFF" : "0",
-                               26, colors::black);
+        const ui::Layout levelAt = u.isExtra() ? at(Anchor::Center, {0.f, 4.f}, {160.f, 30.f})
+                                               : at(Anchor::Center, {-52.f, 4.f}, {44.f, 30.f});
+        Text& level = ui::text(item, "Level", levelAt, u.isExtra() ? "OFF" : "0", 26, colors::black);
         if (u.levelText) shop.*u.levelText = &level;
-        item.addComponentWith<UpgradeItemButton>([&](UpgradeItemButton& up) {
+        auto* upgrade = item.addComponentWith<UpgradeItemButton>([&](UpgradeItemButton& up) {
             up.kind = u.kind;
             up.price = u.price;
             up.failurePanel = &failure;
         });
+        GarageShopMarks::Mark& m = addMark(marks, item);
+        m.upgrade = upgrade;
+        if (u.isExtra()) continue;
+        for (int pip = 0; pip < kMaxUpgradeLevel; ++pip) {
+            Image& p = ui::image(item, "Pip" + formatInteger(pip + 1),
+                                 at(Anchor::Center, {-18.f + 18.f * static_cast<float>(pip), 4.f}, {13.f, 13.f}));
+            p.raycastTarget = false;
+            m.pips[static_cast<std::size_t>(pip)] = &p;
+        }
     }
 }
 
@@ -277,7 +324,7 @@ void statBar(GameObject& stats, const char* name, const char* caption, float y, 
              palette::caption, TextAnchor::MiddleLeft);
     const ui::Layout bar = at(Anchor::TopLeft, {160.f, y - 4.f}, {360.f, 22.f});
     Slider& reach = ui::slider(stats, std::string("Max") + name + "Bar", bar, 0.f, {}, false);
-    if (Image* fill = reach.fillImage.get()) fill->color = rgba(0.45f, 0.4f, 0.2f);
+    if (Image* fill = reach.fillImage.get()) fill->color = palette::reach;
     Slider& has = ui::slider(stats, std::string(name) + "Bar", bar, 0.f, {}, false);
     // The reach bar shows through the empty part of this one.
     if (Graphic* back = has.targetGraphic()) back->color = colors::clear;
@@ -294,7 +341,7 @@ void buildShop(GameObject& page, Quelm_ModHandler& shop, GameObject& returnPage,
     page.getComponent<Image>()->color = colors::clear;
     page.getComponent<Image>()->raycastTarget = false;
     GameObject& items = ui::panel(page, "Items", at(Anchor::TopLeft, {20.f, -70.f}, {540.f, 300.f}), palette::page);
-    GameObject& stats = ui::panel(page, "Stats", at(Anchor::TopLeft, {20.f, -380.f}, {540.f, 140.f}), palette::page);
+    GameObject& stats = ui::panel(page, "Stats", at(Anchor::TopLeft, {20.f, -380.f}, {540.f, 170.f}), palette::page);
     // With the garage's other pop-ups, over the whole screen: nothing around it takes a tap.
     GameObject& failure = popup(popups, "ShopNotEnoughMoney", "Not enough money\nfor this");
 
@@ -310,16 +357,22 @@ void buildShop(GameObject& page, Quelm_ModHandler& shop, GameObject& returnPage,
         f.paintPage = &paints;
         f.failurePanel = &failure;
     });
-    Button& buy = menuButton(page, "BuyPaint", at(Anchor::Bottom, {330.f, 20.f}, {300.f, 76.f}),
+    Button& buy = menuButton(page, "BuyPaint", at(Anchor::Bottom, {kRoomMiddle, 20.f}, {300.f, 76.f}),
                              "GarageShopFitting.buyTried", fittingObject, "BUY FOR");
     fitting->buy = &buy;
     fitting->buyLabel = buy.gameObject().getComponentInChildren<Text>(true);
     buy.gameObject().setActive(false);
 
-    auto* marks = fittingObject.addComponentWith<GarageShopMarks>([&](GarageShopMarks& m) { m.shop = &shop; });
+    // The title names the vehicle, over the room it stands in beside the column.
+    GameObject* title = page.findChild("Title");
+    if (title) ui::place(*title, at(Anchor::Top, {kRoomMiddle, -10.f}, {660.f, 60.f}));
+    auto* marks = fittingObject.addComponentWith<GarageShopMarks>([&](GarageShopMarks& m) {
+        m.shop = &shop;
+        if (title) m.title = title->getComponent<Text>();
+    });
     buildPaints(paints, fittingObject, *marks);
     buildWheels(wheels, failure, fittingObject, *marks);
-    buildUpgrades(upgrades, shop, failure);
+    buildUpgrades(upgrades, shop, failure, *marks);
     wheels.setActive(false);
     upgrades.setActive(false);
 
@@ -344,10 +397,13 @@ void buildShop(GameObject& page, Quelm_ModHandler& shop, GameObject& returnPage,
     statBar(stats, "Speed", "TOP SPEED", -14.f, shop.speedBar, shop.maxSpeedBar);
     statBar(stats, "Handling", "HANDLING", -54.f, shop.handlingBar, shop.maxHandlingBar);
     statBar(stats, "Brake", "BRAKES", -94.f, shop.brakeBar, shop.maxBrakeBar);
+    barKey(stats, at(Anchor::BottomLeft, {20.f, 8.f}, {500.f, 26.f}));
 
-    GameObject& boughtText =
-        ui::text(page, "TextBought", at(Anchor::Bottom, {330.f, 110.f}, {400.f, 60.f}), "BOUGHT!", 40, palette::button)
-            .gameObject();
+    // On a dark plate: it shows over the vehicle, whatever colour that is painted.
+    GameObject& boughtText = ui::panel(page, "TextBought", at(Anchor::Bottom, {kRoomMiddle, 110.f}, {300.f, 64.f}),
+                                       rgba(0.f, 0.f, 0.f, 0.6f));
+    boughtText.getComponent<Image>()->raycastTarget = false;
+    ui::text(boughtText, "Words", ui::fill(), "BOUGHT!", 40, palette::button).bold = true;
     boughtText.setActive(false);
     shop.TEXTbUY = &boughtText;
     shop.colorClass = &paints;

@@ -153,12 +153,13 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
 
     // ---- the race screen (canvas1) ----
     GameObject& hud = ui::canvas(scene, "RaceCanvas", 0);
+    // Under the banner the race keeps at the top left (up to 58 of the canvas's units tall).
     GameObject& lapBox =
-        ui::panel(hud, "LapBox", at(Anchor::TopLeft, {20.f, -20.f}, {220.f, 90.f}), rgba(0.f, 0.f, 0.f, 0.45f));
+        ui::panel(hud, "LapBox", at(Anchor::TopLeft, {20.f, -72.f}, {220.f, 90.f}), rgba(0.f, 0.f, 0.f, 0.45f));
     ui::text(lapBox, "Caption", at(Anchor::Top, {0.f, -4.f}, {200.f, 26.f}), "LAPS DONE", 20, rgba(0.8f, 0.85f, 0.9f));
     Text& lapCount = ui::text(lapBox, "LapCount", at(Anchor::Bottom, {-30.f, 6.f}, {70.f, 54.f}), "0", 44,
                               colors::white, TextAnchor::MiddleRight);
-    ui::text(lapBox, "OfLaps", at(Anchor::Bottom, {40.f, 6.f}, {70.f, 54.f}), "/ 3", 30, rgba(0.8f, 0.85f, 0.9f),
+    ui::text(lapBox, "OfLaps", at(Anchor::Bottom, {50.f, 6.f}, {70.f, 54.f}), "/ 3", 30, rgba(0.8f, 0.85f, 0.9f),
              TextAnchor::MiddleLeft);
 
     GameObject& clockBox =
@@ -202,7 +203,7 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
     };
     for (const Pad& p : pads) {
         GameObject& pad = ui::panel(hud, p.name, at(p.anchor, p.offset, p.size), rgba(1.f, 1.f, 1.f, 0.25f));
-        ui::text(pad, "Text", ui::fill(), p.label, 28);
+        ui::text(pad, "Text", ui::fill(), p.label, 28).shadow = true;  // readable over a white kerb
         ui::pointerEvents(pad, std::string("TouchDrivingControls.") + p.down,
                           std::string("TouchDrivingControls.") + p.up);
     }
@@ -220,14 +221,16 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
         const char* level;
         const char* reward;
     };
-    const FinishPanelText finishes[3] = {{"FinishPanel1", "EASY RACE WON", "+1000"},
+    // The fourth for a race entered without a difficulty (no fee, so no reward).
+    const FinishPanelText finishes[4] = {{"FinishPanel1", "EASY RACE WON", "+1000"},
                                          {"FinishPanel2", "MEDIUM RACE WON", "+2000"},
-                                         {"FinishPanel", "HARD RACE WON", "+3000"}};
-    GameObject* finishPanels[3] = {};
+                                         {"FinishPanel", "HARD RACE WON", "+3000"},
+                                         {"FinishPanelUnrated", "NO DIFFICULTY CHOSEN", "NO REWARD"}};
+    GameObject* finishPanels[4] = {};
     // The three panels in one group: what the pause's way back hides as the win panel.
     GameObject& finishGroup = ui::group(results, "FinishPanels");
     const ui::Layout card = ui::centered({0.f, -30.f}, {620.f, 440.f});
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         GameObject& panel = ui::panel(finishGroup, finishes[i].name, card, rgba(0.05f, 0.07f, 0.1f, 0.92f));
         Text& title = ui::text(panel, "Title", at(Anchor::Top, {0.f, -20.f}, {560.f, 70.f}), "YOU WIN!", 56,
                                rgba(0.95f, 0.78f, 0.15f));
@@ -264,12 +267,14 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
 
     // ---- pause and loading ----
     GameObject& pauseCanvas = ui::canvas(scene, "PauseCanvas", 20);
-    GameObject& pausePanel =
-        ui::panel(pauseCanvas, "PausePanel", ui::centered({0.f, 0.f}, {420.f, 400.f}), rgba(0.05f, 0.07f, 0.1f, 0.92f));
-    ui::text(pausePanel, "Title", at(Anchor::Top, {0.f, -20.f}, {380.f, 70.f}), "PAUSED", 48);
-    ui::button(pausePanel, "Resume", at(Anchor::Top, {0.f, -130.f}, {280.f, 90.f}), "Pause.unpause", {}, "RESUME");
-    ui::button(pausePanel, "PauseGarage", at(Anchor::Top, {0.f, -250.f}, {280.f, 90.f}), "Pause.Mainhere", {},
-               "GARAGE");
+    // Over the whole screen, dimming the race: the pads and the pause button beside the menu
+    // take no taps while it is up.
+    GameObject& pausePanel = ui::panel(pauseCanvas, "PausePanel", ui::fill(), rgba(0.f, 0.f, 0.f, 0.45f));
+    GameObject& pauseBox =
+        ui::panel(pausePanel, "Box", ui::centered({0.f, 0.f}, {420.f, 400.f}), rgba(0.05f, 0.07f, 0.1f, 0.92f));
+    ui::text(pauseBox, "Title", at(Anchor::Top, {0.f, -20.f}, {380.f, 70.f}), "PAUSED", 48);
+    ui::button(pauseBox, "Resume", at(Anchor::Top, {0.f, -130.f}, {280.f, 90.f}), "Pause.unpause", {}, "RESUME");
+    ui::button(pauseBox, "PauseGarage", at(Anchor::Top, {0.f, -250.f}, {280.f, 90.f}), "Pause.Mainhere", {}, "GARAGE");
     pausePanel.setActive(false);
 
     GameObject& loadingCanvas = ui::canvas(scene, "LoadingCanvas", 30);
@@ -289,6 +294,7 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
         s.FinishPanel = finishPanels[2];
         s.FinishPanel1 = finishPanels[0];
         s.FinishPanel2 = finishPanels[1];
+        s.finishPanelUnrated = finishPanels[3];
         s.startCube = &startCube;
         s.halflaptrig = &halfWay;
         s.losePanel = &lose;

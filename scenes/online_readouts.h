@@ -1,5 +1,6 @@
 #pragma once
-// The two web read-outs on the garage's back wall: where the player is, and the temperature.
+// The two web read-outs on a board on the garage's back wall: where the player is, and the
+// temperature.
 
 namespace bl {
 class GameObject;

@@ -11,6 +11,7 @@
 #include "platform/ui/ui_authoring.h"
 #include "race/race_popup.h"
 #include "race/race_ui.h"
+#include "scenes/garage_layout.h"
 #include "scenes/paint_schemes.h"
 #include "scenes/touch_pads.h"
 
@@ -21,10 +22,11 @@ using ui::Anchor;
 using ui::at;
 
 // Layout, in the canvas's 1280 x 720 units. The standard banner the race manager asks for
-// covers the top-left 320 x 50; nothing the player reads or taps goes under it. The thumbs
-// rest bottom left (steering) and bottom right (pedals); the gauges sit between them.
-constexpr float kBannerWidth = 320.f;
-constexpr float kBannerHeight = 50.f;
+// covers the top-left 320 x 50 on a 16:9 screen and, measured in the canvas's units, up to
+// 370 x 58 on a 4:3 one; nothing the player reads or taps goes under it. The thumbs rest
+// bottom left (steering) and bottom right (pedals); the gauges sit between them.
+constexpr float kBannerWidth = 370.f;
+constexpr float kBannerHeight = 58.f;
 constexpr float kMargin = 16.f;
 
 namespace palette {
@@ -84,7 +86,7 @@ GameObject& statePanel(GameObject& canvas, std::string name, Rgba colour = palet
 std::string feeCaption() {
     const SaveStore* store = SaveStore::active();
     const std::optional<int> fee = RaceUI::restartFee(store ? store->getInt(keys::mullevel) : 0);
-    return fee ? "Entry fee " + formatN0(*fee) + " Cr" : std::string("Entry fee not paid");
+    return fee ? "Entry fee " + formatN0(*fee) + " Cr" : std::string("No entry fee to pay again");
 }
 
 Button& restartButton(GameObject& parent, const ui::Layout& layout) {
@@ -181,8 +183,10 @@ void buildGauges(GameObject& hud, VehicleUI& v) {
 void buildDriftHud(GameObject& hud, DriftingUI& drift) {
     GameObject& panel = ui::group(hud, "DriftPanel", ui::fill());
     drift.driftPanel = &panel;
-    drift.totalDriftPoints =
-        &floating(ui::text(panel, "TotalDriftPoints", at(Anchor::Top, {0.f, -150.f}, {520.f, 56.f}), "", kHeadline));
+    // A drift race has no place to show: its points take the place's half of the top strip.
+    drift.totalDriftPoints = &bold(ui::text(panel, "TotalDriftPoints", at(Anchor::Top, {-124.f, -17.f}, {240.f, 70.f}),
+                                            "", kHeadline, colors::white, TextAnchor::MiddleLeft));
+    drift.totalDriftPoints->bestFit = true;
     drift.currentDriftPoints =
         &floating(ui::text(panel, "CurrentDriftPoints", at(Anchor::Top, {-70.f, -206.f}, {320.f, 40.f}), "", kValue,
                            palette::money, TextAnchor::MiddleRight));
@@ -413,10 +417,11 @@ void buildNotEnoughMoney(GameObject& canvas, RaceUI& r) {
     shade.addComponent<RacePopup>();
     r.notenoughmoney = &shade;
     GameObject& box = ui::panel(shade, "Box", ui::centered({0.f, 0.f}, {560.f, 320.f}), palette::page);
-    bold(ui::text(box, "Title", at(Anchor::Top, {0.f, -24.f}, {520.f, 56.f}), "NOT ENOUGH MONEY", kHeadline - 6,
-                  palette::danger));
-    ui::text(box, "Message", at(Anchor::Top, {0.f, -96.f}, {500.f, 70.f}),
-             "A restart pays the race's entry fee again. Win races to earn more.", kLabel + 2);
+    r.refusedTitle = &bold(ui::text(box, "Title", at(Anchor::Top, {0.f, -24.f}, {520.f, 56.f}), "NOT ENOUGH MONEY",
+                                    kHeadline - 6, palette::danger));
+    r.refusedReason = &ui::text(box, "Message", at(Anchor::Top, {0.f, -96.f}, {500.f, 90.f}),
+                                "A restart pays the race's entry fee again. Win races to earn more.", kLabel + 2);
+    r.refusedReason->text.reserve(128);
     const Vec2 size{220.f, 88.f};
     action(box, "Back", at(Anchor::Bottom, {-125.f, 28.f}, size), "RacePopup.Close", "BACK", palette::quiet);
     action(box, "Exit", at(Anchor::Bottom, {125.f, 28.f}, size), "RaceUI.Exit", "GARAGE");
@@ -430,6 +435,7 @@ RaceUI& buildRaceScreen(Scene& scene, const RaceScreenOptions& options) {
     const std::array<std::vector<MaterialRef>*, 7> schemes = {&r.mat,  &r.mat1, &r.mat2, &r.mat3,
                                                               &r.mat4, &r.mat5, &r.mat6};
     for (int variant = 0; variant < 7; ++variant) *schemes[static_cast<std::size_t>(variant)] = paintSchemes(variant);
+    r.vehicleTitle = &garage::vehicleTitle;
 
     GameObject& hud = ui::canvas(scene, "RaceCanvas", 0);
     r.racePanel = &buildRacePanel(hud, r, options);

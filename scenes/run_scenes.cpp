@@ -96,7 +96,8 @@ void buildRun(Scene& scene, RunLighting lighting) {
         for (int variant = 0; variant < kPaintVariantCount; ++variant) *lists[variant] = paintSchemes(variant);
     });
     addPaintButtons(
-        *layout.pausedButtons, ui::at(ui::Anchor::Bottom, {0.f, 28.f}, {300.f, 42.f}), *paint,
+        *layout.pausedButtons, ui::at(ui::Anchor::Bottom, {0.f, kPaintRowBottom}, {kPaintRowWidth, kPaintRowHeight}),
+        *paint,
         {"ColorApplier.Blue", "ColorApplier.Cyan", "ColorApplier.Green", "ColorApplier.Red", "ColorApplier.Yellow"});
 
     // The music under the sound switch (the handler's soundtrack leads it), and the settings on
@@ -139,6 +140,8 @@ void buildRun(Scene& scene, RunLighting lighting) {
         o.pausedMenu = layout.pausedMenu;
         o.pausedButtons = layout.pausedButtons;
         o.resumeButton = layout.resumeButton;
+        o.pausedTitle = layout.pausedTitle;
+        o.runOverRaise = layout.runOverRaise;
         o.optionsMenu = layout.optionsMenu;
         o.optionsMenu_PP = layout.optionsMenuPP;
     });

@@ -51,6 +51,23 @@ protected:
     }
 };
 
+/// A bar under the tab whose page is on show, in the game's yellow: the dark grey alone reads
+/// as switched off as much as chosen.
+class TabUnderline : public Component {
+    BL_COMPONENT(TabUnderline)
+public:
+    Ref<GameObject> page;
+    Ref<GameObject> bar;
+
+protected:
+    void update() override {
+        const GameObject* p = page.get();
+        GameObject* b = bar.get();
+        const bool on = p && p->activeInHierarchy();
+        if (b && b->activeSelf() != on) b->setActive(on);
+    }
+};
+
 Button& colouredButton(GameObject& parent, std::string name, const ui::Layout& layout, std::string operation,
                        Component& target, std::string label, Rgba colour) {
     Button& b = ui::button(parent, std::move(name), layout, std::move(operation), target, {}, std::move(label));
@@ -124,6 +141,13 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
             h.GENERALPANEL = pages[0];
             h.CONTROLSPANEL = pages[1];
             h.QUALITYPANEL = pages[2];
+        });
+        Image& bar = ui::image(tab.gameObject(), "Underline", at(Anchor::Bottom, {0.f, 0.f}, {205.f, 6.f}), kPlain);
+        bar.raycastTarget = false;
+        bar.gameObject().setActive(i == 0);
+        tab.gameObject().addComponentWith<TabUnderline>([&](TabUnderline& u) {
+            u.page = pages[i];
+            u.bar = &bar.gameObject();
         });
     }
 

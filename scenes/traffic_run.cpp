@@ -146,11 +146,16 @@ void buildDashboard(GameObject& canvas, TrafficRunLayout& layout) {
     flash.gameObject().setActive(false);
     d->crashFlash = &flash;
 
-    d->scoreText = &readout(canvas, "Score", "SCORE", at(Anchor::TopLeft, {340.f, -20.f}, {190.f, 70.f}));
-    d->distanceText = &readout(canvas, "Distance", "KM", at(Anchor::TopLeft, {540.f, -20.f}, {190.f, 70.f}));
+    // The top row starts right of the banner a phone shows at the top left during the run: 320
+    // units wide on a 16:9 screen, up to 370 of the canvas's on a 4:3 one.
+    constexpr float kTopRowLeft = 384.f;
+    constexpr Vec2 kChip{175.f, 70.f};
+    constexpr float kChipStep = kChip.x + 10.f;
+    d->scoreText = &readout(canvas, "Score", "SCORE", at(Anchor::TopLeft, {kTopRowLeft, -20.f}, kChip));
+    d->distanceText = &readout(canvas, "Distance", "KM", at(Anchor::TopLeft, {kTopRowLeft + kChipStep, -20.f}, kChip));
     GameObject* timePanel = nullptr;
-    d->timeLeftText =
-        &readout(canvas, "TimeLeft", "TIME LEFT", at(Anchor::TopLeft, {740.f, -20.f}, {190.f, 70.f}), &timePanel);
+    d->timeLeftText = &readout(canvas, "TimeLeft", "TIME LEFT",
+                               at(Anchor::TopLeft, {kTopRowLeft + 2.f * kChipStep, -20.f}, kChip), &timePanel);
     d->timeLeftPanel = timePanel;
     timePanel->setActive(false);
     buildLives(canvas, *d, layout);
@@ -208,6 +213,9 @@ void buildPopups(GameObject& canvas) {
                            rgba(1.f, 0.55f, 0.15f), TextAnchor::MiddleLeft);
         m.bold = true;
         m.shadow = true;
+        // A combo past a hundred is rare, but shrinks rather than runs into the next popup.
+        m.bestFit = true;
+        t.bestFit = true;
         group.setActive(false);
         (side == 0 ? popup->leftText : popup->rightText) = &t;
         (side == 0 ? popup->leftMultiplier : popup->rightMultiplier) = &m;
@@ -231,11 +239,6 @@ void buildResults(GameObject& canvas) {
         ui::panel(canvas, "ResultsPanel", ui::centered({0.f, 0.f}, {620.f, 590.f}), rgba(0.05f, 0.07f, 0.1f, 0.92f));
     results->panel = &panel;
     ui::text(panel, "Title", at(Anchor::Top, {0.f, -14.f}, {260.f, 56.f}), "RUN OVER", 42).bold = true;
-    GameObject& best =
-        ui::panel(panel, "NewBest", at(Anchor::Top, {215.f, -18.f}, {170.f, 48.f}), rgba(1.f, 0.75f, 0.1f));
-    ui::text(best, "Text", ui::fill(), "NEW BEST", 26, rgba(0.15f, 0.08f, 0.f)).bold = true;
-    best.setActive(false);
-    results->newBestBadge = &best;
     results->reasonText =
         &ui::text(panel, "Reason", at(Anchor::Top, {0.f, -74.f}, {580.f, 36.f}), "", 26, rgba(1.f, 0.55f, 0.3f));
 
@@ -267,6 +270,16 @@ void buildResults(GameObject& canvas) {
         results->*row.field =
             &ui::text(panel, std::string(row.caption) + "Value", at(Anchor::Top, {170.f, y}, {220.f, 38.f}), "0", 28,
                       row.money ? rgba(0.6f, 1.f, 0.6f) : colors::white, TextAnchor::MiddleRight);
+        // The badge stands on the best's own row, between its caption and the number, clear
+        // of the title above.
+        if (row.field == &ResultsPanel::bestText) {
+            GameObject& best =
+                ui::panel(panel, "NewBest", at(Anchor::Top, {10.f, y - 3.f}, {150.f, 32.f}), rgba(1.f, 0.75f, 0.1f));
+            best.getComponent<Image>()->raycastTarget = false;
+            ui::text(best, "Text", ui::fill(), "NEW BEST", 20, rgba(0.15f, 0.08f, 0.f)).bold = true;
+            best.setActive(false);
+            results->newBestBadge = &best;
+        }
         y -= 42.f;
     }
     backdrop(panel, "TotalBack", at(Anchor::Top, {0.f, y - 6.f}, {580.f, 54.f}), rgba(0.2f, 0.45f, 0.2f, 0.6f));
@@ -300,25 +313,37 @@ void buildTouchControls(GameObject& canvas) {
 void buildPauseMenu(GameObject& canvas, TrafficRunLayout& layout) {
     // Wide enough over the left edge to hide the lights button whole: a sliver of it peeking
     // out beside the menu would look tappable and is not.
-    const ui::Layout column = at(Anchor::Left, {10.f, 0.f}, {300.f, 560.f});
+    const ui::Layout column = at(Anchor::Left, {10.f, 0.f}, {300.f, kPauseMenuHeight});
     GameObject& menu = ui::panel(canvas, "PausedMenu", column, rgba(0.05f, 0.07f, 0.1f, 0.85f));
-    ui::text(menu, "Title", at(Anchor::Top, {0.f, -20.f}, {280.f, 60.f}), "PAUSED", 40);
+    layout.pausedTitle =
+        &ui::text(menu, "Title", at(Anchor::Top, {0.f, -20.f}, {280.f, 60.f}), "PAUSED", 40).gameObject();
     menu.setActive(false);
     layout.pausedMenu = &menu;
 
+    // Four buttons under the title, the last well above the paint row at the foot of the
+    // column (the run scene adds it).
     GameObject& buttons = ui::group(canvas, "PausedButtons", column);
     const Vec2 size{240.f, 80.f};
-    layout.resumeButton = &ui::button(buttons, "Resume", at(Anchor::Top, {0.f, -110.f}, size),
+    constexpr float kFirst = -100.f;
+    constexpr float kStep = 95.f;
+    layout.resumeButton = &ui::button(buttons, "Resume", at(Anchor::Top, {0.f, kFirst}, size),
                                       "Quelm_OptionsHandler.ResumeGame", {}, "RESUME")
                                .gameObject();
-    ui::button(buttons, "Restart", at(Anchor::Top, {0.f, -210.f}, size), "Quelm_OptionsHandler.RestartGame", {},
+    ui::button(buttons, "Restart", at(Anchor::Top, {0.f, kFirst - kStep}, size), "Quelm_OptionsHandler.RestartGame", {},
                "RESTART");
-    ui::button(buttons, "MainMenu", at(Anchor::Top, {0.f, -310.f}, size), "Quelm_OptionsHandler.MainMenu", {},
-               "GARAGE");
-    ui::button(buttons, "Options", at(Anchor::Top, {0.f, -410.f}, size), "Quelm_OptionsHandler.OptionsMenu", true,
-               "OPTIONS");
+    ui::button(buttons, "MainMenu", at(Anchor::Top, {0.f, kFirst - 2.f * kStep}, size), "Quelm_OptionsHandler.MainMenu",
+               {}, "GARAGE");
+    ui::button(buttons, "Options", at(Anchor::Top, {0.f, kFirst - 3.f * kStep}, size),
+               "Quelm_OptionsHandler.OptionsMenu", true, "OPTIONS");
+    static_assert(-(kFirst - 3.f * kStep) + 80.f + 20.f <= kPauseMenuHeight - kPaintRowBottom - kPaintRowHeight,
+                  "the options button keeps clear of the paint row");
     buttons.setActive(false);
     layout.pausedButtons = &buttons;
+    // Once the run is over the title and resume go: what is left (restart to the paint row)
+    // moves up to the middle of the column.
+    const float restartTop = -(kFirst - kStep);
+    const float left = kPauseMenuHeight - kPaintRowBottom - restartTop;
+    layout.runOverRaise = restartTop - (kPauseMenuHeight - left) / 2.f;
 
     // Two options pages: the plain one, which the run scene fills with the settings screen, and
     // the one with the image-effect switches that a build with post-processing shows instead.

@@ -15,6 +15,13 @@ class Text;
 namespace bl::scenes {
 
 /// What the run's handlers are wired to.
+/// The pause menu's column and the paint row the run scene puts at its foot.
+inline constexpr float kPauseMenuHeight = 560.f;
+inline constexpr float kPaintRowBottom = 28.f;
+inline constexpr float kPaintRowHeight = 40.f;
+/// The sample and five square swatches as the paint row lays them out, so the row is centred.
+inline constexpr float kPaintRowWidth = 6.4f * kPaintRowHeight + 32.f;
+
 struct TrafficRunLayout {
     GameObject* spawnPoint = nullptr;
     GameObject* gameplayCanvas = nullptr;
@@ -30,6 +37,8 @@ struct TrafficRunLayout {
     GameObject* pausedMenu = nullptr;
     GameObject* pausedButtons = nullptr;
     GameObject* resumeButton = nullptr;  // among pausedButtons
+    GameObject* pausedTitle = nullptr;   // "PAUSED", on pausedMenu
+    float runOverRaise = 0.f;            // how far pausedButtons move up once the run is over
     GameObject* optionsMenu = nullptr;
     GameObject* optionsMenuPP = nullptr;
     Button* pauseButton = nullptr;   // on the in-run display: "Quelm_GamePlayHandler.PausedMenu"

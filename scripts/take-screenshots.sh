@@ -37,4 +37,11 @@ printf '0.5 tap PrivacyAccept\n1 call Quelm_MainMenuHandler.SelectModehere 3\n1.
 printf '0 input throttle 1\n' >"$work/flat-out.txt"
 "$game" --scene HighwayNight --save "$work/results.db" --script "$work/flat-out.txt" --screenshot "$out/results.png" \
     --screenshot-at 40 >/dev/null 2>&1
+# The bus showroom, a lap knockout on the hairpin circuit and the lap race, on the autopilot.
+"$game" --scene BusShowroom --save "$work/showroom.db" --screenshot "$out/bus-showroom.png" --screenshot-at 3 \
+    >/dev/null 2>&1
+"$game" --scene HairpinKnockout --save "$work/race.db" --autopilot --screenshot "$out/race.png" --screenshot-at 16 \
+    >/dev/null 2>&1
+"$game" --scene LapRace --save "$work/lap.db" --autopilot --screenshot "$out/lap-race.png" --screenshot-at 16 \
+    >/dev/null 2>&1
 echo "screenshots written to $out"

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
@@ -88,6 +89,20 @@ private:
     friend class Scene;
 
     static constexpr unsigned char kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
+    /// The hooks a class is seen to leave to the base, known as it is added: a component of an
+    /// object that stays inactive never runs a hook to say so, and the menus hold hundreds. A
+    /// hook the class declares out of sight (protected) counts as used.
+    template <class T>
+    static constexpr unsigned char hooksLeftToBase() {
+        unsigned char unused = 0;
+        if constexpr (requires { &T::fixedUpdate; })
+            if (std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) unused |= kFixedUpdateHook;
+        if constexpr (requires { &T::update; })
+            if (std::is_same_v<decltype(&T::update), void (Component::*)()>) unused |= kUpdateHook;
+        if constexpr (requires { &T::lateUpdate; })
+            if (std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) unused |= kLateUpdateHook;
+        return unused;
+    }
 
     Lifetime lifetime_;
     GameObject* owner_ = nullptr;

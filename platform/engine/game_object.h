@@ -61,6 +61,7 @@ public:
     requires std::derived_from<T, Component> T* addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        c->unusedHooks_ = Component::hooksLeftToBase<T>();
         attach(std::move(c));
         return raw;
     }
@@ -68,6 +69,7 @@ public:
     requires std::derived_from<T, Component> && std::invocable<Init, T&> T* addComponentWith(Init&& init) {
         auto c = std::make_unique<T>();
         T* raw = c.get();
+        c->unusedHooks_ = Component::hooksLeftToBase<T>();
         init(*raw);
         attach(std::move(c));
         return raw;

@@ -57,7 +57,8 @@ GameObject* Scene::instantiate(std::string_view templateName, Vec3 position, Qua
 
 void Scene::registerComponent(Component& c) {
     lookupsChanged();
-    for (auto& list : hooked_) list.push_back(&c);
+    for (int h = 0; h < kHookCount; ++h)
+        if (!(c.unusedHooks_ & (1u << h))) hooked_[static_cast<std::size_t>(h)].push_back(&c);
     GameObject& o = c.gameObject();
     if (authoring()) {
         if (authored_.empty() || authored_.back() != &o) authored_.push_back(&o);

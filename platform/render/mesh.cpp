@@ -219,7 +219,17 @@ MeshRef box() {
     return mesh;
 }
 MeshRef cylinder() {
-    static const MeshRef mesh = makeCylinder(24);
+    // Each stand-in takes over where its outline strays from the round by under half a pixel
+    // (the gap at the middle of a side is r(1 - cos(pi / sides))).
+    static const MeshRef mesh = [] {
+        auto fine = makeCylinder(24);
+        auto middle = makeCylinder(12);
+        middle->coarser = makeCylinder(8);
+        middle->coarserBelowPixels = 6.f;
+        fine->coarser = std::move(middle);
+        fine->coarserBelowPixels = 14.f;
+        return fine;
+    }();
     return mesh;
 }
 MeshRef plane() {

@@ -24,6 +24,11 @@ struct Mesh {
     std::vector<std::uint32_t> indices;  // three per triangle
     Vec3 boundsMin{0.f};
     Vec3 boundsMax{0.f};
+    /// A plainer stand-in with the same bounds, drawn instead while the mesh's bounding sphere
+    /// is under coarserBelowPixels in radius on screen: a far wheel's 24 sides are vertices a
+    /// software renderer shades for a shape no one can tell from eight.
+    std::shared_ptr<const Mesh> coarser;
+    float coarserBelowPixels = 0.f;
 
     std::size_t triangleCount() const { return indices.size() / 3; }
     /// Recomputes the bounds from the vertices.
@@ -39,7 +44,8 @@ using MeshRef = std::shared_ptr<const Mesh>;
 namespace meshes {
 /// A cube from -0.5 to 0.5 on every axis; flat-shaded (four vertices per face).
 MeshRef box();
-/// A cylinder of radius 0.5 and height 1 along y; 24 sides, flat caps.
+/// A cylinder of radius 0.5 and height 1 along y; 24 sides, flat caps, with 12- and 8-sided
+/// stand-ins for when it is small on screen.
 MeshRef cylinder();
 /// A square in the x-z plane facing +y, from -0.5 to 0.5.
 MeshRef plane();

@@ -1,12 +1,12 @@
 #include "platform/window/gl_window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <string_view>
 
 #include "platform/engine/log.h"
+#include "platform/render/gl/gl_api.h"
 
 namespace bl::window {
 namespace {
@@ -30,8 +30,10 @@ void fitDefaultSize(int& width, int& height) {
     height = std::max(180, static_cast<int>(height * scale));
 }
 
+#ifndef __EMSCRIPTEN__
 // Longer than any frame worth waiting for: a driver that never signals must not hang the game.
 constexpr GLuint64 kFrameWaitNanoseconds = 2'000'000'000;
+#endif
 }  // namespace
 
 std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s) {
@@ -108,6 +110,9 @@ void GlWindow::setFullscreen(bool on) {
 
 void GlWindow::swap() {
     SDL_GL_SwapWindow(window_);
+    // In a page the browser takes the frame when the animation frame ends and paces the next
+    // one itself (and WebGL allows no wait on a fence).
+#ifndef __EMSCRIPTEN__
     // A software renderer (llvmpipe, and an offscreen surface on any driver) takes the frame and
     // returns at once, drawing it on its own threads later. Left alone, the game queues frame
     // after frame faster than they are drawn until the driver's queue is full, and then stops
@@ -118,6 +123,7 @@ void GlWindow::swap() {
         glDeleteSync(static_cast<GLsync>(frameDrawn_));
     }
     frameDrawn_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
 }
 
 }  // namespace bl::window

@@ -11,6 +11,7 @@
 
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/sdl/sdl_audio_device.h"
+#include "platform/engine/allocation_tally.h"
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
 #include "platform/render/gl/ad_overlay.h"
@@ -80,9 +81,15 @@ public:
         // makes no allocation for being measured.
         if (!options_.frameStatsPath.empty()) {
             frameStats_.reset(std::fopen(options_.frameStatsPath.c_str(), "w"));
-            if (frameStats_)
-                std::fputs("frame,cpu_ms,frame_ms,draw_calls,instances\n", frameStats_.get());
-            else
+            if (frameStats_) {
+                // Where the program counts its allocations, each line has the frame's: the
+                // game's and the libraries' (the GL driver's).
+                std::fputs(allocationTally
+                               ? "frame,cpu_ms,frame_ms,draw_calls,instances,triangles,allocs,driver_allocs\n"
+                               : "frame,cpu_ms,frame_ms,draw_calls,instances,triangles\n",
+                           frameStats_.get());
+                if (allocationTally) tally_ = allocationTally();
+            } else
                 log::error("Frame stats: cannot write " + options_.frameStatsPath + "; the run goes on without them");
         }
         screenshotDone_ = options_.screenshotPath.empty();
@@ -144,9 +151,17 @@ public:
         window_->swap();
         if (frameStats_) {
             const gl::FrameStats& drawn = gpu_->stats();
-            std::fprintf(frameStats_.get(), "%lld,%.3f,%.3f,%d,%d\n", static_cast<long long>(frameNumber_),
+            std::fprintf(frameStats_.get(), "%lld,%.3f,%.3f,%d,%d,%d", static_cast<long long>(frameNumber_),
                          cpuSeconds * 1000.0, secondsSince(now, SDL_GetPerformanceCounter()) * 1000.0,
-                         drawn.meshDrawCalls + drawn.shadowDrawCalls + drawn.overlayDrawCalls, drawn.meshInstances);
+                         drawn.meshDrawCalls + drawn.shadowDrawCalls + drawn.overlayDrawCalls, drawn.meshInstances,
+                         drawn.meshTriangles);
+            if (allocationTally) {
+                const AllocationTally t = allocationTally();
+                std::fprintf(frameStats_.get(), ",%llu,%llu", static_cast<unsigned long long>(t.ours - tally_.ours),
+                             static_cast<unsigned long long>(t.libraries - tally_.libraries));
+                tally_ = t;
+            }
+            std::fputc('\n', frameStats_.get());
         }
         ++frameNumber_;
         if (engine_.quitRequested()) running = false;
@@ -204,6 +219,7 @@ private:
     EventPump pump_;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameStats_{nullptr, &std::fclose};
     std::int64_t frameNumber_ = 0;
+    AllocationTally tally_;
     bool screenshotDone_ = true;
     Uint64 start_ = 0;
     Uint64 last_ = 0;

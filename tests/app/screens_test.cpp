@@ -118,12 +118,35 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
     tap("NOSUpgrade");
     checkPopup("not enough money for an upgrade", "ShopNotEnoughMoney");
     tap("ShopNotEnoughMoneyClose");
+    // With money: a wheel bought is fitted, and every upgrade taken to its top shows its mark.
+    store->setInt(keys::currency, 1000000);
+    tap("RimTab");
+    tap("Wheel4Item");
+    frames(1);
+    check("shop, a wheel bought and fitted");
+    tap("UpgradeTab");
+    for (const char* upgrade :
+         {"SpeedUpgrade", "HandlingUpgrade", "BrakeUpgrade", "SirenUpgrade", "NOSUpgrade", "TurboUpgrade"})
+        for (int level = 0; level < 5; ++level) {
+            tap(upgrade);
+            if (std::string(upgrade) == "SirenUpgrade") break;  // a second press switches it off
+        }
+    frames(1);
+    check("shop, every upgrade at its top");
     tap("zoonbuttonOn");
     seconds(1.6);
     check("zoomed in");
     tap("zoombuttonoff");
     seconds(1.6);
     tap("ShopBack");
+    // A vehicle bought, asked first.
+    tap("NextCar");
+    tap("BuyCarButton");
+    checkPopup("buying a vehicle", "ConfirmPurchase");
+    tap("ConfirmYes");
+    frames(1);
+    check("vehicle page, a vehicle just bought");
+    store->setInt(keys::currency, 1000);
 
     tap("SelectCarButton");
     check("modes");
@@ -194,6 +217,13 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
         EXPECT_TRUE(engine.loadScene(index));
         seconds(1.0);
         check("first screen");
+        if (index == scene_table::kBusShowroom) {
+            tap("Bus4");
+            check("another vehicle");
+            tap("Pause");
+            checkPopup("paused", "PausePanel");
+            tap("Resume");
+        }
     }
 }
 

@@ -28,6 +28,18 @@ protected:
         return *object(name)->getComponent<T>();
     }
     Rgba tabColor(const std::string& name) { return object(name)->getComponent<Button>()->targetGraphic()->color; }
+    /// The mark an item shows in its price's place once bought, or "" while it is for sale.
+    std::string mark(const std::string& item) {
+        GameObject* m = object(item)->findChild("Mark");
+        return m && m->activeInHierarchy() ? m->getComponentInChildren<Text>()->text : "";
+    }
+    /// How many of an upgrade's level pips are lit.
+    int litPips(const std::string& item) {
+        int lit = 0;
+        for (int pip = 1; pip <= kMaxUpgradeLevel; ++pip)
+            lit += object(item)->findChild("Pip" + std::to_string(pip))->getComponent<Image>()->color.a == 1.f ? 1 : 0;
+        return lit;
+    }
 };
 
 TEST_F(ShopTest, FiveSpeedLevelsAreBoughtOneByOneAndTheSixthPressChargesNothing) {
@@ -117,24 +129,40 @@ TEST_F(ShopTest, LevelTextsAndPriceTagsFollowTheShownVehicle) {
     store->setInt(keys::owned(second), 1);
     store->setInt(keys::speedLevel(second), 5);
     store->setInt(keys::nos(second), 1);
+    store->setInt(keys::handlingLevel(second), 2);
     openShop("UpgradeTab", 0);
+    // The title names the vehicle being changed; the upgrades show their levels as pips too.
+    EXPECT_EQ(text("UpgradeShop"), "CITY BUS");
     EXPECT_EQ(shop().speedUpgradeLevel->text, "0");
     EXPECT_EQ(shop().nosUpgradeLevel->text, "OFF");
     EXPECT_EQ(text("SpeedUpgrade"), "800");
+    EXPECT_EQ(mark("SpeedUpgrade"), "");
+    EXPECT_EQ(mark("NOSUpgrade"), "");
+    EXPECT_EQ(litPips("SpeedUpgrade"), 0);
     tap("ShopBack");
     tap("NextCar");
     tap("UpgradeCarButton");
     frames(2);
+    EXPECT_EQ(text("UpgradeShop"), "MINIBUS");
     EXPECT_EQ(shop().speedUpgradeLevel->text, "5");
     EXPECT_EQ(shop().nosUpgradeLevel->text, "ON");
     EXPECT_EQ(text("SpeedUpgrade"), "UPGRADED");
     EXPECT_EQ(text("NOSUpgrade"), "UPGRADED");
+    // What the player sees where the price was: no higher to go, or bought.
+    EXPECT_EQ(mark("SpeedUpgrade"), "MAX");
+    EXPECT_EQ(mark("NOSUpgrade"), "OWNED");
+    EXPECT_EQ(mark("HandlingUpgrade"), "");
+    EXPECT_EQ(litPips("SpeedUpgrade"), 5);
+    EXPECT_EQ(litPips("HandlingUpgrade"), 2);
     tap("ShopBack");
     tap("PreviousCar");
     tap("UpgradeCarButton");
     frames(2);
+    EXPECT_EQ(text("UpgradeShop"), "CITY BUS");
     EXPECT_EQ(shop().speedUpgradeLevel->text, "0");
     EXPECT_EQ(text("NOSUpgrade"), "1500");
+    EXPECT_EQ(mark("SpeedUpgrade"), "");
+    EXPECT_EQ(litPips("SpeedUpgrade"), 0);
 }
 
 TEST_F(ShopTest, PaintIsTriedOnThenBoughtPerVehicle) {

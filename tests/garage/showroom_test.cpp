@@ -3,6 +3,10 @@
 #include "core/scene_table.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_device.h"
+#include "platform/ui/canvas.h"
 
 namespace bl::testing {
 namespace {
@@ -258,6 +262,112 @@ TEST_F(ShowroomTest, TheCardSaysWhatTheVehicleIsWhetherItIsTheirsAndHowItDrives)
     frames(1);
     EXPECT_GT(fill("SPEEDBar"), before);
 }
+
+TEST_F(ShowroomTest, TheZoomShowsOnlyWhereTheVehicleIsInSight) {
+    openGarage();
+    Canvas& zoom = *object("ZoomCanvas")->getComponent<Canvas>();
+    EXPECT_FALSE(zoom.enabled()) << "under the privacy notice";
+    tap("PrivacyAccept");
+    EXPECT_TRUE(zoom.enabled());
+    // The pages that cover the showroom hide it at once, rather than show it through them.
+    for (const std::string page : {"Options", "Credits"}) {
+        SCOPED_TRACE(page);
+        tap(page);
+        EXPECT_FALSE(zoom.enabled());
+        tap(page + "MenuClose");
+        EXPECT_TRUE(zoom.enabled());
+    }
+    // The vehicle page and the shop keep it, and so does the zoomed look with the screens away.
+    tap("Garage");
+    EXPECT_TRUE(zoom.enabled());
+    tap("UpgradeCarButton");
+    EXPECT_TRUE(zoom.enabled());
+    tap("zoonbuttonOn");
+    EXPECT_TRUE(zoom.enabled());
+    seconds(1.6);
+    tap("zoombuttonoff");
+    seconds(1.6);
+    tap("ShopBack");
+    tap("SelectCarButton");
+    EXPECT_FALSE(zoom.enabled()) << "the mode choice covers the showroom";
+}
+
+struct ScreenSize {
+    const char* name;
+    Vec2 pixels;
+    friend void PrintTo(const ScreenSize& s, std::ostream* out) { *out << s.name; }
+};
+
+class FramingTest : public ShowroomTest, public ::testing::WithParamInterface<ScreenSize> {
+protected:
+    /// The screen pixels an object's layout covers across.
+    std::pair<float, float> across(const std::string& name) {
+        GameObject& o = *object(name);
+        const UiRect r = Canvas::rootOf(o)->toScreen(canvasRectOf(o, screen()), screen());
+        return {r.min.x, r.max.x};
+    }
+    Vec2 screen() const { return GetParam().pixels; }
+    /// Turns the shown vehicle all the way round and checks, at each step, that it stays
+    /// between left and right and on the screen; returns the widest it was.
+    float widestBetween(float left, float right) {
+        const Camera& camera = *garage().mainCam;
+        GameObject& vehicle = garage().currentCar->gameObject();
+        float widest = 0.f;
+        for (int yaw = 0; yaw < 360; yaw += 15) {
+            vehicle.transform().setEulerAngles({0.f, static_cast<float>(yaw), 0.f});
+            float from = screen().x, to = 0.f;
+            for (const MeshRenderer* r : vehicle.getComponentsInChildren<MeshRenderer>()) {
+                const Mesh* mesh = r->mesh().get();
+                if (!mesh) continue;
+                for (int corner = 0; corner < 8; ++corner) {
+                    const Vec3 local{corner & 1 ? mesh->boundsMax.x : mesh->boundsMin.x,
+                                     corner & 2 ? mesh->boundsMax.y : mesh->boundsMin.y,
+                                     corner & 4 ? mesh->boundsMax.z : mesh->boundsMin.z};
+                    const Vec3 p = camera.worldToScreenPoint(r->transform().transformPoint(local), screen());
+                    from = std::min(from, p.x);
+                    to = std::max(to, p.x);
+                    EXPECT_GE(p.y, 0.f);
+                    EXPECT_LE(p.y, screen().y);
+                }
+            }
+            EXPECT_GE(from, left) << "turned " << yaw << " degrees, it reaches past the room's left";
+            EXPECT_LE(to, right) << "turned " << yaw << " degrees, it reaches past the room's right";
+            widest = std::max(widest, to - from);
+        }
+        return widest;
+    }
+};
+
+TEST_P(FramingTest, TheVehicleTurnsWholeInItsRoomOnTheVehiclePageAndInTheShopAndFillsIt) {
+    engine.service<RenderService>().setDevice(std::make_unique<HeadlessRenderDevice>(screen()));
+    for (const PlayerCarEntry& car : PlayerCarCatalog::instance().cars)
+        store->setInt(keys::owned(car.templateName + "(Clone)"), 1);
+    // The longest vehicle and the shortest.
+    for (const int index : {3, 5}) {
+        SCOPED_TRACE(index);
+        showVehicle(index);
+        seconds(1.0);
+        {
+            SCOPED_TRACE("between the vehicle page's arrows");
+            const float left = across("PreviousCar").second, right = across("NextCar").first;
+            EXPECT_GT(widestBetween(left, right), 0.5f * (right - left)) << "at its widest it fills half the room";
+        }
+        tap("UpgradeCarButton");
+        seconds(1.0);
+        {
+            SCOPED_TRACE("beside the shop's column");
+            const float left = across("Items").second;
+            EXPECT_GT(widestBetween(left, screen().x), 0.5f * (screen().x - left));
+        }
+        tap("ShopBack");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FramingTest,
+                         ::testing::Values(ScreenSize{"Wide16x9", {1280.f, 720.f}},
+                                           ScreenSize{"Phone20x9", {1600.f, 720.f}},
+                                           ScreenSize{"Window4x3", {1024.f, 768.f}}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& size) { return size.param.name; });
 
 }  // namespace
 }  // namespace bl::testing

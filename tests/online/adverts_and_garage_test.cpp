@@ -91,5 +91,23 @@ TEST_F(GarageReadoutsTest, TheGarageLooksUpOnceAndStaysOffTheNetworkInTests) {
     EXPECT_EQ(requests[1], "GET " + currentSettings().weatherUrl() + ": not sent: this run does not use the network");
 }
 
+TEST_F(GarageReadoutsTest, TheBoardShowsWithTheMainScreenAndTheLookupsRunOnBehindAPage) {
+    store->setInt(keys::privacy, 1);
+    openGarage();
+    auto* where = scene().findObjectOfType<Locating>();
+    ASSERT_NE(where, nullptr);
+    EXPECT_TRUE(shown("StatusBoard"));
+    // A page opens before the lookup has failed: the board and its lines go, the lookup goes on.
+    tap("Garage");
+    frames(2);
+    EXPECT_FALSE(shown("StatusBoard"));
+    EXPECT_FALSE(where->textState->isVisible());
+    EXPECT_EQ(where->textState->text, "No Internet");
+    tap("CarBack");
+    frames(2);
+    EXPECT_TRUE(shown("StatusBoard"));
+    EXPECT_TRUE(scene().findObjectOfType<Locating>()->textState->isVisible());
+}
+
 }  // namespace
 }  // namespace bl

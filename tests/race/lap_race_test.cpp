@@ -66,9 +66,10 @@ TEST_F(LapRaceTest, TheFinishPaysShowsAndStoresTheTimeByDifficulty) {
     struct Case {
         int mullevel;
         int reward;
-        int panel;  // index into panels, -1 none
+        int panel;  // index into panels
     };
-    for (const Case c : {Case{1, 1000, 0}, Case{2, 2000, 1}, Case{3, 3000, 2}, Case{0, 0, -1}, Case{7, 0, -1}}) {
+    // Without a difficulty paid for there is no reward, but still a panel with the way back.
+    for (const Case c : {Case{1, 1000, 0}, Case{2, 2000, 1}, Case{3, 3000, 2}, Case{0, 0, 3}, Case{7, 0, 3}}) {
         SCOPED_TRACE("mullevel " + std::to_string(c.mullevel));
         store->setInt(keys::currency, 250);
         store->setInt(keys::mullevel, c.mullevel);
@@ -101,7 +102,7 @@ TEST_F(LapRaceTest, TheFinishPaysShowsAndStoresTheTimeByDifficulty) {
         seconds(4.9);
         for (GameObject* p : panels) EXPECT_FALSE(p->activeSelf()) << "the panel waits five seconds";
         seconds(0.2);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(panels[i]->activeSelf(), i == c.panel) << panels[i]->name();
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(panels[i]->activeSelf(), i == c.panel) << panels[i]->name();
         EXPECT_TRUE(log.contains("ho gya"));
     }
 }

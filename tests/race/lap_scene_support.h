@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "core/keys.h"
 #include "core/scene_table.h"
+#include "platform/ads/recording_ad_service.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -56,10 +58,12 @@ protected:
         SaveStore::setActive(store.get());
     }
     /// A fresh engine in the lap scene (on the short track when asked), the autopilot driving
-    /// if asked.
-    void load(bool autopilot, bool shortTrack = false) {
+    /// if asked, its advert requests recorded; beforeStart runs just before the scene starts.
+    void load(bool autopilot, bool shortTrack = false, const std::function<void()>& beforeStart = {}) {
         engine.reset();
         engine = std::make_unique<Engine>();
+        ads = &Adverts::install<RecordingAdService>(*engine);
+        if (beforeStart) beforeStart();
         std::vector<SceneDefinition> list = scenes::buildList();
         if (shortTrack)
             list[scene_table::kLapRace].build = [](Scene& s) {
@@ -112,6 +116,7 @@ protected:
     std::unique_ptr<TempDir> dir;
     std::unique_ptr<SaveStore> store;
     std::unique_ptr<Engine> engine;
+    RecordingAdService* ads = nullptr;
 };
 
 }  // namespace bl::testing

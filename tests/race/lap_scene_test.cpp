@@ -1,7 +1,12 @@
 // The lap scene as the game builds it: the chosen vehicle, its opponents, a bus's parts on the
-// line, the pause.
+// line, the pause, and its screens on every screen shape.
 
+#include "platform/render/gl/ad_overlay.h"
+#include "platform/ui/canvas.h"
 #include "tests/race/lap_scene_support.h"
+#include "tests/support/layout_check.h"
+#include "tests/support/screen_check.h"
+#include "tests/support/text_fit.h"
 
 namespace bl::testing {
 namespace {
@@ -83,6 +88,60 @@ TEST_F(LapSceneTest, ThePauseButtonStopsTimeAndTheWayBackOpensTheGarage) {
     EXPECT_EQ(engine->time().timeScale, 1.f);
     seconds(3.1);
     EXPECT_EQ(engine->activeSceneIndex(), scene_table::kMainMenu);
+}
+
+TEST_F(LapSceneTest, EachScreenIsLaidOutOnEveryShapeAndThePauseTakesEveryTap) {
+    // The garage's banners are up as the race begins: the race keeps only the top-left one.
+    load(false, false, [&] {
+        ads->showSmartBanner();
+        ads->showLargeBannerBottomLeft();
+    });
+    EXPECT_FALSE(ads->bannerShown(BannerSlot::smart()));
+    EXPECT_FALSE(ads->bannerShown({BannerSize::Large, BannerCorner::BottomLeft}));
+    EXPECT_TRUE(ads->bannerShown(BannerSlot{}));
+    Scene& s = scene();
+    // On a 16:9 screen, a 20:9 phone and a 4:3 tablet: nothing in sight overlaps or leaves the
+    // screen, every text fits its box, each button takes the tap at its centre, and (with a
+    // panel up) only the panel's buttons are in sight.
+    auto check = [&](const std::string& screen, const std::string& only = {}) {
+        for (const Vec2 size : {Vec2{1280.f, 720.f}, Vec2{1600.f, 720.f}, Vec2{1024.f, 768.f}}) {
+            SCOPED_TRACE(screen + " at " + std::to_string(static_cast<int>(size.x)));
+            EXPECT_EQ(checkLayout(s, size).faults, std::vector<std::string>{});
+            EXPECT_EQ(textsThatDoNotFit(s, size), std::vector<std::string>{});
+            const ScreenCheck c = checkScreen(s, size);
+            EXPECT_EQ(c.faults, std::vector<std::string>{});
+            EXPECT_FALSE(c.checked.empty());
+            // Nothing of the race under that banner.
+            const UiRect banner = gl::bannerRect(BannerSlot{}, size);
+            const float scale = s.find("RaceCanvas")->getComponent<Canvas>()->scaleFactor(size);
+            for (const char* name : {"LapBox", "ClockBox", "Pause"}) {
+                const UiRect r = canvasRectOf(*s.find(name), size);
+                EXPECT_TRUE(r.min.x >= banner.max.x / scale || r.max.y <= banner.min.y / scale)
+                    << name << " is under the top-left banner";
+            }
+            if (!only.empty()) {
+                for (const std::string& path : c.checked) EXPECT_TRUE(path.starts_with(only)) << path;
+            }
+        }
+    };
+    seconds(4.0);  // past the loading panel
+    check("racing");
+    ASSERT_TRUE(s.system<UiSystem>().press("Pause"));
+    check("paused", "PauseCanvas/PausePanel/Box/");
+    ASSERT_TRUE(s.system<UiSystem>().press("Resume"));
+
+    // The ends as the race shows them: the race screen gone, one panel up.
+    s.find("RaceCanvas")->getComponent<Canvas>()->setEnabled(false);
+    GameObject* results = s.find("ResultCanvas");
+    ASSERT_NE(results, nullptr);
+    for (const char* end : {"FinishPanels/FinishPanel1", "FinishPanels/FinishPanel2", "FinishPanels/FinishPanel",
+                            "FinishPanels/FinishPanelUnrated", "LosePanel"}) {
+        GameObject* panel = results->findChild(end);
+        ASSERT_NE(panel, nullptr) << end;
+        panel->setActive(true);
+        check(end);
+        panel->setActive(false);
+    }
 }
 
 }  // namespace

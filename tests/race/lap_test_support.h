@@ -88,7 +88,7 @@ protected:
     LapTimeManager* clock = nullptr;
     GameObject* canvas = nullptr;
     GameObject* losePanel = nullptr;
-    GameObject* panels[3] = {};  // by difficulty 1, 2, 3
+    GameObject* panels[4] = {};  // by difficulty 1, 2, 3, then the one without
     Rigidbody* cars[StartRace::kVehicles] = {};
 
 private:
@@ -99,8 +99,8 @@ private:
         canvas = &s.createObject("Canvas");
         losePanel = &s.createObject("LosePanel");
         losePanel->setActive(false);
-        const char* names[3] = {"FinishPanel1", "FinishPanel2", "FinishPanel"};
-        for (int i = 0; i < 3; ++i) {
+        const char* names[4] = {"FinishPanel1", "FinishPanel2", "FinishPanel", "FinishPanelUnrated"};
+        for (int i = 0; i < 4; ++i) {
             panels[i] = &s.createObject(names[i]);
             panels[i]->setActive(false);
         }
@@ -120,6 +120,7 @@ private:
             r.FinishPanel1 = panels[0];
             r.FinishPanel2 = panels[1];
             r.FinishPanel = panels[2];
+            r.finishPanelUnrated = panels[3];
             r.startCube = &startLine;
             r.halflaptrig = &halfLine;
             r.losePanel = losePanel;

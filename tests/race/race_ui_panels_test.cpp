@@ -39,7 +39,8 @@ TEST_F(RaceUiTest, GridRowsShowEveryRacerInPlaceOrder) {
     frames(1);
     EXPECT_EQ(text(ui().startingGrid[1].position), "2");
     EXPECT_EQ(text(ui().startingGrid[1].name), "Ann");
-    EXPECT_EQ(text(ui().startingGrid[1].vehicleName), "PlayerCar2");
+    EXPECT_EQ(text(ui().startingGrid[1].vehicleName), "MINIBUS") << "by the name the garage gives it";
+    EXPECT_EQ(text(ui().startingGrid[0].vehicleName), "Car") << "a vehicle without one keeps its own";
     EXPECT_EQ(text(ui().startingGrid[3].name), "") << "rows beyond the grid stay empty";
     EXPECT_FALSE(ui().startingGrid[3].position->gameObject().parent()->activeSelf()) << "and their box is put away";
     EXPECT_TRUE(ui().startingGrid[2].position->gameObject().parent()->activeSelf());
@@ -116,6 +117,11 @@ TEST_F(RaceUiTest, RestartChargesTheEntryFeeOrShowsThePopUp) {
         EXPECT_FALSE(shown(ui().pausePanel)) << "the pause screen makes way either way";
         if (!c.accepted) {
             EXPECT_EQ(race().raceState(), RaceState::Paused) << "a refused restart leaves the race paused";
+            // Too little money is said only when that is why.
+            const bool feeKnown = RaceUI::restartFee(c.mullevel).has_value();
+            EXPECT_EQ(text(ui().refusedTitle), feeKnown ? "NOT ENOUGH MONEY" : "NO RESTART HERE");
+            EXPECT_NE(text(ui().refusedReason).find(feeKnown ? "1,000 Cr" : "garage"), std::string::npos)
+                << text(ui().refusedReason);
             seconds(2.0);
             EXPECT_TRUE(before) << "nothing reloads";
             const ScreenCheck check = checkScreen(scene());

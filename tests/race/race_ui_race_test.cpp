@@ -1,6 +1,7 @@
 // Whole races on the real physics with the real race screen: every race type from the grid to
 // its end, the autopilot at the player's wheel and three opponents on a short loop of the
-// test's own, checking which screen the player sees, in order.
+// test's own, checking which screen the player sees, in order, and that each is laid out on
+// every screen shape.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,9 @@
 #include "platform/racekit/racer_stats.h"
 #include "platform/racekit/replay_recorder.h"
 #include "platform/racekit/track.h"
+#include "platform/render/gl/ad_overlay.h"
 #include "platform/store/save_store.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
 #include "race/race_ui.h"
@@ -27,8 +30,10 @@
 #include "scenes/build_list.h"
 #include "scenes/player_vehicles.h"
 #include "scenes/race_screen.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/screen_check.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_fit.h"
 
 namespace bl::testing {
 namespace {
@@ -146,9 +151,35 @@ protected:
         note();
         return done();
     }
+    /// Each new screen is checked on every shape as it comes.
     void note() {
         const std::string s = screen();
-        if (seen.empty() || seen.back() != s) seen.push_back(s);
+        if (seen.empty() || seen.back() != s) {
+            seen.push_back(s);
+            expectLaidOut();
+        }
+    }
+    /// On a 16:9 screen, a 20:9 phone and a 4:3 tablet: no two widgets in sight overlap, none
+    /// leaves the screen, each button in sight takes the tap at its own centre, and every text
+    /// fits its box.
+    void expectLaidOut() {
+        for (const Vec2 size : {Vec2{1280.f, 720.f}, Vec2{1600.f, 720.f}, Vec2{1024.f, 768.f}}) {
+            SCOPED_TRACE(screen() + " at " + std::to_string(static_cast<int>(size.x)) + "x" +
+                         std::to_string(static_cast<int>(size.y)));
+            EXPECT_EQ(checkLayout(engine->activeScene(), size).faults, std::vector<std::string>{});
+            EXPECT_EQ(checkScreen(engine->activeScene(), size).faults, std::vector<std::string>{});
+            EXPECT_EQ(textsThatDoNotFit(engine->activeScene(), size), std::vector<std::string>{});
+            // Nothing in sight under the banner the race keeps at the top left.
+            const UiRect banner = gl::bannerRect(BannerSlot{}, size);
+            for (const char* name : {"PositionLap", "InRaceStandings", "Times", "Pause", "StartingGridPanel/Title"}) {
+                const GameObject* o = engine->activeScene().find(name);
+                if (!o || !o->activeInHierarchy()) continue;
+                const float scale = o->getComponentInParent<Canvas>()->scaleFactor(size);
+                const UiRect r = canvasRectOf(*o, size);
+                EXPECT_TRUE(r.min.x >= banner.max.x / scale || r.max.y <= banner.min.y / scale)
+                    << name << " is under the top-left banner";
+            }
+        }
     }
     bool over() const {
         const RaceState s = director->raceState();
@@ -160,6 +191,7 @@ protected:
         const ScreenCheck check = checkScreen(engine->activeScene());
         EXPECT_EQ(check.faults, std::vector<std::string>{}) << screen();
         EXPECT_GE(check.checked.size(), atLeast) << screen();
+        expectLaidOut();
     }
 
     TempDir dir;

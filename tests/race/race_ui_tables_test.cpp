@@ -12,6 +12,7 @@ TEST_F(RaceUiTest, StandingsShowOneRowPerRacerAndMarkThePlayer) {
     load();
     auto r = racers(6);
     ui().RefreshInRaceStandings();
+    EXPECT_EQ(text(ui().racingUI.inRaceStandings[5].name), "R6") << "named as soon as shown, on the grid";
     // The player third.
     r[0]->lapsDone = 0;
     for (int i = 1; i < 6; ++i) r[static_cast<std::size_t>(i)]->distanceToCheckpoint = static_cast<float>(i * 10);
@@ -80,7 +81,7 @@ TEST_F(RaceUiTest, ResultsTellFinishedRunningAndKnockedOut) {
     EXPECT_EQ(text(rows[0].bestLapTime), "01:02:03");
     EXPECT_EQ(text(rows[1].totalTime), "Running...");
     EXPECT_EQ(text(rows[1].bestLapTime), "--:--:--");
-    EXPECT_EQ(text(rows[1].vehicleName), "PlayerCar5");
+    EXPECT_EQ(text(rows[1].vehicleName), "DOUBLE-DECKER");
     EXPECT_EQ(text(rows[2].totalTime), "Knocked Out");
     EXPECT_EQ(text(rows[3].totalTime), "Knocked Out");
     EXPECT_EQ(text(rows[4].name), "");

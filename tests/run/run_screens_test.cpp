@@ -1,5 +1,5 @@
 // What the run's screens tell the player, against the real run: the lives and the flash of a
-// hit, the bomb's warning, the best on the results, the money a restart brings, and the run
+// hit, the bomb's warning, the best on the results, the money every way out brings, and the run
 // held while an interstitial covers it.
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "core/keys.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
+#include "platform/render/gl/ad_overlay.h"
 #include "platform/traffic/dashboard.h"
 #include "platform/traffic/near_miss_popup.h"
 #include "platform/traffic/results_panel.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/rect_transform.h"
 #include "run/interstitial_pause.h"
 #include "tests/run/run_test_support.h"
+#include "tests/support/text_fit.h"
 
 namespace bl {
 namespace {
@@ -169,22 +171,50 @@ TEST_F(RunScreensTest, NewBestOnlyWhenTheWholeScoreBeatsTheBestBeforeTheRun) {
     }
 }
 
-TEST_F(RunScreensTest, RestartBringsTheGarageTheHitMoneyTheResultsPromised) {
+TEST_F(RunScreensTest, TheGarageGetsWhatTheResultsPromisedOnceWhicheverWayTheRunIsLeft) {
+    struct Exit {
+        const char* way;
+        const char* button;  // none: the game was closed on the results
+    };
+    for (const Exit& exit : {Exit{"restart", "PauseCanvas/PausedButtons/Restart"},
+                             Exit{"garage", "PauseCanvas/PausedButtons/MainMenu"}, Exit{"closed", nullptr}}) {
+        SCOPED_TRACE(exit.way);
+        store->setInt(keys::currency, 1000);
+        store->setInt(keys::money, 0);
+        loadRun(0);
+        untilStarted();
+        ASSERT_TRUE(hitCarAhead());
+        player()->OnGameOver();
+        frames(60);
+        ASSERT_TRUE(results().paid());
+        EXPECT_EQ(results().hitMoneyText->text, "+5");
+        const std::string promised = results().totalText->text;
+        if (exit.button) {
+            ASSERT_TRUE(tap(exit.button));
+            ASSERT_TRUE(tap(exit.button));  // a second finger in the same frame
+            frames(1);
+            EXPECT_EQ("+" + std::to_string(stored(keys::currency) - 1000), promised);
+        }
+
+        // The next run, however it begins, starts from what was promised, and its own first
+        // hit neither pays that again nor writes over it.
+        loadRun(0);
+        untilStarted();
+        EXPECT_EQ("+" + std::to_string(stored(keys::currency) - 1000), promised);
+        EXPECT_EQ(stored(keys::money), 0);
+        const int before = stored(keys::currency);
+        ASSERT_TRUE(hitCarAhead());
+        EXPECT_EQ(stored(keys::money), 5);
+        EXPECT_EQ(stored(keys::currency), before) << "a hit is paid when the run is left";
+    }
+
+    // A negative sum left in the store (edited by hand) is dropped, never charged.
     store->setInt(keys::currency, 1000);
+    store->setInt(keys::money, -500);
     loadRun(0);
-    untilStarted();
-    ASSERT_TRUE(hitCarAhead());
-    player()->OnGameOver();
-    frames(60);
-    ASSERT_TRUE(results().paid());
-    const std::string promised = results().totalText->text;
-    const int paidSoFar = stored(keys::currency) - 1000;
-    EXPECT_EQ(results().hitMoneyText->text, "+5");
-    ASSERT_TRUE(tap("PauseCanvas/PausedButtons/Restart"));
-    frames(1);
-    EXPECT_EQ("+" + std::to_string(stored(keys::currency) - 1000), promised);
-    EXPECT_EQ(paidSoFar + 5, stored(keys::currency) - 1000);
-    EXPECT_EQ(stored(keys::money), 0) << "the next run's first hit must not write over it";
+    frames(2);
+    EXPECT_EQ(stored(keys::currency), 1000);
+    EXPECT_EQ(stored(keys::money), 0);
 }
 
 TEST_F(RunScreensTest, AnInterstitialHoldsTheRunUntilItClosesButNeverUndoesThePlayersPause) {
@@ -219,6 +249,8 @@ TEST_F(RunScreensTest, AnInterstitialHoldsTheRunUntilItClosesButNeverUndoesThePl
     frames(5);
     EXPECT_EQ(engine.time().timeScale, 0.f);
     EXPECT_TRUE(scene().find("PauseCanvas/PausedMenu")->activeSelf());
+    ASSERT_NE(scene().find("PauseCanvas/PausedMenu/Title"), nullptr);
+    EXPECT_TRUE(scene().find("PauseCanvas/PausedMenu/Title")->activeSelf()) << "PAUSED";
     ASSERT_TRUE(tap("PauseCanvas/PausedButtons/Resume"));
     frames(1);
     EXPECT_EQ(engine.time().timeScale, 1.f);
@@ -257,6 +289,18 @@ TEST_F(RunScreensTest, TheEndOfTheRunKeepsTheClockStoppedWhenItsInterstitialClos
     frames(5);
     EXPECT_EQ(engine.time().timeScale, 0.f) << "the end-of-run menu has the clock";
     EXPECT_TRUE(scene().find("PauseCanvas/PausedMenu")->activeSelf());
+    // Nothing to resume and nothing paused: the menu drops both, and what is left stays on it.
+    GameObject* title = scene().find("PauseCanvas/PausedMenu")->findChild("Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->activeSelf());
+    EXPECT_FALSE(scene().find("PauseCanvas/PausedButtons")->findChild("Resume")->activeSelf());
+    const UiRect menu = canvasRectOf(*scene().find("PauseCanvas/PausedMenu"), {1280.f, 720.f});
+    for (const char* name : {"Restart", "MainMenu", "Options", "PaintButtons"}) {
+        GameObject* o = scene().find(std::string("PauseCanvas/PausedButtons/") + name);
+        ASSERT_NE(o, nullptr) << name;
+        const UiRect r = canvasRectOf(*o, {1280.f, 720.f});
+        EXPECT_TRUE(r.min.y >= menu.min.y && r.max.y <= menu.max.y) << name << " is off the menu";
+    }
 }
 
 TEST_F(RunScreensTest, TheRunsWidgetsStayOnScreenAndClearOfEachOtherOnEveryShape) {
@@ -317,11 +361,57 @@ TEST_F(RunScreensTest, TheRunsWidgetsStayOnScreenAndClearOfEachOtherOnEveryShape
                             << shown[i].first << " overlaps " << shown[j].first;
                     }
                 }
+                // Clear of the banner a phone shows at the top left all run long.
+                const UiRect banner = gl::bannerRect(BannerSlot{}, screen);
+                const float scale = canvas.scaleFactor(screen);
+                const UiRect bannerOnCanvas{banner.min / scale, banner.max / scale};
+                for (auto& [name, o] : shown)
+                    EXPECT_FALSE(overlap(bannerOnCanvas, rectOf(o))) << name << " is under the top-left banner";
                 const UiRect countdown = rectOf(hud->findChild("Countdown"));
                 for (const char* name : steady)
                     EXPECT_FALSE(overlap(countdown, rectOf(hud->findChild(name)))) << "the count-down covers " << name;
             }
         }
+    }
+}
+
+TEST_F(RunScreensTest, EveryTextOnTheRunsScreensFitsItsBoxOnEveryShape) {
+    auto check = [&](const std::string& screen) {
+        for (const Vec2 size : {Vec2{1280.f, 720.f}, Vec2{1600.f, 720.f}, Vec2{1024.f, 768.f}}) {
+            SCOPED_TRACE(screen + " at " + std::to_string(static_cast<int>(size.x)));
+            EXPECT_EQ(testing::textsThatDoNotFit(scene(), size), std::vector<std::string>{});
+        }
+    };
+    for (int mode : {0, 2, 3, 4}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        loadRun(mode);
+        frames(1);
+        check("the count-down");
+        untilStarted();
+        // The longest the numbers grow: a long run's score and distance, a big combo, a hit.
+        player()->score = 9999999.f;
+        player()->distance = 999.99f;
+        player()->combo = 999;
+        auto* popup = scene().find("GameplayCanvas")->getComponent<NearMissPopup>();
+        const int most =
+            static_cast<int>(Quelm_PlayerHandler::kMaxPointsFactor * Quelm_PlayerHandler::kPointsPerFactor);
+        popup->show(most, 0, 999);
+        popup->show(most, 1, 999);
+        if (mode != 3 && mode != 4) {
+            ASSERT_TRUE(hitCarAhead());
+        }
+        frames(3);
+        check("driving");
+        ASSERT_TRUE(tap("GameplayCanvas/Pause"));
+        check("paused");
+        ASSERT_TRUE(tap("PauseCanvas/PausedButtons/Options"));
+        check("options");
+        ASSERT_TRUE(tap("PauseCanvas/OptionsMenu/Back"));
+        ASSERT_TRUE(tap("PauseCanvas/PausedButtons/Resume"));
+        player()->OnGameOver();
+        frames(60);
+        ASSERT_TRUE(results().paid());
+        check("the results");
     }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/store/save_store.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
@@ -126,20 +127,45 @@ TEST_F(PlayScreensTest, GarageOpensTheShowroomWhosePaintIsTheRoadsAndWhoseTurnta
     EXPECT_EQ(engine.time().timeScale, 1.f);
 }
 
-TEST_F(PlayScreensTest, GarageTurntableTurnsTheVehicleOnItUnderAFinger) {
+TEST_F(PlayScreensTest, GarageTurntableTurnsSlowlyAndADragOnTheFloorTurnsItByHand) {
+    store->setInt(keys::privacy, 1);
     start(scene_table::kMainMenu);
     frames(2);
     VehicleController* shownCar = VehicleController::instance();
     ASSERT_NE(shownCar, nullptr);
-    const float before = shownCar->transform().eulerAngles().y;
+    auto yaw = [&] { return shownCar->transform().eulerAngles().y; };
+    // On its own: a slow turn, a full one in well under a minute.
+    float before = yaw();
+    seconds(1.0);
+    EXPECT_NEAR(yaw() - before, 8.f, 0.2f);
+
     Input& input = engine.service<Input>();
-    input.touchDown(4, {640.f, 400.f});
-    frames(1);
-    input.touchMove(4, {590.f, 400.f});  // 50 px to the left
-    frames(1);
-    input.touchUp(4, {590.f, 400.f});
-    frames(1);
-    EXPECT_NEAR(shownCar->transform().eulerAngles().y, before - 10.f, 0.5f);
+    auto drag = [&](int finger, Vec2 from, float dx) {
+        input.touchDown(finger, from);
+        frames(1);
+        input.touchMove(finger, from + Vec2(dx, 0.f));
+        frames(1);
+        input.touchUp(finger, from + Vec2(dx, 0.f));
+        frames(1);
+    };
+    // A drag on the floor turns it by hand, and nothing else turns it while the finger is down.
+    before = yaw();
+    drag(4, {640.f, 400.f}, -50.f);  // 50 px to the left
+    EXPECT_NEAR(yaw(), before - 10.f, 0.01f);
+    // It rests a while after, then turns on its own again.
+    before = yaw();
+    seconds(2.5);
+    EXPECT_FLOAT_EQ(yaw(), before);
+    seconds(1.5);
+    EXPECT_GT(yaw(), before + 2.f);
+
+    // A drag that starts on a button is a press that slipped, not a turn.
+    GameObject* garageButton = object("Garage");
+    ASSERT_NE(garageButton, nullptr);
+    const Vec2 onButton = scene().system<UiSystem>().drawnCentre(*garageButton, currentScreenSize());
+    before = yaw();
+    drag(5, onButton, -50.f);
+    EXPECT_NEAR(yaw(), before, 8.f * 3.f / 60.f + 0.01f) << "only its own slow turn";
 }
 
 TEST_F(PlayScreensTest, GarageSettingsPageHasItsTabsAndItsSwitchSilencesTheGarageForGood) {
@@ -155,6 +181,11 @@ TEST_F(PlayScreensTest, GarageSettingsPageHasItsTabsAndItsSwitchSilencesTheGarag
     EXPECT_FALSE(shown("GeneralPanel"));
     EXPECT_EQ(tabColour("QualityTab"), rgba(0.2f, 0.2f, 0.2f));
     EXPECT_EQ(tabColour("SoundTab"), authored);
+    // And underlined, that one alone.
+    auto underlined = [&](const char* tab) { return object(tab)->findChild("Underline")->activeInHierarchy(); };
+    EXPECT_TRUE(underlined("QualityTab"));
+    EXPECT_FALSE(underlined("SoundTab"));
+    EXPECT_FALSE(underlined("ControlsTab"));
 
     press("SoundTab");
     press("SoundOff");

@@ -94,6 +94,9 @@ void buildFrameView(const RenderWorld* world, const Camera* camera, Vec2 screen,
     v.fogRange = v.drawSky ? Vec2(farPlane * 0.3f, farPlane * 0.95f) : Vec2(farPlane * 2.f, farPlane * 3.f);
 
     scratch.clear();
+    // Room for every light at once, on the first frame, rather than a step each time more
+    // come into view in the middle of a run.
+    if (world && scratch.capacity() < world->lights().size()) scratch.reserve(world->lights().size());
     if (world)
         for (const Light* l : world->lights()) {
             if (!l->isOn() || l->type == LightType::Directional || l->intensity <= 0.f || l->range <= 0.f) continue;

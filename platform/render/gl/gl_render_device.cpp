@@ -83,6 +83,7 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
             const MeshPassStats& m = meshPass_.stats();
             stats_.meshDrawCalls = m.drawCalls;
             stats_.meshInstances = m.instances;
+            stats_.meshTriangles = m.triangles + m.shadowTriangles;
             stats_.culled = m.culled;
             stats_.shadowCasters = m.shadowCasters;
             stats_.shadowDrawCalls = m.shadowDrawCalls;

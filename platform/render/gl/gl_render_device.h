@@ -33,6 +33,9 @@ struct GlDeviceOptions {
 struct FrameStats {
     int meshDrawCalls = 0;
     int meshInstances = 0;
+    /// Triangles of the meshes drawn, the shadow map's included: what a software renderer's
+    /// vertex work grows with.
+    int meshTriangles = 0;
     int culled = 0;
     int particles = 0;
     int widgets = 0;

@@ -217,6 +217,8 @@ constexpr float kSmallCaster = 0.35f;
 constexpr float kShadowDepth = 150.f;
 // Half the size, in pixels, below which a mesh is not drawn at all.
 constexpr float kMinPixels = 0.75f;
+// What a mesh at the camera counts as, for the choice of its stand-in.
+constexpr float kNearPixels = 1e6f;
 
 GLuint buildMeshProgram(const char* name, bool shadows, bool vertexLit) {
     const std::string head = std::string("#version 300 es\n#define SHADOWS ") + (shadows ? "1" : "0") +
@@ -381,6 +383,14 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
     instances_.clear();
     keys_.clear();
     casters_.clear();
+    // Room for every renderer at once, when the scene first has them, rather than a step each
+    // time more come into view in the middle of a race.
+    if (const std::size_t most = world.renderers().size(); instances_.capacity() < most) {
+        instances_.reserve(most);
+        keys_.reserve(most);
+        casters_.reserve(most);
+        sorted_.reserve(2 * most);
+    }
     shadowActive_ = false;
     if (!plain_.program) return;
     const float sunStrength = std::max({view.sunColor.r, view.sunColor.g, view.sunColor.b});
@@ -429,6 +439,14 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
         }
         if (!seen) ++stats_.culled;
         if (!seen && !casts) continue;
+        const GpuMesh* drawn = gpu;
+        if (const Mesh* fine = mr->mesh().get(); fine->coarser) {
+            const float pixels = distance > 1e-3f ? radius * pixelsPerUnit / distance : kNearPixels;
+            const MeshRef* pick = &mr->mesh();
+            while ((*pick)->coarser && pixels < (*pick)->coarserBelowPixels) pick = &(*pick)->coarser;
+            if (pick != &mr->mesh())
+                if (const GpuMesh* coarse = meshes.get(*pick)) drawn = coarse;
+        }
         Rgba emission = mat ? mat->emissionColor() : colors::black;
         emission.a = (soft ? 1.f : 0.f) + (mr->receiveShadows ? 0.f : 2.f);
         Instance inst;
@@ -437,15 +455,15 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
         std::memcpy(inst.color, &color[0], sizeof inst.color);
         std::memcpy(inst.emission, &emission[0], sizeof inst.emission);
         const auto index = static_cast<std::uint32_t>(instances_.size());
-        const std::uint64_t byMesh = (reinterpret_cast<std::uintptr_t>(gpu) >> 4) & kMeshBits;
+        const std::uint64_t byMesh = (reinterpret_cast<std::uintptr_t>(drawn) >> 4) & kMeshBits;
         const GLuint texture = mat && mat->texture() ? textures.get(mat->texture()) : 0;
         const std::uint64_t byTexture = static_cast<std::uint64_t>(texture & 0x7fffu) << 45;
         const std::uint64_t queue = static_cast<std::uint64_t>(mat && !transparent ? mat->renderQueue() & 3 : 0) << 60;
         const std::uint64_t vertexLit = mat && !transparent && mat->litPerVertex() ? 1ull << kVertexLitBit : 0ull;
         if (seen)
             keys_.push_back(
-                {(transparent ? 1ull << 63 : 0ull) | vertexLit | queue | byTexture | byMesh, gpu, index, texture});
-        if (casts) casters_.push_back({byMesh, gpu, index, 0});
+                {(transparent ? 1ull << 63 : 0ull) | vertexLit | queue | byTexture | byMesh, drawn, index, texture});
+        if (casts) casters_.push_back({byMesh, drawn, index, 0});
         instances_.push_back(inst);
     }
     shadowActive_ = shadows;
@@ -461,7 +479,8 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
 }
 
 void MeshPass::drawRuns(const std::vector<Key>& keys, std::size_t from, std::size_t to, std::size_t base,
-                        MeshPass& pass, bool blendTransparent, GLint texturedAt, int& drawCalls, int& instances) {
+                        MeshPass& pass, bool blendTransparent, GLint texturedAt, int& drawCalls, int& instances,
+                        int& triangles) {
     bool blending = false;
     GLuint bound = 0;
     if (texturedAt >= 0) glUniform1i(texturedAt, 0);
@@ -488,6 +507,7 @@ void MeshPass::drawRuns(const std::vector<Key>& keys, std::size_t from, std::siz
                                 static_cast<GLsizei>(end - start));
         ++drawCalls;
         instances += static_cast<int>(end - start);
+        triangles += static_cast<int>(end - start) * (m.indexCount / 3);
         start = end;
     }
 }
@@ -508,7 +528,7 @@ void MeshPass::drawShadowMap() {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 4.f);
         drawRuns(casters_, 0, casters_.size(), keys_.size(), *this, false, -1, stats_.shadowDrawCalls,
-                 stats_.shadowCasters);
+                 stats_.shadowCasters, stats_.shadowTriangles);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindVertexArray(0);
     }
@@ -561,7 +581,7 @@ void MeshPass::drawRange(const FrameView& view, bool perVertexLight, std::size_t
     glCullFace(GL_BACK);
     // Our meshes wind clockwise seen from outside (left-handed axes, see mesh.h).
     glFrontFace(GL_CW);
-    drawRuns(keys_, from, to, 0, *this, true, at->textured, stats_.drawCalls, stats_.instances);
+    drawRuns(keys_, from, to, 0, *this, true, at->textured, stats_.drawCalls, stats_.instances, stats_.triangles);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);

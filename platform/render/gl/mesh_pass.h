@@ -30,6 +30,9 @@ struct MeshPassStats {
     /// Instances drawn into the shadow map, and its draw calls.
     int shadowCasters = 0;
     int shadowDrawCalls = 0;
+    /// Triangles sent to be drawn, in the scene and in the shadow map.
+    int triangles = 0;
+    int shadowTriangles = 0;
 };
 
 /// What the shadow map may cost this frame.
@@ -87,7 +90,8 @@ private:
     void drawRange(const FrameView& view, bool perVertexLight, std::size_t from, std::size_t to,
                    bool unshadowed = false);
     static void drawRuns(const std::vector<Key>& keys, std::size_t from, std::size_t to, std::size_t base,
-                         MeshPass& pass, bool blendTransparent, GLint texturedAt, int& drawCalls, int& instances);
+                         MeshPass& pass, bool blendTransparent, GLint texturedAt, int& drawCalls, int& instances,
+                         int& triangles);
 
     GlObjects plain_;
     GlObjects shadowed_;

@@ -3,7 +3,7 @@
 // the camera's motion cue is up (high speed, NOS). Drawn over the scene and under the screens,
 // from a buffer made once: a frame uploads nothing.
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include "platform/render/gl/gl_program.h"
 

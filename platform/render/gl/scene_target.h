@@ -3,7 +3,7 @@
 // the screens are drawn sharp on top: on a software renderer the pixels shaded are most of a
 // frame's cost, and the scene hides a lower resolution far better than text does.
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 namespace bl::gl {
 

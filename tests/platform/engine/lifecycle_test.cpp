@@ -50,6 +50,20 @@ class Quiet : public Component {
     BL_COMPONENT(Quiet)
 };
 
+/// Keeps its per-frame work out of its public face.
+class HiddenUpdate : public Component {
+    BL_COMPONENT(HiddenUpdate)
+protected:
+    void update() override {
+        if (journal) journal->push_back("h:update");
+    }
+};
+
+/// Gets its per-frame work from the class it derives from.
+class InheritsLate : public LateOnly {
+    BL_COMPONENT(InheritsLate)
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -113,6 +127,29 @@ TEST_F(LifecycleTest, HooksLeftToTheBaseAreDroppedWithoutChangingTheOrderOfTheRe
     engine.runFrame(0.02);
     EXPECT_EQ(take(),
               (std::vector<std::string>{"b:fixed", "c:fixed", "b:update", "c:update", "l:late", "b:late", "c:late"}));
+}
+
+TEST_F(LifecycleTest, HooksAreKeptWhereverTheClassDeclaresThem) {
+    // Each is added once to an active object and once to one that wakes later.
+    GameObject* later = nullptr;
+    load([&](Scene& s) {
+        GameObject& now = s.createObject("Now");
+        now.addComponent<HiddenUpdate>();
+        now.addComponent<InheritsLate>();
+        now.addComponent<Quiet>();
+        later = &s.createObject("Later");
+        later->setActive(false);
+        later->addComponent<HiddenUpdate>();
+        later->addComponentWith<InheritsLate>([](InheritsLate&) {});
+        later->addComponent<Quiet>();
+    });
+    engine.runFrame(0.02);
+    EXPECT_EQ(take(), (std::vector<std::string>{"h:update", "l:late"}));
+    later->setActive(true);
+    for (int i = 0; i < 2; ++i) {
+        engine.runFrame(0.02);
+        EXPECT_EQ(take(), (std::vector<std::string>{"h:update", "h:update", "l:late", "l:late"})) << "frame " << i;
+    }
 }
 
 TEST_F(LifecycleTest, AuthoredFieldsAreSetBeforeAwake) {

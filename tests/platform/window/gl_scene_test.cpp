@@ -108,9 +108,26 @@ TEST_F(GlSceneTest, AHighwayOfBoxesIsOneDrawCallPerMesh) {
     for (int i = 0; i < 10; ++i) shapes::box(scene(), "Speck", {0.f, 0.f, 900.f + i}, Vec3(0.3f), paint);
     draw();
     const gl::FrameStats& stats = device_->stats();
-    EXPECT_EQ(stats.meshDrawCalls, 2);
+    // The boxes, and the poles in their 24- and 12-sided cuts as they get further.
+    EXPECT_EQ(stats.meshDrawCalls, 3);
     EXPECT_EQ(stats.culled, 20);
     EXPECT_EQ(stats.meshInstances, 320);
+}
+
+TEST_F(GlSceneTest, AFarWheelIsDrawnWithFewerSidesAndStillShows) {
+    // No sun, so no shadow map's triangles in the count.
+    camera({0.f, 0.f, 0.f}, {0.f, 0.f, 0.f});
+    auto paint = Material::create("Tyre", colors::red);
+    GameObject& wheel = scene().createObject("Wheel");
+    shapes::cylinder(wheel, "Tyre", Vec3(0.f), {0.8f, 0.3f, 0.8f}, paint, {0.f, 0.f, 90.f});
+    // Near, some tens of metres off, and far down the road: 24, 12 and 8 sides.
+    const std::pair<float, int> cases[] = {{3.f, 24 * 4}, {15.f, 12 * 4}, {40.f, 8 * 4}};
+    for (auto [distance, triangles] : cases) {
+        wheel.transform().setPosition({0.f, 0.f, distance});
+        draw();
+        EXPECT_EQ(device_->stats().meshTriangles, triangles) << "at " << distance << " m";
+        EXPECT_GT(countDifferent(0.4f, 0.4f, 0.6f, 0.6f, {0, 0, 0}), 0) << "nothing drawn at " << distance << " m";
+    }
 }
 
 TEST_F(GlSceneTest, ABlobShadowIsDarkUnderneathAndFadesIntoTheGroundAtItsEdge) {

@@ -12,6 +12,7 @@
 
 #include "platform/ads/recording_ad_service.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/engine/allocation_tally.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
@@ -110,29 +111,54 @@ TEST_F(WindowedLoopTest, ScreenshotRunWritesThePictureEndsAndHandsTheEngineBackH
     engine.runFrame(1.0 / 60.0);
 }
 
+AllocationTally fakeTally() {
+    // Each frame reads it once: two of the game's and one of the driver's a frame.
+    static AllocationTally t;
+    t.ours += 2;
+    t.libraries += 1;
+    return t;
+}
+
 TEST_F(WindowedLoopTest, FrameStatsHaveALineForEveryFrameDrawn) {
     testing::TempDir dir;
     options.frameStatsPath = (dir / "frames.csv").string();
-    engine.activeScene().createObject("Quitter").addComponent<QuitOnFrame>()->frame = 5;
-    EXPECT_EQ(run(), 0);
-    std::ifstream in(dir / "frames.csv");
-    std::string line;
-    ASSERT_TRUE(std::getline(in, line));
-    EXPECT_EQ(line, "frame,cpu_ms,frame_ms,draw_calls,instances");
-    int frames = 0;
-    while (std::getline(in, line)) {
-        long long frame = -1;
-        double cpu = -1.0, whole = -1.0;
-        int calls = -1, instances = -1;
-        ASSERT_EQ(std::sscanf(line.c_str(), "%lld,%lf,%lf,%d,%d", &frame, &cpu, &whole, &calls, &instances), 5) << line;
-        EXPECT_EQ(frame, frames);
-        EXPECT_GE(cpu, 0.0);
-        EXPECT_GE(whole, cpu);
-        EXPECT_GE(calls, 0);
-        EXPECT_GE(instances, 0);
-        ++frames;
+    // Once as the game runs in the tests, which count nothing, and once where it counts.
+    for (bool counted : {false, true}) {
+        SCOPED_TRACE(counted ? "counted" : "not counted");
+        allocationTally = counted ? &fakeTally : nullptr;
+        Engine game;
+        game.setBuildList({{"A", nullptr}});
+        ASSERT_TRUE(game.startScene(0));
+        game.activeScene().createObject("Quitter").addComponent<QuitOnFrame>()->frame = 5;
+        EXPECT_EQ(window::WindowedLoop::run(game, options, {}, nullptr), 0);
+        allocationTally = nullptr;
+        std::ifstream in(dir / "frames.csv");
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line));
+        EXPECT_EQ(line, counted ? "frame,cpu_ms,frame_ms,draw_calls,instances,triangles,allocs,driver_allocs"
+                                : "frame,cpu_ms,frame_ms,draw_calls,instances,triangles");
+        int frames = 0;
+        while (std::getline(in, line)) {
+            long long frame = -1;
+            double cpu = -1.0, whole = -1.0;
+            int calls = -1, instances = -1, triangles = -1, ours = -1, driver = -1;
+            const int fields = std::sscanf(line.c_str(), "%lld,%lf,%lf,%d,%d,%d,%d,%d", &frame, &cpu, &whole, &calls,
+                                           &instances, &triangles, &ours, &driver);
+            ASSERT_EQ(fields, counted ? 8 : 6) << line;
+            EXPECT_EQ(frame, frames);
+            EXPECT_GE(cpu, 0.0);
+            EXPECT_GE(whole, cpu);
+            EXPECT_GE(calls, 0);
+            EXPECT_GE(instances, 0);
+            EXPECT_GE(triangles, 0);
+            if (counted) {
+                EXPECT_EQ(ours, 2) << line;
+                EXPECT_EQ(driver, 1) << line;
+            }
+            ++frames;
+        }
+        EXPECT_EQ(frames, 5);
     }
-    EXPECT_EQ(frames, 5);
 
     // A file that cannot be written is told in the log, and the run plays on.
     options.frameStatsPath = (dir / "no" / "such" / "frames.csv").string();
