@@ -58,6 +58,22 @@ void RoadGenerator::awake() {
     landRenderer->receiveShadows = false;
     land.transform().setPosition({0.f, -0.04f, 0.f});
     land_ = Ref<Transform>(&land.transform());
+    // Every dressing the pieces may put on, drawn once out of sight on the first frame: the
+    // renderer uploads a mesh the first time it meets it, and meeting one mid-run would cost
+    // that frame an upload and its allocations.
+    GameObject& preload = s.createObject("DressingPreload", &gameObject());
+    preload.transform().setPosition({0.f, -1000.f, 0.f});
+    auto stock = [&](const MeshRef& mesh, const MaterialRef& material) {
+        if (mesh) preload.scene().createObject("Dressing", &preload).addComponent<MeshRenderer>(mesh, material);
+    };
+    for (const auto* sides : {&art.left, &art.right})
+        for (const roadside::SideDressing& d : *sides) {
+            stock(d.scenery, art.sceneryMaterial);
+            stock(d.farScenery, art.sceneryMaterial);
+            stock(d.windows, art.windowMaterial);
+        }
+    for (const MeshRef& gantry : art.gantries) stock(gantry, art.paletteMaterial);
+    preload_ = preload.ref();
 
     float z = -piecesBehind * highway::kPieceLength;
     if (Transform* t = followed()) z += t->position().z;
@@ -159,6 +175,11 @@ Transform* RoadGenerator::followed() {
 }
 
 void RoadGenerator::update() {
+    // Drawn once is enough (see awake).
+    if (GameObject* preload = preload_.get(); preload && preloadFrames_++ > 0) {
+        preload->setActive(false);
+        preload_.reset();
+    }
     Transform* t = followed();
     if (!t || pieces_.empty()) return;
     const float z = t->position().z;

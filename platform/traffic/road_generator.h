@@ -58,6 +58,9 @@ private:
     std::vector<Ref<GameObject>> nightParts_;
     std::vector<PieceParts> parts_;
     Ref<Transform> land_;
+    /// What holds every dressing for the renderer's first frame, and frames it has been up.
+    Ref<GameObject> preload_;
+    int preloadFrames_ = 0;
     int first_ = 0;       // index into pieces_ of the rearmost piece
     float firstZ_ = 0.f;  // its start
 };
