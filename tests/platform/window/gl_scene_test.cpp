@@ -9,6 +9,7 @@
 #include "platform/render/render_device.h"
 #include "platform/render/shapes.h"
 #include "platform/render/texture.h"
+#include "platform/traffic/road_generator.h"
 #include "platform/ui/text3d.h"
 
 namespace bl {
@@ -291,6 +292,28 @@ TEST_F(GlSceneTest, AnOutdoorSkyHasHillsOnTheHorizonAndAPlainOneDoesNot) {
         if (outdoor[i][1] - outdoor[i][2] > plain[i][1] - plain[i][2] + 20) ++hills;
     }
     EXPECT_GT(hills, 8) << "hardly any hill along the horizon";
+}
+
+TEST_F(GlSceneTest, TheHighwayUploadsEveryDressingOnItsFirstFrameNotMidRun) {
+    // A mesh first met mid-run costs its frame an upload and allocations: the road's pieces
+    // take on new dressings as they leapfrog ahead, so all of them must be up from the start.
+    GameObject& player = scene().createObject("Player");
+    player.setTag("Player");
+    Camera& eye = camera({0.f, 5.f, -12.f}, {12.f, 0.f, 0.f}, CameraClear::Skybox);
+    eye.landscapeSky = true;
+    eye.farClipPlane = 600.f;
+    sun(1.f);
+    scene().createObject("Road").addComponent<RoadGenerator>();
+    draw();
+    draw();
+    const std::size_t uploaded = device_->meshesOnGpu();
+    for (int frame = 1; frame <= 150; ++frame) {
+        const float z = static_cast<float>(frame) * 20.f;
+        player.transform().setPosition({0.f, 0.f, z});
+        eye.transform().setPosition({0.f, 5.f, z - 12.f});
+        engine.runFrame(1.0 / 60.0);
+    }
+    EXPECT_EQ(device_->meshesOnGpu(), uploaded) << "a dressing was first uploaded in the middle of the run";
 }
 
 }  // namespace
