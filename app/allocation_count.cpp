@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -129,8 +130,11 @@ void trace() {
     walking = true;
     void* frames[32];
     const int depth = backtrace(frames, 32);
-    static const char header[] = "allocation by the game in a frame:\n";
-    (void)!write(2, header, sizeof header - 1);
+    // The frame as the statistics number it (their reads are counted, one a frame).
+    char header[64];
+    const int n = std::snprintf(header, sizeof header, "allocation by the game in frame %d:\n",
+                                framesRead.load(std::memory_order_relaxed) - 1);
+    if (n > 0) (void)!write(2, header, static_cast<std::size_t>(n));
     backtrace_symbols_fd(frames, depth, 2);
     walking = false;
 }

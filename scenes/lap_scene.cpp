@@ -203,7 +203,7 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
     };
     for (const Pad& p : pads) {
         GameObject& pad = ui::panel(hud, p.name, at(p.anchor, p.offset, p.size), rgba(1.f, 1.f, 1.f, 0.25f));
-        ui::text(pad, "Text", ui::fill(), p.label, 28);
+        ui::text(pad, "Text", ui::fill(), p.label, 28).shadow = true;  // readable over a white kerb
         ui::pointerEvents(pad, std::string("TouchDrivingControls.") + p.down,
                           std::string("TouchDrivingControls.") + p.up);
     }

@@ -183,8 +183,10 @@ void buildGauges(GameObject& hud, VehicleUI& v) {
 void buildDriftHud(GameObject& hud, DriftingUI& drift) {
     GameObject& panel = ui::group(hud, "DriftPanel", ui::fill());
     drift.driftPanel = &panel;
-    drift.totalDriftPoints =
-        &floating(ui::text(panel, "TotalDriftPoints", at(Anchor::Top, {0.f, -150.f}, {520.f, 56.f}), "", kHeadline));
+    // A drift race has no place to show: its points take the place's half of the top strip.
+    drift.totalDriftPoints = &bold(ui::text(panel, "TotalDriftPoints", at(Anchor::Top, {-124.f, -17.f}, {240.f, 70.f}),
+                                            "", kHeadline, colors::white, TextAnchor::MiddleLeft));
+    drift.totalDriftPoints->bestFit = true;
     drift.currentDriftPoints =
         &floating(ui::text(panel, "CurrentDriftPoints", at(Anchor::Top, {-70.f, -206.f}, {320.f, 40.f}), "", kValue,
                            palette::money, TextAnchor::MiddleRight));

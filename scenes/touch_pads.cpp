@@ -11,6 +11,9 @@ void addTouchPads(GameObject& parent, std::span<const TouchPad> pads, const Touc
         GameObject& pad = ui::panel(parent, p.name, ui::at(p.anchor, p.offset, p.size), look.fill);
         Text& label = ui::text(pad, "Text", ui::fill(), p.label, look.textSize);
         label.bold = look.bold;
+        // The pads are see-through: the shadow keeps the label readable over a white kerb or
+        // a white car.
+        label.shadow = true;
         ui::pointerEvents(pad, std::string("TouchDrivingControls.") + p.down,
                           std::string("TouchDrivingControls.") + p.up);
     }

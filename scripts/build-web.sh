@@ -3,9 +3,11 @@
 #
 # Emscripten's own ports cannot download anything on Debian (its cache is frozen), so SDL2,
 # Bullet and SQLite are built from Debian's source packages, fetched with apt through a deb-src
-# copy of this machine's Debian entry. They are built once into build/web-deps/ and reused from
-# there; the header-only libraries (fmt, glm, toml++, CLI11, nlohmann-json, stb) are copied from
-# the installed Debian packages. Nothing else is downloaded.
+# copy of this machine's Debian entry. They are built once into build/web-deps/ (about two
+# minutes on two cores) and reused from there; the header-only libraries (fmt, glm, toml++,
+# CLI11, nlohmann-json, stb) are copied from the installed Debian packages. Nothing else is
+# downloaded. The game itself is built with the web preset (-O3) into build/web-cmake/, which
+# a later run only brings up to date.
 #
 #   scripts/build-web.sh            # packages, libraries (first time only), then the game
 #   BUSLANE_WEB_JOBS=2 scripts/build-web.sh
@@ -35,7 +37,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 # What the libraries were built from and how; a folder built another way is built again.
-recipe="sdl2 bullet sqlite3 from Debian sources, recipe 2"
+recipe="sdl2 bullet sqlite3 from Debian sources, recipe 3"
 mkdir -p "$deps"
 stamp="$deps/.done"
 if [ "$(cat "$stamp" 2>/dev/null)" != "$recipe" ]; then
@@ -100,8 +102,9 @@ if [ "$(cat "$stamp" 2>/dev/null)" != "$recipe" ]; then
     echo "  description = \$out"
     # SQLite first: the one big file, the longest job.
     echo "build $(ne "$src/obj/sqlite3.o"): cc $(ne "$src/sqlite-build/sqlite3.c")"
-    # One thread, no extensions to load: neither exists in a page.
-    echo "  flags = -O2 -w -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0"
+    # One thread, no extensions to load: neither exists in a page. Built for size: the save
+    # commits a few small rows at a time, and -Os takes a tenth off the whole .wasm.
+    echo "  flags = -Os -w -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0"
     echo "build $(ne "$deps/lib/libsqlite3.a"): ar $(ne "$src/obj/sqlite3.o")"
     # name, rule, flags, source root, then the source folders (their own files, not below).
     add_library() {

@@ -148,13 +148,29 @@ const started = Date.now();
 await open();
 say(`loaded and running in ${((Date.now() - started) / 1000).toFixed(1)} s (scene ${(await state()).scene})`);
 await until("the garage after the title", 120, inScene("MainMenu"));
+// A phone's browser keeps a page's sound suspended until the first touch; headless Chromium
+// lets it play at once, so it is suspended here as a phone would have it, and the first tap
+// must start it.
+const sound = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
+const held = await page.evaluate(async () => {
+  const context = Module.SDL2 && Module.SDL2.audioContext;
+  if (context) await context.suspend();
+  return context ? context.state : "none";
+});
+if (held !== "suspended") fail(`the game opened no sound to start (its state: ${held})`);
+const soundStarts = () => until("the first touch starting the sound", 20, async () => (await sound()) === "running");
 const privacy = await where("PrivacyAccept");
-if (privacy.found) await tap("PrivacyAccept", hidden("PrivacyAccept"));
+if (privacy.found) {
+  await tap("PrivacyAccept", hidden("PrivacyAccept"));
+  await soundStarts();
+}
 const before = await state();
 say(`garage: ${before.currency} in the garage`);
 
 // --- into a traffic run: SELECT, FREE RIDE (where traffic hits never end the run), the day highway ---
 await tap("Select", shown("FreeRideMode"));
+if (!privacy.found) await soundStarts();
+say("sound: suspended until the first touch, which started it");
 await tap("FreeRideMode", shown("HighwayDayButton"));
 await tap("HighwayDayButton", inScene("HighwayDay"));
 await until("the run's pedals", 120, shown("Gas"));

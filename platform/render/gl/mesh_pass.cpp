@@ -382,6 +382,14 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
     instances_.clear();
     keys_.clear();
     casters_.clear();
+    // Room for every renderer at once, when the scene first has them, rather than a step each
+    // time more come into view in the middle of a race.
+    if (const std::size_t most = world.renderers().size(); instances_.capacity() < most) {
+        instances_.reserve(most);
+        keys_.reserve(most);
+        casters_.reserve(most);
+        sorted_.reserve(2 * most);
+    }
     shadowActive_ = false;
     if (!plain_.program) return;
     const float sunStrength = std::max({view.sunColor.r, view.sunColor.g, view.sunColor.b});
