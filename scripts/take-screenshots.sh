@@ -44,4 +44,11 @@ printf '0 input throttle 1\n' >"$work/flat-out.txt"
     >/dev/null 2>&1
 "$game" --scene LapRace --save "$work/lap.db" --autopilot --screenshot "$out/lap-race.png" --screenshot-at 16 \
     >/dev/null 2>&1
+# A circuit race on the oval under way, and its results once the autopilot has finished it (the
+# replay starts by itself; leaving it shows the results).
+"$game" --scene OvalCircuit --save "$work/oval.db" --autopilot --screenshot "$out/race-hud.png" --screenshot-at 30 \
+    >/dev/null 2>&1
+printf '225 tap ExitReplay\n' >"$work/race-results.txt"
+"$game" --scene OvalCircuit --save "$work/oval-results.db" --autopilot --script "$work/race-results.txt" \
+    --screenshot "$out/race-results.png" --screenshot-at 229 >/dev/null 2>&1
 echo "screenshots written to $out"
