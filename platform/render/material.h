@@ -51,6 +51,11 @@ public:
     /// so the depth test spares a software renderer the pixels that would be covered anyway.
     int renderQueue() const { return renderQueue_; }
     void setRenderQueue(int queue) { renderQueue_ = std::clamp(queue, 0, 3); }
+    /// Lit per vertex at every drawing quality, and never shaded by the sun's shadow map: for
+    /// flat and faceted surfaces (the land, scenery) whose light barely changes across a face,
+    /// which then cost a software renderer a fraction of each pixel.
+    bool litPerVertex() const { return litPerVertex_; }
+    void setLitPerVertex(bool perVertex) { litPerVertex_ = perVertex; }
     /// Grows with every change, so a renderer can cache what it uploaded.
     unsigned version() const { return version_; }
 
@@ -62,6 +67,7 @@ private:
     TextureRef texture_;
     bool softEdge_ = false;
     int renderQueue_ = 0;
+    bool litPerVertex_ = false;
     unsigned version_ = 0;
 };
 

@@ -117,7 +117,7 @@ void RoadGenerator::buildPiece(GameObject& piece, int index) {
         const std::size_t k = side < 0 ? 0 : 1;
         GameObject& scenery = piece.scene().createObject(side < 0 ? "SceneryLeft" : "SceneryRight", &piece);
         // Beyond the rails the sun's shadows would cost the map more than they show.
-        auto* dressing = scenery.addComponent<MeshRenderer>(nullptr, art.paletteMaterial);
+        auto* dressing = scenery.addComponent<MeshRenderer>(nullptr, art.sceneryMaterial);
         dressing->castShadows = false;
         dressing->receiveShadows = false;
         parts.scenery[k] = Ref<MeshRenderer>(dressing);

@@ -578,10 +578,15 @@ RoadsideArt makeArt() {
     a.asphaltMaterial->setRenderQueue(1);
     a.paletteMaterial = MaterialLibrary::shared("Road/Palette", colors::white);
     a.paletteMaterial->setTexture(makePalette("Roadside palette", kSwatches));
+    a.sceneryMaterial = MaterialLibrary::shared("Road/Scenery", colors::white);
+    a.sceneryMaterial->setTexture(a.paletteMaterial->texture());
+    a.sceneryMaterial->setLitPerVertex(true);
     a.windowMaterial = MaterialLibrary::shared("Road/Windows", kWindowDay);
+    a.windowMaterial->setLitPerVertex(true);
     a.landMaterial = MaterialLibrary::shared("Road/Land", colors::white);
     a.landMaterial->setTexture(makeGrassTexture());
     a.landMaterial->setRenderQueue(2);
+    a.landMaterial->setLitPerVertex(true);
     a.asphalt = buildAsphalt();
     a.furniture = {buildFurniture(0), buildFurniture(1)};
     a.gantries = {buildGantry(0), buildGantry(1)};

@@ -49,7 +49,10 @@ struct RoadsideArt {
     float landTile = 0.f;
 
     MaterialRef asphaltMaterial;
+    /// The palette, lit per pixel for the furniture (it lies in the vehicles' shadows) and
+    /// per vertex for the scenery beyond the rails.
     MaterialRef paletteMaterial;
+    MaterialRef sceneryMaterial;
     MaterialRef windowMaterial;
     MaterialRef landMaterial;
 };

@@ -203,8 +203,9 @@ void main() {}
 )";
 
 constexpr GLint kShadowUnit = 1;
-// A sort key from the top: the transparent bit, the material's queue (2 bits), the texture
-// (16 bits), the mesh.
+// A sort key from the top: the transparent bit, the lit-per-vertex bit, the material's queue
+// (2 bits), the texture (15 bits), the mesh.
+constexpr int kVertexLitBit = 62;
 constexpr std::uint64_t kMeshBits = (1ull << 45) - 1;
 // Beyond this the sun is too dim (dusk, night) for its shadow to be worth the map.
 constexpr float kShadowSunFloor = 0.2f;
@@ -456,10 +457,12 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
         const auto index = static_cast<std::uint32_t>(instances_.size());
         const std::uint64_t byMesh = (reinterpret_cast<std::uintptr_t>(drawn) >> 4) & kMeshBits;
         const GLuint texture = mat && mat->texture() ? textures.get(mat->texture()) : 0;
-        const std::uint64_t byTexture = static_cast<std::uint64_t>(texture & 0xffffu) << 45;
-        const std::uint64_t queue = static_cast<std::uint64_t>(mat && !transparent ? mat->renderQueue() & 3 : 0) << 61;
+        const std::uint64_t byTexture = static_cast<std::uint64_t>(texture & 0x7fffu) << 45;
+        const std::uint64_t queue = static_cast<std::uint64_t>(mat && !transparent ? mat->renderQueue() & 3 : 0) << 60;
+        const std::uint64_t vertexLit = mat && !transparent && mat->litPerVertex() ? 1ull << kVertexLitBit : 0ull;
         if (seen)
-            keys_.push_back({(transparent ? 1ull << 63 : 0ull) | queue | byTexture | byMesh, drawn, index, texture});
+            keys_.push_back(
+                {(transparent ? 1ull << 63 : 0ull) | vertexLit | queue | byTexture | byMesh, drawn, index, texture});
         if (casts) casters_.push_back({byMesh, drawn, index, 0});
         instances_.push_back(inst);
     }
@@ -483,7 +486,7 @@ void MeshPass::drawRuns(const std::vector<Key>& keys, std::size_t from, std::siz
     if (texturedAt >= 0) glUniform1i(texturedAt, 0);
     for (std::size_t start = from; start < to;) {
         std::size_t end = start + 1;
-        while (end < to && keys[end].order == keys[start].order) ++end;
+        while (end < to && keys[end].order == keys[start].order && keys[end].texture == keys[start].texture) ++end;
         const bool transparent = (keys[start].order >> 63) != 0;
         if (blendTransparent && transparent && !blending) {
             glEnable(GL_BLEND);
@@ -536,7 +539,14 @@ void MeshPass::drawOpaque(const FrameView& view, bool perVertexLight) {
     const auto firstTransparent = static_cast<std::size_t>(
         std::partition_point(keys_.begin(), keys_.end(), [](const Key& k) { return (k.order >> 63) == 0; }) -
         keys_.begin());
-    drawRange(view, perVertexLight, 0, firstTransparent);
+    // The opaque meshes lit per pixel, then those whose materials are lit per vertex at every
+    // level (they sort after: their bit is the highest below the transparent one).
+    const auto firstVertexLit = static_cast<std::size_t>(
+        std::partition_point(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(firstTransparent),
+                             [](const Key& k) { return ((k.order >> kVertexLitBit) & 1) == 0; }) -
+        keys_.begin());
+    drawRange(view, perVertexLight, 0, firstVertexLit);
+    drawRange(view, true, firstVertexLit, firstTransparent, vertexLit_.program != 0);
 }
 
 void MeshPass::drawTransparent(const FrameView& view, bool perVertexLight) {
@@ -546,9 +556,10 @@ void MeshPass::drawTransparent(const FrameView& view, bool perVertexLight) {
     drawRange(view, perVertexLight, firstTransparent, keys_.size());
 }
 
-void MeshPass::drawRange(const FrameView& view, bool perVertexLight, std::size_t from, std::size_t to) {
+void MeshPass::drawRange(const FrameView& view, bool perVertexLight, std::size_t from, std::size_t to,
+                         bool unshadowed) {
     if (from >= to) return;
-    const bool shadows = shadowActive_;
+    const bool shadows = shadowActive_ && !unshadowed;
     const Locations* at = &plainAt_;
     if (shadows) {
         setUniforms(shadowed_.program, shadowedAt_, view);

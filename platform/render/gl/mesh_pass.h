@@ -86,7 +86,9 @@ private:
     bool buildShadowTarget(int size);
     void bindInstances(std::size_t first);
     void setUniforms(GLuint program, const Locations& at, const FrameView& view);
-    void drawRange(const FrameView& view, bool perVertexLight, std::size_t from, std::size_t to);
+    /// unshadowed: draw without the shadow map even when the frame has one.
+    void drawRange(const FrameView& view, bool perVertexLight, std::size_t from, std::size_t to,
+                   bool unshadowed = false);
     static void drawRuns(const std::vector<Key>& keys, std::size_t from, std::size_t to, std::size_t base,
                          MeshPass& pass, bool blendTransparent, GLint texturedAt, int& drawCalls, int& instances,
                          int& triangles);
