@@ -574,13 +574,13 @@ MeshRef buildLand(float size, float tile) {
 RoadsideArt makeArt() {
     RoadsideArt a;
     a.asphaltMaterial = MaterialLibrary::shared("Road/Asphalt", colors::white);
-    a.asphaltMaterial->setTexture(makeAsphaltTexture());
+    a.asphaltMaterial->setTexture(asphaltTexture());
     a.asphaltMaterial->setRenderQueue(1);
     a.paletteMaterial = MaterialLibrary::shared("Road/Palette", colors::white);
     a.paletteMaterial->setTexture(makePalette("Roadside palette", kSwatches));
     a.windowMaterial = MaterialLibrary::shared("Road/Windows", kWindowDay);
     a.landMaterial = MaterialLibrary::shared("Road/Land", colors::white);
-    a.landMaterial->setTexture(makeGrassTexture());
+    a.landMaterial->setTexture(grassTexture());
     a.landMaterial->setRenderQueue(2);
     a.asphalt = buildAsphalt();
     a.furniture = {buildFurniture(0), buildFurniture(1)};
@@ -601,6 +601,16 @@ RoadsideArt makeArt() {
 }
 
 }  // namespace
+
+TextureRef asphaltTexture() {
+    static const TextureRef made = makeAsphaltTexture();
+    return made;
+}
+
+TextureRef grassTexture() {
+    static const TextureRef made = makeGrassTexture();
+    return made;
+}
 
 TextureRef makeAsphaltTexture() {
     auto t = std::make_shared<Texture>("Asphalt", kAsphaltWidth, kAsphaltHeight, TextureFilter::Smooth);
