@@ -35,6 +35,7 @@
 #include "platform/racekit/race_autopilot.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/autopilot.h"
+#include "platform/traffic/roadside.h"
 #include "platform/traffic/run_views.h"
 #include "platform/traffic/touch_driving.h"
 #include "platform/ui/ui_input.h"
@@ -255,6 +256,9 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
         for (bool run : {false, true})
             for (const AudioClipRef& track : music::tracks(run))
                 if (track) track->samples();
+        // Last: a run starts seconds after the garage's music is first wanted.
+        roadside::asphaltTexture();
+        roadside::grassTexture();
     });
 #endif
     window::LoopOptions loop;

@@ -89,7 +89,11 @@ void buildStage(Scene& scene, something& chooser) {
     const MaterialRef floor = MaterialLibrary::shared("Showroom/Floor", rgba(0.2f, 0.21f, 0.24f));
     const MaterialRef disc = MaterialLibrary::shared("Showroom/Turntable", rgba(0.36f, 0.37f, 0.4f));
     const MaterialRef wall = MaterialLibrary::shared("Showroom/Wall", rgba(0.12f, 0.13f, 0.17f));
-    const MaterialRef star = MaterialLibrary::shared("Showroom/Star", rgba(0.95f, 0.78f, 0.15f));
+    const MaterialRef star = [] {
+        MaterialRef m = MaterialLibrary::shared("Showroom/Star", rgba(0.95f, 0.78f, 0.15f));
+        m->setEmissionColor(rgba(0.45f, 0.35f, 0.05f));
+        return m;
+    }();
     shapes::box(scene, "Floor", {0.f, -0.05f, 0.f}, {60.f, 0.1f, 60.f}, floor);
     shapes::box(scene, "BackWall", {0.f, 5.f, -16.f}, {60.f, 10.f, 0.2f}, wall);
 
@@ -101,11 +105,14 @@ void buildStage(Scene& scene, something& chooser) {
                                    &chooser.bus5, &chooser.bus6, &chooser.bus7};
     for (int k = 0; k < kVariantCount; ++k) *variants[k] = &buildVariant(table, k);
 
-    // The showroom's sign spins over the back wall.
+    // The showroom's sign spins over the back wall, centred above the turntable where it reads
+    // as the showroom's emblem (at the wall's far end it looked like a stray box).
     GameObject& sign = scene.createObject("Sign");
-    sign.transform().setPosition({-30.f, 6.f, -15.f});
+    sign.transform().setPosition({-14.f, 5.5f, -15.f});
     sign.addComponentWith<Rotate>([](Rotate& r) { r.rotatespeed = 1.5f; });
-    shapes::box(sign, "Star", Vec3(0.f), {1.2f, 1.2f, 1.2f}, star, {45.f, 0.f, 45.f});
+    // Two flat squares a quarter turn apart: an eight-pointed star, a medal turning on its pin.
+    shapes::box(sign, "Star", Vec3(0.f), {1.5f, 1.5f, 0.12f}, star);
+    shapes::box(sign, "StarPoints", Vec3(0.f), {1.5f, 1.5f, 0.12f}, star, {0.f, 0.f, 45.f});
 
     GameObject& sun = scene.createObject("Key Light");
     sun.transform().setEulerAngles({50.f, -35.f, 0.f});

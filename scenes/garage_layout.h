@@ -74,6 +74,8 @@ void barKey(GameObject& parent, const ui::Layout& layout);
 /// Moves the showroom camera so the vehicle stands whole in the room it has on the vehicle
 /// page (between the arrows) and in the shop (beside the column, not under it).
 void frameVehicle(GameObject& camera, Quelm_MainMenuHandler& handler);
+/// Turns the vehicle on the turntable to show its side (a wheel just fitted), then rests.
+void presentSide(Scene& scene);
 /// What a vehicle of the catalogue is called on screen.
 const char* vehicleTitle(const std::string& templateName);
 

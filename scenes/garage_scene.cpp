@@ -2,6 +2,7 @@
 // controller and the shop, and the screens over them.
 
 #include <array>
+#include <cmath>
 
 #include "core/scene_table.h"
 #include "garage/buttons.h"
@@ -38,6 +39,18 @@ public:
     static constexpr float kDegreesPerSecond = 8.f;
     static constexpr float kDegreesPerPixel = 0.2f;
     static constexpr float kRestAfterDrag = 3.f;
+    /// Turning to show a side: a quarter turn in about half a second.
+    static constexpr float kPresentDegreesPerSecond = 180.f;
+    /// The side shown: a three-quarter view, this far round from head-on.
+    static constexpr float kSideView = 60.f;
+
+    /// Turns the vehicle, by the shorter way, until its side is towards the camera three
+    /// quarters on, then rests there a while: a wheel just fitted is seen, not hidden by a
+    /// head-on view.
+    void presentSide() {
+        presenting_ = true;
+        rest_ = kRestAfterDrag;
+    }
 
 protected:
     void update() override {
@@ -51,9 +64,16 @@ protected:
             } else if (dragging_ && touch.phase == TouchPhase::Moved) {
                 turn = touch.deltaPosition.x * kDegreesPerPixel;
             }
-            if (dragging_) rest_ = kRestAfterDrag;
+            if (dragging_) {
+                rest_ = kRestAfterDrag;
+                presenting_ = false;
+            }
         } else {
             dragging_ = false;
+        }
+        if (presenting_ && !dragging_) {
+            turn = towardsSide();
+        } else if (!dragging_) {
             if (rest_ > 0.f)
                 rest_ -= time().deltaTime;
             else
@@ -65,6 +85,32 @@ protected:
     }
 
 private:
+    /// This frame's turn towards the nearer three-quarter side view; done when there.
+    float towardsSide() {
+        const GameObject* car = shownCar();
+        const Quelm_MainMenuHandler* h = handler.get();
+        const Camera* camera = h ? h->mainCam.get() : nullptr;
+        if (!car || !camera) {
+            presenting_ = false;
+            return 0.f;
+        }
+        // Head-on is the vehicle's forward pointing at the camera.
+        const Vec3 toCamera = camera->transform().position() - car->transform().position();
+        const float headOn = glm::degrees(std::atan2(toCamera.x, toCamera.z));
+        const Vec3 forward = car->transform().forward();
+        const float yaw = glm::degrees(std::atan2(forward.x, forward.z));
+        auto around = [](float degrees) { return std::remainder(degrees, 360.f); };
+        const float left = around(headOn + kSideView - yaw), right = around(headOn - kSideView - yaw);
+        const float still = std::abs(left) < std::abs(right) ? left : right;
+        const float step = kPresentDegreesPerSecond * time().deltaTime;
+        if (std::abs(still) <= step) {
+            presenting_ = false;
+            rest_ = kRestAfterDrag;
+            return still;
+        }
+        return still > 0.f ? step : -step;
+    }
+
     GameObject* shownCar() const {
         const Quelm_MainMenuHandler* h = handler.get();
         if (!h) return nullptr;
@@ -74,6 +120,7 @@ private:
     }
 
     bool dragging_ = false;
+    bool presenting_ = false;
     float rest_ = 0.f;
 };
 
@@ -168,6 +215,12 @@ GameObject& buildCamera(Scene& scene) {
 }
 
 }  // namespace
+
+namespace garage {
+void presentSide(Scene& scene) {
+    if (auto* table = scene.findObjectOfType<GarageTurntable>()) table->presentSide();
+}
+}  // namespace garage
 
 void buildMainMenu(Scene& scene) {
     GarageTurntable& turntable = buildStage(scene);

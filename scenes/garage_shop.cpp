@@ -92,6 +92,8 @@ public:
         w->OnButtonClick();
         if (!had && money() != before)
             if (Quelm_ModHandler* s = shop.get()) s->ChangeWheels(w->wheelIndex);
+        // A wheel put on (bought now or before) is shown from the side, where it can be seen.
+        if (had || money() != before) presentSide(scene());
     }
 
 protected:

@@ -1,6 +1,7 @@
 #include "scenes/online_readouts.h"
 
 #include <array>
+#include <string>
 
 #include "online/locating.h"
 #include "online/skytem.h"
@@ -32,15 +33,39 @@ Text3D& boardText(GameObject& parent, std::string name, Vec2 at, float size, Rgb
     return t;
 }
 
+/// A place's name can be long ("Bosnia and Herzegovina"): its line shrinks until it fits
+/// beside the temperature rather than running off the board onto the wall.
+struct FittedLine {
+    Ref<Text3D> text;
+    /// Its size when the name is short enough.
+    float size = 0.f;
+    std::size_t fittedLength = std::string::npos;
+
+    void fit() {
+        Text3D* t = text.get();
+        if (!t || t->text.size() == fittedLength) return;
+        fittedLength = t->text.size();
+        // Bytes, not letters, so a name with accents is fitted with room to spare. A letter is
+        // at most about 0.6 of the text's height across.
+        const float height = size * static_cast<float>(t->fontSize) / 10.f;
+        const float wide = 0.6f * height * static_cast<float>(fittedLength);
+        t->characterSize = wide > kLocationRoom ? size * kLocationRoom / wide : size;
+    }
+    /// Metres of the board a place's line may take, from its left edge to the temperature.
+    static constexpr float kLocationRoom = 3.3f;
+};
+
 class WallReadouts : public Component {
     BL_COMPONENT(WallReadouts)
 public:
     std::array<Ref<Text3D>, 6> texts;
+    std::array<FittedLine, 3> places;
     Ref<GameObject> board;
     Ref<GameObject> shownWith;
 
 protected:
     void update() override {
+        for (FittedLine& line : places) line.fit();
         const GameObject* with = shownWith.get();
         const bool on = !with || with->activeInHierarchy();
         if (on == shown_) return;
@@ -90,15 +115,21 @@ GameObject& buildOnlineReadouts(Scene& scene) {
     GameObject& weather = scene.createObject("Skytem");
     weather.transform().setPosition(kBoardCentre);
     auto* skytem = weather.addComponent<Skytem>();
-    const float right = -kBoardSize.x * 0.5f + 0.7f;
-    skytem->tem = &boardText(weather, "Temperature", {right, 0.f}, 0.45f, kTemperatureColor, TextAnchor::MiddleRight);
-    skytem->sign = &boardText(weather, "Degree", {right - 0.1f, 0.f}, 0.45f, kTemperatureColor, TextAnchor::MiddleLeft);
+    const float right = -kBoardSize.x * 0.5f + 0.6f;
+    skytem->tem = &boardText(weather, "Temperature", {right, 0.f}, 0.4f, kTemperatureColor, TextAnchor::MiddleRight);
+    skytem->sign = &boardText(weather, "Degree", {right - 0.1f, 0.f}, 0.4f, kTemperatureColor, TextAnchor::MiddleLeft);
 
     GameObject& wall = scene.createObject("WallReadouts");
     wall.addComponentWith<WallReadouts>([&](WallReadouts& w) {
         w.texts = {locating->textState, locating->textContinent, locating->textCountry, locating->textCity, skytem->tem,
                    skytem->sign};
         w.board = &board;
+        for (std::size_t i = 0; i < w.places.size(); ++i) {
+            const Ref<Text3D> place = i == 0   ? locating->textCountry
+                                      : i == 1 ? locating->textCity
+                                               : locating->textContinent;
+            w.places[i] = {place, place ? place->characterSize : 0.f};
+        }
     });
     return wall;
 }

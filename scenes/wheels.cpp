@@ -9,6 +9,9 @@
 
 namespace bl::scenes {
 namespace {
+/// A wheel's width, of its diameter.
+constexpr float kWidth = 0.55f;
+
 constexpr WheelStyle kWheels[] = {
     {"Wheel1", 0, {0.75f, 0.75f, 0.78f, 1.f}, 0.55f},    // plain steel
     {"Wheel2", 500, {0.9f, 0.9f, 0.92f, 1.f}, 0.7f},     // chrome
@@ -19,13 +22,17 @@ constexpr WheelStyle kWheels[] = {
 };
 
 void buildWheel(GameObject& root, const WheelStyle& style) {
-    // One unit across and 0.35 wide along x; the wheel swap scales it to the wheel it replaces.
+    // One unit across, axle along x, as wide as the vehicles' own wheels (0.55) so that, scaled
+    // to the wheel it replaces, it reaches out of the wheel arch as they do: a narrower one
+    // sits inside the body and only the arch's dark disc shows. The rim stands a little proud
+    // of the tyre on both faces, with a dark hub over its middle.
     MaterialRef tyre = MaterialLibrary::shared("Wheel/Tyre", rgba(0.06f, 0.06f, 0.06f));
     MaterialRef rim = MaterialLibrary::shared(std::string("Wheel/") + style.templateName, style.rim);
-    shapes::cylinder(root, "Tyre", {0.f, 0.f, 0.f}, {1.f, 0.35f, 1.f}, tyre, {0.f, 0.f, 90.f});
-    for (float side : {-1.f, 1.f})
-        shapes::cylinder(root, "Rim", {side * 0.18f, 0.f, 0.f}, {style.rimShare, 0.02f, style.rimShare}, rim,
-                         {0.f, 0.f, 90.f});
+    MaterialRef hub = MaterialLibrary::shared("Wheel/Hub", rgba(0.25f, 0.25f, 0.27f));
+    shapes::cylinder(root, "Tyre", {0.f, 0.f, 0.f}, {1.f, kWidth, 1.f}, tyre, {0.f, 0.f, 90.f});
+    shapes::cylinder(root, "Rim", {0.f, 0.f, 0.f}, {style.rimShare, kWidth + 0.02f, style.rimShare}, rim,
+                     {0.f, 0.f, 90.f});
+    shapes::cylinder(root, "Hub", {0.f, 0.f, 0.f}, {0.16f, kWidth + 0.04f, 0.16f}, hub, {0.f, 0.f, 90.f});
 }
 }  // namespace
 

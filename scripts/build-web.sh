@@ -61,10 +61,13 @@ if [ "$(cat "$stamp" 2>/dev/null)" != "$recipe" ]; then
     echo "build-web: no Debian entry in apt's sources to derive a deb-src entry from" >&2
     exit 1
   fi
-  apt_src=(apt-get "${list_opts[@]}" -o "Dir::State::Lists=$src/lists")
+  # Lists and caches of its own: the machine's apt is left as it was.
+  mkdir -p "$src/cache/archives/partial"
+  apt_src=(apt-get "${list_opts[@]}" -o "Dir::State::Lists=$src/lists" -o "Dir::Cache=$src/cache")
   say "fetching the Debian sources of SDL2, Bullet and SQLite"
   "${apt_src[@]}" update -q >"$src/update.log"
-  (cd "$src" && "${apt_src[@]}" source --download-only -q libsdl2 bullet sqlite3 >"$src/source.log" 2>&1)
+  (cd "$src" && "${apt_src[@]}" source --download-only -q libsdl2 bullet sqlite3 >"$src/source.log" 2>&1) ||
+    { tail -n 20 "$src/source.log" >&2; echo "build-web: apt could not download the sources (see $src/source.log)" >&2; exit 1; }
   for t in "$src"/libsdl2_*.orig.tar.* "$src"/bullet_*.orig.tar.* "$src"/sqlite3_*.orig.tar.*; do
     case "$t" in *orig-*) continue ;; esac # the documentation's tarball
     tar -xf "$t" -C "$src"

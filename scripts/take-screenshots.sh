@@ -14,14 +14,14 @@ mkdir -p "$out"
 printf '0.5 tap PrivacyAccept\n' >"$work/garage.txt"
 "$game" --scene MainMenu --save "$work/garage.db" --script "$work/garage.txt" \
     --screenshot "$out/garage.png" --screenshot-at 2.5 >/dev/null 2>&1
-# The vehicle page on a vehicle for sale, the shop with a paint tried on, and its wheels.
+# The vehicle page on a vehicle for sale, the shop with a paint tried on, and a wheel put on.
 printf '0.5 tap PrivacyAccept\n1.0 tap Garage\n1.2 tap NextCar\n' >"$work/vehicle.txt"
 "$game" --scene MainMenu --save "$work/vehicle.db" --script "$work/vehicle.txt" \
     --screenshot "$out/vehicle.png" --screenshot-at 2.5 >/dev/null 2>&1
 printf '0.5 tap PrivacyAccept\n1.0 tap Garage\n1.2 tap UpgradeCarButton\n1.4 tap PaintRed\n' >"$work/shop.txt"
 "$game" --scene MainMenu --save "$work/shop.db" --script "$work/shop.txt" \
     --screenshot "$out/shop.png" --screenshot-at 2.5 >/dev/null 2>&1
-printf '0.5 tap PrivacyAccept\n1.0 tap Garage\n1.2 tap UpgradeCarButton\n1.4 tap RimTab\n' >"$work/wheels.txt"
+printf '0.5 tap PrivacyAccept\n1.0 tap Garage\n1.2 tap UpgradeCarButton\n1.4 tap RimTab\n1.6 tap Wheel2Item\n' >"$work/wheels.txt"
 "$game" --scene MainMenu --save "$work/wheels.db" --script "$work/wheels.txt" \
     --screenshot "$out/shop-wheels.png" --screenshot-at 2.5 >/dev/null 2>&1
 # The highway by day and by night, a few seconds into the run.
@@ -44,4 +44,11 @@ printf '0 input throttle 1\n' >"$work/flat-out.txt"
     >/dev/null 2>&1
 "$game" --scene LapRace --save "$work/lap.db" --autopilot --screenshot "$out/lap-race.png" --screenshot-at 16 \
     >/dev/null 2>&1
+# A circuit race on the oval under way, and its results once the autopilot has finished it (the
+# replay starts by itself; leaving it shows the results).
+"$game" --scene OvalCircuit --save "$work/oval.db" --autopilot --screenshot "$out/race-hud.png" --screenshot-at 30 \
+    >/dev/null 2>&1
+printf '225 tap ExitReplay\n' >"$work/race-results.txt"
+"$game" --scene OvalCircuit --save "$work/oval-results.db" --autopilot --script "$work/race-results.txt" \
+    --screenshot "$out/race-results.png" --screenshot-at 229 >/dev/null 2>&1
 echo "screenshots written to $out"

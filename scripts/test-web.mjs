@@ -208,13 +208,15 @@ const look = await page.evaluate(async (b64, gasAt, scoreAt) => {
   };
   const asphalt = (r, g, b) => Math.max(r, g, b) - Math.min(r, g, b) < 24 && (r + g + b) / 3 > 25 && (r + g + b) / 3 < 120;
   const sky = (r, g, b) => b > 150 && b > r + 25;
+  // The sky with its clouds: blue, or the bluish white and grey of a cloud.
+  const skyOrCloud = (r, g, b) => b > 140 && b >= r && b >= g - 10;
   // The road fills the lower middle of the picture, left and right of the bus.
   const road = Math.max(share(0.22, 0.72, 0.42, 0.98, asphalt), share(0.58, 0.72, 0.78, 0.98, asphalt));
   // The dashboard: its readouts are panels unlike the sky they sit on, and the pedal is a box
   // unlike the road; the whole picture is not one colour.
   const panel = share(scoreAt.x - 0.04, scoreAt.y - 0.03, scoreAt.x + 0.04, scoreAt.y + 0.03, (r, g, b) => !sky(r, g, b));
   const pedal = share(gasAt.x - 0.03, gasAt.y - 0.05, gasAt.x + 0.03, gasAt.y + 0.05, (r, g, b) => !asphalt(r, g, b));
-  const skyTop = share(0.0, 0.02, 0.15, 0.3, sky);
+  const skyTop = share(0.0, 0.02, 0.15, 0.3, skyOrCloud);
   return { road, panel, pedal, skyTop, W, H };
 }, shot.toString("base64"), gas, await where("Score"));
 say(`screenshot ${shotPath} (${look.W}×${look.H}): road ${(100 * look.road).toFixed(0)}%, score panel ${(100 * look.panel).toFixed(0)}%, GAS ${(100 * look.pedal).toFixed(0)}%, sky ${(100 * look.skyTop).toFixed(0)}%`);

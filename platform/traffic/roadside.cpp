@@ -574,7 +574,7 @@ MeshRef buildLand(float size, float tile) {
 RoadsideArt makeArt() {
     RoadsideArt a;
     a.asphaltMaterial = MaterialLibrary::shared("Road/Asphalt", colors::white);
-    a.asphaltMaterial->setTexture(makeAsphaltTexture());
+    a.asphaltMaterial->setTexture(asphaltTexture());
     a.asphaltMaterial->setRenderQueue(1);
     a.paletteMaterial = MaterialLibrary::shared("Road/Palette", colors::white);
     a.paletteMaterial->setTexture(makePalette("Roadside palette", kSwatches));
@@ -584,7 +584,7 @@ RoadsideArt makeArt() {
     a.windowMaterial = MaterialLibrary::shared("Road/Windows", kWindowDay);
     a.windowMaterial->setLitPerVertex(true);
     a.landMaterial = MaterialLibrary::shared("Road/Land", colors::white);
-    a.landMaterial->setTexture(makeGrassTexture());
+    a.landMaterial->setTexture(grassTexture());
     a.landMaterial->setRenderQueue(2);
     a.landMaterial->setLitPerVertex(true);
     a.asphalt = buildAsphalt();
@@ -606,6 +606,16 @@ RoadsideArt makeArt() {
 }
 
 }  // namespace
+
+TextureRef asphaltTexture() {
+    static const TextureRef made = makeAsphaltTexture();
+    return made;
+}
+
+TextureRef grassTexture() {
+    static const TextureRef made = makeGrassTexture();
+    return made;
+}
 
 TextureRef makeAsphaltTexture() {
     auto t = std::make_shared<Texture>("Asphalt", kAsphaltWidth, kAsphaltHeight, TextureFilter::Smooth);

@@ -73,4 +73,11 @@ int gantryFor(std::int64_t slot, int count);
 TextureRef makeAsphaltTexture();
 TextureRef makeGrassTexture();
 
+/// Each texture made once a process and shared. The asphalt's noise is most of the roadside's
+/// making (some 150 million instructions, tens of milliseconds), so the window's warm-up makes
+/// both on its own thread while the garage shows, rather than in the frame that builds a run;
+/// a run that asks first waits for the one being made, and nothing is made twice.
+TextureRef asphaltTexture();
+TextureRef grassTexture();
+
 }  // namespace bl::roadside

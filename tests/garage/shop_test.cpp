@@ -3,6 +3,7 @@
 #include "core/entries.h"
 #include "garage/shop_item_buttons.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
@@ -267,6 +268,39 @@ TEST_F(ShopTest, WheelsAreBoughtPerVehicleUnlessTheCatalogueUnlocksThem) {
     wheels = before;
     EXPECT_EQ(text("Wheel5Item"), "UNLOCKED");
     EXPECT_EQ(text("Wheel3Item"), std::to_string(price)) << "bought for the first vehicle only";
+}
+
+TEST_F(ShopTest, AFittedWheelShowsOutsideTheBodyAsTheOneItReplacesDid) {
+    openShop("RimTab", 100000);
+    VehicleController& car = *garage().currentCar;
+    // How far out from the vehicle's middle the named part of its wheels reaches, in metres.
+    auto reach = [&](const char* part) {
+        float out = 0.f;
+        for (const WheelCollider* w : car.wheels()) {
+            const GameObject* model = w->model.get();
+            const GameObject* piece = model ? model->findChild(part) : nullptr;
+            const MeshRenderer* r = piece ? piece->getComponent<MeshRenderer>() : nullptr;
+            if (!r || !r->mesh()) continue;
+            const Mesh& m = *r->mesh();
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vec3 local{corner & 1 ? m.boundsMax.x : m.boundsMin.x, corner & 2 ? m.boundsMax.y : m.boundsMin.y,
+                                 corner & 4 ? m.boundsMax.z : m.boundsMin.z};
+                const Vec3 p = car.transform().inverseTransformPoint(r->transform().transformPoint(local));
+                out = std::max(out, std::abs(p.x));
+            }
+        }
+        return out;
+    };
+    // The vehicle's own wheels stand out of their arches; a bought one's rim must too, or all
+    // the player sees of it is the arch's dark disc.
+    const float own = reach("Tyre");
+    ASSERT_GT(own, 0.f);
+    for (const char* wheel : {"Wheel5Item", "Wheel2Item"}) {
+        SCOPED_TRACE(wheel);
+        tap(wheel);
+        frames(1);
+        EXPECT_GE(reach("Rim"), own);
+    }
 }
 
 TEST_F(ShopTest, TheTabsShowTheirPageAndHighlightOnlyThePressedTab) {

@@ -1,5 +1,7 @@
 #include "tests/garage/garage_test_support.h"
 
+#include <cmath>
+
 #include "core/scene_table.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
@@ -290,6 +292,36 @@ TEST_F(ShowroomTest, TheZoomShowsOnlyWhereTheVehicleIsInSight) {
     tap("ShopBack");
     tap("SelectCarButton");
     EXPECT_FALSE(zoom.enabled()) << "the mode choice covers the showroom";
+}
+
+TEST_F(ShowroomTest, AWheelPutOnTurnsTheVehicleToShowItsSideAndHoldsIt) {
+    store->setInt(keys::currency, 100000);
+    showVehicle(0);
+    tap("UpgradeCarButton");
+    tap("RimTab");
+    GameObject& vehicle = garage().currentCar->gameObject();
+    // How far round from head-on the vehicle stands, seen from the camera, in degrees.
+    auto fromHeadOn = [&] {
+        const Vec3 toCamera = garage().mainCam->transform().position() - vehicle.transform().position();
+        const Vec3 forward = vehicle.transform().forward();
+        const float a = glm::degrees(std::atan2(forward.x, forward.z) - std::atan2(toCamera.x, toCamera.z));
+        return std::abs(std::remainder(a, 360.f));
+    };
+    for (const char* wheel : {"Wheel4Item", "Wheel1Item"}) {  // bought now, and one owned
+        SCOPED_TRACE(wheel);
+        frames(1);
+        // Head-on, where no wheel shows.
+        const Vec3 toCamera = garage().mainCam->transform().position() - vehicle.transform().position();
+        vehicle.transform().setEulerAngles({0.f, glm::degrees(std::atan2(toCamera.x, toCamera.z)), 0.f});
+        ASSERT_LT(fromHeadOn(), 1.f);
+        tap(wheel);
+        seconds(0.6);
+        EXPECT_NEAR(fromHeadOn(), 60.f, 0.5f);
+        seconds(2.0);
+        EXPECT_NEAR(fromHeadOn(), 60.f, 0.5f) << "it holds the view a while";
+    }
+    seconds(2.0);
+    EXPECT_GT(std::abs(fromHeadOn() - 60.f), 1.f) << "then turns on its own again";
 }
 
 struct ScreenSize {

@@ -10,6 +10,7 @@
 #include "platform/engine/operations.h"
 #include "platform/net/http.h"
 #include "tests/garage/garage_test_support.h"
+#include "tests/support/text_fit.h"
 
 namespace bl {
 namespace {
@@ -107,6 +108,35 @@ TEST_F(GarageReadoutsTest, TheBoardShowsWithTheMainScreenAndTheLookupsRunOnBehin
     frames(2);
     EXPECT_TRUE(shown("StatusBoard"));
     EXPECT_TRUE(scene().findObjectOfType<Locating>()->textState->isVisible());
+}
+
+TEST_F(GarageReadoutsTest, ALongPlaceNameShrinksToFitTheBoardAndAShortOneKeepsItsSize) {
+    openGarage();
+    auto* where = scene().findObjectOfType<Locating>();
+    ASSERT_NE(where, nullptr);
+    const float country = where->textCountry->characterSize;
+    const float city = where->textCity->characterSize;
+    // As drawn: the font's own widths, a font pixel being characterSize / 10 metres.
+    auto metres = [](const Text3D& t) {
+        return testing::gameFont().measure(t.text, static_cast<float>(t.fontSize)) * t.characterSize / 10.f;
+    };
+    // From the board's left edge to where the temperature begins.
+    constexpr float kRoom = 3.4f;
+    for (const char* name : {"Bosnia and Herzegovina", "Saint Vincent and the Grenadines",
+                             "Democratic Republic of "
+                             "the Congo"}) {
+        SCOPED_TRACE(name);
+        where->textCountry->text = name;
+        where->textCity->text = "Llanfairpwllgwyngyll";
+        frames(1);
+        EXPECT_LE(metres(*where->textCountry), kRoom);
+        EXPECT_LE(metres(*where->textCity), kRoom);
+    }
+    where->textCountry->text = "Chad";
+    where->textCity->text = "Oslo";
+    frames(1);
+    EXPECT_FLOAT_EQ(where->textCountry->characterSize, country);
+    EXPECT_FLOAT_EQ(where->textCity->characterSize, city);
 }
 
 }  // namespace

@@ -15,6 +15,14 @@
 #include "platform/window/gl_window.h"
 #include "tests/support/driver_leaks.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BL_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BL_UNDER_ASAN 1
+#endif
+#endif
+
 namespace bl {
 namespace {
 
@@ -42,6 +50,11 @@ TEST(AllocationCount, TheGamesOwnAreToldApartFromTheGlDrivers) {
     EXPECT_EQ(made.ours, 5u);
     EXPECT_EQ(made.libraries, 0u);
 
+#ifdef BL_UNDER_ASAN
+    // The sanitizer's runtime stands between the driver and operator new, so the callers seen
+    // are not the driver's: whose allocation is whose is checked in the plain build.
+    GTEST_SKIP() << "the driver's allocations are told apart only without AddressSanitizer";
+#endif
     testing::DriverAllocations driver;
     window::WindowSettings settings;
     settings.width = 64;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -111,6 +112,18 @@ TEST(Roadside, TheFarDressingIsPlainerAndEveryMeshIsDrawable) {
         EXPECT_TRUE(m && m->valid() && m->triangleCount() > 0);
     EXPECT_TRUE(art.asphaltMaterial->texture()->valid());
     EXPECT_TRUE(art.landMaterial->texture()->valid());
+}
+
+TEST(Roadside, TheTexturesAreMadeOnceWhicheverThreadAsksFirst) {
+    // As the window's warm-up and a run starting at once would.
+    TextureRef fromWarmUp;
+    std::thread warmUp([&] { fromWarmUp = roadside::asphaltTexture(); });
+    const TextureRef fromRun = roadside::asphaltTexture();
+    warmUp.join();
+    ASSERT_TRUE(fromRun && fromRun->valid());
+    EXPECT_EQ(fromWarmUp, fromRun);
+    EXPECT_EQ(roadside::art().asphaltMaterial->texture(), fromRun);
+    EXPECT_EQ(roadside::art().landMaterial->texture(), roadside::grassTexture());
 }
 
 TEST(Roadside, ADayRunAfterANightRunHasDarkWindows) {
