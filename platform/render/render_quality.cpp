@@ -11,7 +11,7 @@ RenderQualitySettings settingsFor(RenderQuality quality) {
         s.shadowMapSize = 0;
         s.maxLocalLights = 3;
         s.viewDistance = 0.6f;
-        s.renderScale = 0.6f;
+        s.renderScale = 0.5f;
         s.perVertexLight = true;
         s.fullScenery = false;
     }

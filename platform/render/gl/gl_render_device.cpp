@@ -49,6 +49,11 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
     stats_.quality = service ? service->quality() : kDefaultRenderQuality;
     const RenderQualitySettings quality = settingsFor(stats_.quality);
     buildFrameView(world, camera, size_, view_, lightScratch_, {quality.maxLocalLights, quality.viewDistance});
+    // The scene at a lower resolution where the level asks for it; the screens stay sharp.
+    const float scale = std::clamp(quality.renderScale, 0.25f, 1.f);
+    // A part's size on screen, which picks its coarser mesh or skips it, is counted in the pixels
+    // it is drawn into: at a lower resolution the far traffic's parts drop out sooner.
+    view_.screenHeight *= scale;
 
     const int width = static_cast<int>(size_.x), height = static_cast<int>(size_.y);
     if (view_.hasCamera && world) {
@@ -56,8 +61,6 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
         meshPass_.prepare(*world, view_, meshes_, textures_, {quality.shadowMap, quality.shadowMapSize});
         meshPass_.drawShadowMap();
     }
-    // The scene at a lower resolution where the level asks for it; the screens stay sharp.
-    const float scale = std::clamp(quality.renderScale, 0.25f, 1.f);
     const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
     const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
     const bool scaled = view_.hasCamera && scale < 0.999f && sceneTarget_.bind(sceneWidth, sceneHeight);
