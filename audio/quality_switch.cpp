@@ -43,8 +43,8 @@ void applyQuality(Engine& engine, const SaveStore* store, std::optional<RenderQu
 
 std::string qualityDescription(RenderQuality quality) {
     if (quality == RenderQuality::Low)
-        return "Quality: LOW\nNo sun shadows, fewer lights and a shorter view,\ndrawn at three quarters of the "
-               "screen's size.\nFor slower machines.";
+        return "Quality: LOW\nNo sun shadows, fewer lights and a shorter view,\ndrawn at half the screen's "
+               "resolution.\nFor slower machines.";
     return "Quality: HIGH\nSun shadows, every headlight and the full view\ndown the road, drawn at the screen's "
            "own size.";
 }
