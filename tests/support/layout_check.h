@@ -31,29 +31,7 @@ struct LayoutCheck {
 };
 
 inline LayoutCheck checkLayout(Scene& scene, Vec2 screenSize) {
-    UiSystem& ui = scene.system<UiSystem>();
-    struct Drawn {
-        const GameObject* object;
-        const Canvas* root;
-    };
-    std::vector<Drawn> drawn;
-    auto walk = [&](auto& self, const GameObject& o, const Canvas* root) -> void {
-        if (!o.activeInHierarchy() || o.destroyRequested()) return;
-        if (const Canvas* nested = o.getComponent<Canvas>(); nested && !nested->enabled()) return;
-        drawn.push_back({&o, root});
-        for (const GameObject* c : o.children()) self(self, *c, root);
-    };
-    for (const Canvas* c : ui.canvasesInDrawOrder()) walk(walk, c->gameObject(), c);
-
-    auto within = [](const GameObject* o, const GameObject& root) {
-        for (; o; o = o->parent())
-            if (o == &root) return true;
-        return false;
-    };
-    auto covers = [](const UiRect& outer, const UiRect& inner) {
-        return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.max.x >= inner.max.x &&
-               outer.max.y >= inner.max.y;
-    };
+    const std::vector<DrawnObject> drawn = drawnInOrder(scene.system<UiSystem>());
     auto touchable = [](const GameObject& o) {
         if (const Selectable* s = o.getComponent<Selectable>()) return s->canBePressed();
         const EventTrigger* t = o.getComponent<EventTrigger>();
@@ -69,16 +47,8 @@ inline LayoutCheck checkLayout(Scene& scene, Vec2 screenSize) {
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const GameObject& o = *drawn[i].object;
         if (!touchable(o)) continue;
+        if (hiddenByLater(drawn, i, screenSize)) continue;
         const UiRect rect = canvasRectOf(o, screenSize);
-        bool hidden = false;
-        for (std::size_t j = i + 1; j < drawn.size() && !hidden; ++j) {
-            const GameObject& above = *drawn[j].object;
-            if (within(&above, o)) continue;
-            const Image* img = above.getComponent<Image>();
-            if (!img || !img->raycastTarget || !img->enabled() || img->displayedColor().a < 0.4f) continue;
-            hidden = covers(canvasRectOf(above, screenSize), rect);
-        }
-        if (hidden) continue;
         const std::string path = screenPath(o);
         const Vec2 canvas = drawn[i].root->sizeFor(screenSize);
         // Half a unit of slack: layouts are sums of floats.

@@ -33,43 +33,54 @@ inline std::string screenPath(const GameObject& o) {
     return o.parent() ? screenPath(*o.parent()) + "/" + o.name() : o.name();
 }
 
-inline ScreenCheck checkScreen(Scene& scene, Vec2 screenSize = kReferenceResolution) {
-    UiSystem& ui = scene.system<UiSystem>();
-    // Every shown object in drawing order: canvases lowest first, then the hierarchy.
-    std::vector<const GameObject*> drawn;
-    auto walk = [&](auto& self, const GameObject& o) -> void {
+/// A shown object and the canvas it is drawn on.
+struct DrawnObject {
+    const GameObject* object;
+    const Canvas* root;
+};
+
+/// Every shown object in drawing order: canvases lowest first, then the hierarchy.
+inline std::vector<DrawnObject> drawnInOrder(const UiSystem& ui) {
+    std::vector<DrawnObject> drawn;
+    auto walk = [&](auto& self, const GameObject& o, const Canvas* root) -> void {
         if (!o.activeInHierarchy() || o.destroyRequested()) return;
         if (const Canvas* nested = o.getComponent<Canvas>(); nested && !nested->enabled()) return;
-        drawn.push_back(&o);
-        for (const GameObject* c : o.children()) self(self, *c);
+        drawn.push_back({&o, root});
+        for (const GameObject* c : o.children()) self(self, *c, root);
     };
-    for (const Canvas* c : ui.canvasesInDrawOrder()) walk(walk, c->gameObject());
-    auto isWithin = [](const GameObject* o, const GameObject& root) {
-        for (; o; o = o->parent())
-            if (o == &root) return true;
-        return false;
-    };
-    auto covers = [](const UiRect& outer, const UiRect& inner) {
-        return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.max.x >= inner.max.x &&
-               outer.max.y >= inner.max.y;
-    };
+    for (const Canvas* c : ui.canvasesInDrawOrder()) walk(walk, c->gameObject(), c);
+    return drawn;
+}
 
+/// Whether drawn[i] is out of sight: an image drawn after it (not its own child), solid enough
+/// to hide it (alpha 0.4 or more) and stopping taps, covers the whole of it.
+inline bool hiddenByLater(const std::vector<DrawnObject>& drawn, std::size_t i, Vec2 screenSize) {
+    const GameObject& o = *drawn[i].object;
+    const UiRect rect = canvasRectOf(o, screenSize);
+    for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+        const GameObject& above = *drawn[j].object;
+        bool inside = false;
+        for (const GameObject* p = &above; p && !inside; p = p->parent()) inside = p == &o;
+        if (inside) continue;
+        const Image* img = above.getComponent<Image>();
+        if (!img || !img->raycastTarget || !img->enabled() || img->displayedColor().a < 0.4f) continue;
+        // Canvases of one scene share the reference size, so their units compare directly.
+        const UiRect r = canvasRectOf(above, screenSize);
+        if (r.min.x <= rect.min.x && r.min.y <= rect.min.y && r.max.x >= rect.max.x && r.max.y >= rect.max.y)
+            return true;
+    }
+    return false;
+}
+
+inline ScreenCheck checkScreen(Scene& scene, Vec2 screenSize = kReferenceResolution) {
+    UiSystem& ui = scene.system<UiSystem>();
+    const std::vector<DrawnObject> drawn = drawnInOrder(ui);
     ScreenCheck result;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
-        const GameObject& o = *drawn[i];
+        const GameObject& o = *drawn[i].object;
         Button* b = o.getComponent<Button>();
         if (!b || !b->canBePressed()) continue;
-        const UiRect rect = canvasRectOf(o, screenSize);
-        bool hidden = false;
-        for (std::size_t j = i + 1; j < drawn.size() && !hidden; ++j) {
-            const GameObject& above = *drawn[j];
-            if (isWithin(&above, o)) continue;
-            const Image* img = above.getComponent<Image>();
-            if (!img || !img->raycastTarget || !img->enabled() || img->displayedColor().a < 0.4f) continue;
-            // Canvases of one scene share the reference size, so their units compare directly.
-            hidden = covers(canvasRectOf(above, screenSize), rect);
-        }
-        if (hidden) continue;
+        if (hiddenByLater(drawn, i, screenSize)) continue;
         const std::string path = screenPath(o);
         result.checked.push_back(path);
         const Vec2 centre = ui.drawnCentre(o, screenSize);

@@ -70,14 +70,9 @@ inline std::vector<std::string> textsThatDoNotFit(Scene& scene, Vec2 screenSize,
             faults.push_back(what + " takes " + std::to_string(lines.size()) + " lines, taller than its box (" +
                              std::to_string(h) + ")");
     };
-    auto walk = [&](auto& self, const GameObject& o) -> void {
-        if (!o.activeInHierarchy() || o.destroyRequested()) return;
-        if (const Canvas* nested = o.getComponent<Canvas>(); nested && !nested->enabled()) return;
-        if (const Text* t = o.getComponent<Text>(); t && t->enabled() && !t->text.empty() && t->color.a > 0.05f)
+    for (const DrawnObject& d : drawnInOrder(scene.system<UiSystem>()))
+        if (const Text* t = d.object->getComponent<Text>(); t && t->enabled() && !t->text.empty() && t->color.a > 0.05f)
             check(*t);
-        for (const GameObject* c : o.children()) self(self, *c);
-    };
-    for (const Canvas* c : scene.system<UiSystem>().canvasesInDrawOrder()) walk(walk, c->gameObject());
     return faults;
 }
 
