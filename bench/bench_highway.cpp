@@ -89,50 +89,25 @@ void BM_HighwayFrameOverBullet(benchmark::State& state) {
     const int cars = static_cast<int>(state.range(0));
     Run run(cars);
     Clone clone(run.bullet(), run.engine.activeScene().system<bl::PhysicsWorld>().actions());
-    const std::size_t count = clone.size();
-    // kRound + 1 poses: the one before the round's first frame, then one after each frame.
-    std::vector<Pose> poses((kRound + 1) * count);
-    const std::size_t wheelCount = clone.wheelCount();
-    std::vector<WheelInput> wheels((kRound + 1) * wheelCount);
-    capture(run.bullet(), poses.data(), count);
-
-    using Clock = std::chrono::steady_clock;
-    Clock::duration frameTime{}, bulletTime{};
-    std::size_t frameAllocations = 0;
-    long frames = 0;
+    bench::CloneRounds rounds(run.bullet(), clone, kRound);
     auto& physics = run.engine.activeScene().system<bl::PhysicsWorld>();
     const std::int64_t stepsBefore = physics.stepCount();
-    for (auto _ : state) {
-        for (int f = 0; f < kRound; ++f) {
-            const std::size_t before = allocations.load();
-            const auto a = Clock::now();
-            bench::tracing = bench::traceWanted();
-            run.engine.runFrame(kFrame);
-            bench::tracing = false;
-            frameTime += Clock::now() - a;
-            frameAllocations += allocations.load() - before;
-            capture(run.bullet(), poses.data() + static_cast<std::size_t>(f + 1) * count, count);
-            clone.captureWheels(wheels.data() + static_cast<std::size_t>(f + 1) * wheelCount);
-        }
-        const auto b = Clock::now();
-        for (int f = 0; f < kRound; ++f)
-            clone.step(poses.data() + static_cast<std::size_t>(f) * count,
-                       wheels.data() + static_cast<std::size_t>(f + 1) * wheelCount, kFrame);
-        bulletTime += Clock::now() - b;
-        std::copy(poses.end() - static_cast<std::ptrdiff_t>(count), poses.end(), poses.begin());
-        frames += kRound;
-    }
-    const double ours = std::chrono::duration<double, std::micro>(frameTime).count();
-    const double bare = std::chrono::duration<double, std::micro>(bulletTime).count();
-    const double n = static_cast<double>(std::max(1L, frames));
-    state.counters["frame_us"] = ours / n;
-    state.counters["bullet_us"] = bare / n;
-    state.counters["ratio"] = bare > 0 ? ours / bare : 0.0;
-    state.counters["frame_us_per_car"] = ours / n / cars;
-    state.counters["allocs_per_frame"] = static_cast<double>(frameAllocations) / n;
-    state.counters["objects"] = static_cast<double>(count);
-    state.counters["wheels"] = static_cast<double>(wheelCount);
-    state.counters["steps_per_frame"] = static_cast<double>(physics.stepCount() - stepsBefore) / n;
+    for (auto _ : state)
+        rounds.run(
+            [&] {
+                bench::tracing = bench::traceWanted();
+                run.engine.runFrame(kFrame);
+                bench::tracing = false;
+            },
+            kFrame, allocations);
+    state.counters["frame_us"] = rounds.frameMicros();
+    state.counters["bullet_us"] = rounds.bulletMicros();
+    state.counters["ratio"] = rounds.ratio();
+    state.counters["frame_us_per_car"] = rounds.frameMicros() / cars;
+    state.counters["allocs_per_frame"] = rounds.allocationsPerFrame();
+    state.counters["objects"] = static_cast<double>(rounds.objects());
+    state.counters["wheels"] = static_cast<double>(rounds.wheels());
+    state.counters["steps_per_frame"] = static_cast<double>(physics.stepCount() - stepsBefore) / rounds.frames();
 }
 // 40 rounds are 40 seconds of driving: long enough to time, short enough that the autopilot
 // seldom ends the run on a hit (after which there is no physics step to compare; the

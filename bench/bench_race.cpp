@@ -155,52 +155,23 @@ void BM_KitAndDriversOverBareRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_KitAndDriversOverBareRatio);
 
-/// Rounds of the race's frames, each one fixed step long, then the clone's steps over the poses
-/// those frames started from; both timed apart and summed, so a busy machine slows both alike.
+/// The race's frames against the clone's steps over the same poses, in rounds.
 void BM_RaceFrameOverBullet(benchmark::State& state) {
     constexpr int kRound = 50;
     RaceWorld race;
     const double step = race.engine.time().fixedDeltaTime;
     bench::Clone clone(race.bullet(), race.engine.activeScene().system<bl::PhysicsWorld>().actions());
-    const std::size_t count = clone.size();
-    std::vector<bench::Pose> poses((kRound + 1) * count);
-    const std::size_t wheelCount = clone.wheelCount();
-    std::vector<bench::WheelInput> wheels((kRound + 1) * wheelCount);
-    bench::capture(race.bullet(), poses.data(), count);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration frameTime{}, bulletTime{};
-    std::size_t frameAllocations = 0;
-    long frames = 0;
+    bench::CloneRounds rounds(race.bullet(), clone, kRound);
     auto& physics = race.engine.activeScene().system<bl::PhysicsWorld>();
     const std::int64_t stepsBefore = physics.stepCount();
-    for (auto _ : state) {
-        for (int f = 0; f < kRound; ++f) {
-            const std::size_t before = allocations.load();
-            const auto a = Clock::now();
-            race.engine.runFrame(step);
-            frameTime += Clock::now() - a;
-            frameAllocations += allocations.load() - before;
-            bench::capture(race.bullet(), poses.data() + static_cast<std::size_t>(f + 1) * count, count);
-            clone.captureWheels(wheels.data() + static_cast<std::size_t>(f + 1) * wheelCount);
-        }
-        const auto b = Clock::now();
-        for (int f = 0; f < kRound; ++f)
-            clone.step(poses.data() + static_cast<std::size_t>(f) * count,
-                       wheels.data() + static_cast<std::size_t>(f + 1) * wheelCount, step);
-        bulletTime += Clock::now() - b;
-        std::copy(poses.end() - static_cast<std::ptrdiff_t>(count), poses.end(), poses.begin());
-        frames += kRound;
-    }
-    const double ours = std::chrono::duration<double, std::micro>(frameTime).count();
-    const double bare = std::chrono::duration<double, std::micro>(bulletTime).count();
-    const double n = static_cast<double>(std::max(1L, frames));
-    state.counters["frame_us"] = ours / n;
-    state.counters["bullet_us"] = bare / n;
-    state.counters["ratio"] = bare > 0 ? ours / bare : 0.0;
-    state.counters["allocs_per_frame"] = static_cast<double>(frameAllocations) / n;
-    state.counters["objects"] = static_cast<double>(count);
-    state.counters["wheels"] = static_cast<double>(wheelCount);
-    state.counters["steps_per_frame"] = static_cast<double>(physics.stepCount() - stepsBefore) / n;
+    for (auto _ : state) rounds.run([&] { race.engine.runFrame(step); }, step, allocations);
+    state.counters["frame_us"] = rounds.frameMicros();
+    state.counters["bullet_us"] = rounds.bulletMicros();
+    state.counters["ratio"] = rounds.ratio();
+    state.counters["allocs_per_frame"] = rounds.allocationsPerFrame();
+    state.counters["objects"] = static_cast<double>(rounds.objects());
+    state.counters["wheels"] = static_cast<double>(rounds.wheels());
+    state.counters["steps_per_frame"] = static_cast<double>(physics.stepCount() - stepsBefore) / rounds.frames();
     state.counters["racing"] = race.director->raceState() == bl::racekit::RaceState::Racing ? 1 : 0;
 }
 // 40 rounds are 40 seconds of racing, well inside the hundred laps.

@@ -9,6 +9,9 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -195,5 +198,65 @@ inline void capture(btDiscreteDynamicsWorld& world, Pose* into, std::size_t coun
         }
     }
 }
+
+/// The game's frames timed against the clone's steps over the same poses, in rounds: a round of
+/// game frames (each one fixed step long), the poses and wheel inputs captured after each, then
+/// the clone stepped over the poses those frames started from. Both sides are timed apart and
+/// summed, so a busy machine slows both alike.
+class CloneRounds {
+public:
+    CloneRounds(btDiscreteDynamicsWorld& world, Clone& clone, int round)
+        : world_(world),
+          clone_(clone),
+          round_(round),
+          count_(clone.size()),
+          wheelCount_(clone.wheelCount()),
+          // round + 1 of each: the one before the round's first frame, then one after each frame.
+          poses_(static_cast<std::size_t>(round + 1) * count_),
+          wheels_(static_cast<std::size_t>(round + 1) * wheelCount_) {
+        capture(world_, poses_.data(), count_);
+    }
+
+    /// One round; frame() runs one game frame, and allocations is the program's counter.
+    template <class Frame>
+    void run(Frame&& frame, double step, const std::atomic<std::size_t>& allocations) {
+        using Clock = std::chrono::steady_clock;
+        for (int f = 0; f < round_; ++f) {
+            const std::size_t before = allocations.load();
+            const auto a = Clock::now();
+            frame();
+            frameTime_ += Clock::now() - a;
+            allocations_ += allocations.load() - before;
+            capture(world_, poses_.data() + static_cast<std::size_t>(f + 1) * count_, count_);
+            clone_.captureWheels(wheels_.data() + static_cast<std::size_t>(f + 1) * wheelCount_);
+        }
+        const auto b = Clock::now();
+        for (int f = 0; f < round_; ++f)
+            clone_.step(poses_.data() + static_cast<std::size_t>(f) * count_,
+                        wheels_.data() + static_cast<std::size_t>(f + 1) * wheelCount_, step);
+        bulletTime_ += Clock::now() - b;
+        std::copy(poses_.end() - static_cast<std::ptrdiff_t>(count_), poses_.end(), poses_.begin());
+        frames_ += round_;
+    }
+
+    double frames() const { return static_cast<double>(std::max(1L, frames_)); }
+    double frameMicros() const { return std::chrono::duration<double, std::micro>(frameTime_).count() / frames(); }
+    double bulletMicros() const { return std::chrono::duration<double, std::micro>(bulletTime_).count() / frames(); }
+    double ratio() const { return bulletMicros() > 0 ? frameMicros() / bulletMicros() : 0.0; }
+    double allocationsPerFrame() const { return static_cast<double>(allocations_) / frames(); }
+    std::size_t objects() const { return count_; }
+    std::size_t wheels() const { return wheelCount_; }
+
+private:
+    btDiscreteDynamicsWorld& world_;
+    Clone& clone_;
+    int round_;
+    std::size_t count_, wheelCount_;
+    std::vector<Pose> poses_;
+    std::vector<WheelInput> wheels_;
+    std::chrono::steady_clock::duration frameTime_{}, bulletTime_{};
+    std::size_t allocations_ = 0;
+    long frames_ = 0;
+};
 
 }  // namespace bench
