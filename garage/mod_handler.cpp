@@ -21,10 +21,6 @@
 namespace bl {
 namespace {
 
-/// The bars read full at these values: the fastest a vehicle can be tuned, and the strongest
-/// assist.
-constexpr float kFullSpeedBar = 350.f;
-constexpr float kFullAssistBar = 10.f;
 /// How quickly a bar slides to a new value (fraction per second).
 constexpr float kBarSpeed = 5.f;
 constexpr double kBoughtMessageSeconds = 3.0;
@@ -73,12 +69,12 @@ void Quelm_ModHandler::update() {
     if (!car || !a) return;
 
     const float fraction = std::clamp(time().deltaTime * kBarSpeed, 0.f, 1.f);
-    slide(speedBar, car->maximumSpeed / kFullSpeedBar, fraction);
-    slide(handlingBar, car->steeringAssistStrength / kFullAssistBar, fraction);
-    slide(brakeBar, car->brakingAssistStrength / kFullAssistBar, fraction);
-    slide(maxSpeedBar, a->maxUpgradeSpeed / kFullSpeedBar, fraction);
-    slide(maxHandlingBar, a->maxUpgradeHandling / kFullAssistBar, fraction);
-    slide(maxBrakeBar, a->maxUpgradeBrake / kFullAssistBar, fraction);
+    slide(speedBar, car->maximumSpeed / kStatBarFullSpeed, fraction);
+    slide(handlingBar, car->steeringAssistStrength / kStatBarFullAssist, fraction);
+    slide(brakeBar, car->brakingAssistStrength / kStatBarFullAssist, fraction);
+    slide(maxSpeedBar, a->maxUpgradeSpeed / kStatBarFullSpeed, fraction);
+    slide(maxHandlingBar, a->maxUpgradeHandling / kStatBarFullAssist, fraction);
+    slide(maxBrakeBar, a->maxUpgradeBrake / kStatBarFullAssist, fraction);
 
     showLevels(*a);
 }

@@ -16,6 +16,11 @@
 
 namespace bl {
 
+/// The stat bars read full at these values: the fastest a vehicle can be tuned, and the strongest
+/// assist. The shop and the vehicle page's card both use them, so a bar means the same on each.
+inline constexpr float kStatBarFullSpeed = 350.f;
+inline constexpr float kStatBarFullAssist = 10.f;
+
 class Button;
 class GameObject;
 class Quelm_MainMenuHandler;

@@ -10,6 +10,7 @@
 #include "core/keys.h"
 #include "garage/main_menu_handler.h"
 #include "garage/mod_applier.h"
+#include "garage/mod_handler.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/number_format.h"
 #include "platform/engine/scene.h"
@@ -28,11 +29,6 @@ namespace {
 
 using ui::Anchor;
 using ui::at;
-
-// The bars read as the shop's do: full at the fastest a vehicle can be tuned and at the
-// strongest assist, so the card and the shop agree on what a bar means.
-constexpr float kFullSpeedBar = 350.f;
-constexpr float kFullAssistBar = 10.f;
 
 constexpr Rgba kSelectedColor{0.2f, 0.7f, 0.3f, 1.f};
 constexpr Rgba kOwnedColor{0.3f, 0.34f, 0.4f, 1.f};
@@ -76,11 +72,11 @@ protected:
             i < h->currentCarControllers.size() ? h->currentCarControllers[i].get() : nullptr;
         const Quelm_ModApplier* mods = i < h->currentModAppliers.size() ? h->currentModAppliers[i].get() : nullptr;
         if (!car) return;
-        const float now[] = {car->maximumSpeed / kFullSpeedBar, car->steeringAssistStrength / kFullAssistBar,
-                             car->brakingAssistStrength / kFullAssistBar};
-        const float best[] = {mods ? mods->maxUpgradeSpeed / kFullSpeedBar : now[0],
-                              mods ? mods->maxUpgradeHandling / kFullAssistBar : now[1],
-                              mods ? mods->maxUpgradeBrake / kFullAssistBar : now[2]};
+        const float now[] = {car->maximumSpeed / kStatBarFullSpeed, car->steeringAssistStrength / kStatBarFullAssist,
+                             car->brakingAssistStrength / kStatBarFullAssist};
+        const float best[] = {mods ? mods->maxUpgradeSpeed / kStatBarFullSpeed : now[0],
+                              mods ? mods->maxUpgradeHandling / kStatBarFullAssist : now[1],
+                              mods ? mods->maxUpgradeBrake / kStatBarFullAssist : now[2]};
         for (std::size_t s = 0; s < stats.size(); ++s) {
             if (Image* bar = stats[s].now.get()) bar->setFillAmount(std::clamp(now[s], 0.f, 1.f));
             if (Image* bar = stats[s].best.get()) bar->setFillAmount(std::clamp(best[s], 0.f, 1.f));
