@@ -179,6 +179,11 @@ std::unique_ptr<SaveStore> openStore(Engine& engine, const Options& options) {
         return nullptr;
     }
     if (options.commitTracePath) traceCommits(*store, *options.commitTracePath);
+    for (const SaveEntry& seed : options.storeSeeds) {
+        if (const auto* i = std::get_if<std::int32_t>(&seed.value)) store->setInt(seed.key, *i);
+        if (const auto* f = std::get_if<float>(&seed.value)) store->setFloat(seed.key, *f);
+        if (const auto* t = std::get_if<std::string>(&seed.value)) store->setString(seed.key, *t);
+    }
     SaveStore::setActive(store.get());
     // Through the active store, not this one: the engine outlives it and says goodbye to its
     // last scene after the store has closed.

@@ -55,6 +55,11 @@ const CLI::Validator wholeNumber(
     },
     "N");
 
+bool hasControlBytes(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
 // What each option allows alone but not with the others.
 std::optional<std::string> checkTogether(const Options& o) {
     if (o.seconds) {
@@ -134,6 +139,19 @@ ParsedOptions parse(std::vector<std::string> args) {
     cli.add_option("--monkey", o.monkeySeed, "Random taps and driving, seeded, checking the game's state every frame")
         ->check(wholeNumber);
     cli.add_option("--commit-trace", o.commitTracePath, "Append a line to PATH each time progress reaches the disk");
+    std::vector<std::string> seeds;
+    cli.add_option("--store", seeds,
+                   "Write KEY=VALUE into the save before the first frame (repeatable; tests and balancing): "
+                   "a whole number is stored as an integer, another number as a float, \"TEXT\" or anything "
+                   "else as text")
+        ->take_all()
+        ->allow_extra_args(false)
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                StoreSeedParse seed = parseStoreSeed(text);
+                return seed.entry ? std::string() : seed.error;
+            },
+            "KEY=VALUE"));
 
     std::reverse(args.begin(), args.end());  // CLI11 takes them last-first
     try {
@@ -146,6 +164,15 @@ ParsedOptions parse(std::vector<std::string> args) {
         result.message = "buslane: " + log::printable(e.what(), 200) + "\nRun with --help for the options.";
         return result;
     }
+#ifdef __EMSCRIPTEN__
+    // A page's save is the player's own browser storage: nothing on the address bar edits it.
+    if (!seeds.empty()) {
+        result.exitCode = 2;
+        result.message = "buslane: --store is for tests and balancing and is refused in the web build";
+        return result;
+    }
+#endif
+    for (const std::string& seed : seeds) o.storeSeeds.push_back(*parseStoreSeed(seed).entry);
     o.playWhenSaveInUse = inUse == "play";
     o.advertPlaceholders = ads == "placeholder";
     if (!quality.empty()) o.quality = parseQuality(quality);
@@ -160,6 +187,45 @@ ParsedOptions parse(std::vector<std::string> args) {
 }  // namespace
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) { return parse(args); }
+
+StoreSeedParse parseStoreSeed(std::string_view text) {
+    // Longer than any key the game writes; a key is echoed into messages and the report.
+    constexpr std::size_t kMaxKey = 100;
+    StoreSeedParse result;
+    const std::size_t eq = text.find('=');
+    if (eq == std::string_view::npos) {
+        result.error = "--store wants KEY=VALUE, not '" + log::printable(text, 40) + "'";
+        return result;
+    }
+    const std::string_view key = text.substr(0, eq);
+    std::string_view value = text.substr(eq + 1);
+    if (key.empty() || key.size() > kMaxKey || hasControlBytes(key)) {
+        result.error = "--store: the key must be 1 to 100 printable characters, not '" + log::printable(key, 40) + "'";
+        return result;
+    }
+    SaveEntry entry{std::string(key), SaveKind::Text, std::string(value)};
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        entry.value = std::string(value.substr(1, value.size() - 2));
+    } else if (!value.empty()) {
+        std::int32_t whole = 0;
+        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), whole);
+        float number = 0.f;
+        auto [q, fec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (ec == std::errc::result_out_of_range) {
+            result.error = "--store: " + log::printable(value, 40) + " does not fit a 32-bit integer";
+            return result;
+        }
+        if (ec == std::errc() && p == value.data() + value.size()) {
+            entry.kind = SaveKind::Integer;
+            entry.value = whole;
+        } else if (fec == std::errc() && q == value.data() + value.size() && std::isfinite(number)) {
+            entry.kind = SaveKind::Float;
+            entry.value = number;
+        }
+    }
+    result.entry = std::move(entry);
+    return result;
+}
 
 ParsedOptions parseOptions(int argc, const char* const* argv) {
     std::vector<std::string> args;

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/scene_table.h"
 #include "platform/render/render_quality.h"
+#include "platform/store/save_store.h"
 
 namespace bl::app {
 
@@ -49,6 +51,9 @@ struct Options {
     std::optional<std::uint64_t> monkeySeed;
     /// A file that gets one line per committed save (tests that kill the game check it).
     std::optional<std::filesystem::path> commitTracePath;
+    /// Entries written into the store before the first frame (--store KEY=VALUE), in the order
+    /// given: a later one for the same key wins.
+    std::vector<SaveEntry> storeSeeds;
 };
 
 struct ParsedOptions {
@@ -62,6 +67,15 @@ struct ParsedOptions {
 ParsedOptions parseOptions(int argc, const char* const* argv);
 /// The same for an argument list without the program name (tests).
 ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+/// A --store argument as an entry: a whole number that fits 32 bits is an integer, another
+/// finite number a float, a value in double quotes the text between them, anything else text.
+/// An error when the key is empty, too long or holds control bytes.
+struct StoreSeedParse {
+    std::optional<SaveEntry> entry;
+    std::string error;
+};
+StoreSeedParse parseStoreSeed(std::string_view text);
 
 /// The largest run the frame counter and a person's patience allow: about 500 years at 60 fps.
 inline constexpr double kMaxFrames = 1e12;

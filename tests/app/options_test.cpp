@@ -51,6 +51,10 @@ TEST(OptionsTest, BadCommandLinesExitWithTwoAndSayWhy) {
         {{"--save"}, "--save"},
         {{"--headless", "--frame-stats", "/tmp/frames.csv"}, "draws none"},
         {{"--quality", "ULTRA"}, "LOW or HIGH"},
+        {{"--store", "Currency"}, "KEY=VALUE"},
+        {{"--store", "=5"}, "the key"},
+        {{"--store", "a\nb=5"}, "the key"},
+        {{"--store", "Currency=3000000000"}, "32-bit"},
     };
     for (const Case& c : cases) {
         ParsedOptions p = parseOptions(c.args);
@@ -62,6 +66,35 @@ TEST(OptionsTest, BadCommandLinesExitWithTwoAndSayWhy) {
     ParsedOptions help = parseOptions({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.message.find("--headless"), std::string::npos);
+}
+
+TEST(OptionsTest, StoreSeedsKeepTheirKindAndOrder) {
+    ParsedOptions p = parseOptions({"--store", "Currency=5000", "--store", "Volume=0.5", "--store", "Name=Bus 7",
+                                    "--store", "Code=\"1500\"", "--store", "Empty=", "--store", "Currency=-3"});
+    ASSERT_FALSE(p.exitCode) << p.message;
+    const std::vector<SaveEntry>& s = p.options.storeSeeds;
+    ASSERT_EQ(s.size(), 6u);
+    EXPECT_EQ(s[0].key, "Currency");
+    EXPECT_EQ(std::get<std::int32_t>(s[0].value), 5000);
+    EXPECT_EQ(std::get<float>(s[1].value), 0.5f);
+    EXPECT_EQ(std::get<std::string>(s[2].value), "Bus 7");
+    EXPECT_EQ(std::get<std::string>(s[3].value), "1500") << "quotes keep a number as text";
+    EXPECT_EQ(std::get<std::string>(s[4].value), "");
+    EXPECT_EQ(std::get<std::int32_t>(s[5].value), -3) << "given last, so it is written last";
+}
+
+TEST(GameTest, StoreSeedsAreInTheSaveBeforeTheFirstFrame) {
+    log::setEcho(false);
+    testing::TempDir dir;
+    Options o;
+    o.headless = true;
+    o.savePath = dir / "save.db";
+    o.frames = 1;
+    o.storeSeeds = parseOptions({"--store", "Currency=4321", "--store", "Name=Seeded"}).options.storeSeeds;
+    ASSERT_EQ(runGame(o), 0);
+    auto store = SaveStore::openCopy(*o.savePath, "checking");
+    EXPECT_EQ(store->getInt("Currency"), 4321);
+    EXPECT_EQ(store->getString("Name"), "Seeded");
 }
 
 TEST(GameTest, HeadlessRunOpensTheStoreAndEndsCleanly) {
