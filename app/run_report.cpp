@@ -215,7 +215,9 @@ std::string buildReport(const ReportInputs& in) {
                              {"decidedAt", r.decidedAt ? number(*r.decidedAt) : Json(nullptr)},
                              {"playerTime", r.playerTime ? number(*r.playerTime) : Json(nullptr)}});
     report["races"] = std::move(races);
-    return report.dump(2) + "\n";
+    // A script line, a stored text or a path need not be UTF-8; a report is written whatever
+    // they hold, with replacement characters where their bytes are not.
+    return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::string summarize(const ReportInputs& in) {

@@ -129,22 +129,61 @@ void LogCapture::clear() {
     dropped_ = 0;
 }
 
+namespace {
+
+// The length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are not one.
+std::size_t utf8Length(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t n = 0;
+    unsigned char min2 = 0x80, max2 = 0xbf;  // the allowed range of the second byte
+    if (c < 0x80) return 1;
+    if (c >= 0xc2 && c <= 0xdf)
+        n = 2;
+    else if (c >= 0xe0 && c <= 0xef) {
+        n = 3;
+        if (c == 0xe0) min2 = 0xa0;  // overlong
+        if (c == 0xed) max2 = 0x9f;  // surrogates
+    } else if (c >= 0xf0 && c <= 0xf4) {
+        n = 4;
+        if (c == 0xf0) min2 = 0x90;
+        if (c == 0xf4) max2 = 0x8f;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        if (b < (k == 1 ? min2 : 0x80) || b > (k == 1 ? max2 : 0xbf)) return 0;
+    }
+    return n;
+}
+
+}  // namespace
+
 std::string log::printable(std::string_view text, std::size_t limit) {
     std::string out;
     const std::size_t shown = std::min(text.size(), limit);
     out.reserve(shown + 24);
-    for (std::size_t i = 0; i < shown; ++i) {
+    std::size_t i = 0;
+    while (i < shown) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f) {
+        const std::size_t n = utf8Length(text, i);
+        // Control bytes, escape sequences and bytes that are not UTF-8 (which no JSON report
+        // could quote) become \xNN; a character is cut whole or not at all.
+        if (n == 0 || c < 0x20 || c == 0x7f) {
             static constexpr char hex[] = "0123456789abcdef";
             out += "\\x";
             out += hex[c >> 4];
             out += hex[c & 15];
+            ++i;
+        } else if (i + n > shown) {
+            break;
         } else {
-            out += static_cast<char>(c);
+            out.append(text.substr(i, n));
+            i += n;
         }
     }
-    if (text.size() > shown) out += "... (" + std::to_string(text.size()) + " bytes)";
+    if (text.size() > i) out += "... (" + std::to_string(text.size()) + " bytes)";
     return out;
 }
 

@@ -42,8 +42,9 @@ void setEchoLevel(LogLevel minimum);
 
 std::string_view levelName(LogLevel level);
 
-/// Text from outside made safe to echo on one line of a terminal: control bytes and escape
-/// sequences become \xNN, and anything past `limit` bytes is cut with a note of its length.
+/// Text from outside made safe to echo on one line of a terminal or quote in a report: control
+/// bytes, escape sequences and bytes that are not UTF-8 become \xNN, and anything past `limit`
+/// bytes is cut (between characters) with a note of its length.
 std::string printable(std::string_view text, std::size_t limit = 120);
 
 }  // namespace log

@@ -91,6 +91,16 @@ bool hasOurTable(sqlite3* db, std::string& detail) {
     return ok;
 }
 
+// Nothing but the entries table and the index of its key: no trigger, view or other table.
+bool onlyOurSchema(sqlite3* db, std::string& extra) {
+    query(db, "SELECT type, name FROM sqlite_schema", [&](sqlite3_stmt* s) {
+        const std::string type = columnText(s, 0), name = columnText(s, 1);
+        if ((type == "table" && name == "entries") || (type == "index" && name == "sqlite_autoindex_entries_1")) return;
+        if (extra.empty()) extra = fmt::format("the {} '{}'", type, log::printable(name, 60));
+    });
+    return extra.empty();
+}
+
 // Read before SQLite sees the file: opening a foreign file would let SQLite take up, replay and
 // delete a -wal lying next to it, changing the evidence we are about to move aside.
 bool looksLikeSqlite(const std::filesystem::path& path) {
@@ -140,6 +150,9 @@ SaveDatabase::OpenResult SaveDatabase::open(const std::filesystem::path& path) {
         if (rc != SQLITE_OK) return failFrom(raw, rc, "cannot create the entries table");
     } else if (std::string detail; !hasOurTable(raw, detail)) {
         return fail(Status::Unreadable, detail);
+    } else if (std::string extra; !onlyOurSchema(raw, extra)) {
+        // A trigger or a view would change what is written or read behind the store's back.
+        return fail(Status::Unreadable, "it holds " + extra + " besides the entries table");
     }
 
     std::string mode;

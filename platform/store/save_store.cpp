@@ -81,7 +81,7 @@ std::string describe(const SaveValue& v) {
             else if constexpr (std::is_same_v<T, float>)
                 return fmt::format("real {}", x);
             else
-                return fmt::format("text '{}'", x.size() > 40 ? x.substr(0, 40) + "..." : x);
+                return fmt::format("text '{}'", log::printable(x, 40));
         },
         v);
 }
@@ -92,23 +92,93 @@ constexpr const char* kindName(SaveKind kind) {
 
 }  // namespace
 
+namespace {
+
+// The file SQLite will open in the end, so the hold is taken on it whatever link or folder link
+// the path went through: two copies on `link.db -> save.db` and `save.db` must meet one lock.
+std::filesystem::path resolveLinks(std::filesystem::path path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // A link to a file not made yet still names where SQLite will make it.
+    for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(path, ec)); ++hop) {
+        const fs::path target = fs::read_symlink(path, ec);
+        if (ec) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    fs::path resolved = fs::weakly_canonical(path, ec);
+    return ec ? path : resolved;
+}
+
+void removeWithCompanions(const std::filesystem::path& path) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix, ec);
+}
+
+// The order of a save's .corrupt-STAMP[-N] copies: by stamp, then N (no N is the first).
+std::pair<std::string, int> asideOrder(const std::string& suffix) {
+    const std::string stamp = suffix.substr(0, 15);
+    int n = 1;
+    if (suffix.size() > 16 && suffix[15] == '-') n = std::atoi(suffix.c_str() + 16);
+    return {stamp, n};
+}
+
+// A damaged save set aside by a salvage that was stopped before its fresh store took the save's
+// place: no save beside it (or only the empty file a hold creates). The newest such copy.
+std::optional<std::filesystem::path> unfinishedSalvage(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() != fs::file_type::not_found && !(fs::is_regular_file(status) && fs::file_size(path, ec) == 0))
+        return std::nullopt;
+    const std::string prefix = path.filename().string() + ".corrupt-";
+    std::optional<fs::path> newest;
+    std::pair<std::string, int> newestOrder;
+    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix) || name.ends_with("-wal") || name.ends_with("-shm")) continue;
+        const auto order = asideOrder(name.substr(prefix.size()));
+        if (!newest || order > newestOrder) {
+            newest = it->path();
+            newestOrder = order;
+        }
+    }
+    // A stop between moving the file and its journal leaves the journal under the save's name.
+    if (newest && fs::exists(path.string() + "-wal", ec) && !fs::exists(newest->string() + "-wal", ec))
+        fs::rename(path.string() + "-wal", newest->string() + "-wal", ec);
+    return newest;
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
 std::unique_ptr<SaveStore> SaveStore::open(const std::filesystem::path& requested, Clock clock) {
     namespace fs = std::filesystem;
     std::error_code ec;
     // Absolute, so SQLite never reads the name as one of its own (":memory:", a "file:" URI).
-    const fs::path path = requested.empty() ? requested : fs::absolute(requested, ec);
+    const fs::path path = requested.empty() ? requested : resolveLinks(fs::absolute(requested, ec));
     std::unique_ptr<SaveStore> store(new SaveStore(path, std::move(clock)));
     const std::string name = path.string();
     const auto memoryOnly = [&](std::string_view why) {
-        log::error(fmt::format("Save store {}: {}; progress is kept in memory only until the game ends", name, why));
+        log::error(fmt::format("Save store {}: {}; progress is kept in memory only until the game ends",
+                               log::printable(name, 300), why));
         store->cannotSave_ = std::string(why);
         return std::move(store);
     };
 
-    if (const auto problem = pathProblem(path)) return memoryOnly(*problem);
+    if (const auto problem = pathProblem(path)) return memoryOnly(log::printable(*problem, 400));
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    if (ec) return memoryOnly(fmt::format("cannot create folder {}: {}", path.parent_path().string(), ec.message()));
+    if (ec)
+        return memoryOnly(
+            fmt::format("cannot create folder {}: {}", log::printable(path.parent_path().string(), 300), ec.message()));
 
+    // Looked for before the hold, which creates the file.
+    const std::optional<fs::path> unfinished = unfinishedSalvage(path);
     store->holdFd_ = takeHold(path);
     if (store->holdFd_ == -2) {
         store->inUseElsewhere_ = true;
@@ -116,25 +186,17 @@ std::unique_ptr<SaveStore> SaveStore::open(const std::filesystem::path& requeste
         return memoryOnly(
             "another copy of the game is using this save; its progress is shown, this session's is not saved");
     }
+    if (unfinished) {
+        if (auto problem = store->salvage(*unfinished, false, "set aside by a salvage that was stopped"))
+            return memoryOnly(*problem);
+        return store;
+    }
 
     SaveDatabase::OpenResult opened = SaveDatabase::open(path);
     if (opened.status == SaveDatabase::Status::Unreadable) {
         opened.db.reset();  // the file must be closed before it can be moved
-        std::string error;
-        store->movedAside_ = moveAside(path, error);
-        if (!store->movedAside_)
-            return memoryOnly(fmt::format("not a readable save store ({}) and it could not be moved aside ({})",
-                                          opened.detail, error));
-        // The hold went with the file; the fresh file needs one of its own.
-        if (store->holdFd_ >= 0) ::close(store->holdFd_);
-        store->holdFd_ = takeHold(path);
-        const std::string damage = opened.detail;
-        opened = SaveDatabase::open(path);
-        if (opened.status == SaveDatabase::Status::Ok) {
-            store->db_ = std::move(opened.db);
-            store->salvageFrom(*store->movedAside_, damage);
-            return store;
-        }
+        if (auto problem = store->salvage(path, true, opened.detail)) return memoryOnly(*problem);
+        return store;
     }
     if (opened.status != SaveDatabase::Status::Ok) {
         // The file may be fine and only this session unable to write it: show what it holds.
@@ -149,8 +211,8 @@ std::unique_ptr<SaveStore> SaveStore::open(const std::filesystem::path& requeste
         log::warning(
             fmt::format("Save store: '{}' holds {}, which no reader can use; it reads as absent and the row "
                         "is kept until the game writes that key",
-                        key, what));
-    log::info(fmt::format("Save store {} opened with {} entries", name, store->values_.size()));
+                        log::printable(key, 80), log::printable(what, 80)));
+    log::info(fmt::format("Save store {} opened with {} entries", log::printable(name, 300), store->values_.size()));
     return store;
 }
 
@@ -172,25 +234,64 @@ void SaveStore::readCopy(const std::filesystem::path& path) {
     std::filesystem::remove_all(copy->parent_path(), ec);
 }
 
-void SaveStore::salvageFrom(const std::filesystem::path& aside, const std::string& damage) {
+std::optional<std::string> SaveStore::salvage(const std::filesystem::path& source, bool sourceIsTheSave,
+                                              const std::string& damage) {
+    namespace fs = std::filesystem;
     std::string error;
     SaveDatabase::Salvage found;
     // Read a copy: the damaged original stays exactly as it was found, journal and all.
-    if (const auto copy = copyToTemporary(aside, error)) {
+    if (const auto copy = copyToTemporary(source, error)) {
         found = SaveDatabase::salvage(*copy);
         std::error_code ec;
-        std::filesystem::remove_all(copy->parent_path(), ec);
+        fs::remove_all(copy->parent_path(), ec);
     }
-    for (auto& [key, value] : found.values) write(key, std::move(value));
-    unusable_ = std::move(found.unusable);
-    const std::size_t kept = values_.size();
-    if (kept > 0 && !commit())
-        log::error(fmt::format("Save store {}: the kept entries are not on disk yet", path_.string()));
+    const std::size_t kept = found.values.size();
+    // The fresh store is made whole under another name and only then takes the save's place,
+    // so a stop at any moment leaves either the damaged file where it was or its copy aside
+    // (salvaged again at the next start), never an empty save.
+    const fs::path fresh = path_.string() + ".salvaging";
+    const auto keepInMemory = [&](std::string why) {
+        removeWithCompanions(fresh);
+        values_ = std::move(found.values);
+        unusable_ = std::move(found.unusable);
+        return std::optional<std::string>(fmt::format("not a readable save store ({}) and {}", damage, why));
+    };
+    removeWithCompanions(fresh);
+    {
+        SaveDatabase::OpenResult made = SaveDatabase::open(fresh);
+        if (made.status != SaveDatabase::Status::Ok)
+            return keepInMemory(fmt::format("no fresh store could be made ({})", made.detail));
+        std::vector<std::string> keys;
+        keys.reserve(found.values.size());
+        for (const auto& entry : found.values) keys.push_back(entry.first);
+        if (!keys.empty() && !made.db->commit(keys, found.values, error))
+            return keepInMemory(fmt::format("the kept entries could not be written ({})", error));
+    }  // closed: its journal is folded into the file
+    std::optional<fs::path> aside = source;
+    if (sourceIsTheSave) aside = moveAside(path_, error);
+    if (!aside) return keepInMemory(fmt::format("it could not be moved aside ({})", error));
+    std::error_code ec;
+    if (fs::exists(fresh.string() + "-wal", ec)) fs::rename(fresh.string() + "-wal", path_.string() + "-wal", ec);
+    fs::rename(fresh, path_, ec);
+    if (ec) return keepInMemory(fmt::format("the fresh store could not take its place ({})", ec.message()));
+    syncFolder(path_.parent_path());
+    movedAside_ = aside;
+
+    // The hold went with the damaged file; the fresh file needs one of its own.
+    if (holdFd_ >= 0) ::close(holdFd_);
+    holdFd_ = takeHold(path_);
+    SaveDatabase::OpenResult opened = SaveDatabase::open(path_);
+    if (opened.status != SaveDatabase::Status::Ok)
+        return keepInMemory(fmt::format("the fresh store cannot be opened ({})", opened.detail));
+    db_ = std::move(opened.db);
+    db_->load(values_, unusable_);
+    for (auto& [key, what] : found.unusable) unusable_.insert_or_assign(key, std::move(what));
     log::error(
         fmt::format("Save store {} is not a readable save store ({}); moved it to {} and kept {} entries in a "
                     "fresh store{}",
-                    path_.string(), damage, aside.string(), kept,
+                    log::printable(path_.string(), 300), damage, log::printable(aside->string(), 300), kept,
                     found.readAll ? "" : " (reading stopped at the damage; later rows were lost)"));
+    return std::nullopt;
 }
 
 SaveStore::~SaveStore() {
@@ -209,13 +310,18 @@ template <class T>
 const T* SaveStore::read(std::string_view key, SaveKind kind) const {
     const SaveValue* stored = find(key);
     const T* v = as<T>(stored);
-    if (stored != nullptr && v == nullptr && !warnedKind_.contains(key)) {
-        // Once per key: a reader asks every frame.
-        warnedKind_.emplace(key);
-        log::warning(fmt::format("Save store: '{}' holds {}, not {}; it reads as absent", key, describe(*stored),
-                                 kindName(kind)));
-    }
+    if (stored != nullptr && v == nullptr) warnKind(key, *stored, kind);
     return v;
+}
+
+void SaveStore::warnKind(std::string_view key, const SaveValue& stored, SaveKind wanted) const {
+    // Once per key, whether it was read or asked after: a reader asks every frame.
+    if (warnedKind_.contains(key)) return;
+    warnedKind_.emplace(key);
+    log::warning(
+        fmt::format("Save store: '{}' holds {}, not {}; it reads as absent and the row is kept until "
+                    "the game writes that key",
+                    log::printable(key, 80), describe(stored), kindName(wanted)));
 }
 
 std::int32_t SaveStore::getInt(std::string_view key, std::int32_t def) const {
@@ -237,6 +343,7 @@ bool SaveStore::hasKey(std::string_view key) const { return find(key) != nullptr
 
 bool SaveStore::hasKey(std::string_view key, SaveKind kind) const {
     const SaveValue* v = find(key);
+    if (v != nullptr && static_cast<SaveKind>(v->index()) != kind) warnKind(key, *v, kind);
     return v != nullptr && static_cast<SaveKind>(v->index()) == kind;
 }
 
@@ -244,7 +351,8 @@ void SaveStore::setInt(std::string_view key, std::int32_t value) { write(key, va
 
 void SaveStore::setFloat(std::string_view key, float value) {
     if (std::isnan(value)) {
-        log::warning(fmt::format("Save store: refused to store NaN under '{}'; it keeps its previous value", key));
+        log::warning(fmt::format("Save store: refused to store NaN under '{}'; it keeps its previous value",
+                                 log::printable(key, 80)));
         return;
     }
     write(key, value);

@@ -121,7 +121,12 @@ private:
     template <class T>
     const T* read(std::string_view key, SaveKind kind) const;
     void readCopy(const std::filesystem::path& path);
-    void salvageFrom(const std::filesystem::path& aside, const std::string& detail);
+    /// Builds a fresh store from every readable row of `source` and puts it in the save's place;
+    /// `sourceIsTheSave` when the damaged file is still the save and must be moved aside first.
+    /// Why not, when the rows could only be kept in memory.
+    std::optional<std::string> salvage(const std::filesystem::path& source, bool sourceIsTheSave,
+                                       const std::string& damage);
+    void warnKind(std::string_view key, const SaveValue& stored, SaveKind wanted) const;
 
     std::filesystem::path path_;
     Clock clock_;

@@ -126,6 +126,23 @@ TEST_F(GameRunTest, AListingNeverWritesThePlayersSave) {
     EXPECT_FALSE(std::filesystem::exists(*o.savePath));
 }
 
+TEST_F(GameRunTest, TextsThatAreNotUtf8StillGiveAReportAndANormalEnd) {
+    const std::string bad = "\xff\xfe\xc3";
+    std::filesystem::create_directories(dir / ("saves" + bad));
+    std::ofstream(dir / "script.txt") << "0.05 press Button" << bad << "\n0.06 call Nobody" << bad << ".go\n";
+    std::ofstream(dir / ("settings" + bad + ".toml")) << "";
+    Options o = headless();
+    o.savePath = dir / ("saves" + bad) / "save.db";
+    o.settingsPath = dir / ("settings" + bad + ".toml");
+    o.scriptPath = dir / "script.txt";
+    o.storeSeeds = {{"Name" + bad, SaveKind::Text, "Bus" + bad}};
+    o.reportPath = (dir / "report.json").string();
+    ASSERT_EQ(runGame(o), 0);
+    const std::string report = readFile(dir / "report.json");
+    EXPECT_NE(report.find("\"saved\": true"), std::string::npos);
+    EXPECT_NE(report.find("Bus\xef\xbf\xbd"), std::string::npos) << "a replacement character in its place";
+}
+
 // The child runs the game; the parent is free to signal or kill it. fork keeps the test in
 // one program, with no path to a binary to find.
 pid_t startGame(const Options& o) {
@@ -260,6 +277,54 @@ TEST_F(GameRunTest, KilledAtRandomMomentsTheGameLosesNoCommittedProgress) {
     // A machine loaded past a minute to the first commit kills early now and then; that round
     // still proves the file survives, but most rounds must test what was committed.
     EXPECT_GE(roundsWithCommits, rounds * 3 / 4) << "most kills come after something was saved";
+}
+
+// A save the game refuses as it is but can read row by row (a table of another shape), with
+// enough rows that moving it aside and building the fresh store takes a while.
+void makeDamagedSave(const std::filesystem::path& save, int rows) {
+    sqlite3* db = nullptr;
+    sqlite3_open(save.c_str(), &db);
+    std::string sql =
+        "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL); BEGIN;"
+        "INSERT INTO entries VALUES('Currency', 4568), ('Privacy', 1);";
+    for (int i = 0; i < rows; ++i)
+        sql += "INSERT INTO entries VALUES('row" + std::to_string(i) + "', " + std::to_string(i) + ");";
+    sql += "COMMIT;";
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+TEST_F(GameRunTest, KilledWhileADamagedSaveIsSalvagedTheGameLosesNothing) {
+    constexpr int kRows = 400;
+    std::mt19937 random(11);
+    const char* asked = std::getenv("BUSLANE_KILL_ROUNDS");
+    const int rounds = asked ? std::max(1, std::atoi(asked)) : 50;
+    int keptAside = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove_all(dir / "saves");
+        std::filesystem::create_directories(dir / "saves");
+        Options o = headless();
+        o.savePath = dir / "saves" / "save.db";
+        o.frames = 1;
+        makeDamagedSave(*o.savePath, kRows);
+        const pid_t pid = startGame(o);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40'000)(random)));
+        kill(pid, SIGKILL);
+        waitFor(pid);
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "saves"))
+            keptAside += entry.path().filename().string().find(".corrupt-") != std::string::npos ? 1 : 0;
+
+        // The next start finds every row, whatever moment the kill came at.
+        auto store = SaveStore::open(*o.savePath);
+        ASSERT_TRUE(store->persistent());
+        ASSERT_EQ(store->getInt("Currency"), 4568);
+        ASSERT_EQ(store->getInt("Privacy"), 1);
+        ASSERT_EQ(store->entries().size(), static_cast<std::size_t>(kRows + 2));
+        ASSERT_EQ(store->getInt("row" + std::to_string(kRows - 1)), kRows - 1);
+    }
+    // Most kills must come during or after the salvage, or the test tests only the damaged file.
+    EXPECT_GE(keptAside, rounds / 4);
 }
 
 TEST(ReliabilityLogTest, ABoundedLogFoldsRepeatsKeepsTheEndAndCountsWhatItLetGo) {

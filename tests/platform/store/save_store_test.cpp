@@ -52,6 +52,12 @@ protected:
         return SaveStore::open(path, [this] { return now; });
     }
 
+    /// Everything in the save's folder, for a test that makes one save after another.
+    void removeAll() {
+        std::error_code ec;
+        std::filesystem::remove_all(path.parent_path(), ec);
+    }
+
     testing::TempDir dir;
     std::filesystem::path path = dir / "nested" / "folders" / "save.db";
     std::chrono::steady_clock::time_point now{};
@@ -394,6 +400,110 @@ TEST_P(SaveStoreSalvageTest, KeepsEveryReadableRowInAFreshStoreAndTheOriginalAsi
 
 INSTANTIATE_TEST_SUITE_P(Files, SaveStoreSalvageTest, ::testing::ValuesIn(damagedSaves),
                          [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SaveStoreTest, RowsWhoseKeysAreNotTextAreSalvagedUnderTheirText) {
+    makeSqlite(path,
+               "CREATE TABLE entries(key, value); INSERT INTO entries VALUES(42, 7), (x'4c6170', 3), ('Currency', 9),"
+               "(NULL, 1)");
+    auto store = open();
+    ASSERT_TRUE(store->movedAside().has_value());
+    EXPECT_EQ(store->getInt("42"), 7);
+    EXPECT_EQ(store->getInt("Lap"), 3);
+    EXPECT_EQ(store->getInt("Currency"), 9);
+    EXPECT_EQ(store->entries().size(), 3u);
+}
+
+TEST_F(SaveStoreTest, ASaveWithATriggerOrAnotherObjectIsSalvagedIntoAPlainStore) {
+    const char* table =
+        "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT;"
+        "INSERT INTO entries VALUES('Currency', 677);";
+    for (const std::string extra : {
+             "CREATE TRIGGER zero AFTER UPDATE ON entries BEGIN UPDATE entries SET value = 0 WHERE key = "
+             "'Currency'; END;",
+             "CREATE VIEW money AS SELECT value FROM entries;",
+             "CREATE TABLE other(a);",
+             "CREATE INDEX byValue ON entries(value);",
+         }) {
+        SCOPED_TRACE(extra);
+        removeAll();
+        makeSqlite(path, (table + extra).c_str());
+        auto store = open();
+        ASSERT_TRUE(store->movedAside().has_value());
+        EXPECT_EQ(store->getInt("Currency"), 677);
+        store->setInt("Currency", 4568);
+        store.reset();
+        RawDb raw(path);
+        EXPECT_EQ(raw.text("SELECT value FROM entries WHERE key = 'Currency'"), "4568");
+        EXPECT_EQ(raw.text("SELECT count(*) FROM sqlite_schema"), "2") << "only the table and its key index";
+    }
+}
+
+TEST_F(SaveStoreTest, ASalvageStoppedBeforeItsFreshStoreTookOverIsDoneAgainAtTheNextStart) {
+    // What a stop leaves: the damaged save aside (newest by stamp, then number) and no save, or
+    // the empty file the hold creates.
+    for (const bool emptyFileLeft : {false, true}) {
+        SCOPED_TRACE(emptyFileLeft);
+        removeAll();
+        const std::string stem = path.string() + ".corrupt-20260101-120000";
+        makeSqlite(stem, "CREATE TABLE entries(key, value); INSERT INTO entries VALUES('Currency', 1)");
+        makeSqlite(stem + "-9", "CREATE TABLE entries(key, value); INSERT INTO entries VALUES('Currency', 2)");
+        makeSqlite(stem + "-10", "CREATE TABLE entries(key, value); INSERT INTO entries VALUES('Currency', 3)");
+        if (emptyFileLeft) writeBytes(path, "");
+        auto store = open();
+        EXPECT_TRUE(store->persistent());
+        EXPECT_EQ(store->getInt("Currency"), 3);
+        EXPECT_EQ(store->movedAside(), std::filesystem::path(stem + "-10"));
+        store.reset();
+        EXPECT_EQ(open()->getInt("Currency"), 3);
+        EXPECT_EQ(RawDb(stem + "-10").text("SELECT value FROM entries"), "3") << "the copy aside stays as it was";
+    }
+}
+
+TEST_F(SaveStoreTest, ALinkToTheSaveMeetsTheSameHoldAsTheSaveItself) {
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::create_symlink(path, dir / "link.db");
+    std::filesystem::create_directory_symlink(path.parent_path(), dir / "folderLink");
+    auto first = SaveStore::open(dir / "link.db");
+    ASSERT_TRUE(first->persistent()) << "a link to a save not made yet makes it where the link points";
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    first->setInt("Currency", 515);
+    ASSERT_TRUE(first->flush());
+    for (const std::filesystem::path& other : {path, dir / "folderLink" / "save.db"}) {
+        SCOPED_TRACE(other);
+        auto second = SaveStore::open(other);
+        EXPECT_TRUE(second->inUseElsewhere());
+        EXPECT_FALSE(second->persistent());
+    }
+    first.reset();
+    EXPECT_EQ(SaveStore::open(path)->getInt("Currency"), 515);
+}
+
+TEST_F(SaveStoreTest, AValueOfAnotherKindIsNamedOnceWhetherItIsReadOrAskedAfter) {
+    open()->setString("Currency", "1500");
+    auto store = open();
+    log.clear();
+    EXPECT_FALSE(store->hasKey("Currency", SaveKind::Integer)) << "the garage's question";
+    EXPECT_TRUE(log.contains("'Currency' holds text '1500', not an integer", LogLevel::Warning));
+    EXPECT_EQ(store->getInt("Currency"), 0) << "a run's read";
+    EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+    store->flush();
+    EXPECT_EQ(RawDb(path).text("SELECT value FROM entries WHERE key = 'Currency'"), "1500");
+}
+
+TEST_F(SaveStoreTest, WarningsQuoteKeysAndValuesCappedAndPrintable) {
+    const std::string key = "K\x1b[2J" + std::string(1 << 20, 'k');
+    auto store = open();
+    store->setString(key, "\xff\xfe" + std::string(1 << 20, 'v'));
+    log.clear();
+    store->getInt(key);
+    store->setFloat(key, std::nanf(""));
+    ASSERT_EQ(log.count(LogLevel::Warning), 2u);
+    for (const LogLine& line : log.lines()) {
+        EXPECT_LT(line.text.size(), 600u);
+        EXPECT_EQ(line.text.find('\x1b'), std::string::npos);
+        EXPECT_EQ(line.text.find('\xff'), std::string::npos);
+    }
+}
 
 TEST_F(SaveStoreTest, AValueNoReaderCanUseReadsAsAbsentIsNamedOnceAndKeptUntilWritten) {
     struct Case {
