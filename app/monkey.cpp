@@ -1,7 +1,6 @@
 #include "app/monkey.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -23,11 +22,13 @@ constexpr double kSecondsBetweenActions = 0.2;
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// Quitting ends the monkey's run before it has seen anything; every other button is fair game.
-bool endsTheGame(const std::string& name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower.find("quit") != std::string::npos;
+// Quitting ends the monkey's run before it has seen anything, so the buttons that end the game
+// are left out; the one that asks first, and the pop-up's way back, are fair game like every
+// other button (leaving out every "quit" by name left it stuck in the pop-up for good).
+bool endsTheGame(const Button& button) {
+    return std::any_of(button.onClick.begin(), button.onClick.end(), [](const BoundAction& a) {
+        return a.operation() == "Buttons.yes" || a.operation() == "Quelm_MainMenuHandler.ExitGame";
+    });
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ void Monkey::act(Engine& engine) {
         std::vector<const GameObject*> shown;
         for (const auto& o : scene.objects()) {
             const Button* b = o->getComponent<Button>();
-            if (b && b->interactable() && o->activeInHierarchy() && !endsTheGame(o->name())) shown.push_back(o.get());
+            if (b && b->interactable() && o->activeInHierarchy() && !endsTheGame(*b)) shown.push_back(o.get());
         }
         if (shown.empty()) return;
         const GameObject& pick = *shown[random_() % shown.size()];
@@ -58,6 +59,9 @@ void Monkey::act(Engine& engine) {
     } else if (roll < 6) {
         Input& input = engine.service<Input>();
         const Vec2 at{static_cast<float>(random_() % 1280), static_cast<float>(random_() % 720)};
+        // A touch that lands on a button that ends the game would end the run like a tap.
+        if (UiSystem* ui = scene.findSystem<UiSystem>())
+            if (const Button* b = ui->buttonAt(at, kReferenceResolution); b && endsTheGame(*b)) return;
         input.touchDown(7, at);
         input.touchUp(7, at);
     } else if (VehicleInputSource* source = VehicleInputSource::current()) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/game.h"
 #include "app/options.h"
@@ -46,6 +47,26 @@ TEST(MonkeyTest, TenMinutesOfRandomPlayAcrossEveryScene) {
         EXPECT_EQ(text.str().find("Monkey:"), std::string::npos) << text.str().substr(0, 2000);
     }
     log::setEcho(true);
+}
+
+TEST(MonkeyTest, FindsItsWayOutOfTheQuitPopupAndNeverQuits) {
+    log::setEcho(false);
+    testing::TempDir dir;
+    std::ofstream(dir / "script.txt") << "3.5 press quit\n";
+    Options o;
+    o.headless = true;
+    o.savePath = dir / "save.db";
+    o.scene = "MainMenu";
+    o.seconds = 60;
+    o.monkeySeed = 7;
+    o.scriptPath = dir / "script.txt";
+    o.storeSeeds = parseOptions({"--store", "Privacy=1"}).options.storeSeeds;
+    o.reportPath = (dir / "report.json").string();
+    ASSERT_EQ(runGame(o), 0);
+    std::ifstream in(dir / "report.json");
+    const auto report = nlohmann::json::parse(in);
+    EXPECT_EQ(report["frames"].get<int>(), 3600) << "it played to the end instead of quitting";
+    EXPECT_GE(report["scenes"].size(), 2u) << "it left the pop-up and the garage behind";
 }
 
 }  // namespace

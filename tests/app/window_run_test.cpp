@@ -19,6 +19,7 @@
 #include "app/game.h"
 #include "platform/engine/log.h"
 #include "tests/support/driver_leaks.h"
+#include "tests/support/gl_required.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl::app {
@@ -68,6 +69,7 @@ protected:
             testing::DriverAllocations driver;
             status = runGame(o);
         }
+        lastStatus = status;
         if (status != 0) return 0.0;
         std::ifstream in(dir / "report.json");
         auto report = nlohmann::json::parse(in);
@@ -75,17 +77,21 @@ protected:
         return report["frames"].get<double>() / report["wallClockSeconds"].get<double>();
     }
     testing::TempDir dir;
+    int lastStatus = 0;
 };
 
 TEST_F(WindowRunTest, GarageAndHighwayDrawAPlayableGame) {
     double garageFps = play("MainMenu", "0.5 tap PrivacyAccept\n", 3.0, "garage.png", false);
-    if (garageFps == 0.0) GTEST_SKIP() << "no window could be opened on this machine";
+    // A game that cannot start is a failure, whether or not a window opened.
+    ASSERT_EQ(lastStatus, 0) << "the game's exit status";
+    if (garageFps == 0.0) BL_SKIP_WITHOUT_GL("no window could be opened on this machine");
     Picture garage = load(dir / "garage.png");
     ASSERT_EQ(garage.width, 1280);
     EXPECT_GT(garage.colours(0.3f, 0.3f, 0.7f, 0.75f), 40u) << "the showroom shows a vehicle, not a flat backdrop";
     EXPECT_GT(garage.colours(0.f, 0.75f, 1.f, 0.92f), 4u) << "the menu buttons are drawn";
 
     double runFps = play("HighwayDay", "", 20.0, "highway.png", true);
+    ASSERT_EQ(lastStatus, 0) << "the game's exit status";
     Picture road = load(dir / "highway.png");
     ASSERT_EQ(road.width, 1280);
     EXPECT_GT(road.colours(0.f, 0.35f, 1.f, 1.f), 60u) << "road, traffic and the bus";

@@ -14,6 +14,7 @@
 #include "platform/render/gl/gl_program.h"
 #include "platform/window/gl_window.h"
 #include "tests/support/driver_leaks.h"
+#include "tests/support/gl_required.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BL_UNDER_ASAN 1
@@ -61,7 +62,7 @@ TEST(AllocationCount, TheGamesOwnAreToldApartFromTheGlDrivers) {
     settings.height = 64;
     settings.hidden = true;
     auto window = window::GlWindow::open(settings);
-    if (!window) GTEST_SKIP() << "no GL ES 3 context on this machine";
+    if (!window) BL_SKIP_WITHOUT_GL("no GL ES 3 context on this machine");
     const GLuint program = gl::buildProgram("Flat",
                                             "#version 300 es\nvoid main() { gl_Position = vec4(float(gl_VertexID % 2),"
                                             " float(gl_VertexID / 2), 0.0, 1.0); }\n",

@@ -22,6 +22,7 @@
 #include "scenes/player_vehicles.h"
 #include "scenes/tracks.h"
 #include "tests/support/driver_leaks.h"
+#include "tests/support/gl_required.h"
 
 namespace bl {
 namespace {
@@ -64,7 +65,7 @@ protected:
         settings.hidden = true;
         settings.vsync = false;
         window_ = window::GlWindow::open(settings);
-        if (!window_) GTEST_SKIP() << "no GL ES 3 context on this machine";
+        if (!window_) BL_SKIP_WITHOUT_GL("no GL ES 3 context on this machine");
         size_ = window_->drawableSize();
         scenes::registerPlayerVehicles();
     }

@@ -20,6 +20,7 @@
 #include "platform/render/render_device.h"
 #include "platform/ui/ui_authoring.h"
 #include "platform/window/windowed_loop.h"
+#include "tests/support/gl_required.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl {
@@ -70,7 +71,7 @@ class WindowedLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         log::setEcho(false);
-        if (!window::GlWindow::open({})) GTEST_SKIP() << "no window or GL ES 3 context on this machine";
+        if (!window::GlWindow::open({})) BL_SKIP_WITHOUT_GL("no window or GL ES 3 context on this machine");
         engine.setBuildList({{"A", nullptr}});
         ASSERT_TRUE(engine.startScene(0));
         options.window.hidden = true;
