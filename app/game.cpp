@@ -184,6 +184,8 @@ std::unique_ptr<SaveStore> openStore(Engine& engine, const Options& options) {
         if (const auto* f = std::get_if<float>(&seed.value)) store->setFloat(seed.key, *f);
         if (const auto* t = std::get_if<std::string>(&seed.value)) store->setString(seed.key, *t);
     }
+    // On disk before the first frame, like a save the game was started on.
+    if (!options.storeSeeds.empty()) store->flush();
     SaveStore::setActive(store.get());
     // Through the active store, not this one: the engine outlives it and says goodbye to its
     // last scene after the store has closed.
@@ -237,6 +239,10 @@ void playWithoutScreen(Engine& engine, const Options& options, FramePlan& plan) 
     if (!options.autopilot) addAutopilot(engine);
 }
 
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+
 /// Runs frames in a window until it closes, the game quits or the time is up; the frames run
 /// and the loop's exit status.
 int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, std::int64_t& frames) {
@@ -279,6 +285,10 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
     }
     if (options.frameStatsPath) loop.frameStatsPath = options.frameStatsPath->string();
     if (plan.limit) loop.runSeconds = static_cast<double>(*plan.limit) * plan.frameTime;
+    // A stop signal ends a window run the way quitting does: saved, reported, its status told.
+    engine.addFrameEndHook([](Engine& e) {
+        if (stopSignal != 0) e.quit();
+    });
     const std::int64_t before = engine.time().frameCount;
     const int status = window::WindowedLoop::run(engine, loop, [](window::ExitReason, bool) {
         if (SaveStore* s = SaveStore::active()) s->flush();
@@ -286,10 +296,6 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
     frames = engine.time().frameCount - before;
     return status;
 }
-
-volatile std::sig_atomic_t stopSignal = 0;
-
-extern "C" void onStopSignal(int signal) { stopSignal = signal; }
 
 /// Runs frames at the fixed frame time from frame `frames` on, until the limit, a quit or
 /// Ctrl+C / SIGTERM (which end the run as a quit does: saved, reported). The signal, if one
@@ -308,29 +314,32 @@ int runHeadless(Engine& engine, const FramePlan& plan, std::int64_t& frames) {
     return stopSignal;
 }
 
-/// From the start of a run to its end, Ctrl+C and SIGTERM only ask the run to stop, so one
-/// that comes while the first scene is still being built ends the run as cleanly as one that
-/// comes later. The old handlers come back when the run is over.
+/// From the start of a run to its end, Ctrl+C, SIGTERM and SIGHUP (a closed terminal) only ask
+/// the run to stop, so one that comes while the first scene is still being built ends the run
+/// as cleanly as one that comes later, in a window or not. The old handlers come back when the
+/// run is over.
 class StopSignals {
 public:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
     StopSignals() {
         stopSignal = 0;
+        // SDL would otherwise take SIGINT and SIGTERM for a closed window, and the run would
+        // end with 0 as if the player had closed it.
+        setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
         struct sigaction action {};
         action.sa_handler = onStopSignal;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &oldInt_);
-        sigaction(SIGTERM, &action, &oldTerm_);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &old_[i]);
     }
     ~StopSignals() {
-        sigaction(SIGINT, &oldInt_, nullptr);
-        sigaction(SIGTERM, &oldTerm_, nullptr);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &old_[i], nullptr);
     }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
 private:
-    struct sigaction oldInt_ {};
-    struct sigaction oldTerm_ {};
+    struct sigaction old_[std::size(kSignals)]{};
 };
 
 /// A report that cannot be written is found before the run, not after it.
@@ -362,9 +371,9 @@ Network& installNetwork(Engine& engine, const BuildSettings& settings, bool head
 
 int runGame(const Options& options) {
     const auto wallStart = std::chrono::steady_clock::now();
-    // A window has its own way to be closed (SDL turns these signals into a quit event).
-    std::optional<StopSignals> signals;
-    if (options.headless || !displayAvailable()) signals.emplace();
+#ifndef __EMSCRIPTEN__
+    StopSignals signals;
+#endif
     std::vector<ScriptAction> actions;
     if (!readInputs(options, actions)) return 2;
     if (options.reportPath && !reportWritable(*options.reportPath)) {
@@ -427,8 +436,8 @@ int runGame(const Options& options) {
             status = 0;
         }
     }
-    int signal = 0;
-    if (plan.headless) signal = runHeadless(engine, plan, frames);
+    if (plan.headless) runHeadless(engine, plan, frames);
+    const int signal = stopSignal;
     recorder.finish(engine);
     lapRaces.finish(engine);
     std::string saveProblem;
@@ -437,11 +446,12 @@ int runGame(const Options& options) {
                                   store->path().string());
     else if (store->cannotSave() && !options.listButtons)
         saveProblem = *store->cannotSave();
+    if (signal != 0) status = 128 + signal;
+    // Lost progress is the first thing a status must tell, however the run was ended.
     if (!saveProblem.empty()) {
-        std::fprintf(stderr, "buslane: progress was NOT saved: %s\n", saveProblem.c_str());
+        std::fprintf(stderr, "buslane: progress was NOT saved: %s\n", log::printable(saveProblem, 400).c_str());
         status = kNotSavedStatus;
     }
-    if (signal != 0) status = 128 + signal;
 
     ReportInputs in;
     in.options = &options;

@@ -1,6 +1,7 @@
 // The game under attack: broken command lines, a second copy on one save, signals, kills at
 // random moments and long logs. Each case is one a player or a script really met.
 
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -144,17 +145,40 @@ TEST_F(GameRunTest, TextsThatAreNotUtf8StillGiveAReportAndANormalEnd) {
 }
 
 // The child runs the game; the parent is free to signal or kill it. fork keeps the test in
-// one program, with no path to a binary to find.
-pid_t startGame(const Options& o) {
+// one program, with no path to a binary to find. With `readyWhen`, the child writes a byte to
+// `*ready` when it first logs a line holding that text.
+pid_t startGame(const Options& o, const char* readyWhen = nullptr, int* ready = nullptr) {
+    int fds[2] = {-1, -1};
+    if (readyWhen != nullptr && pipe(fds) != 0) return -1;
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         log::setEcho(false);
         std::freopen("/dev/null", "w", stdout);
         std::freopen("/dev/null", "w", stderr);
+        if (readyWhen != nullptr) {
+            close(fds[0]);
+            log::addSink([fd = fds[1], readyWhen, told = false](LogLevel, std::string_view line) mutable {
+                if (told || line.find(readyWhen) == std::string_view::npos) return;
+                told = true;
+                [[maybe_unused]] const auto n = write(fd, "r", 1);
+            });
+        }
         _exit(runGame(o));
     }
+    if (readyWhen != nullptr) {
+        close(fds[1]);
+        *ready = fds[0];
+    }
     return pid;
+}
+
+// Waits until the child says it is ready (or has ended); false after a minute.
+bool waitUntilReady(int ready) {
+    pollfd p{ready, POLLIN, 0};
+    const bool told = poll(&p, 1, 60'000) == 1;
+    close(ready);
+    return told;
 }
 
 int waitFor(pid_t pid) {
@@ -163,23 +187,63 @@ int waitFor(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-TEST_F(GameRunTest, SigintAndSigtermSaveWriteTheReportAndSaySoInTheStatus) {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
+// "No worries" is the highway's line of every frame: the run is under way.
+constexpr const char* kPlaying = "No worries";
+
+TEST_F(GameRunTest, StopSignalsSaveWriteTheReportAndSaySoInTheStatus) {
+    struct Case {
+        int signal;
+        bool anotherCopyHoldsTheSave;
+        int status;
+    } cases[] = {
+        {SIGINT, false, 130},
+        {SIGTERM, false, 143},
+        {SIGHUP, false, 129},  // the terminal closed
+        {SIGTERM, true, 4},    // nothing could be saved: that is what the status says
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal);
+        std::unique_ptr<SaveStore> other;
+        if (c.anotherCopyHoldsTheSave) other = SaveStore::open(dir / "save.db");
         Options o = headless();
         o.frames.reset();  // until stopped
         o.scene = "HighwayDay";
         o.autopilot = true;
+        o.playWhenSaveInUse = true;
+        o.storeSeeds = {{"Currency", SaveKind::Integer, 900 + c.signal}};
         o.reportPath = (dir / "report.json").string();
         std::filesystem::remove(*o.reportPath);
-        const pid_t pid = startGame(o);
-        std::this_thread::sleep_for(std::chrono::milliseconds(700 * testing::kSlowdown));
-        kill(pid, signal);
-        EXPECT_EQ(waitFor(pid), 128 + signal);
+        int ready = -1;
+        const pid_t pid = startGame(o, kPlaying, &ready);
+        ASSERT_TRUE(waitUntilReady(ready));
+        kill(pid, c.signal);
+        EXPECT_EQ(waitFor(pid), c.status);
         const std::string report = readFile(dir / "report.json");
         EXPECT_NE(report.find("\"trafficRuns\""), std::string::npos);
-        EXPECT_NE(report.find("\"saved\": true"), std::string::npos);
+        EXPECT_NE(report.find(c.anotherCopyHoldsTheSave ? "\"saved\": false" : "\"saved\": true"), std::string::npos);
+        other.reset();
+        if (!c.anotherCopyHoldsTheSave) {
+            EXPECT_EQ(SaveStore::open(dir / "save.db")->getInt("Currency"), 900 + c.signal);
+        }
     }
+}
+
+TEST_F(GameRunTest, AStopSignalEndsAWindowRunWithItsStatusAndItsProgressSaved) {
+    Options o = headless();
+    o.headless = false;
+    o.frames.reset();
+    o.scene = "HighwayDay";
+    o.autopilot = true;
+    o.storeSeeds = {{"Currency", SaveKind::Integer, 321}};
+    o.reportPath = (dir / "report.json").string();
+    int ready = -1;
+    const pid_t pid = startGame(o, kPlaying, &ready);
+    ASSERT_TRUE(waitUntilReady(ready));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitFor(pid), 143);
+    const std::string report = readFile(dir / "report.json");
+    EXPECT_NE(report.find("\"saved\": true"), std::string::npos);
+    EXPECT_EQ(SaveStore::open(dir / "save.db")->getInt("Currency"), 321);
 }
 
 // What the trace says was on disk at the moment of the kill, against what is on disk.
