@@ -4,6 +4,7 @@
 #include "platform/ads/ad_service.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/math.h"
 #include "platform/engine/number_format.h"
 #include "platform/engine/scene.h"
 #include "platform/physics/collider.h"
@@ -131,7 +132,7 @@ void StartRace::finishSequence() {
     if (level == 2) reward = 2000;
     if (level == 3) reward = 3000;
     if (reward > 0)
-        storeInt(keys::currency, storedInt(keys::currency) + reward);
+        storeInt(keys::currency, saturatingAdd(storedInt(keys::currency), reward));
     else
         log::info("done");
 

@@ -107,6 +107,16 @@ TEST_F(LapRaceTest, TheFinishPaysShowsAndStoresTheTimeByDifficulty) {
     }
 }
 
+TEST_F(LapRaceTest, TheRewardStopsAtTheTopOfTheMoneyCounter) {
+    store->setInt(keys::currency, INT32_MAX - 499);
+    store->setInt(keys::mullevel, 3);
+    open();
+    lap();
+    lap();
+    cross();
+    EXPECT_EQ(stored(keys::currency), INT32_MAX);
+}
+
 TEST_F(LapRaceTest, TheFinishTimeKeepsTwoDigitsUpToAnyNumberOfMinutes) {
     open();
     lap();
