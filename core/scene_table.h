@@ -24,12 +24,21 @@ inline constexpr int kOvalCircuit = 5;      // circuit race on the fast oval
 inline constexpr int kHairpinKnockout = 6;  // lap knockout on the technical circuit
 inline constexpr int kLapRace = 7;          // the lap race; the garage's difficulties load it
 inline constexpr int kHillsTimeTrial = 8;   // time trial on the circuit with elevation
+// Race scenes from here on: each is a race row of a circuit in scenes/tracks.cpp.
 inline constexpr int kOvalSpeedTrap = 9;
 inline constexpr int kHillsCheckpoints = 10;
 inline constexpr int kHairpinElimination = 11;
 inline constexpr int kHairpinDrift = 12;
+inline constexpr int kOvalReverseTimeTrial = 13;
+inline constexpr int kHillsCircuit = 14;
+inline constexpr int kOvalReverseCircuit = 15;
+inline constexpr int kHairpinReverseSpeedTrap = 16;
+inline constexpr int kHillsReverseKnockout = 17;
+inline constexpr int kOvalDrift = 18;
+inline constexpr int kHairpinReverseCircuit = 19;
+inline constexpr int kHillsReverseElimination = 20;
 
-inline constexpr std::array<Row, 13> kRows = {{
+inline constexpr std::array<Row, 21> kRows = {{
     {kStartup, "Startup"},
     {kMainMenu, "MainMenu"},  // the name the race screens leave for
     {kHighwayDay, "HighwayDay"},
@@ -43,6 +52,14 @@ inline constexpr std::array<Row, 13> kRows = {{
     {kHillsCheckpoints, "HillsCheckpoints"},
     {kHairpinElimination, "HairpinElimination"},
     {kHairpinDrift, "HairpinDrift"},
+    {kOvalReverseTimeTrial, "OvalReverseTimeTrial"},
+    {kHillsCircuit, "HillsCircuit"},
+    {kOvalReverseCircuit, "OvalReverseCircuit"},
+    {kHairpinReverseSpeedTrap, "HairpinReverseSpeedTrap"},
+    {kHillsReverseKnockout, "HillsReverseKnockout"},
+    {kOvalDrift, "OvalDrift"},
+    {kHairpinReverseCircuit, "HairpinReverseCircuit"},
+    {kHillsReverseElimination, "HillsReverseElimination"},
 }};
 
 constexpr bool rowsInOrder() {

@@ -2,8 +2,10 @@
 
 #include "core/keys.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/number_format.h"
 #include "platform/engine/operations.h"
 #include "platform/store/save_store.h"
+#include "platform/ui/graphic.h"
 
 namespace bl {
 namespace {
@@ -17,6 +19,14 @@ void hide(const Ref<GameObject>& o) {
 }
 
 }  // namespace
+
+int LevelUnlockGroup::price(int slot) { return kPrices[slot >= 0 && slot < 3 ? slot : 0]; }
+
+void LevelUnlockGroup::storeDifficulty(int difficulty) {
+    SaveStore* store = SaveStore::active();
+    if (!store || difficulty < 1 || difficulty > 3) return;
+    store->setInt(keys::mullevel, difficulty);
+}
 
 bool LevelUnlockGroup::bought(int slot) const {
     const SaveStore* store = SaveStore::active();
@@ -72,5 +82,24 @@ BL_LEVEL_UNLOCK_OPERATIONS(LevelUnlock1);
 BL_LEVEL_UNLOCK_OPERATIONS(LevelUnlock2);
 BL_LEVEL_UNLOCK_OPERATIONS(LevelUnlock3);
 BL_LEVEL_UNLOCK_OPERATIONS(LevelUnlock4);
+BL_LEVEL_UNLOCK_OPERATIONS(LevelUnlockMore);
+
+void LevelPages::start() { showPage(0); }
+
+void LevelPages::showPage(int page) {
+    const int count = static_cast<int>(pages.size());
+    if (count == 0) return;
+    page_ = ((page % count) + count) % count;
+    for (int i = 0; i < count; ++i)
+        if (GameObject* p = pages[static_cast<std::size_t>(i)].get()) p->setActive(i == page_);
+    if (Text* t = label.get()) t->text = "PAGE " + formatInteger(page_ + 1) + " / " + formatInteger(count);
+}
+
+void LevelPages::nextPage() { showPage(page_ + 1); }
+void LevelPages::previousPage() { showPage(page_ - 1); }
+
+BL_OPERATION(LevelPages, nextPage);
+BL_OPERATION(LevelPages, previousPage);
+BL_OPERATION_ARG(LevelPages, chooseDifficulty, int);
 
 }  // namespace bl

@@ -13,6 +13,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicles.h"
+#include "race/lap_timer.h"
 
 namespace bl {
 
@@ -102,6 +103,11 @@ Routine LapRaceStart::run() {
     }
     if (Text* t = countdownText.get()) t->text = "GO!";
     started_ = true;
+    // The clock is the process's and only a finish sets it back: a race lost or left half-way
+    // would hand its time to this one. Every lap race is timed from its own "GO!".
+    LapTimeManager::MinuteCount = 0;
+    LapTimeManager::SecondCount = 0;
+    LapTimeManager::MilliCount = 0.f;
     if (GameObject* c = clock.get()) c->setActive(true);
     if (VehicleController* car = playerVehicle()) {
         Vehicles::setPlayerControl(*car, true);

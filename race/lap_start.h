@@ -1,7 +1,7 @@
 #pragma once
 // The start of a lap race: the vehicle the player chose in the garage is the one on the grid,
 // the loading panel covers the first seconds, then "3", "2", "1", "GO!", and at "GO!" the clock
-// starts, the player gets control and the opponents drive. With the autopilot on, a driver
+// starts from zero, the player gets control and the opponents drive. With the autopilot on, a driver
 // takes the player's wheel.
 
 #include <array>

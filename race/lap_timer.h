@@ -2,8 +2,9 @@
 // The lap race's clock and the stored time of the last finished race.
 //
 // LapTimeManager's clock is one for the whole process: it survives scene changes, counts only
-// in frames in which a LapTimeManager is active, and is set back to zero only by the finish
-// (StartRace). Tenths of a second carry their sub-tenth remainder into the next second, so the
+// in frames in which a LapTimeManager is active, and is set back to zero by the finish
+// (StartRace) and at each lap race's "GO!" (LapRaceStart), so a race lost or left half-way does
+// not hand its time to the next. Tenths of a second carry their sub-tenth remainder into the next second, so the
 // clock keeps time at any frame rate.
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "core/keys.h"
 #include "core/scene_table.h"
+#include "platform/ads/ad_service.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -22,7 +23,14 @@ bool validIndex(std::int32_t index) { return index >= 0 && index < kVehicleCount
 
 }  // namespace
 
-void MyGameManager::awake() { RaceManagerSwitch(); }
+void MyGameManager::awake() {
+    RaceManagerSwitch();
+    // The race manager starts now. The garage leaves its banners up (the full-width one and the
+    // large one at the bottom left), which would cover the steering pads for the whole race: only
+    // the small one at the top left stays, over nothing the race screen puts there.
+    ads::hideBannersExceptTopLeft();
+    ads::showBannerTopLeft();
+}
 
 void MyGameManager::RaceManagerSwitch() {
     value = storedVehicleIndex();

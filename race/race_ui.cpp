@@ -78,6 +78,31 @@ std::optional<int> RaceUI::restartFee(int mullevel) {
     }
 }
 
+std::string RaceUI::money(int amount) { return "$" + formatN0(amount); }
+
+std::optional<int> RaceUI::restartPrice() const {
+    const SaveStore* store = SaveStore::active();
+    if (!store) return std::nullopt;
+    if (!levelKey.empty() && store->getInt(levelKey) == 1) return 0;
+    return restartFee(store->getInt(keys::mullevel));
+}
+
+void RaceUI::showRestartPrices() {
+    const std::optional<int> price = restartPrice();
+    for (const Ref<GameObject>& b : restartButtons) show(b, price.has_value());
+    for (const Ref<Text>& t : restartPrices)
+        if (price) raceui::write(t, *price == 0 ? std::string("FREE") : money(*price));
+}
+
+void RaceUI::showReward() {
+    RaceDirector* race = director();
+    if (!race) return;
+    if (race->rewardPaid() > 0)
+        SetRewardText(formatN0(race->rewardPaid()), {}, {});
+    else
+        raceui::write(rewardTexts.rewardCurrency, "No reward for this place");
+}
+
 RaceUI* RaceUI::instance() { return Singleton<RaceUI>::instance(); }
 
 RaceDirector* RaceUI::director() const { return RaceDirector::instance(); }
@@ -102,6 +127,7 @@ void RaceUI::start() {
     if (fadeOnStart && screenFade) ScreenFadeOut(fadeSpeed);
     ClearUI();
     ConfigureUiBasedOnRaceType();
+    showRestartPrices();
     UpdateUIPanels();
     // The standings rows were just hidden; if the race manager spawned its racers before this
     // screen started, show their rows again as it would have.
@@ -137,6 +163,8 @@ void RaceUI::ClearUI() {
 void RaceUI::ConfigureUiBasedOnRaceType() {
     RaceDirector* race = director();
     if (!race) return;
+    // A time trial leaves the grid by itself: a start button there would do nothing.
+    show(startButton, race->raceType != RaceType::TimeTrial);
     const bool drift = race->raceType == RaceType::Drift;
     show(driftUI.driftPanel, drift);
     show(raceResultsPanel, !drift);
@@ -191,6 +219,7 @@ void RaceUI::UpdateUIPanels() {
             // panel and no way on; the race ran vehicle 1's set-up, so its panel shows.
             showCompletionPanel(value >= 0 && value <= 6 ? value + 1 : 1);
             show(replayPanel, false);
+            showReward();
             return;
         case RaceState::KnockedOut:
             show(startingGridPanel, false);
@@ -277,15 +306,14 @@ void RaceUI::Restart() {
     // A second tap while the screen darkens would pay the fee again for the same restart.
     if (leaving_) return;
     SaveStore* store = SaveStore::active();
-    const int mullevel = stored(keys::mullevel);
     const int currency = stored(keys::currency);
-    const std::optional<int> fee = restartFee(mullevel);
+    const std::optional<int> fee = restartPrice();
     if (!fee || currency < *fee || !store) {
         // Told as it is: a player with money to spare but no difficulty chosen is not short of
-        // money.
+        // money. The buttons are hidden where no restart acts; this answers a call all the same.
         if (Text* t = refusedTitle.get()) t->text = fee ? "NOT ENOUGH MONEY" : "NO RESTART HERE";
         if (Text* t = refusedReason.get())
-            t->text = fee ? "A restart pays the entry fee of " + formatN0(*fee) + " Cr again. Win races to earn more."
+            t->text = fee ? "A restart pays the entry fee of " + money(*fee) + " again. Win races to earn more."
                           : "This race was started without an entry fee, so it cannot be paid again. Race it again "
                             "from the garage.";
         show(notenoughmoney, true);
@@ -293,7 +321,7 @@ void RaceUI::Restart() {
         hideCompletionPanels();
         return;
     }
-    store->setInt(keys::currency, currency - *fee);
+    if (*fee > 0) store->setInt(keys::currency, currency - *fee);
     leaving_ = true;
     if (RaceDirector* race = director(); race && race->raceState() == RaceState::Paused) PauseResume();
     if (fadeOnExit && screenFade)

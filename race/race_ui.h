@@ -122,6 +122,11 @@ public:
     /// The entry fee of a difficulty, which a restart charges again; nothing for a difficulty
     /// that was never chosen (the restart is then refused).
     static std::optional<int> restartFee(int mullevel);
+    /// Money as every screen of the game writes it: "$1,000".
+    static std::string money(int amount);
+    /// What a restart of this race costs now: nothing from a bought level, else the entry fee
+    /// of the stored difficulty; none when neither applies (no restart here).
+    std::optional<int> restartPrice() const;
     /// The one race screen of the scene: the remembered one, or the first in the scene.
     static RaceUI* instance();
 
@@ -172,6 +177,16 @@ public:
     Ref<Text> refusedTitle, refusedReason;
     /// Race messages waiting while another one shows; the newest is shown first.
     std::vector<std::string> raceInfos;
+    /// The store key of the garage level that sells this race ("Level05"), or empty: a race
+    /// entered from a bought level restarts free, as tapping the level again would.
+    std::string levelKey;
+    /// The restart buttons of the pause, fail and race-complete screens, each with its price
+    /// text (optional): hidden where a restart cannot act, priced where it can.
+    std::vector<Ref<GameObject>> restartButtons;
+    std::vector<Ref<Text>> restartPrices;
+    /// The starting grid's start button (optional): a time trial starts by itself, so there it
+    /// is hidden.
+    Ref<GameObject> startButton;
 
     // Panels and buttons.
     void UpdateUIPanels() override;
@@ -239,6 +254,10 @@ private:
     void showCompletionPanel(int number);
     void hideCompletionPanels();
     void loadScene(std::string_view name);
+    /// Shows each restart button where a restart acts, with its price.
+    void showRestartPrices();
+    /// RACE COMPLETE says what the finish paid.
+    void showReward();
 
     std::string bestTimeKey_;
     /// A restart or exit is under way: the scene is about to change.

@@ -148,7 +148,7 @@ void RaceUI::ShowReplayUI() {
 }
 
 void RaceUI::SetRewardText(std::string_view currency, std::string_view vehicleUnlock, std::string_view trackUnlock) {
-    if (!currency.empty()) write(rewardTexts.rewardCurrency, Line("You won : ").add(currency).add(" Cr"));
+    if (!currency.empty()) write(rewardTexts.rewardCurrency, Line("You won : $").add(currency));
     if (!vehicleUnlock.empty()) write(rewardTexts.rewardVehicle, Line("You Unlocked : ").add(vehicleUnlock));
     if (!trackUnlock.empty()) write(rewardTexts.rewardTrack, Line("You Unlocked : ").add(trackUnlock));
 }

@@ -15,22 +15,12 @@ struct Builder {
     void (*build)(Scene&);
 };
 
-/// The builder of each scene. A row of the scene table with no builder here stays a reserved
-/// slot until its scene is written.
+/// The builder of each scene but the races, which come from the circuit table. A row of the
+/// scene table with no builder stays a reserved slot until its scene is written.
 constexpr Builder kBuilders[] = {
-    {scene_table::kStartup, buildStartup},
-    {scene_table::kMainMenu, buildMainMenu},
-    {scene_table::kHighwayDay, buildHighwayDay},
-    {scene_table::kHighwayNight, buildHighwayNight},
-    {scene_table::kBusShowroom, buildBusShowroom},
-    {scene_table::kOvalCircuit, buildOvalCircuit},
-    {scene_table::kHairpinKnockout, buildHairpinKnockout},
-    {scene_table::kLapRace, buildLapRace},
-    {scene_table::kHillsTimeTrial, buildHillsTimeTrial},
-    {scene_table::kOvalSpeedTrap, buildOvalSpeedTrap},
-    {scene_table::kHillsCheckpoints, buildHillsCheckpoints},
-    {scene_table::kHairpinElimination, buildHairpinElimination},
-    {scene_table::kHairpinDrift, buildHairpinDrift},
+    {scene_table::kStartup, buildStartup},         {scene_table::kMainMenu, buildMainMenu},
+    {scene_table::kHighwayDay, buildHighwayDay},   {scene_table::kHighwayNight, buildHighwayNight},
+    {scene_table::kBusShowroom, buildBusShowroom}, {scene_table::kLapRace, buildLapRace},
 };
 
 }  // namespace
@@ -42,6 +32,12 @@ std::vector<SceneDefinition> buildList() {
     for (const Builder& b : kBuilders) {
         SceneDefinition& def = list[static_cast<std::size_t>(b.index)];
         def.build = b.build;
+        def.reserved = false;
+    }
+    // Every race of the circuit table is a scene of its own.
+    for (const RaceSceneInfo& race : raceScenes()) {
+        SceneDefinition& def = list[static_cast<std::size_t>(race.index)];
+        def.build = [&race](Scene& scene) { buildRaceScene(scene, race); };
         def.reserved = false;
     }
     return list;

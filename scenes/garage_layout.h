@@ -53,8 +53,8 @@ void buildMenus(GameObject& uiCanvas, Quelm_MainMenuHandler& handler, Buttons& r
 /// The upgrade shop's page content; fills the shop's fields. Its back button returns to
 /// returnPage; its pop-up goes on popups.
 void buildShop(GameObject& shopPage, Quelm_ModHandler& shop, GameObject& returnPage, GameObject& popups);
-/// The fifteen levels in five groups, with their pop-ups, on the scene-selection page. Their
-/// buy buttons ask through confirm.
+/// A level per race of the circuit table, in pages of five groups of three, with their pop-ups,
+/// on the scene-selection page. Their buy buttons ask through confirm.
 void buildLevels(GameObject& scenePage, GameObject& popups, GameObject& confirm);
 
 /// The "are you sure" pop-up of the dearer purchases, over everything but the privacy notice

@@ -1,15 +1,19 @@
-// The fifteen levels of the scene-selection page, in five columns of three. Each level is a
-// play button under a lock image and a buy button; the column's LevelUnlock component takes
-// the lock away once the level is bought.
+// The levels of the scene-selection page: one per race of the circuit table, fifteen to a page
+// in five columns of three. Each level is a play button under a lock image and a buy button,
+// both naming the race (its type, circuit, direction, day or night, laps) and what a win pays;
+// the column's LevelUnlock component takes the lock away once the level is bought. With more
+// races than one page holds, arrows under the grid turn the pages.
 
-#include <array>
+#include <algorithm>
+#include <string>
+#include <vector>
 
-#include "core/scene_table.h"
 #include "garage/level_unlock.h"
 #include "platform/engine/number_format.h"
 #include "platform/ui/graphic.h"
 #include "scenes/build_list.h"
 #include "scenes/garage_layout.h"
+#include "scenes/race_scenes.h"
 
 namespace bl::scenes::garage {
 namespace {
@@ -17,32 +21,16 @@ namespace {
 using ui::Anchor;
 using ui::at;
 
-/// The scene each level's play button loads: the two traffic runs, then every circuit race,
-/// and round again for the dearer levels.
-constexpr int kDay = scene_table::kHighwayDay;
-constexpr int kNight = scene_table::kHighwayNight;
-constexpr std::array<int, 15> kLevelScenes = {
-    kDay,
-    kNight,
-    scene_table::kOvalCircuit,
-    scene_table::kHairpinKnockout,
-    scene_table::kHillsTimeTrial,
-    scene_table::kOvalSpeedTrap,
-    scene_table::kHillsCheckpoints,
-    scene_table::kHairpinElimination,
-    scene_table::kHairpinDrift,
-    kNight,
-    scene_table::kOvalCircuit,
-    scene_table::kHairpinElimination,
-    scene_table::kHillsTimeTrial,
-    scene_table::kHairpinDrift,
-    kDay,
-};
-constexpr int kPrices[] = {1000, 2000, 3000};
-/// The grid's place on the page, in canvas units from the page's bottom edge.
-constexpr float kGridBottom = 110.f;
-constexpr float kRowPitch = 88.f;
-constexpr float kGridHeight = 3.f * kRowPitch;
+constexpr int kColumns = 5;
+constexpr int kRows = 3;  // a column is one unlock group of three levels
+constexpr int kPerPage = kColumns * kRows;
+/// The grid's place on the page, in canvas units from the page's bottom edge: above the back
+/// button and the page arrows, under the two highway choices (whose lower edge is 385 up).
+constexpr float kGridBottom = 100.f;
+constexpr float kRowPitch = 92.f;
+constexpr float kGridHeight = kRows * kRowPitch;
+constexpr float kColumnPitch = 240.f;
+constexpr int kLabelSize = 17;
 
 LevelUnlockGroup& addGroup(GameObject& column, int group) {
     switch (group) {
@@ -50,8 +38,33 @@ LevelUnlockGroup& addGroup(GameObject& column, int group) {
         case 1: return *column.addComponent<LevelUnlock1>();
         case 2: return *column.addComponent<LevelUnlock2>();
         case 3: return *column.addComponent<LevelUnlock3>();
-        default: return *column.addComponent<LevelUnlock4>();
+        case 4: return *column.addComponent<LevelUnlock4>();
+        default: {
+            auto* more = column.addComponent<LevelUnlockMore>();
+            more->setFirstLevel(group * kRows + 1);
+            return *more;
+        }
     }
+}
+
+/// What a level's buttons say of its race: the type, where and when, and what a win pays.
+std::string raceLines(const RaceSceneInfo& race, int slot) {
+    return raceTypeTitle(race.type) + "\n" + raceSetting(race) + "\n" + formatInteger(race.laps) +
+           (race.laps == 1 ? " LAP" : " LAPS") + " - WIN $" + formatN0(1000 * LevelUnlockGroup::difficulty(slot));
+}
+
+void smallLabel(Button& b) {
+    if (Text* label = b.gameObject().getComponentInChildren<Text>(true)) {
+        label->fontSize = kLabelSize;
+        label->bestFit = true;
+    }
+}
+
+/// The highest level the table sells, so the page has a slot for each.
+int levelCount() {
+    int most = 0;
+    for (const RaceSceneInfo& race : raceScenes()) most = std::max(most, race.level);
+    return most;
 }
 
 }  // namespace
@@ -60,40 +73,69 @@ void buildLevels(GameObject& scenePage, GameObject& popups, GameObject& confirm)
     GameObject& bought = popup(popups, "LevelBoughtPopup", "Level unlocked!");
     GameObject& broke = popup(popups, "LevelNotEnoughMoney", "Not enough money\nfor this level");
 
-    // Under the two highway choices and above the page's back button, each clear of the other,
-    // so every button on the page takes its own taps.
-    GameObject& grid = ui::group(scenePage, "Levels", at(Anchor::Bottom, {0.f, kGridBottom}, {1200.f, kGridHeight}));
-    for (int group = 0; group < 5; ++group) {
-        GameObject& column =
-            ui::group(grid, "LevelGroup" + formatInteger(group + 1),
-                      at(Anchor::Left, {240.f * static_cast<float>(group), 0.f}, {230.f, kGridHeight}));
+    const int levels = levelCount();
+    const int groups = (levels + kRows - 1) / kRows;
+    const int pageCount = std::max(1, (groups + kColumns - 1) / kColumns);
+    GameObject& holder = ui::group(
+        scenePage, "Levels", at(Anchor::Bottom, {0.f, kGridBottom}, {kColumnPitch * kColumns - 10.f, kGridHeight}));
+    auto* pages = holder.addComponent<LevelPages>();
+    std::vector<GameObject*> pageObjects;
+    for (int p = 0; p < pageCount; ++p) {
+        GameObject& page = ui::group(holder, "LevelPage" + formatInteger(p + 1), ui::fill());
+        pages->pages.emplace_back(&page);
+        pageObjects.push_back(&page);
+    }
+
+    for (int group = 0; group < groups; ++group) {
+        GameObject& page = *pageObjects[static_cast<std::size_t>(group / kColumns)];
+        GameObject& column = ui::group(
+            page, "LevelGroup" + formatInteger(group + 1),
+            at(Anchor::Left, {kColumnPitch * static_cast<float>(group % kColumns), 0.f}, {230.f, kGridHeight}));
         LevelUnlockGroup& unlock = addGroup(column, group);
         unlock.popupbought = &bought;
         unlock.popupnotenoughmoney = &broke;
         Ref<GameObject>* locks[] = {&unlock.Image, &unlock.Image1, &unlock.Image2};
         Ref<GameObject>* buys[] = {&unlock.button1, &unlock.button2, &unlock.button3};
         const std::string className(unlock.className());
-        for (int slot = 0; slot < 3; ++slot) {
-            const int level = group * 3 + slot + 1;
+        for (int slot = 0; slot < kRows; ++slot) {
+            const int level = group * kRows + slot + 1;
+            const RaceSceneInfo* race = raceAtLevel(level);
+            // A slot the table sells nothing for stays empty rather than selling a blank.
+            if (!race) continue;
             const std::string n = formatInteger(level);
             GameObject& cell =
                 ui::group(column, "Level" + n,
                           at(Anchor::Top, {0.f, -kRowPitch * static_cast<float>(slot)}, {220.f, kRowPitch - 8.f}));
-            menuButton(cell, "PlayLevel" + n, ui::fill(), "Quelm_MainMenuHandler.SelectScenehere",
-                       kLevelScenes[static_cast<std::size_t>(level - 1)], "LEVEL " + n);
-            // The lock covers the play button and stops its taps; the buy button sits on it.
+            const int difficulty = LevelUnlockGroup::difficulty(slot);
+            // The level's price sets the race's difficulty, and so its opponents and its pay;
+            // then the scene choice.
+            Button& play = menuButton(cell, "PlayLevel" + n, ui::fill(), "LevelPages.chooseDifficulty", difficulty,
+                                      raceLines(*race, slot));
+            ui::also(play, "Quelm_MainMenuHandler.SelectScenehere", race->index);
+            smallLabel(play);
+            // The lock covers the play button and stops its taps; the buy button sits on it and
+            // says the same of the race, with the price.
             *locks[slot] = &ui::panel(cell, "LockLevel" + n, ui::fill(), palette::lock);
+            const int price = LevelUnlockGroup::price(slot);
             Button& buy =
-                menuButton(cell, "BuyLevel" + n, ui::fill(8.f), className + ".buyScene" + formatInteger(slot + 1),
-                           column, "LEVEL " + n + "\nUNLOCK " + formatInteger(kPrices[slot]), palette::quiet);
-            // Two lines in a short cell: which level, and what it costs.
-            if (Text* label = buy.gameObject().getComponentInChildren<Text>(true)) label->fontSize = 22;
-            const int price = kPrices[slot];
+                menuButton(cell, "BuyLevel" + n, ui::fill(6.f), className + ".buyScene" + formatInteger(slot + 1),
+                           column, raceLines(*race, slot) + "\nUNLOCK $" + formatN0(price), palette::quiet);
+            smallLabel(buy);
+            const std::string what = "level " + n + ", " + raceTypeTitle(race->type);
             askFirst(
-                buy, confirm, [n] { return "level " + n; }, [price] { return price; });
+                buy, confirm, [what] { return what; }, [price] { return price; });
             *buys[slot] = &buy.gameObject();
         }
     }
+
+    if (pageCount < 2) return;
+    // Under the grid, between the page's back button and its right edge.
+    GameObject& turner = ui::group(scenePage, "LevelPageTurner", at(Anchor::Bottom, {80.f, 18.f}, {520.f, 76.f}));
+    menuButton(turner, "PreviousLevelPage", at(Anchor::Left, {0.f, 0.f}, {120.f, 72.f}), "LevelPages.previousPage", {},
+               "<", palette::quiet);
+    pages->label = &ui::text(turner, "PageNumber", ui::centered({0.f, 0.f}, {240.f, 60.f}), "PAGE 1 / 1", 26);
+    menuButton(turner, "NextLevelPage", at(Anchor::Right, {0.f, 0.f}, {120.f, 72.f}), "LevelPages.nextPage", {}, ">",
+               palette::quiet);
 }
 
 }  // namespace bl::scenes::garage

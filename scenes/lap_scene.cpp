@@ -1,6 +1,7 @@
 #include "scenes/lap_scene.h"
 
 #include <string>
+#include <vector>
 
 #include "audio/screens.h"
 #include "core/keys.h"
@@ -20,10 +21,13 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "race/lap_finish.h"
 #include "race/lap_race.h"
+#include "race/lap_screen.h"
 #include "race/lap_start.h"
 #include "race/lap_timer.h"
+#include "race/race_ui.h"
 #include "scenes/build_list.h"
 #include "scenes/player_vehicles.h"
+#include "scenes/touch_pads.h"
 #include "scenes/tracks.h"
 
 namespace bl::scenes {
@@ -165,18 +169,43 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
     GameObject& clockBox =
         ui::panel(hud, "ClockBox", at(Anchor::Top, {0.f, -20.f}, {300.f, 90.f}), rgba(0.f, 0.f, 0.f, 0.45f));
     ui::text(clockBox, "Caption", at(Anchor::Top, {0.f, -4.f}, {280.f, 26.f}), "TIME", 20, rgba(0.8f, 0.85f, 0.9f));
-    Text& minuteBox = ui::text(clockBox, "MinuteBox", at(Anchor::Bottom, {-62.f, 6.f}, {80.f, 54.f}), "00:", 40,
-                               colors::white, TextAnchor::MiddleRight);
-    Text& secondBox = ui::text(clockBox, "SecondBox", at(Anchor::Bottom, {0.f, 6.f}, {80.f, 54.f}), "00:", 40,
-                               colors::white, TextAnchor::MiddleRight);
-    Text& milliBox = ui::text(clockBox, "MilliBox", at(Anchor::Bottom, {70.f, 6.f}, {50.f, 54.f}), "0", 40,
-                              colors::white, TextAnchor::MiddleLeft);
+    // The clock's own three read-outs keep counting out of sight; the player reads one time.
+    GameObject& clockParts = ui::group(clockBox, "ClockParts", ui::fill());
+    clockParts.setActive(false);
+    Text& minuteBox = ui::text(clockParts, "MinuteBox", ui::fill(), "00:", 40);
+    Text& secondBox = ui::text(clockParts, "SecondBox", ui::fill(), "00:", 40);
+    Text& milliBox = ui::text(clockParts, "MilliBox", ui::fill(), "0", 40);
+    Text& clockText = ui::text(clockBox, "ClockText", at(Anchor::Bottom, {0.f, 6.f}, {280.f, 54.f}), "00:00.0", 40);
+    clockText.bold = true;
+    clockBox.addComponentWith<LapClockText>([&](LapClockText& c) { c.text = &clockText; });
     GameObject& clock = scene.createObject("RaceClock", &hud);
     clock.addComponentWith<LapTimeManager>([&](LapTimeManager& m) {
         m.MinuteBox = &minuteBox.gameObject();
         m.SecondBox = &secondBox.gameObject();
         m.MilliBox = &milliBox.gameObject();
     });
+
+    // The places under the lap counter, the player's row in gold.
+    constexpr float kRowHeight = 32.f;
+    GameObject& standingsBox =
+        ui::panel(hud, "Standings", at(Anchor::TopLeft, {20.f, -172.f}, {220.f, 46.f + 4.f * kRowHeight}),
+                  rgba(0.f, 0.f, 0.f, 0.45f));
+    ui::text(standingsBox, "Caption", at(Anchor::TopLeft, {10.f, -6.f}, {110.f, 32.f}), "PLACE", 20,
+             rgba(0.8f, 0.85f, 0.9f), TextAnchor::MiddleLeft);
+    Text& place = ui::text(standingsBox, "Place", at(Anchor::TopRight, {-10.f, -4.f}, {100.f, 36.f}), "", 30,
+                           colors::white, TextAnchor::MiddleRight);
+    place.bold = true;
+    std::vector<LapStandings::Row> rows;
+    for (int i = 0; i < 4; ++i) {
+        const float y = -42.f - kRowHeight * static_cast<float>(i);
+        LapStandings::Row row;
+        row.position = &ui::text(standingsBox, "Position" + std::to_string(i + 1),
+                                 at(Anchor::TopLeft, {10.f, y}, {30.f, kRowHeight}), "", 22, colors::white);
+        row.name =
+            &ui::text(standingsBox, "Name" + std::to_string(i + 1), at(Anchor::TopLeft, {48.f, y}, {162.f, kRowHeight}),
+                      "", 22, colors::white, TextAnchor::MiddleLeft);
+        rows.push_back(row);
+    }
 
     GameObject& speedBox =
         ui::panel(hud, "SpeedBox", at(Anchor::Bottom, {0.f, 20.f}, {240.f, 70.f}), rgba(0.f, 0.f, 0.f, 0.45f));
@@ -187,26 +216,13 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
     ui::button(hud, "Pause", at(Anchor::TopRight, {-20.f, -20.f}, {110.f, 90.f}), "Pause.pauseMenu", {}, "II");
 
     hud.addComponent<TouchDrivingControls>();
-    struct Pad {
-        const char* name;
-        const char* label;
-        Anchor anchor;
-        Vec2 offset, size;
-        const char* down;
-        const char* up;
-    };
-    const Pad pads[] = {
+    static constexpr TouchPad pads[] = {
         {"SteerLeft", "<", Anchor::BottomLeft, {20.f, 20.f}, {130.f, 130.f}, "LeftDown", "LeftUp"},
         {"SteerRight", ">", Anchor::BottomLeft, {170.f, 20.f}, {130.f, 130.f}, "RightDown", "RightUp"},
         {"Gas", "GAS", Anchor::BottomRight, {-20.f, 20.f}, {130.f, 160.f}, "GasDown", "GasUp"},
         {"Brake", "BRAKE", Anchor::BottomRight, {-170.f, 20.f}, {130.f, 110.f}, "BrakeDown", "BrakeUp"},
     };
-    for (const Pad& p : pads) {
-        GameObject& pad = ui::panel(hud, p.name, at(p.anchor, p.offset, p.size), rgba(1.f, 1.f, 1.f, 0.25f));
-        ui::text(pad, "Text", ui::fill(), p.label, 28).shadow = true;  // readable over a white kerb
-        ui::pointerEvents(pad, std::string("TouchDrivingControls.") + p.down,
-                          std::string("TouchDrivingControls.") + p.up);
-    }
+    addTouchPads(hud, pads, {rgba(1.f, 1.f, 1.f, 0.25f), 28, false});
 
     // ---- the finish: time banner, three finish panels, the lose panel ----
     GameObject& results = ui::canvas(scene, "ResultCanvas", 10);
@@ -222,9 +238,9 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
         const char* reward;
     };
     // The fourth for a race entered without a difficulty (no fee, so no reward).
-    const FinishPanelText finishes[4] = {{"FinishPanel1", "EASY RACE WON", "+1000"},
-                                         {"FinishPanel2", "MEDIUM RACE WON", "+2000"},
-                                         {"FinishPanel", "HARD RACE WON", "+3000"},
+    const FinishPanelText finishes[4] = {{"FinishPanel1", "EASY RACE WON", "+$1,000"},
+                                         {"FinishPanel2", "MEDIUM RACE WON", "+$2,000"},
+                                         {"FinishPanel", "HARD RACE WON", "+$3,000"},
                                          {"FinishPanelUnrated", "NO DIFFICULTY CHOSEN", "NO REWARD"}};
     GameObject* finishPanels[4] = {};
     // The three panels in one group: what the pause's way back hides as the win panel.
@@ -262,7 +278,18 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
     loseTitle.bold = true;
     ui::text(lose, "Reason", at(Anchor::Top, {0.f, -130.f}, {560.f, 50.f}), "An opponent finished three laps first",
              28);
-    ui::button(lose, "LoseGarage", at(Anchor::Bottom, {0.f, 30.f}, {300.f, 90.f}), "Pause.Mainhere", {}, "GARAGE");
+    std::vector<Ref<Text>> restartPrices;
+    auto restartButton = [&](GameObject& parent, const ui::Layout& layout) {
+        Button& b = ui::button(parent, "Restart", layout, "LapRestart.Restart", {}, "");
+        ui::text(b.gameObject(), "Word", at(Anchor::Top, {0.f, -6.f}, {260.f, 44.f}), "RESTART", 28, colors::black)
+            .bold = true;
+        Text& price = ui::text(b.gameObject(), "Price", at(Anchor::Bottom, {0.f, 6.f}, {260.f, 32.f}), "", 22,
+                               rgba(0.05f, 0.3f, 0.05f));
+        price.bold = true;
+        restartPrices.emplace_back(&price);
+    };
+    restartButton(lose, at(Anchor::Bottom, {-160.f, 30.f}, {280.f, 90.f}));
+    ui::button(lose, "LoseGarage", at(Anchor::Bottom, {160.f, 30.f}, {280.f, 90.f}), "Pause.Mainhere", {}, "GARAGE");
     lose.setActive(false);
 
     // ---- pause and loading ----
@@ -271,17 +298,38 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
     // take no taps while it is up.
     GameObject& pausePanel = ui::panel(pauseCanvas, "PausePanel", ui::fill(), rgba(0.f, 0.f, 0.f, 0.45f));
     GameObject& pauseBox =
-        ui::panel(pausePanel, "Box", ui::centered({0.f, 0.f}, {420.f, 400.f}), rgba(0.05f, 0.07f, 0.1f, 0.92f));
+        ui::panel(pausePanel, "Box", ui::centered({0.f, 0.f}, {420.f, 520.f}), rgba(0.05f, 0.07f, 0.1f, 0.92f));
     ui::text(pauseBox, "Title", at(Anchor::Top, {0.f, -20.f}, {380.f, 70.f}), "PAUSED", 48);
-    ui::button(pauseBox, "Resume", at(Anchor::Top, {0.f, -130.f}, {280.f, 90.f}), "Pause.unpause", {}, "RESUME");
-    ui::button(pauseBox, "PauseGarage", at(Anchor::Top, {0.f, -250.f}, {280.f, 90.f}), "Pause.Mainhere", {}, "GARAGE");
+    ui::button(pauseBox, "Resume", at(Anchor::Top, {0.f, -110.f}, {280.f, 90.f}), "Pause.unpause", {}, "RESUME");
+    restartButton(pauseBox, at(Anchor::Top, {0.f, -230.f}, {280.f, 90.f}));
+    ui::button(pauseBox, "PauseGarage", at(Anchor::Top, {0.f, -370.f}, {280.f, 90.f}), "Pause.Mainhere", {}, "GARAGE");
     pausePanel.setActive(false);
+
+    // Over the pause and lose screens: a restart the money does not cover.
+    GameObject& broke = ui::panel(pauseCanvas, "NotEnoughMoney", ui::fill(), rgba(0.f, 0.f, 0.f, 0.5f));
+    GameObject& brokeBox =
+        ui::panel(broke, "Box", ui::centered({0.f, 0.f}, {560.f, 300.f}), rgba(0.05f, 0.07f, 0.1f, 0.96f));
+    ui::text(brokeBox, "Title", at(Anchor::Top, {0.f, -24.f}, {520.f, 56.f}), "NOT ENOUGH MONEY", 38,
+             rgba(0.95f, 0.22f, 0.18f))
+        .bold = true;
+    ui::text(brokeBox, "Message", at(Anchor::Top, {0.f, -96.f}, {500.f, 80.f}),
+             "A restart pays the entry fee of " + RaceUI::money(LapRestart::price()) + " again.", 22);
+    ui::button(brokeBox, "Back", at(Anchor::Bottom, {-125.f, 28.f}, {220.f, 88.f}), "LapRestart.CloseNotEnoughMoney",
+               {}, "BACK");
+    ui::button(brokeBox, "BrokeGarage", at(Anchor::Bottom, {125.f, 28.f}, {220.f, 88.f}), "Pause.Mainhere", {},
+               "GARAGE");
+    broke.setActive(false);
 
     GameObject& loadingCanvas = ui::canvas(scene, "LoadingCanvas", 30);
     GameObject& loading = ui::panel(loadingCanvas, "LoadingPanel", ui::fill(), rgba(0.02f, 0.02f, 0.03f, 1.f));
     ui::text(loading, "Title", ui::centered({0.f, 40.f}, {900.f, 120.f}), "LAP RACE", 90, rgba(0.95f, 0.78f, 0.15f))
         .bold = true;
     ui::text(loading, "Loading", ui::centered({0.f, -70.f}, {600.f, 60.f}), "LOADING...", 32, rgba(0.8f, 0.85f, 0.9f));
+    // What the race pays, said before it starts: nothing at all for one entered without a
+    // difficulty (the bus showroom's LAP RACE).
+    const bool pays = LapRestart::reward() > 0;
+    ui::text(loading, "Pay", ui::centered({0.f, -170.f}, {1000.f, 100.f}), LapRestart::payLine(), pays ? 34 : 28,
+             pays ? rgba(0.45f, 0.95f, 0.45f) : rgba(1.f, 0.6f, 0.3f));
 
     // ---- the race's components ----
     halfWay.addComponentWith<HalfLapRace>([&](HalfLapRace& h) {
@@ -333,6 +381,20 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
         s.clock = &clock;
         s.countdownText = &countdown;
         s.track = &track;
+    });
+    manager.addComponentWith<LapRestart>([&](LapRestart& r) {
+        r.notEnoughMoney = &broke;
+        r.prices = restartPrices;
+    });
+    static const char* const kOpponentNames[3] = {"Ava", "Marco", "Kenji"};
+    manager.addComponentWith<LapStandings>([&](LapStandings& st) {
+        st.track = &track;
+        for (GameObject* v : vehicles)
+            if (v) st.racers.push_back({v, "You", true});
+        for (std::size_t i = 0; i < opponents.size(); ++i)
+            if (opponents[i]) st.racers.push_back({&opponents[i]->gameObject(), kOpponentNames[i], false});
+        st.rows = rows;
+        st.place = &place;
     });
     manager.addComponentWith<Pause>([&](Pause& p) {
         p.pause = &pausePanel;

@@ -1,6 +1,7 @@
 #include "scenes/race_scenes.h"
 
 #include <array>
+#include <cctype>
 #include <iterator>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/traffic/run_camera.h"
 #include "race/my_game_manager.h"
+#include "race/race_ui.h"
 #include "run/player_handler.h"
 #include "scenes/player_vehicles.h"
 #include "scenes/race_screen.h"
@@ -62,10 +64,48 @@ void configure(RaceDirector& d, const RaceSceneInfo& info, const racekit::Track&
 
 }  // namespace
 
+std::span<const RaceSceneInfo> raceScenes() {
+    static const std::vector<RaceSceneInfo> all = [] {
+        std::vector<RaceSceneInfo> list;
+        for (int c = 0; c < circuitCount(); ++c)
+            for (const CircuitRace& r : circuits()[static_cast<std::size_t>(c)].races)
+                list.push_back(
+                    {r.scene, static_cast<Circuit>(c), r.type, r.night, r.laps, r.opponents, r.reverse, r.level});
+        return list;
+    }();
+    return all;
+}
+
 const RaceSceneInfo* raceSceneAt(int index) {
-    for (const RaceSceneInfo& r : kRaceScenes)
+    for (const RaceSceneInfo& r : raceScenes())
         if (r.index == index) return &r;
     return nullptr;
+}
+
+const RaceSceneInfo* raceAtLevel(int level) {
+    for (const RaceSceneInfo& r : raceScenes())
+        if (r.level == level) return &r;
+    return nullptr;
+}
+
+std::string raceTypeTitle(RaceType type) {
+    switch (type) {
+        case RaceType::Circuit: return "CIRCUIT RACE";
+        case RaceType::LapKnockout: return "LAP KNOCKOUT";
+        case RaceType::TimeTrial: return "TIME TRIAL";
+        case RaceType::SpeedTrap: return "SPEED TRAP";
+        case RaceType::Checkpoints: return "CHECKPOINTS";
+        case RaceType::Elimination: return "ELIMINATION";
+        case RaceType::Drift: return "DRIFT";
+    }
+    return "RACE";
+}
+
+std::string raceSetting(const RaceSceneInfo& info) {
+    std::string circuit = circuitName(info.circuit);
+    for (char& ch : circuit) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (info.reverse) circuit += " REVERSE";
+    return circuit + (info.night ? ", NIGHT" : ", DAY");
 }
 
 void fitRacer(GameObject& racer, bool isPlayer) {
@@ -97,12 +137,14 @@ void fitRacer(GameObject& racer, bool isPlayer) {
 
 void buildRaceScene(Scene& scene, const RaceSceneInfo& info) {
     // The race screen first: it must start before the race manager spawns its racers.
-    buildRaceScreen(scene);
+    RaceUI& screen = buildRaceScreen(scene);
+    // Entered from its bought level, the race restarts free, as the level plays free.
+    if (info.level > 0) screen.levelKey = keys::level(info.level);
     // The selection switches on one set-up as it is created, before any race manager wakes.
     GameObject& selection = scene.createObject("GameManager");
     auto* manager = selection.addComponent<MyGameManager>();
 
-    const TrackWorld world = buildTrackWorld(scene, info.circuit, info.night);
+    const TrackWorld world = buildTrackWorld(scene, info.circuit, info.night, info.reverse);
     GameObject& camera = *world.camera;
     if (!camera.getComponent<RunCamera>()) camera.addComponent<RunCamera>();
 
@@ -123,13 +165,5 @@ void buildRaceScene(Scene& scene, const RaceSceneInfo& info) {
         display->minicams[static_cast<std::size_t>(v)] = &minicam;
     }
 }
-
-void buildOvalCircuit(Scene& scene) { buildRaceScene(scene, kRaceScenes[0]); }
-void buildHairpinKnockout(Scene& scene) { buildRaceScene(scene, kRaceScenes[1]); }
-void buildHillsTimeTrial(Scene& scene) { buildRaceScene(scene, kRaceScenes[2]); }
-void buildOvalSpeedTrap(Scene& scene) { buildRaceScene(scene, kRaceScenes[3]); }
-void buildHillsCheckpoints(Scene& scene) { buildRaceScene(scene, kRaceScenes[4]); }
-void buildHairpinElimination(Scene& scene) { buildRaceScene(scene, kRaceScenes[5]); }
-void buildHairpinDrift(Scene& scene) { buildRaceScene(scene, kRaceScenes[6]); }
 
 }  // namespace bl::scenes

@@ -82,17 +82,17 @@ GameObject& statePanel(GameObject& canvas, std::string name, Rgba colour = palet
     return o;
 }
 
-/// The fee a restart would charge now, for its button's caption.
-std::string feeCaption() {
-    const SaveStore* store = SaveStore::active();
-    const std::optional<int> fee = RaceUI::restartFee(store ? store->getInt(keys::mullevel) : 0);
-    return fee ? "Entry fee " + formatN0(*fee) + " Cr" : std::string("No entry fee to pay again");
-}
-
-Button& restartButton(GameObject& parent, const ui::Layout& layout) {
-    Button& b = action(parent, "Restart", layout, "RaceUI.Restart", "RESTART");
-    ui::text(b.gameObject(), "Fee", at(Anchor::Bottom, {0.f, -26.f}, {280.f, 24.f}), feeCaption(), kLabel,
-             palette::money);
+/// RESTART with its price under the word; the race screen hides it where a restart cannot act
+/// and writes the price (FREE, or the entry fee) when the race starts.
+Button& restartButton(RaceUI& r, GameObject& parent, const ui::Layout& layout) {
+    Button& b = action(parent, "Restart", layout, "RaceUI.Restart", "");
+    bold(ui::text(b.gameObject(), "Word", at(Anchor::Top, {0.f, -6.f}, {280.f, 44.f}), "RESTART", kValue,
+                  colors::black));
+    Text& price = bold(ui::text(b.gameObject(), "Price", at(Anchor::Bottom, {0.f, 8.f}, {280.f, 32.f}), "", kLabel + 2,
+                                rgba(0.05f, 0.3f, 0.05f)));
+    price.text.reserve(16);
+    r.restartButtons.emplace_back(&b.gameObject());
+    r.restartPrices.emplace_back(&price);
     return b;
 }
 
@@ -271,8 +271,9 @@ void buildStartingGrid(GameObject& canvas, RaceUI& r, const RaceScreenOptions& o
                                     palette::caption, TextAnchor::MiddleLeft);
         r.startingGrid.push_back(row);
     }
-    action(panel, "StartRace", at(Anchor::Bottom, {0.f, 40.f}, {320.f, 100.f}), "RaceUI.StartCountDown", "START",
-           palette::accent, OperationArg(options.startDelay));
+    r.startButton = &action(panel, "StartRace", at(Anchor::Bottom, {0.f, 40.f}, {320.f, 100.f}),
+                            "RaceUI.StartCountDown", "START", palette::accent, OperationArg(options.startDelay))
+                         .gameObject();
 }
 
 void buildPause(GameObject& canvas, RaceUI& r) {
@@ -282,7 +283,7 @@ void buildPause(GameObject& canvas, RaceUI& r) {
     bold(ui::text(box, "Title", at(Anchor::Top, {0.f, -24.f}, {400.f, 60.f}), "PAUSED", kHeadline));
     const Vec2 size{320.f, 92.f};
     action(box, "Resume", at(Anchor::Top, {0.f, -110.f}, size), "RaceUI.PauseResume", "RESUME");
-    restartButton(box, at(Anchor::Top, {0.f, -230.f}, size));
+    restartButton(r, box, at(Anchor::Top, {0.f, -230.f}, size));
     action(box, "Exit", at(Anchor::Top, {0.f, -370.f}, size), "RaceUI.Exit", "GARAGE", palette::quiet);
 }
 
@@ -293,7 +294,7 @@ void buildFail(GameObject& canvas, RaceUI& r) {
         &floating(ui::text(panel, "FailTitle", ui::centered({0.f, 150.f}, {900.f, 100.f}), "", 72, palette::danger));
     r.failReason = &ui::text(panel, "FailReason", ui::centered({0.f, 70.f}, {900.f, 50.f}), "", kValue);
     const Vec2 size{300.f, 92.f};
-    restartButton(panel, ui::centered({-170.f, -80.f}, size));
+    restartButton(r, panel, ui::centered({-170.f, -80.f}, size));
     action(panel, "Exit", ui::centered({170.f, -80.f}, size), "RaceUI.Exit", "GARAGE", palette::quiet);
 }
 
@@ -381,7 +382,7 @@ void buildCompletion(GameObject& canvas, RaceUI& r, const RaceScreenOptions& opt
         const Vec2 size{260.f, 92.f};
         action(panel, "Replay", at(Anchor::Bottom, {-300.f, 44.f}, size), "RaceDirector.StartReplay", "REPLAY",
                palette::quiet);
-        restartButton(panel, at(Anchor::Bottom, {0.f, 44.f}, size));
+        restartButton(r, panel, at(Anchor::Bottom, {0.f, 44.f}, size));
         action(panel, "Exit", at(Anchor::Bottom, {300.f, 44.f}, size), "RaceUI.Exit", "GARAGE");
         if (i != chosen) continue;
         GameObject& area = ui::group(panel, "Results", at(Anchor::Top, {0.f, -140.f}, {930.f, 360.f}));

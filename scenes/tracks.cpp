@@ -1,4 +1,4 @@
-// The circuits. Each centre line was laid out as straights and arcs (radius, angle) and is
+// The circuit table. Each centre line was laid out as straights and arcs (radius, angle) and is
 // stored as the control points of that layout, start line first; the spline through them
 // rounds the joins. Banking leans the road into right-handers when positive.
 
@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "core/scene_table.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/transform.h"
@@ -101,52 +102,95 @@ const float kHillsBanking[] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 5.0f,  5.0f,  5.0f,
                                5.0f, 5.0f, 5.0f, 5.0f, 5.0f, 2.5f,  -5.0f, -5.0f, -5.0f, -5.0f, -2.5f, 5.0f, 5.0f,
                                5.0f, 5.0f, 5.0f, 5.0f, 5.0f, 5.0f,  5.0f,  5.0f,  2.5f,  0.0f,  0.0f};
 
-template <std::size_t N>
-std::vector<Vec3> list(const Vec3 (&a)[N]) {
-    return std::vector<Vec3>(a, a + N);
-}
-template <std::size_t N>
-std::vector<float> list(const float (&a)[N]) {
-    return std::vector<float>(a, a + N);
+// ---- the circuit table ----
+// A circuit is one row: add a row here (and its race scenes' rows in core/scene_table.h) and
+// the build list, the garage's level page and the tests pick it up.
+
+using racekit::RaceType;
+namespace st = scene_table;
+
+const float kOvalCheckpoints[] = {460.f, 920.f, 1380.f};
+const float kOvalSpeedTraps[] = {1040.f, 1800.f};
+const float kOvalTimeCheckpoints[] = {610.f, 1230.f};
+const Stand kOvalStands[] = {{-40.f, 60.f, -1.f}, {40.f, 40.f, 1.f}};
+const CircuitRace kOvalRaces[] = {
+    {st::kOvalReverseTimeTrial, 1, RaceType::TimeTrial, true, false, 2, 3},
+    {st::kOvalCircuit, 3, RaceType::Circuit, false, false, 3, 5},
+    {st::kOvalSpeedTrap, 6, RaceType::SpeedTrap, false, true, 2, 3},
+    {st::kOvalReverseCircuit, 10, RaceType::Circuit, true, true, 4, 5},
+    {st::kOvalDrift, 13, RaceType::Drift, false, true, 2, 3},
+};
+
+const float kHairpinCheckpoints[] = {315.f, 630.f, 945.f};
+const float kHairpinSpeedTraps[] = {620.f, 1240.f};
+const float kHairpinTimeCheckpoints[] = {420.f, 840.f};
+const Stand kHairpinStands[] = {{-40.f, 60.f, -1.f}, {40.f, 40.f, 1.f}};
+const CircuitRace kHairpinRaces[] = {
+    {st::kHairpinKnockout, 4, RaceType::LapKnockout, false, false, 3, 3},
+    {st::kHairpinElimination, 8, RaceType::Elimination, false, true, 5, 4},
+    {st::kHairpinDrift, 9, RaceType::Drift, false, false, 2, 3},
+    {st::kHairpinReverseSpeedTrap, 11, RaceType::SpeedTrap, true, false, 3, 3},
+    {st::kHairpinReverseCircuit, 14, RaceType::Circuit, true, true, 3, 5},
+};
+
+const float kHillsCheckpoints[] = {345.f, 690.f, 1035.f};
+const float kHillsSpeedTraps[] = {540.f, 860.f};
+const float kHillsTimeCheckpoints[] = {460.f, 920.f};
+const Stand kHillsStands[] = {{-40.f, 60.f, -1.f}, {40.f, 40.f, 1.f}};
+const CircuitRace kHillsRaces[] = {
+    {st::kHillsCircuit, 2, RaceType::Circuit, false, false, 3, 5},
+    {st::kHillsTimeTrial, 5, RaceType::TimeTrial, false, false, 2, 3},
+    {st::kHillsCheckpoints, 7, RaceType::Checkpoints, false, true, 2, 3},
+    {st::kHillsReverseKnockout, 12, RaceType::LapKnockout, true, true, 3, 3},
+    {st::kHillsReverseElimination, 15, RaceType::Elimination, true, false, 4, 4},
+};
+
+const CircuitRow kCircuits[] = {
+    // Two long straights, banked ends, a kink on the back straight: flat out most of the lap.
+    {"Oval", kOvalPoints, kOvalBanking, 14.f, kOvalCheckpoints, kOvalSpeedTraps, kOvalTimeCheckpoints, kOvalStands, 1,
+     kOvalRaces},
+    // Two hairpins, an S, a chicane and a sweeper: brakes and traction.
+    {"Hairpin", kHairpinPoints, kHairpinBanking, 12.f, kHairpinCheckpoints, kHairpinSpeedTraps, kHairpinTimeCheckpoints,
+     kHairpinStands, 2, kHairpinRaces},
+    // Up a long climb, over a crest into a downhill sweep and back up to the line.
+    {"Hills", kHillsPoints, kHillsBanking, 12.f, kHillsCheckpoints, kHillsSpeedTraps, kHillsTimeCheckpoints,
+     kHillsStands, 3, kHillsRaces},
+};
+
+int indexOf(Circuit c) { return std::clamp(static_cast<int>(c), 0, static_cast<int>(std::size(kCircuits)) - 1); }
+
+/// Distances along the lap measured the other way round: d becomes length - d, in order.
+std::vector<float> mirrored(std::span<const float> distances, float length) {
+    std::vector<float> out;
+    for (float d : distances) out.push_back(length - d);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
-TrackDescription describe(Circuit circuit) {
+TrackDescription describe(const CircuitRow& row, bool reverse) {
     TrackDescription d;
-    d.width = 12.f;
-    switch (circuit) {
-        case Circuit::Oval:
-            // Two long straights, banked ends, a kink on the back straight: flat out most of the lap.
-            d.name = "Oval";
-            d.controlPoints = list(kOvalPoints);
-            d.banking = list(kOvalBanking);
-            d.width = 14.f;
-            d.checkpoints = {460.f, 920.f, 1380.f};
-            d.speedTraps = {1040.f, 1800.f};
-            d.timeCheckpoints = {610.f, 1230.f};
-            break;
-        case Circuit::Hairpin:
-            // Two hairpins, an S, a chicane and a sweeper: brakes and traction.
-            d.name = "Hairpin";
-            d.controlPoints = list(kHairpinPoints);
-            d.banking = list(kHairpinBanking);
-            d.checkpoints = {315.f, 630.f, 945.f};
-            d.speedTraps = {620.f, 1240.f};
-            d.timeCheckpoints = {420.f, 840.f};
-            break;
-        case Circuit::Hills:
-            // Up a long climb, over a crest into a downhill sweep and back up to the line.
-            d.name = "Hills";
-            d.controlPoints = list(kHillsPoints);
-            d.banking = list(kHillsBanking);
-            d.checkpoints = {345.f, 690.f, 1035.f};
-            d.speedTraps = {540.f, 860.f};
-            d.timeCheckpoints = {460.f, 920.f};
-            break;
-    }
+    d.name = row.name;
+    d.width = row.width;
+    d.controlPoints.assign(row.points.begin(), row.points.end());
+    d.banking.assign(row.banking.begin(), row.banking.end());
+    d.checkpoints.assign(row.checkpoints.begin(), row.checkpoints.end());
+    d.speedTraps.assign(row.speedTraps.begin(), row.speedTraps.end());
+    d.timeCheckpoints.assign(row.timeCheckpoints.begin(), row.timeCheckpoints.end());
+    if (!reverse) return d;
+    // The same start line, the points taken the other way round; a right-hander is then a
+    // left-hander, so the banking leans the other way.
+    std::reverse(d.controlPoints.begin() + 1, d.controlPoints.end());
+    if (d.banking.size() == d.controlPoints.size()) std::reverse(d.banking.begin() + 1, d.banking.end());
+    for (float& b : d.banking) b = -b;
+    d.name += " Reverse";
+    // The lap's length is the forward one (the spline is the same loop); the distances along it
+    // are measured from the line the other way.
+    const float length = circuitTrack(static_cast<Circuit>(&row - kCircuits), false).length();
+    d.checkpoints = mirrored(d.checkpoints, length);
+    d.speedTraps = mirrored(d.speedTraps, length);
+    d.timeCheckpoints = mirrored(d.timeCheckpoints, length);
     return d;
 }
-
-int indexOf(Circuit c) { return std::clamp(static_cast<int>(c), 0, kCircuitCount - 1); }
 
 // ---- scenery ----
 
@@ -472,27 +516,33 @@ void buildTrees(Scene& scene, GameObject& root, const Track& track, const Palett
 
 }  // namespace
 
-const racekit::TrackDescription& circuitDescription(Circuit circuit) {
-    static const std::array<TrackDescription, kCircuitCount> descriptions = {
-        describe(Circuit::Oval), describe(Circuit::Hairpin), describe(Circuit::Hills)};
-    return descriptions[static_cast<std::size_t>(indexOf(circuit))];
-}
+std::span<const CircuitRow> circuits() { return kCircuits; }
 
-const racekit::Track& circuitTrack(Circuit circuit) {
-    static std::array<std::unique_ptr<Track>, kCircuitCount> tracks;
-    auto& slot = tracks[static_cast<std::size_t>(indexOf(circuit))];
-    if (!slot) slot = std::make_unique<Track>(circuitDescription(circuit));
+int circuitCount() { return static_cast<int>(std::size(kCircuits)); }
+
+const CircuitRow& circuitRow(Circuit circuit) { return kCircuits[indexOf(circuit)]; }
+
+const racekit::TrackDescription& circuitDescription(Circuit circuit, bool reverse) {
+    // Built on first use, one per row and direction; the table never changes while running.
+    static std::array<std::unique_ptr<TrackDescription>, 2 * std::size(kCircuits)> descriptions;
+    auto& slot = descriptions[static_cast<std::size_t>(2 * indexOf(circuit) + (reverse ? 1 : 0))];
+    if (!slot) slot = std::make_unique<TrackDescription>(describe(circuitRow(circuit), reverse));
     return *slot;
 }
 
-const char* circuitName(Circuit circuit) {
-    static const char* names[kCircuitCount] = {"Oval", "Hairpin", "Hills"};
-    return names[indexOf(circuit)];
+const racekit::Track& circuitTrack(Circuit circuit, bool reverse) {
+    static std::array<std::unique_ptr<Track>, 2 * std::size(kCircuits)> tracks;
+    auto& slot = tracks[static_cast<std::size_t>(2 * indexOf(circuit) + (reverse ? 1 : 0))];
+    if (!slot) slot = std::make_unique<Track>(circuitDescription(circuit, reverse));
+    return *slot;
 }
 
-TrackWorld buildTrackWorld(Scene& scene, Circuit circuit, bool night) {
+const char* circuitName(Circuit circuit) { return circuitRow(circuit).name; }
+
+TrackWorld buildTrackWorld(Scene& scene, Circuit circuit, bool night, bool reverse) {
     TrackWorld world;
-    const Track& track = circuitTrack(circuit);
+    const Track& track = circuitTrack(circuit, reverse);
+    const CircuitRow& row = circuitRow(circuit);
     world.track = &track;
     GameObject& root = scene.createObject(std::string("Circuit ") + circuitName(circuit));
     world.root = &root;
@@ -513,12 +563,11 @@ TrackWorld buildTrackWorld(Scene& scene, Circuit circuit, bool night) {
     GameObject& scenery = scene.createObject("Scenery", &root);
     buildTerrain(scene, scenery, track, look);
     buildGantry(scene, scenery, track, look);
-    buildStand(scene, scenery, track, look, -40.f, 60.f, -1.f);
-    buildStand(scene, scenery, track, look, 40.f, 40.f, 1.f);
+    for (const Stand& stand : row.stands) buildStand(scene, scenery, track, look, stand.at, stand.length, stand.side);
     buildLamps(scene, scenery, track, look, night);
     buildBoards(scene, scenery, track, look);
     buildTyreWalls(scene, scenery, track, look);
-    buildTrees(scene, scenery, track, look, indexOf(circuit) + 1);
+    buildTrees(scene, scenery, track, look, row.treeSeed);
 
     GameObject& camera = scene.createObject("RaceCamera", &root);
     camera.setTag("MainCamera");

@@ -1,6 +1,8 @@
 #include "tests/garage/garage_test_support.h"
 
 #include "garage/level_unlock.h"
+#include "platform/ui/ui_authoring.h"
+#include "scenes/race_scenes.h"
 
 namespace bl::testing {
 namespace {
@@ -29,7 +31,7 @@ TEST_F(LevelUnlockTest, EachGroupSellsItsThreeLevelsInAnyOrder) {
     // A level is dear enough to be asked about; saying no changes nothing.
     tap("BuyLevel15");
     EXPECT_TRUE(shown("ConfirmPurchase"));
-    EXPECT_EQ(text("Question"), "Buy level 15\nfor 3000?");
+    EXPECT_EQ(text("Question"), "Buy level 15, ELIMINATION\nfor 3000?");
     tap("ConfirmNo");
     EXPECT_FALSE(shown("ConfirmPurchase"));
     EXPECT_EQ(money(), 6000);
@@ -85,6 +87,67 @@ TEST_F(LevelUnlockTest, OnlyAStoredOneUnlocksAndABoughtLevelIsNeverChargedAgain)
     EXPECT_EQ(money(), 8000);
     object("LevelGroup4")->getComponent<LevelUnlock3>()->buyScene1();
     EXPECT_EQ(money(), 8000) << "level 10 was bought before";
+}
+
+// Every level is a race of the circuit table: its buttons name the race (type, circuit and
+// direction, day or night, laps) and what a win pays, before buying and after; its play button
+// plays it at the difficulty of its price.
+TEST_F(LevelUnlockTest, EveryLevelNamesItsRaceAndPayAndPlaysAtItsPricesDifficulty) {
+    for (const scenes::RaceSceneInfo& race : scenes::raceScenes()) store->setInt(keys::level(race.level), 1);
+    store->setInt(keys::level(2), 0);
+    openLevels(0);
+    frames(1);
+    for (const scenes::RaceSceneInfo& race : scenes::raceScenes()) {
+        const std::string n = std::to_string(race.level);
+        SCOPED_TRACE("level " + n);
+        const int tier = (race.level - 1) % 3 + 1;
+        const std::string pay = "WIN $" + std::to_string(tier) + ",000";
+        const bool bought = race.level != 2;
+        EXPECT_EQ(locked(race.level), !bought);
+        for (const std::string& button : {"PlayLevel" + n, "BuyLevel" + n}) {
+            const std::string label = object(button)->getComponentInChildren<Text>(true)->text;
+            for (const std::string& part :
+                 {scenes::raceTypeTitle(race.type), scenes::raceSetting(race), std::to_string(race.laps) + " LAP", pay})
+                EXPECT_NE(label.find(part), std::string::npos) << button << " says \"" << label << "\"";
+        }
+    }
+    // The 3000 level plays at the hard difficulty, in its own scene.
+    const scenes::RaceSceneInfo* third = scenes::raceAtLevel(3);
+    ASSERT_NE(third, nullptr);
+    store->setInt(keys::mullevel, 0);
+    tap("PlayLevel3");
+    EXPECT_EQ(store->getInt(keys::mullevel), 3);
+    seconds(3.5);
+    EXPECT_EQ(engine.activeSceneIndex(), third->index);
+}
+
+TEST(LevelPagesTest, TheArrowsTurnThePagesRoundAndSayWhichIsShown) {
+    Engine engine;
+    engine.setBuildList({{"Pages", [](Scene& s) {
+                              GameObject& holder = ui::canvas(s, "Canvas", 0);
+                              auto* pages = holder.addComponent<LevelPages>();
+                              for (int i = 0; i < 3; ++i)
+                                  pages->pages.emplace_back(
+                                      &ui::group(holder, "Page" + std::to_string(i + 1), ui::fill()));
+                              pages->label = &ui::text(holder, "Label", ui::fill(), "");
+                          }}});
+    ASSERT_TRUE(engine.startScene(0));
+    engine.runFrame(0.02);
+    Scene& s = engine.activeScene();
+    auto* pages = s.findObjectOfType<LevelPages>();
+    auto shownPages = [&] {
+        std::string out;
+        for (const Ref<GameObject>& page : pages->pages) out += page->activeSelf() ? "1" : "0";
+        return out + " " + pages->label->text;
+    };
+    EXPECT_EQ(shownPages(), "100 PAGE 1 / 3");
+    pages->nextPage();
+    EXPECT_EQ(shownPages(), "010 PAGE 2 / 3");
+    pages->previousPage();
+    pages->previousPage();
+    EXPECT_EQ(shownPages(), "001 PAGE 3 / 3") << "back from the first is the last";
+    pages->nextPage();
+    EXPECT_EQ(shownPages(), "100 PAGE 1 / 3");
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 // The lap scene as the game builds it: the chosen vehicle, its opponents, a bus's parts on the
 // line, the pause, and its screens on every screen shape.
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/render/gl/ad_overlay.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "race/lap_screen.h"
 #include "tests/race/lap_scene_support.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/screen_check.h"
@@ -141,6 +147,98 @@ TEST_F(LapSceneTest, EachScreenIsLaidOutOnEveryShapeAndThePauseTakesEveryTap) {
         panel->setActive(true);
         check(end);
         panel->setActive(false);
+    }
+}
+
+// The clock is the process's: a race lost or left half-way leaves it running. Each lap race is
+// timed from its own "GO!".
+TEST_F(LapSceneTest, EveryLapRaceIsTimedFromItsOwnGo) {
+    LapTimeManager::MinuteCount = 7;
+    LapTimeManager::SecondCount = 0;
+    LapTimeManager::MilliCount = 3.f;
+    load(false);
+    seconds(6.0);
+    ASSERT_TRUE(race().raceStarted());
+    seconds(2.0);
+    EXPECT_NEAR(LapTimeManager::seconds(), 2.0, 0.5);
+    EXPECT_EQ(LapTimeManager::MinuteCount, 0);
+}
+
+// Beside the clock the race shows where the player is among the four, with their names, and
+// the time as one readable figure.
+TEST_F(LapSceneTest, TheRaceShowsFourPlacesWithNamesAndAClockThatReads) {
+    load(false);
+    seconds(12.0);
+    auto* standings = scene().findObjectOfType<LapStandings>();
+    ASSERT_NE(standings, nullptr);
+    std::vector<std::string> names;
+    for (const LapStandings::Row& row : standings->rows) names.push_back(row.name->text);
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"Ava", "Kenji", "Marco", "You"}));
+    EXPECT_EQ(standings->rows[0].position->text, "1");
+    EXPECT_EQ(standings->rows[3].position->text, "4");
+    // Nobody drives the player's bus: the opponents are all ahead of it.
+    EXPECT_EQ(names[3], "You");
+    EXPECT_EQ(standings->playerPlace(), 4);
+    EXPECT_EQ(standings->place->text, "4 / 4");
+    EXPECT_EQ(standings->rows[3].name->color, standings->playerColor);
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+        EXPECT_NE(standings->rows[i].name->color, standings->playerColor);
+
+    // Stopped, the read-out catches up with the clock within a frame.
+    engine->setTimeScale(0.f);
+    frames(1);
+    const Text* clock = scene().findObjectOfType<LapClockText>()->text.get();
+    // Whole tenths gone by, as a stopwatch shows them.
+    const int tenths = LapTimeManager::MinuteCount * 600 + LapTimeManager::SecondCount * 10 +
+                       static_cast<int>(LapTimeManager::MilliCount);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%02d:%02d.%d", tenths / 600, (tenths / 10) % 60, tenths % 10);
+    EXPECT_EQ(clock->text, expected);
+}
+
+// What the race pays is said before it starts; a restart from the pause or the lose screen
+// costs the entry fee again, or nothing for a race that pays nothing.
+TEST_F(LapSceneTest, TheRaceSaysWhatItPaysAndRestartsForItsFee) {
+    struct Case {
+        int mullevel;
+        int money;
+        const char* pay;
+        const char* price;
+        bool restarts;
+        int left;
+    };
+    const Case cases[] = {
+        {0, 300, "THIS RACE PAYS NOTHING", "FREE", true, 300},
+        {1, 600, "EASY: A WIN PAYS $1,000", "$500", true, 100},
+        {3, 1999, "HARD: A WIN PAYS $3,000", "$2,000", false, 1999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mullevel " + std::to_string(c.mullevel));
+        store->setInt(keys::mullevel, c.mullevel);
+        store->setInt(keys::currency, c.money);
+        load(false);
+        Scene& s = scene();
+        EXPECT_TRUE(s.find("LoadingPanel")->activeInHierarchy());
+        EXPECT_NE(s.find("LoadingPanel")->findChild("Pay")->getComponent<Text>()->text.find(c.pay), std::string::npos);
+        seconds(7.0);
+        UiSystem& ui = s.system<UiSystem>();
+        ASSERT_TRUE(ui.press("Pause"));
+        GameObject* restart = s.find("PauseCanvas")->findChild("PausePanel/Box/Restart");
+        ASSERT_NE(restart, nullptr);
+        EXPECT_EQ(restart->findChild("Price")->getComponent<Text>()->text, c.price);
+        const Ref<LapRaceStart> before(&race());
+        ASSERT_TRUE(ui.tapButton("Restart"));
+        frames(2);
+        EXPECT_EQ(store->getInt(keys::currency), c.left);
+        EXPECT_EQ(static_cast<bool>(before), !c.restarts);
+        if (c.restarts) {
+            EXPECT_EQ(engine->activeSceneIndex(), scene_table::kLapRace);
+            EXPECT_EQ(engine->time().timeScale, 1.f);
+        } else {
+            EXPECT_TRUE(s.find("PauseCanvas")->findChild("NotEnoughMoney")->activeSelf());
+        }
     }
 }
 

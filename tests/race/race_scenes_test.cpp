@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "core/keys.h"
 #include "core/scene_table.h"
+#include "platform/ads/recording_ad_service.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -22,9 +24,11 @@
 #include "platform/store/save_store.h"
 #include "platform/traffic/touch_driving.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "race/race_ui.h"
 #include "run/player_handler.h"
 #include "scenes/build_list.h"
 #include "tests/support/temp_dir.h"
@@ -83,10 +87,87 @@ TEST_P(EachRaceScene, RacesTheStoredVehicleOnItsCircuit) {
         EXPECT_GT(race->racers()[i]->getComponent<racekit::RacerStats>()->raceProgress, onGrid[i] + 10.f) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(RaceScenes, EachRaceScene, ::testing::ValuesIn(scenes::kRaceScenes),
+INSTANTIATE_TEST_SUITE_P(RaceScenes, EachRaceScene,
+                         ::testing::ValuesIn(scenes::raceScenes().begin(), scenes::raceScenes().end()),
                          [](const ::testing::TestParamInfo<scenes::RaceSceneInfo>& p) {
                              return std::string(scene_table::nameOf(p.param.index));
                          });
+
+// The circuit table is what the build list and the level page loop over: each race a scene of
+// its own with a builder, each level slot from 1 up selling one race, no two races alike.
+TEST(CircuitTable, EveryRaceIsAScenePlaceAndLevelOfItsOwn) {
+    const auto races = scenes::raceScenes();
+    ASSERT_GE(races.size(), 15u);
+    const std::vector<SceneDefinition> list = scenes::buildList();
+    std::vector<int> levels;
+    std::set<racekit::RaceType> types;
+    for (std::size_t i = 0; i < races.size(); ++i) {
+        const scenes::RaceSceneInfo& a = races[i];
+        SCOPED_TRACE(std::string(scene_table::nameOf(a.index)));
+        ASSERT_GE(a.index, 0);
+        ASSERT_LT(a.index, static_cast<int>(list.size()));
+        EXPECT_FALSE(list[static_cast<std::size_t>(a.index)].reserved);
+        EXPECT_TRUE(list[static_cast<std::size_t>(a.index)].build);
+        EXPECT_EQ(scenes::raceSceneAt(a.index), &a);
+        EXPECT_EQ(scenes::raceAtLevel(a.level), &a);
+        EXPECT_GE(a.laps, 1);
+        levels.push_back(a.level);
+        types.insert(a.type);
+        for (std::size_t j = i + 1; j < races.size(); ++j) {
+            const scenes::RaceSceneInfo& b = races[j];
+            EXPECT_NE(a.index, b.index);
+            EXPECT_FALSE(a.circuit == b.circuit && a.reverse == b.reverse && a.type == b.type && a.night == b.night &&
+                         a.laps == b.laps)
+                << "the same race as " << scene_table::nameOf(b.index);
+        }
+    }
+    std::sort(levels.begin(), levels.end());
+    for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(levels[i], static_cast<int>(i) + 1) << "no gaps";
+    EXPECT_EQ(types.size(), 7u) << "every race type can be found on the level page";
+}
+
+// Reversed, a circuit keeps its start line and its loop, and is driven the other way: the lap
+// starts heading back along what was the end of the forward lap, and the checkpoints are
+// measured from the line the other way.
+TEST(CircuitTable, AReversedCircuitIsTheSameLoopTheOtherWayRound) {
+    for (int c = 0; c < scenes::circuitCount(); ++c) {
+        const auto circuit = static_cast<scenes::Circuit>(c);
+        SCOPED_TRACE(scenes::circuitName(circuit));
+        const racekit::Track& forward = scenes::circuitTrack(circuit, false);
+        const racekit::Track& reverse = scenes::circuitTrack(circuit, true);
+        EXPECT_NEAR(reverse.length(), forward.length(), 0.02f * forward.length());
+        EXPECT_LT(glm::distance(reverse.at(0.f).position, forward.at(0.f).position), 1.f);
+        EXPECT_LT(glm::dot(reverse.at(0.f).forward, forward.at(0.f).forward), -0.9f);
+        const racekit::TrackPoint ahead = reverse.at(100.f);
+        EXPECT_LT(glm::distance(ahead.position, forward.at(forward.length() - 100.f).position), 6.f);
+        const auto& d = reverse.description();
+        const auto& f = forward.description();
+        ASSERT_EQ(d.checkpoints.size(), f.checkpoints.size());
+        EXPECT_TRUE(std::is_sorted(d.checkpoints.begin(), d.checkpoints.end()));
+        for (float x : d.checkpoints) EXPECT_TRUE(x > 0.f && x < reverse.length()) << x;
+        EXPECT_NEAR(d.checkpoints.front(), forward.length() - f.checkpoints.back(), 1.f);
+    }
+}
+
+// The garage leaves its banners up; when the race manager starts, a circuit race hides every
+// banner but the small top-left one and shows that one, so nothing covers the steering.
+TEST_F(RaceScenes, ACircuitRaceKeepsOnlyTheTopLeftBannerFromItsStart) {
+    auto* ads = &Adverts::install<RecordingAdService>(engine);
+    ads->showSmartBanner();
+    ads->showLargeBannerBottomLeft();
+    ads->clear();
+    ASSERT_TRUE(engine.startScene(scene_table::kOvalCircuit));
+    engine.runFrame(kFrame);
+    const std::vector<std::string> expected = {"hide banner, bottom left",     "hide large banner, bottom left",
+                                               "hide banner, bottom right",    "hide large banner, bottom right",
+                                               "hide large banner, top left",  "hide banner, top right",
+                                               "hide large banner, top right", "hide smart banner",
+                                               "show banner, top left"};
+    EXPECT_EQ(ads->described(), expected);
+    EXPECT_FALSE(ads->bannerShown({BannerSize::Smart, BannerCorner::TopLeft}));
+    EXPECT_FALSE(ads->bannerShown({BannerSize::Large, BannerCorner::BottomLeft}));
+    EXPECT_TRUE(ads->bannerShown({BannerSize::Standard, BannerCorner::TopLeft}));
+}
 
 TEST_F(RaceScenes, TheAutopilotFinishesARaceSceneAndItsBestLapIsStored) {
     engine.addService<racekit::RaceAutopilot>();
@@ -107,8 +188,14 @@ TEST_F(RaceScenes, TheAutopilotFinishesARaceSceneAndItsBestLapIsStored) {
     EXPECT_EQ(store->getString(keys::bestTime(name)), racekit::FormatRaceTime(race->playerStats()->bestLapSeconds));
     if (end != racekit::RaceState::KnockedOut) {
         EXPECT_EQ(race->playerStats()->lapsDone, 3);
-        // The first three places are rewarded; the easy difficulty pays 1000.
-        EXPECT_EQ(store->getInt(keys::currency), race->finishPlace() <= 3 ? 1000 : 0);
+        // The first three places are rewarded; the easy difficulty pays 1000, and RACE COMPLETE
+        // says so.
+        const bool paid = race->finishPlace() <= 3;
+        EXPECT_EQ(store->getInt(keys::currency), paid ? 1000 : 0);
+        if (end == racekit::RaceState::Complete || end == racekit::RaceState::Replay) {
+            EXPECT_EQ(RaceUI::instance()->rewardTexts.rewardCurrency->text,
+                      paid ? "You won : $1,000" : "No reward for this place");
+        }
     }
 }
 

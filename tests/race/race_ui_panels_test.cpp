@@ -120,7 +120,7 @@ TEST_F(RaceUiTest, RestartChargesTheEntryFeeOrShowsThePopUp) {
             // Too little money is said only when that is why.
             const bool feeKnown = RaceUI::restartFee(c.mullevel).has_value();
             EXPECT_EQ(text(ui().refusedTitle), feeKnown ? "NOT ENOUGH MONEY" : "NO RESTART HERE");
-            EXPECT_NE(text(ui().refusedReason).find(feeKnown ? "1,000 Cr" : "garage"), std::string::npos)
+            EXPECT_NE(text(ui().refusedReason).find(feeKnown ? "$1,000" : "garage"), std::string::npos)
                 << text(ui().refusedReason);
             seconds(2.0);
             EXPECT_TRUE(before) << "nothing reloads";
@@ -142,6 +142,54 @@ TEST_F(RaceUiTest, RestartChargesTheEntryFeeOrShowsThePopUp) {
         seconds(0.6);
         EXPECT_FALSE(before) << "the race scene loads again";
         EXPECT_EQ(engine.activeSceneName(), "RaceFixture");
+    }
+}
+
+TEST_F(RaceUiTest, RestartButtonsShowOnlyWhereARestartActsWithTheirPrice) {
+    struct Case {
+        const char* level;  // the stored value of the race's level key, or null for no level
+        int mullevel;
+        bool shown;
+        const char* price;
+    };
+    const Case cases[] = {
+        {"1", 0, true, "FREE"},    // entered from a bought level: free, whatever was bought before
+        {"1", 2, true, "FREE"},    //
+        {"0", 2, true, "$1,000"},  // the level is not bought: the difficulty's entry fee
+        {nullptr, 3, true, "$2,000"}, {"0", 0, false, ""},  // no level bought and no fee: nothing a restart could do
+        {nullptr, 7, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("level ") + (c.level ? c.level : "none") + ", mullevel " + std::to_string(c.mullevel));
+        store->setInt(keys::mullevel, c.mullevel);
+        store->setInt(keys::level(5), c.level ? std::stoi(c.level) : 0);
+        store->setInt(keys::currency, 50);
+        load(RaceType::Circuit, [&](RaceUI& r, racekit::RaceDirector&) {
+            if (c.level) r.levelKey = keys::level(5);
+        });
+        ASSERT_EQ(ui().restartButtons.size(), 9u) << "pause, fail and the seven race-complete screens";
+        for (std::size_t i = 0; i < ui().restartButtons.size(); ++i) {
+            EXPECT_EQ(ui().restartButtons[i]->activeSelf(), c.shown);
+            if (c.shown) {
+                EXPECT_EQ(text(ui().restartPrices[i]), c.price);
+            }
+        }
+        if (!c.shown || std::string(c.price) != "FREE") continue;
+        // Free means free: the race loads again and the money stays.
+        racers(2);
+        const Ref<RaceUI> before(&ui());
+        ui().Restart();
+        seconds(1.2);
+        EXPECT_FALSE(before);
+        EXPECT_EQ(stored(keys::currency), 50);
+    }
+}
+
+TEST_F(RaceUiTest, ATimeTrialHidesTheGridsStartButtonWhichWouldDoNothing) {
+    for (RaceType type : {RaceType::TimeTrial, RaceType::Circuit, RaceType::Drift}) {
+        load(type);
+        ASSERT_TRUE(ui().startButton);
+        EXPECT_EQ(ui().startButton->activeSelf(), type != RaceType::TimeTrial) << racekit::raceTypeName(type);
     }
 }
 

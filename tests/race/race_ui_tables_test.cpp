@@ -128,11 +128,11 @@ TEST_F(RaceUiTest, RewardTextsStayEmptyUntilGivenAndSkipEmptyArguments) {
     load();
     EXPECT_EQ(text(ui().rewardTexts.rewardCurrency), "");
     ui().SetRewardText("2000", "", "Hills");
-    EXPECT_EQ(text(ui().rewardTexts.rewardCurrency), "You won : 2000 Cr");
+    EXPECT_EQ(text(ui().rewardTexts.rewardCurrency), "You won : $2000");
     EXPECT_EQ(text(ui().rewardTexts.rewardVehicle), "");
     EXPECT_EQ(text(ui().rewardTexts.rewardTrack), "You Unlocked : Hills");
     ui().SetRewardText("", "PlayerCar7", "");
-    EXPECT_EQ(text(ui().rewardTexts.rewardCurrency), "You won : 2000 Cr");
+    EXPECT_EQ(text(ui().rewardTexts.rewardCurrency), "You won : $2000");
     EXPECT_EQ(text(ui().rewardTexts.rewardVehicle), "You Unlocked : PlayerCar7");
 }
 
