@@ -125,9 +125,16 @@ Json raceJson(const racekit::RaceSummary& r) {
                           {"overtakes", x.overtakes},
                           {"longestStuck", number(x.longestStuckSeconds)},
                           {"rescues", x.rescues},
-                          {"speedRecord", number(x.speedRecord)}});
+                          {"speedRecord", number(x.speedRecord)},
+                          {"gap", number(x.gapSeconds)},
+                          {"gapEstimated", x.gapEstimated},
+                          {"hardContacts", x.hardContacts}});
     }
     j["racers"] = std::move(racers);
+    j["passes"] = r.figures.passes;
+    j["passesAfter30s"] = r.figures.passesAfter30s;
+    j["leadChanges"] = r.figures.leadChanges;
+    j["leadChangesAfter30s"] = r.figures.leadChangesAfter30s;
     j["drift"] = r.drift ? Json{{"totalPoints", number(r.drift->totalPoints)},
                                 {"bestDrift", number(r.drift->bestDrift)},
                                 {"longestDrift", number(r.drift->longestDrift)},

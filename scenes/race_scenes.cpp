@@ -13,6 +13,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/traffic/run_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "race/my_game_manager.h"
 #include "race/race_ui.h"
 #include "run/player_handler.h"
@@ -112,8 +113,19 @@ void fitRacer(GameObject& racer, bool isPlayer) {
     if (auto* run = racer.getComponent<Quelm_PlayerHandler>()) racer.scene().destroy(*run);
     if (isPlayer) return;
     // An opponent is a copy of a player vehicle with the player's object name: the garage's
-    // upgrades and paint stored under that name are the player's, not its.
-    if (auto* mods = racer.getComponent<Quelm_ModApplier>()) racer.scene().destroy(*mods);
+    // upgrades and paint stored under that name are the player's, not its. The applier has
+    // already fitted them when the copy was enabled, so the stock tuning it started from goes
+    // back before it goes: opponents race stock.
+    if (auto* mods = racer.getComponent<Quelm_ModApplier>()) {
+        if (auto* c = racer.getComponent<VehicleController>()) {
+            c->maximumSpeed = mods->defMaxSpeed;
+            c->steeringAssistStrength = mods->defHandling;
+            c->brakingAssistStrength = mods->defMaxBrake;
+            c->useNOS = false;
+            c->useTurbo = false;
+        }
+        racer.scene().destroy(*mods);
+    }
     // Its body gets a paint of its own (the template's is shared with the player's car, which
     // the garage's colour repaints), so the player tells the cars apart at a glance.
     static const Rgba kLiveries[] = {rgba(0.8f, 0.1f, 0.1f),   rgba(0.1f, 0.35f, 0.85f), rgba(0.1f, 0.6f, 0.2f),

@@ -48,8 +48,11 @@ constexpr float kReplaySlack = 60.f;  // s
 constexpr float kMessageSeconds = 2.f;
 constexpr float kShortMessageSeconds = 1.f;
 constexpr float kAutoDriveMessageSeconds = 5.f;
-// Difficulty of the computer driver that drives the player's car (autopilot, after the finish).
-constexpr int kAutopilotDifficulty = 3;
+// Slipstream: it reaches this far behind another racer (bumper to bumper, about three bus
+// lengths) and this far to either side of its line (centre to centre).
+constexpr float kTowReach = 34.f;
+constexpr float kTowWidth = 1.8f;
+constexpr float kTowFrom = 12.f;  // m/s: below this there is nothing to tow
 
 RaceScreens* screens() { return RaceScreens::current(); }
 
@@ -156,15 +159,31 @@ void RaceDirector::spawnRacers() {
     rankBoard_->clear();
     const float laps = static_cast<float>(std::max(totalLaps, 1));
     // The difficulty bought in the garage sets the opponents' pace; without one, the scene's.
+    // A stored value that is none of the three (0 before any was chosen) is easy, as in the lap
+    // race: one meaning for each value everywhere.
     if (const SaveStore* store = SaveStore::active(); store && !difficultyKey.empty()) {
         const int bought = store->getInt(difficultyKey);
-        if (bought >= 1 && bought <= 3) aiDifficulty = bought;
+        aiDifficulty = bought >= 1 && bought <= 3 ? bought : 1;
     }
+    // Each opponent its own shade of the difficulty, evenly over the band and dealt to the grid
+    // slots by chance, so the fastest is not always on pole.
+    std::vector<float> shades(static_cast<std::size_t>(opponentsToRace));
+    for (int k = 0; k < opponentsToRace; ++k)
+        shades[static_cast<std::size_t>(k)] =
+            static_cast<float>(aiDifficulty) +
+            (opponentsToRace > 1
+                 ? skillSpread * (2.f * static_cast<float>(k) / static_cast<float>(opponentsToRace - 1) - 1.f)
+                 : 0.f);
+    for (int k = opponentsToRace - 1; k > 0; --k)
+        std::swap(shades[static_cast<std::size_t>(k)], shades[static_cast<std::size_t>(Random::range(0, k + 1))]);
+    const int playerAt = playerSlot(total);
 
     for (int i = 0; i < total; ++i) {
         const bool isPlayer = i == 0;
         const RacerEntry& entry = isPlayer ? player : opponents[static_cast<std::size_t>(i - 1)];
-        const TrackPose slot = track->gridSlot(i);
+        // The opponents fill the slots in order around the player's.
+        const int gridIndex = isPlayer ? playerAt : (i - 1 < playerAt ? i - 1 : i);
+        const TrackPose slot = track->gridSlot(gridIndex);
         const Vec3 up = slot.rotation * kUp;
         VehicleController* vc = Vehicles::spawn(scene(), entry.vehicle, slot.position + up * entry.rideHeight,
                                                 slot.rotation, isPlayer, false, true);
@@ -217,9 +236,11 @@ void RaceDirector::spawnRacers() {
         if (!r.driver) r.driver = o.addComponent<RaceDriver>();
         r.driver->track = track;
         r.driver->driving = false;
-        r.driver->skill = DriverSkill::forDifficulty(isPlayer ? kAutopilotDifficulty : aiDifficulty);
+        r.driver->skill = DriverSkill::at(isPlayer ? autopilotLevel : shades[static_cast<std::size_t>(i - 1)]);
+        // A staggered launch, the pole first: the rows behind do not all arrive at once at the
+        // bumpers of the rows ahead, and the field strings out before the first corner.
+        r.driver->skill.startDelay += 0.15f * static_cast<float>(gridIndex);
         if (isPlayer) {
-            r.driver->skill.startDelay = 0.f;
             vc->externalInput = autopilot;
             playerObject_ = &o;
             if (raceType == RaceType::Drift) {
@@ -228,8 +249,6 @@ void RaceDirector::spawnRacers() {
                 drift->reset();
             }
         } else {
-            // Each opponent reacts a little differently at the start.
-            r.driver->skill.startDelay *= Random::range(0.6f, 1.4f);
             vc->externalInput = true;
         }
         r.startDelay = r.driver->skill.startDelay;
@@ -318,6 +337,7 @@ void RaceDirector::go() {
     for (Racer& r : racerData_) {
         r.vehicle->canControl = true;
         r.driver->driving = !r.isPlayer || autopilot;
+        r.stats->countingContacts = true;
         if (r.isPlayer) r.vehicle->externalInput = autopilot;
         if (raceType != RaceType::TimeTrial) {
             r.clockRunning = true;
@@ -400,24 +420,40 @@ void RaceDirector::fixedUpdate() {
         return;
     }
     const float dt = time().fixedDeltaTime;
+    fillNeighbours();
+    if (started_) slipstream(dt);
+    // Once complete the race's figures stand: the cars drive on behind the results, and the
+    // replay moves them, but no clock, lap, place or counter changes any more.
+    if (frozen_) return;
     if (started_) raceTime_ += dt;
     for (Racer& r : racerData_) stepRacer(r, dt);
     if (started_) {
         for (const Racer& r : racerData_)
             previousRank_[static_cast<std::size_t>(&r - racerData_.data())] = r.stats->rank;
         rankBoard_->sort(rankOrder());
+        const bool late = raceTime_ > 30.f;
         for (Racer& r : racerData_) {
             const int before = previousRank_[static_cast<std::size_t>(&r - racerData_.data())];
-            if (r.stats->rank < before && !r.stats->finished && !r.stats->knockedOut)
+            if (r.stats->rank < before && !r.stats->finished && !r.stats->knockedOut) {
                 r.stats->overtakes += before - r.stats->rank;
+                figures_.passes += before - r.stats->rank;
+                if (late) figures_.passesAfter30s += before - r.stats->rank;
+            }
         }
+        const auto board = rankBoard_->racers();
+        const RacerStats* leader = board.empty() ? nullptr : board.front().stats;
+        if (leader_ && leader != leader_ && !leader_->finished && !leader_->knockedOut) {
+            ++figures_.leadChanges;
+            if (late) ++figures_.leadChangesAfter30s;
+        }
+        leader_ = leader;
         checkKnockouts(dt);
     }
-    fillNeighbours();
     if (finishTimer_ >= 0.f) {
         finishTimer_ += dt;
         if (finishTimer_ >= kCompleteAfterFinish) {
             finishTimer_ = -1.f;
+            freezeFigures();
             setState(RaceState::Complete);
             replay_->stopRecording();
             if (autoReplay && replay_->hasRecording()) {
@@ -437,6 +473,65 @@ void RaceDirector::update() {
         if (goTextTimer_ >= 1.f) {
             goTextTimer_ = -1.f;
             if (RaceScreens* s = screens()) s->SetCountDownText("");
+        }
+    }
+}
+
+int RaceDirector::playerSlot(int total) const {
+    if (playerGridSlot >= 0) return std::min(playerGridSlot, total - 1);
+    return total / 2;
+}
+
+void RaceDirector::slipstream(float dt) {
+    // Air pushed aside by the car in front: a follower in its wake is towed along, up to a
+    // little past its own top speed, so a pass on a straight between equal cars can be made.
+    // The same for every racer, the player's car included.
+    if (slipstreamTow <= 0.f || dt <= 0.f) return;
+    for (Racer& r : racerData_) {
+        if (!r.body || r.stats->finished || r.stats->knockedOut) continue;
+        const Vec3 v = r.body->velocity();
+        const float speed = glm::length(v);
+        if (speed < kTowFrom) continue;
+        const Vec3 dir = v / speed;
+        const Vec3 pos = r.body->position();
+        float best = 0.f;
+        for (const Racer& o : racerData_) {
+            if (&o == &r || !o.body) continue;
+            const Vec3 d = o.body->position() - pos;
+            const float ahead = glm::dot(d, dir);
+            if (ahead < 4.f || ahead > kTowReach) continue;
+            const float side = glm::length(d - dir * ahead);
+            if (side > kTowWidth) continue;
+            // Strongest close behind and right in line.
+            best = std::max(best, (1.f - ahead / kTowReach) * (1.f - 0.5f * side / kTowWidth));
+        }
+        if (best <= 0.f) continue;
+        const float share = (speed / 40.f) * (speed / 40.f);
+        r.body->addForce(dir * (slipstreamTow * std::min(share, 1.5f) * best), ForceMode::Acceleration);
+    }
+}
+
+void RaceDirector::freezeFigures() {
+    if (frozen_) return;
+    frozen_ = true;
+    // Every racer's place at the finish: a finished racer's time behind the winner, and for one
+    // still on track, the distance it has to go at its own mean pace so far.
+    float winner = -1.f;
+    for (const Racer& r : racerData_)
+        if (r.stats->finished && r.stats->finishOrder == 1) winner = r.stats->totalSeconds;
+    const float raceLength = static_cast<float>(std::max(totalLaps, 1)) * track->length();
+    for (Racer& r : racerData_) {
+        RacerStats& s = *r.stats;
+        s.countingContacts = false;
+        if (r.driver) r.driver->stopCounting();
+        if (winner < 0.f) continue;
+        if (s.finished) {
+            s.gapSeconds = std::max(0.f, s.totalSeconds - winner);
+        } else if (!s.knockedOut) {
+            const float pace = std::max(s.raceProgress, 1.f) / std::max(raceTime_ - s.startRaceTime, 1.f);
+            const float toGo = std::max(0.f, raceLength - s.raceProgress);
+            s.gapSeconds = std::max(0.f, raceTime_ - s.startRaceTime + toGo / std::max(pace, 1.f) - winner);
+            s.gapEstimated = true;
         }
     }
 }

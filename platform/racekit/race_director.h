@@ -71,8 +71,19 @@ public:
     int totalLaps = 3;
     /// How many of `opponents` race (the grid takes at most this many).
     int opponentCount = 3;
-    /// 1 easy, 2 medium, 3 hard.
+    /// 1 easy, 2 medium, 3 hard. Each opponent drives its own shade of it (DriverSkill::at),
+    /// spread evenly over aiDifficulty ± skillSpread and dealt out to the grid by chance.
     int aiDifficulty = 2;
+    float skillSpread = 0.35f;
+    /// The skill of the computer driver on the player's car (autopilot, after the finish): a
+    /// little under the hard field's middle, so a hard field can beat it.
+    float autopilotLevel = 2.9f;
+    /// The player's grid slot, 0 the pole; below 0 the middle of the grid (the back half when
+    /// the field is even). The opponents fill the other slots in their order.
+    int playerGridSlot = -1;
+    /// Slipstream for every racer, the player's car too: the tow (m/s²) at 40 m/s right behind
+    /// another racer; 0 switches it off.
+    float slipstreamTow = 1.2f;
     /// The first number of the count-down, and the wait before it.
     int countDownFrom = 3;
     float countDownDelay = 1.f;
@@ -159,6 +170,16 @@ public:
     int finishPlace() const { return finishPlace_; }
     /// Racers still racing (neither finished nor knocked out).
     int racersStillRacing() const;
+    /// The race's own figures, for reports and balancing. They stop at the complete state.
+    struct Figures {
+        int passes = 0;  // places gained on track between racers still racing
+        int passesAfter30s = 0;
+        int leadChanges = 0;
+        int leadChangesAfter30s = 0;
+    };
+    const Figures& figures() const { return figures_; }
+    /// True once the race is complete: the figures, clocks and counters no longer change.
+    bool frozen() const { return frozen_; }
 
 protected:
     void awake() override;
@@ -184,6 +205,9 @@ private:
     Racer* lastStillRacing();
     void checkKnockouts(float dt);
     void fillNeighbours();
+    void slipstream(float dt);
+    void freezeFigures();
+    int playerSlot(int total) const;
     void storeBestLap(float seconds);
     void payReward(int place);
     void message(std::string_view text, float seconds);
@@ -206,6 +230,9 @@ private:
     int finishPlace_ = 0;
     int rewardPaid_ = 0;
     float savedVolume_ = 1.f;
+    bool frozen_ = false;
+    Figures figures_;
+    const RacerStats* leader_ = nullptr;
 
     Ref<RankBoard> rankBoard_;
     Ref<ReplayRecorder> replay_;

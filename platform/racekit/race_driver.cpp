@@ -38,21 +38,57 @@ constexpr float kTouching = 2.7f;
 constexpr float kPressure = 8.f;
 // Slowest we hold back to for a car beside or ahead that is not right in front of us (m/s).
 constexpr float kCrawl = 3.f;
-// How quickly the pass offset slides across the road (m/s).
-constexpr float kPassSlide = 2.5f;
+// How quickly the pass offset slides across the road (m/s): what a car can do at speed without
+// upsetting itself, slower at a crawl.
+constexpr float kPassSlideSlow = 2.5f;
+constexpr float kPassSlideFast = 5.f;
 
 }  // namespace
 
-DriverSkill DriverSkill::forDifficulty(int level) {
-    // Easy leaves room at the edges, corners gently and brakes early; hard uses the whole road
-    // and nearly all the grip. None of them is given more than the vehicle can do.
-    static const DriverSkill table[3] = {
-        {2.6f, 0.72f, 0.6f, 0.85f, 0.f, 0.9f},
-        {1.9f, 0.85f, 0.75f, 0.95f, 0.4f, 0.55f},
-        {1.3f, 0.97f, 0.9f, 1.f, 0.9f, 0.3f},
+DriverSkill DriverSkill::forDifficulty(int level) { return at(static_cast<float>(std::clamp(level, 1, 3))); }
+
+DriverSkill DriverSkill::at(float level) {
+    // The three levels the garage sells; between and a little beyond them the numbers run on a
+    // straight line, so a driver's own skill inside a band is a real shade of it. Easy corners
+    // gently, brakes early and fumbles now and then; hard uses nearly all the grip.
+    struct Row {
+        float lateralGrip, brakeGrip, nosEagerness, startDelay, reaction, lapVariation, mistakesPerLap;
     };
-    const int i = std::clamp(level, 1, 3) - 1;
-    return table[i];
+    static const Row rows[3] = {
+        {0.74f, 0.66f, 0.f, 0.9f, 0.35f, 0.012f, 0.5f},
+        {0.86f, 0.8f, 0.4f, 0.55f, 0.2f, 0.008f, 0.2f},
+        {0.97f, 0.94f, 0.9f, 0.3f, 0.05f, 0.005f, 0.f},
+    };
+    const float l = std::clamp(level, 0.5f, 3.5f);
+    const int i = l < 2.f ? 0 : 1;
+    const float f = l - static_cast<float>(i + 1);  // -0.5 .. 1.5 about row i
+    auto mix = [&](float Row::*field) { return rows[i].*field + (rows[i + 1].*field - rows[i].*field) * f; };
+    DriverSkill s;
+    s.lateralGrip = std::clamp(mix(&Row::lateralGrip), 0.5f, 1.f);
+    s.brakeGrip = std::clamp(mix(&Row::brakeGrip), 0.5f, 1.f);
+    s.nosEagerness = std::clamp(mix(&Row::nosEagerness), 0.f, 1.f);
+    s.startDelay = std::max(0.1f, mix(&Row::startDelay));
+    s.reaction = std::max(0.f, mix(&Row::reaction));
+    s.lapVariation = std::max(0.002f, mix(&Row::lapVariation));
+    s.mistakesPerLap = std::max(0.f, mix(&Row::mistakesPerLap));
+    return s;
+}
+
+VehiclePerformance performanceOf(const VehicleController& vehicle) {
+    float brakeForce = 0.f;
+    for (const WheelCollider* w : vehicle.wheels()) brakeForce += vehicle.brakeTorque / std::max(w->radius, 0.1f);
+    const Rigidbody* body = vehicle.rigidbody();
+    const float mass = body ? std::max(body->mass(), 1.f) : 1000.f;
+    const float tyres = 0.9f * vehicle.frictionSlip * kGravity;
+    const float brakes = brakeForce / mass + 1.5f * std::max(0.f, vehicle.brakingAssistStrength);
+    const float steer =
+        std::max(0.5f, vehicle.lateralGrip) * (1.f + 0.15f * std::max(0.f, vehicle.steeringAssistStrength));
+    VehiclePerformance p;
+    p.maxSpeed = vehicle.topSpeed() / kKmh;
+    p.lateralAccel = std::min(steer, tyres);
+    p.brakeDecel = std::min(brakes, tyres);
+    p.accel = 8.f;
+    return p;
 }
 
 namespace {
@@ -82,12 +118,9 @@ void RaceDriver::prepare() {
     line_ = std::abs(skill.lineMargin - track->racingLine().margin()) < 0.05f ? track->racingLine()
                                                                               : track->racingLine(skill.lineMargin);
 
-    // What this vehicle can do, from its own tuning, scaled by how much of it the driver dares.
-    float brakeForce = 0.f;
     float front = -1e9f;
     float rear = 1e9f;
     for (const WheelCollider* w : vehicle_->wheels()) {
-        brakeForce += vehicle_->brakeTorque / std::max(w->radius, 0.1f);
         const float z = w->transform().localPosition().z;
         front = std::max(front, z);
         rear = std::min(rear, z);
@@ -96,17 +129,13 @@ void RaceDriver::prepare() {
     // Within this along the lap (centre to centre, either way) another racer is alongside: a
     // vehicle's length and a little, taking the others to be about our size.
     alongside_ = std::clamp(1.6f * wheelbase_ + 3.f, 7.f, 14.f);
-    const float mass = body_ ? std::max(body_->mass(), 1.f) : 1000.f;
-    const float tyres = 0.9f * vehicle_->frictionSlip * kGravity;
-    const float brakes = brakeForce / mass + 1.5f * std::max(0.f, vehicle_->brakingAssistStrength);
     steerGrip_ =
         std::max(0.5f, vehicle_->lateralGrip) * (1.f + 0.15f * std::max(0.f, vehicle_->steeringAssistStrength));
 
-    VehiclePerformance performance;
-    performance.maxSpeed = vehicle_->topSpeed() / kKmh;
-    performance.lateralAccel = std::min(steerGrip_, tyres) * skill.lateralGrip;
-    performance.brakeDecel = std::min(brakes, tyres) * skill.brakeGrip;
-    performance.accel = 8.f;
+    // What this vehicle can do, from its own tuning, scaled by how much of it the driver dares.
+    VehiclePerformance performance = performanceOf(*vehicle_);
+    performance.lateralAccel *= skill.lateralGrip;
+    performance.brakeDecel *= skill.brakeGrip;
     profile_ = line_.speedProfile(performance);
     planGrip_ = performance.lateralAccel;
     planBrake_ = performance.brakeDecel;
@@ -132,8 +161,10 @@ void RaceDriver::fixedUpdate() {
 
     // Follow the car along the lap whether or not we drive, so progress is right at "go".
     progress_ = track->progressOf(transform().position(), node_);
+    const float before = lastProgress_;
     unwrapped_ += wrapSigned(progress_ - lastProgress_, track->length());
     lastProgress_ = progress_;
+    if (before > track->length() - 60.f && progress_ < 60.f) newLap();
 
     if (!driving) {
         // Switched off after driving (finished or knocked out): bring the car to a stop rather
@@ -264,7 +295,10 @@ void RaceDriver::drive(float dt) {
                 // Right behind a car that has stopped we stop too; further back we roll on at
                 // a crawl and steer round it, or a knot of cars would wait for each other.
                 const bool rightBehind = gap < 0.5f * alongside_ + 3.f;
-                const float floor = rightBehind && std::abs(apart) < kTouching - 0.6f ? 0.f : kCrawl;
+                // A car standing still ahead (stalled on the grid, waiting to be rescued) is
+                // steered round at a crawl: waiting behind it would wait for ever.
+                const bool standing = std::abs(theirForward) < 1.f && drivingSeconds_ > startDelay_ + 0.8f;
+                const float floor = rightBehind && std::abs(apart) < kTouching - 0.6f && !standing ? 0.f : kCrawl;
                 followSpeed = std::min(followSpeed, std::max(floor, theirForward - (rightBehind ? 1.5f : 0.f)));
             }
         } else if (std::abs(apart) >= kSideClearance) {
@@ -279,7 +313,9 @@ void RaceDriver::drive(float dt) {
                 followSpeed = std::min(followSpeed, std::max(kCrawl, theirForward - 1.f));
         }
     }
-    const float slide = kPassSlide * dt;
+    const float slide = std::clamp(1.5f + 0.12f * speed, kPassSlideSlow, kPassSlideFast) * dt;
+    // A wide exit: the car drifts out towards the edge before it is gathered up.
+    if (slipSeconds_ > 0.f && slipWide_ && std::abs(wantPass) < 0.1f) wantPass = slipSide_ * 1.6f;
     passOffset_ += std::clamp(wantPass - passOffset_, -slide, slide);
     const float lineOffset = line_.offsetAt(progress_);
 
@@ -301,8 +337,11 @@ void RaceDriver::drive(float dt) {
 
     // ---- throttle and brake from the speed profile ahead ----
     // Plan a little ahead of where we are: the pedals take a moment to bite.
-    const float lead = 2.f + 0.3f * speed;
-    float wanted = std::min(profile_.at(progress_ + lead), profile_.minAhead(progress_, lead));
+    const float lead = 2.f + (0.3f + skill.reaction) * speed;
+    float wanted = std::min(profile_.at(progress_ + lead), profile_.minAhead(progress_, lead)) * lapPace_;
+    maybeSlip(time().fixedDeltaTime, speed);
+    // A late brake: the corner comes in a little faster than the driver planned for.
+    if (slipSeconds_ > 0.f && !slipWide_) wanted *= 1.07f;
     // Off the line (passing, giving room or pushed wide) the corners ahead are tighter or
     // wider than the profile planned for: brake for the path we are actually on.
     const float shift = std::abs(passOffset_) > std::abs(lateral - lineOffset) ? passOffset_ : lateral - lineOffset;
@@ -333,6 +372,36 @@ void RaceDriver::drive(float dt) {
         const float straight = profile_.minAhead(progress_, 60.f + speed);
         input_.nos = straight > speed + 8.f && vehicle_->nosCapacity() > 1.f - skill.nosEagerness;
     }
+}
+
+void RaceDriver::newLap() {
+    // Nobody drives two laps alike: a fresh share of the planned pace for each.
+    const float u = Random::value() + Random::value() + Random::value() - 1.5f;  // about normal, sigma 0.5
+    lapPace_ = std::clamp(1.f + 2.f * u * skill.lapVariation, 0.9f, 1.03f);
+}
+
+void RaceDriver::maybeSlip(float dt, float speed) {
+    if (slipSeconds_ > 0.f) {
+        slipSeconds_ -= dt;
+        return;
+    }
+    if (skill.mistakesPerLap <= 0.f) return;
+    // Looked at about once a second on the way into a corner, so the mistakes come where a
+    // driver makes them: a brake a moment late, or a car let run wide on the way out.
+    nextSlipCheck_ -= dt;
+    if (nextSlipCheck_ > 0.f) return;
+    nextSlipCheck_ = 1.f;
+    const float corner = profile_.minAhead(progress_, 40.f + speed);
+    if (corner > speed - 4.f) return;
+    const float lapSeconds = track->length() / std::max(profile_.at(progress_), 15.f);
+    // About one look in three is at a corner, so the chance per look is scaled to match.
+    if (!Random::chance(std::min(0.5f, 3.f * skill.mistakesPerLap / std::max(lapSeconds, 10.f)))) return;
+    slipWide_ = Random::chance(0.5f);
+    slipSeconds_ = slipWide_ ? 2.5f : 1.8f;
+    float cornerTurn = 0.f;
+    for (int k = 0; k < 40; k += 4)
+        if (std::abs(line_.curvature(node_ + k)) > std::abs(cornerTurn)) cornerTurn = line_.curvature(node_ + k);
+    slipSide_ = cornerTurn > 0.f ? -1.f : 1.f;  // the outside of the corner
 }
 
 void RaceDriver::holdStill() {
@@ -394,7 +463,7 @@ void RaceDriver::rescue() {
     reverseSeconds_ = 0.f;
     reversed_ = false;
     passOffset_ = offset - line_.offsetAt(at);
-    ++rescues_;
+    if (counting_) ++rescues_;
     input_ = VehicleInput{};
     vehicle_->setInput(input_);
 }

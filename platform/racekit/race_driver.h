@@ -21,16 +21,31 @@ namespace bl::racekit {
 
 class Track;
 
-struct DriverSkill {             // difficulty is a table of these, not a speed cap
-    float lineMargin = 1.5f;     // metres kept from the road edge by the driver's line
-    float lateralGrip = 0.85f;   // share of the vehicle's cornering grip it dares use
-    float brakeGrip = 0.8f;      // share of the vehicle's braking it plans with
-    float throttleLimit = 0.9f;  // most throttle it asks for
-    float nosEagerness = 0.3f;   // 0 never burns NOS, 1 on every straight
-    float startDelay = 0.4f;     // seconds of reaction at "go"
-    /// 1 easy, 2 medium, 3 hard; other levels clamp into that range.
+/// How a driver drives, as shares of what its vehicle can do. Every level drives the same good
+/// line; the lower ones corner and brake with less of the grip, react later, vary more from lap
+/// to lap and now and then make a small mistake. None is given more than the vehicle can do.
+struct DriverSkill {
+    float lineMargin = 1.3f;      // metres kept from the road edge by the driver's line
+    float lateralGrip = 0.9f;     // share of the vehicle's cornering grip it dares use
+    float brakeGrip = 0.85f;      // share of the vehicle's braking it plans with
+    float throttleLimit = 1.f;    // most throttle it asks for
+    float nosEagerness = 0.3f;    // 0 never burns NOS, 1 on every straight
+    float startDelay = 0.4f;      // seconds of reaction at "go"
+    float reaction = 0.1f;        // seconds it looks further ahead to be sure of a braking point
+    float lapVariation = 0.005f;  // spread of its pace from lap to lap (a share, one sigma)
+    float mistakesPerLap = 0.f;   // small mistakes a lap: a late brake or a wide exit
+    /// 1 easy, 2 medium, 3 hard; other levels (0, the difficulty not yet chosen, among them)
+    /// are easy below and hard above.
     static DriverSkill forDifficulty(int level);
+    /// The same on a smooth curve through the three levels, for any level from 0.5 to 3.5
+    /// (clamped): a driver's own skill within its difficulty's band.
+    static DriverSkill at(float level);
 };
+
+/// What a vehicle can do at the limit, from its own tuning: top speed, the cornering that full
+/// steering asks for (or the tyres hold, whichever is less), its brakes with the braking
+/// assist, and a mean acceleration.
+VehiclePerformance performanceOf(const VehicleController& vehicle);
 
 struct RacerNeighbour {
     Vec3 position{0.f};
@@ -51,6 +66,10 @@ public:
     float progress() const { return progress_; }          // metres along the lap
     float stuckSeconds() const { return stuckSeconds_; }  // time with no progress
     int rescues() const { return rescues_; }              // times put back onto the racing line
+    /// Rescues stop counting once the race's figures are frozen (its replay plays on the same cars).
+    void stopCounting() { counting_ = false; }
+    /// True while a small mistake (a late brake, a wide exit) is under way.
+    bool slipping() const { return slipSeconds_ > 0.f; }
     /// The longest time stuck so far (for tests and reports).
     float longestStuckSeconds() const { return longestStuck_; }
     /// What the driver asked for on the last step.
@@ -67,6 +86,8 @@ private:
     void drive(float dt);
     void rescue();
     void holdStill();
+    void newLap();
+    void maybeSlip(float dt, float speed);
 
     VehicleController* vehicle_ = nullptr;
     Rigidbody* body_ = nullptr;
@@ -98,6 +119,12 @@ private:
     float drivingSeconds_ = 0.f;
     float passOffset_ = 0.f;  // sideways shift from the line to get by or give room
     int rescues_ = 0;
+    bool counting_ = true;     // rescues count while the race is on, not through the replay
+    float lapPace_ = 1.f;      // this lap's share of the planned pace
+    float slipSeconds_ = 0.f;  // a small mistake under way
+    bool slipWide_ = false;    // running wide (else braking late)
+    float slipSide_ = 0.f;
+    float nextSlipCheck_ = 0.f;
 };
 
 }  // namespace bl::racekit

@@ -35,6 +35,10 @@ RaceSummary summarizeRace(const RaceDirector& director) {
         r.longestStuckSeconds = stats->longestStuckSeconds;
         if (const RaceDriver* d = director.driverOf(*o)) r.rescues = d->rescues();
         r.speedRecord = stats->speedRecord;
+        r.gapSeconds = stats->gapSeconds;
+        r.gapEstimated = stats->gapEstimated;
+        r.hardContacts = stats->hardContacts;
+        r.hardContactsAfterStart = stats->hardContactsAfterStart;
         s.racers.push_back(std::move(r));
     }
     if (const DriftScorer* d = director.playerDrift())
@@ -42,6 +46,7 @@ RaceSummary summarizeRace(const RaceDirector& director) {
             DriftSummary{d->totalDriftPoints, d->bestDrift, d->longestDrift, d->successfulDrifts(), d->failedDrifts()};
     s.finishPlace = director.finishPlace();
     s.rewardPaid = director.rewardPaid();
+    s.figures = director.figures();
     return s;
 }
 

@@ -25,6 +25,11 @@ struct RacerSummary {
     float longestStuckSeconds = 0.f;
     int rescues = 0;
     float speedRecord = 0.f;
+    /// Seconds behind the winner at the finish (estimated for a racer still on track then).
+    float gapSeconds = 0.f;
+    bool gapEstimated = false;
+    int hardContacts = 0;
+    int hardContactsAfterStart = 0;
 };
 
 struct DriftSummary {
@@ -47,6 +52,7 @@ struct RaceSummary {
     std::optional<DriftSummary> drift;
     int finishPlace = 0;
     int rewardPaid = 0;
+    RaceDirector::Figures figures;
 };
 
 RaceSummary summarizeRace(const RaceDirector& director);

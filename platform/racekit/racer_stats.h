@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/physics/collision.h"
 
 namespace bl::racekit {
 
@@ -71,6 +73,27 @@ public:
     int overtakes = 0;
     /// The longest time the racer made no progress.
     float longestStuckSeconds = 0.f;
+    /// Knocks between racers harder than kHardContact (each counted by both racers), and those
+    /// after the start's first seconds.
+    static constexpr float kHardContact = 3.f;  // m/s
+    static constexpr float kStartSeconds = 10.f;
+    int hardContacts = 0;
+    int hardContactsAfterStart = 0;
+    /// Seconds behind the winner at the finish; for a racer still on track when the figures
+    /// froze, estimated from its distance to go at its mean pace (gapEstimated then).
+    float gapSeconds = 0.f;
+    bool gapEstimated = false;
+    /// The director counts contacts only while the race is on.
+    bool countingContacts = false;
+
+protected:
+    void onCollisionEnter(const Collision& c) override {
+        if (!countingContacts || finished || knockedOut || !c.gameObject) return;
+        if (glm::length(c.relativeVelocity) < kHardContact) return;
+        if (!c.gameObject->getComponent<RacerStats>()) return;
+        ++hardContacts;
+        if (totalSeconds > kStartSeconds) ++hardContactsAfterStart;
+    }
 };
 
 }  // namespace bl::racekit

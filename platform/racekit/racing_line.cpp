@@ -19,6 +19,15 @@ int wrapIndex(int i, int n) { return (i % n + n) % n; }
 
 }  // namespace
 
+float VehiclePerformance::accelAt(float speed) const {
+    if (accelCurve.empty() || accelStep <= 0.f) return accel;
+    const float x = std::max(speed, 0.f) / accelStep;
+    const auto i = static_cast<std::size_t>(x);
+    if (i + 1 >= accelCurve.size()) return accelCurve.back();
+    const float f = x - static_cast<float>(i);
+    return accelCurve[i] + (accelCurve[i + 1] - accelCurve[i]) * f;
+}
+
 // ---- SpeedProfile ----
 
 SpeedProfile::SpeedProfile(std::vector<float> speeds, std::vector<float> distances, float length)
@@ -59,25 +68,30 @@ RacingLine::RacingLine(const Track& track, float margin, int passes) : track_(&t
     std::vector<float> limit(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) limit[static_cast<std::size_t>(i)] = std::max(0.f, track.node(i).width * 0.5f - margin);
 
-    // A chain of masses on spring hinges round the lap: each node moves along its lateral axis
-    // towards the point that straightens it between its neighbours, held inside the road. Long
-    // strides first settle the shape of whole corners quickly, short ones smooth the detail.
+    // Least total curvature: each node in turn moves along its lateral axis to the point that
+    // minimises the bend (the second difference) of itself and its two neighbours on either
+    // side, held inside the road. That is exact coordinate descent on a convex sum with box
+    // limits, so it only ever straightens. Long strides first settle the shape of whole corners
+    // (outside, apex, outside) quickly; short ones then smooth the detail. Moving to the mere
+    // midpoint of the neighbours would find the shortest way round instead, which hugs the
+    // inside of every corner and bends hard at its ends.
     auto pointOf = [&](int i) {
         const TrackPoint& p = track.node(i);
         return p.position + p.right * offsets_[static_cast<std::size_t>(wrapIndex(i, n))];
     };
-    const int strides[] = {24, 12, 6, 3, 1};
+    const int strides[] = {32, 16, 8, 4, 2, 1};
     const int perStride = std::max(1, passes / static_cast<int>(std::size(strides)));
     for (int stride : strides) {
-        if (stride * 4 > n) continue;
+        if (stride * 6 > n) continue;
         for (int pass = 0; pass < perStride; ++pass)
             for (int i = 0; i < n; ++i) {
                 const TrackPoint& p = track.node(i);
-                const Vec3 mid = 0.5f * (pointOf(i - stride) + pointOf(i + stride));
-                const float want = glm::dot(mid - p.position, p.right);
+                const Vec3 best = (4.f * (pointOf(i - stride) + pointOf(i + stride)) -
+                                   (pointOf(i - 2 * stride) + pointOf(i + 2 * stride))) /
+                                  6.f;
                 float& o = offsets_[static_cast<std::size_t>(i)];
-                o += 0.8f * (want - o);
-                o = std::clamp(o, -limit[static_cast<std::size_t>(i)], limit[static_cast<std::size_t>(i)]);
+                o = std::clamp(glm::dot(best - p.position, p.right), -limit[static_cast<std::size_t>(i)],
+                               limit[static_cast<std::size_t>(i)]);
             }
     }
 
@@ -161,7 +175,6 @@ SpeedProfile RacingLine::speedProfile(const VehiclePerformance& performance) con
     const float vmax = std::max(performance.maxSpeed, kMinProfileSpeed);
     const float aLat = std::max(performance.lateralAccel, 0.5f);
     const float aBrake = std::max(performance.brakeDecel, 0.5f);
-    const float aAcc = std::max(performance.accel, 0.5f);
     std::vector<float> v(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const float k = std::abs(curvature(i));
@@ -185,12 +198,26 @@ SpeedProfile RacingLine::speedProfile(const VehiclePerformance& performance) con
         for (int i = 0; i < n; ++i) {
             const float here = v[static_cast<std::size_t>(i)];
             float& next = v[static_cast<std::size_t>(wrapIndex(i + 1, n))];
-            const float pull = std::max(0.5f, aAcc - climb(i));
+            const float pull = std::max(0.3f, performance.accelAt(here) - climb(i));
             next = std::min(next, std::sqrt(here * here + 2.f * pull * segment(i)));
         }
     std::vector<float> distances(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) distances[static_cast<std::size_t>(i)] = track_->node(i).distance;
     return SpeedProfile(std::move(v), std::move(distances), track_->length());
+}
+
+}  // namespace bl::racekit
+
+namespace bl::racekit {
+
+float RacingLine::lapSeconds(const SpeedProfile& profile) const {
+    if (size() == 0 || profile.size() != size()) return 0.f;
+    double seconds = 0.0;
+    for (int i = 0; i < size(); ++i) {
+        const float v = 0.5f * (profile.speed(i) + profile.speed(i + 1));
+        seconds += static_cast<double>(segment(i)) / std::max(static_cast<double>(v), 0.1);
+    }
+    return static_cast<float>(seconds);
 }
 
 }  // namespace bl::racekit

@@ -1,5 +1,5 @@
 #pragma once
-// The racing line of a track: the centre line relaxed towards the least curvature inside the
+// The racing line of a track: the centre line relaxed to the least total curvature inside the
 // road, one lateral offset per track node, and the speed a given vehicle can carry along it.
 
 #include <vector>
@@ -16,6 +16,11 @@ struct VehiclePerformance {
     float lateralAccel = 9.f;  // m/s², what the tyres hold in a steady corner
     float brakeDecel = 9.f;    // m/s²
     float accel = 5.f;         // m/s², a mean over the speed range
+    /// Measured full-throttle acceleration (m/s²) at speeds 0, accelStep, 2·accelStep …; when
+    /// empty, `accel` at every speed. Beyond its end the last value holds.
+    std::vector<float> accelCurve;
+    float accelStep = 2.f;
+    float accelAt(float speed) const;
 };
 
 /// Speeds (m/s) along a racing line, one per track node: the most the vehicle can carry there
@@ -61,6 +66,8 @@ public:
     /// v = min(vmax, sqrt(a_lat / |k|)) with a backward pass for braking and a forward pass
     /// for acceleration. Compute once per track and vehicle.
     SpeedProfile speedProfile(const VehiclePerformance& performance) const;
+    /// Seconds for one lap along the line at a profile's speeds (one made from this line).
+    float lapSeconds(const SpeedProfile& profile) const;
 
 private:
     const Track* track_ = nullptr;

@@ -18,7 +18,7 @@ constexpr int kSamplesPerSegment = 96;
 // moves about one node per fixed step, so this leaves a wide margin.
 constexpr int kSearchRadius = 16;
 // Racing line margin of the track's own line (m from each edge).
-constexpr float kDefaultLineMargin = 1.6f;
+constexpr float kDefaultLineMargin = 1.3f;
 // Grid: first slot this far behind the start line, each next slot this much further back,
 // alternating columns this far either side of the centre (as a share of the width).
 constexpr float kGridFirst = 8.f;

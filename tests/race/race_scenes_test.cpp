@@ -80,7 +80,8 @@ TEST_P(EachRaceScene, RacesTheStoredVehicleOnItsCircuit) {
     std::vector<float> onGrid;
     for (const Ref<GameObject>& racer : race->racers())
         onGrid.push_back(racer->getComponent<racekit::RacerStats>()->raceProgress);
-    engine.runFrames(static_cast<int>(15.0 / kFrame), kFrame);
+    // The player's car stands mid-grid: the cars behind it steer round it.
+    engine.runFrames(static_cast<int>(20.0 / kFrame), kFrame);
     EXPECT_TRUE(race->started());
     EXPECT_EQ(race->raceState(), racekit::RaceState::Racing);
     for (std::size_t i = 1; i < onGrid.size(); ++i)

@@ -17,19 +17,30 @@ using racekit::DriverSkill;
 using testing::RaceHarness;
 using testing::RacerSetup;
 
-TEST(DriverSkill, HarderDriversUseMoreOfTheCarAndLevelsOutsideTheTableClamp) {
+TEST(DriverSkill, HarderDriversUseMoreOfTheCarOnTheSameLineAndLevelsOutsideTheTableClamp) {
     const DriverSkill easy = DriverSkill::forDifficulty(1);
     const DriverSkill medium = DriverSkill::forDifficulty(2);
     const DriverSkill hard = DriverSkill::forDifficulty(3);
-    EXPECT_GT(easy.lineMargin, medium.lineMargin);
-    EXPECT_GT(medium.lineMargin, hard.lineMargin);
-    EXPECT_LT(easy.lateralGrip, hard.lateralGrip);
+    // One good line for all: a slower driver is slower, not lost.
+    EXPECT_EQ(easy.lineMargin, hard.lineMargin);
+    EXPECT_LT(easy.lateralGrip, medium.lateralGrip);
+    EXPECT_LT(medium.lateralGrip, hard.lateralGrip);
     EXPECT_LT(easy.brakeGrip, hard.brakeGrip);
     EXPECT_GT(easy.startDelay, hard.startDelay);
+    EXPECT_GT(easy.reaction, hard.reaction);
+    EXPECT_GT(easy.mistakesPerLap, hard.mistakesPerLap);
+    EXPECT_GT(easy.lapVariation, hard.lapVariation);
     EXPECT_LE(hard.lateralGrip, 1.f) << "never more than the vehicle can do";
+    EXPECT_LE(DriverSkill::at(3.5f).lateralGrip, 1.f);
     EXPECT_LE(hard.throttleLimit, 1.f);
-    for (int level : {-4, 0}) EXPECT_EQ(DriverSkill::forDifficulty(level).lineMargin, easy.lineMargin);
-    for (int level : {4, 99}) EXPECT_EQ(DriverSkill::forDifficulty(level).lineMargin, hard.lineMargin);
+    // 0 (no difficulty chosen yet) and below are easy; above 3 is hard.
+    for (int level : {-4, 0}) EXPECT_EQ(DriverSkill::forDifficulty(level).lateralGrip, easy.lateralGrip);
+    for (int level : {4, 99}) EXPECT_EQ(DriverSkill::forDifficulty(level).lateralGrip, hard.lateralGrip);
+    // A smooth curve: a shade between two levels lies between them.
+    const DriverSkill between = DriverSkill::at(2.5f);
+    EXPECT_GT(between.lateralGrip, medium.lateralGrip);
+    EXPECT_LT(between.lateralGrip, hard.lateralGrip);
+    EXPECT_EQ(DriverSkill::at(2.f).lateralGrip, medium.lateralGrip);
 }
 
 TEST(RaceDriver, LeavesTheCarAloneUntilTheStartAndStopsItWhenSwitchedOff) {

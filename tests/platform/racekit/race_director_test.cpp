@@ -182,8 +182,16 @@ TEST_F(RaceTest, CircuitRaceRunsFromTheGridToTheReplay) {
     EXPECT_EQ(screens->calls, Calls{"RefreshInRaceStandings"});
     // The difficulty bought in the garage (2) sets the opponents' pace over the scene's (1).
     EXPECT_EQ(director->aiDifficulty, 2);
-    EXPECT_FLOAT_EQ(director->driverOf(*director->racers()[1])->skill.lateralGrip,
-                    DriverSkill::forDifficulty(2).lateralGrip);
+    // Each opponent drives its own shade of it, within the band and not all alike.
+    float least = 1.f, most = 0.f;
+    for (std::size_t i = 1; i < director->racers().size(); ++i) {
+        const float grip = director->driverOf(*director->racers()[i])->skill.lateralGrip;
+        least = std::min(least, grip);
+        most = std::max(most, grip);
+    }
+    EXPECT_GE(least, DriverSkill::at(2.f - director->skillSpread).lateralGrip - 1e-4f);
+    EXPECT_LE(most, DriverSkill::at(2.f + director->skillSpread).lateralGrip + 1e-4f);
+    EXPECT_GT(most, least);
     // On the grid the cars wait for "GO!", and the pause button does nothing.
     director->TogglePause();
     EXPECT_EQ(director->raceState(), RaceState::StartingGrid);
