@@ -71,12 +71,10 @@ std::string siren(std::string_view vehicle);      // boolean entries from here o
 std::string nos(std::string_view vehicle);
 std::string turbo(std::string_view vehicle);
 std::string sirenAttached(std::string_view vehicle);
-/// Paint bought; colour is one of paintColorNames.
+/// Paint bought; colour is the key of a row of the shop's paint table (garage/paint_colors.cpp).
 std::string ownedColor(std::string_view vehicle, std::string_view colour);
 /// Wheel bought; the index in decimal.
 std::string ownedWheel(std::string_view vehicle, int wheelIndex);
-inline constexpr std::array<std::string_view, 10> paintColorNames = {"Orange", "Red",   "Green", "Blue",    "Yellow",
-                                                                     "Black",  "White", "Cyan",  "Magenta", "Pink"};
 
 // Written by the race kit for each race scene.
 std::string bestTime(std::string_view sceneName);       // race time text

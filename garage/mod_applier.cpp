@@ -114,6 +114,12 @@ void Quelm_ModApplier::awake() {
     isSirenAttached = getBoolEntry(*store, keys::sirenAttached(n), false);
 }
 
+MaterialRef Quelm_ModApplier::bodyPaint() {
+    if (!bodyPaint_)
+        if (const Renderer* body = bodyRenderer.get()) bodyPaint_ = body->sharedMaterialAt(materialIndex);
+    return bodyPaint_;
+}
+
 void Quelm_ModApplier::onEnable() {
     // The shop's upgrade buttons follow the vehicle enabled last: in the garage, the one shown.
     for (UpgradeItemButton* b : scene().findObjectsOfType<UpgradeItemButton>())
@@ -138,9 +144,9 @@ void Quelm_ModApplier::UpdateStats() {
         c->brakingAssistStrength = lerpLevel(defMaxBrake, maxUpgradeBrake, _brakeLevel);
     }
 
-    if (Renderer* body = bodyRenderer.get()) {
+    if (bodyRenderer) {
         // The shared material: every copy of this vehicle shows the paint.
-        if (MaterialRef paint = body->sharedMaterialAt(materialIndex)) paint->setColor(toRgba(bodyColor));
+        if (MaterialRef paint = bodyPaint()) paint->setColor(toRgba(bodyColor));
     } else {
         log::error("Missing Body Renderer On ModApllier Component");
     }

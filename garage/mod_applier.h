@@ -10,6 +10,7 @@
 #include "core/color.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/render/material.h"
 
 namespace bl {
 
@@ -60,6 +61,10 @@ public:
     void UpdateStats();
     /// Switches a bought siren on or off; nothing when it is not bought or has no lamps.
     void ToggleSirenhere();
+    /// The material the body paint goes on: the one the body wore when it was first painted,
+    /// its own, even while the body wears a paint scheme's material over it (a scheme's
+    /// material is shared by every vehicle of the slot and must not take one vehicle's colour).
+    MaterialRef bodyPaint();
 
 protected:
     void awake() override;
@@ -67,6 +72,7 @@ protected:
     void update() override;
 
 private:
+    MaterialRef bodyPaint_;
     void CreateSirenforCar();
     void CheckGroundGap();
     /// The vehicle object's name, which every entry of this vehicle begins with.

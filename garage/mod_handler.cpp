@@ -158,13 +158,14 @@ void Quelm_ModHandler::UpgradeSirenhere() { upgrade(UpgradeKind::Siren); }
 void Quelm_ModHandler::UpgradeNOShere() { upgrade(UpgradeKind::NOS); }
 void Quelm_ModHandler::UpgradeTurbohere() { upgrade(UpgradeKind::Turbo); }
 
-void Quelm_ModHandler::BuyProperty(int price, const std::string& prefsKey) {
+bool Quelm_ModHandler::BuyProperty(int price, const std::string& prefsKey) {
     SaveStore* store = SaveStore::active();
-    if (!store) return;
+    if (!store) return false;
     const int money = store->getInt(keys::currency, 0);
-    if (money < price) return;
+    if (money < price) return false;
     store->setInt(keys::currency, money - price);
     store->setInt(prefsKey, 1);
+    return true;
 }
 
 BL_OPERATION_ARG(Quelm_ModHandler, ChooseClass, Ref<GameObject>);

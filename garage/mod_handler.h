@@ -79,9 +79,10 @@ public:
     /// by 1 when the result is at most 5, or marks the extra bought; then the bought message,
     /// UpdateStats and the item's own after-purchase step.
     void upgrade(UpgradeKind kind);
-    /// Takes the price from "Currency" and marks prefsKey bought; nothing when the money is
-    /// short, so a caller that forgot to check never drives the money below 0.
-    void BuyProperty(int price, const std::string& prefsKey);
+    /// Takes the price from "Currency" and marks prefsKey bought, and says whether it did:
+    /// nothing happens when the money is short (or there is no store), so a caller that forgot
+    /// to check never drives the money below 0.
+    bool BuyProperty(int price, const std::string& prefsKey);
 
     /// Hides the "bought" message 3 seconds after it was shown.
     Routine WAIT();

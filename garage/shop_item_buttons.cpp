@@ -99,27 +99,28 @@ void UpgradeItemButton::update() {
     showTag(priceLabel, priceImage, shown_, {fullyUpgraded, price}, "UPGRADED");
 }
 
-void UpgradeItemButton::OnButtonClick() {
+Purchase UpgradeItemButton::press() {
     Quelm_ModHandler* shop = Quelm_ModHandler::Instance();
     Quelm_ModApplier* a = applier.get();
     SaveStore* store = SaveStore::active();
     const ShopItem* row = item();
-    if (!shop || !a || !store || !row) return;
+    if (!shop || !a || !store || !row) return Purchase::Unavailable;
     fullyUpgraded = row->fullyUpgraded(*a);
     if (fullyUpgraded) {
         // A bought extra's press goes through again, free of charge: the siren switches on or
         // off, the others show the bought message.
         if (row->isExtra()) shop->upgrade(kind);
-        return;
+        return Purchase::Owned;
     }
     const int money = currency(*store);
     if (money < price) {
         setActive(failurePanel, true);
-        return;
+        return Purchase::ShortOfMoney;
     }
-    if (row->level ? a->*row->level > kMaxUpgradeLevel - 1 : a->*row->bought) return;
+    if (row->level ? a->*row->level > kMaxUpgradeLevel - 1 : a->*row->bought) return Purchase::Owned;
     shop->upgrade(kind);
     store->setInt(keys::currency, money - price);
+    return Purchase::Bought;
 }
 
 // ---- paint ----
@@ -148,17 +149,19 @@ void PaintItemButton::update() {
     showTag(priceLabel, priceImage, shown_, {unlocked, price}, "UNLOCKED");
 }
 
-void PaintItemButton::OnButtonClick() {
+Purchase PaintItemButton::press() {
     Quelm_ModHandler* shop = Quelm_ModHandler::Instance();
     SaveStore* store = SaveStore::active();
     const std::string& key = paintKey();
-    if (!shop || !store || key.empty()) return;
+    const std::optional<Color> colour = paintColor(colorName);
+    if (!shop || !store || key.empty() || !colour) return Purchase::Unavailable;
     if (unlocked) {
-        if (std::optional<Color> c = paintColor(colorName)) shop->ChangeChassisColorhere(*c);
-        return;
+        shop->ChangeChassisColorhere(*colour);
+        return Purchase::Owned;
     }
-    if (currency(*store) < price) return;
-    shop->BuyProperty(price, key);
+    if (!shop->BuyProperty(price, key)) return Purchase::ShortOfMoney;
+    unlocked = true;
+    return Purchase::Bought;
 }
 
 // ---- wheels ----
@@ -203,21 +206,21 @@ void WheelItemButton::update() {
     showTag(priceLabel, priceImage, shown_, {unlocked, price}, "UNLOCKED");
 }
 
-void WheelItemButton::OnButtonClick() {
+Purchase WheelItemButton::press() {
     Quelm_ModHandler* shop = Quelm_ModHandler::Instance();
     SaveStore* store = SaveStore::active();
     const std::string& key = wheelKey();
-    if (!shop || !store || key.empty() || !knownWheel()) return;
+    if (!shop || !store || key.empty() || !knownWheel()) return Purchase::Unavailable;
     if (unlocked) {
         shop->ChangeWheels(wheelIndex);
-        return;
+        return Purchase::Owned;
     }
-    const int price = wheelPrice();
-    if (currency(*store) < price) {
+    if (!shop->BuyProperty(wheelPrice(), key)) {
         setActive(failurePanel, true);
-        return;
+        return Purchase::ShortOfMoney;
     }
-    shop->BuyProperty(price, key);
+    unlocked = true;
+    return Purchase::Bought;
 }
 
 BL_OPERATION(UpgradeItemButton, OnButtonClick);

@@ -20,6 +20,15 @@ class Quelm_ModApplier;
 class Quelm_ModHandler;
 class Text;
 
+/// What a press of an item button came to, for the screens that follow it up (fitting a wheel
+/// just bought, saying the money is short).
+enum class Purchase {
+    Bought,        // paid for now
+    Owned,         // the player's already: put on, switched, or shown as bought
+    ShortOfMoney,  // nothing changed; the not-enough-money panel shows where there is one
+    Unavailable,   // no shop, store, shown vehicle or known item: nothing changed
+};
+
 /// The price label and the tag around it, as found under a button.
 struct PriceTag {
     Ref<Text> label;
@@ -55,7 +64,8 @@ public:
     Ref<Quelm_ModApplier> applier;
 
     /// The button's press.
-    void OnButtonClick();
+    void OnButtonClick() { press(); }
+    Purchase press();
 
 protected:
     void awake() override;
@@ -72,7 +82,7 @@ private:
 class PaintItemButton : public Component {
     BL_COMPONENT(PaintItemButton)
 public:
-    /// One of "Orange", "Red", "Green", "Blue", "Yellow", "Black", "White", "Cyan", "Magenta", "Pink".
+    /// The key of a row of the paint table (garage/paint_colors.cpp).
     std::string colorName;
     int price = 0;
     bool unlocked = false;
@@ -80,7 +90,8 @@ public:
     Ref<GameObject> priceImage;
 
     /// Applies the paint when bought, buys it otherwise (the next press applies it).
-    void OnButtonClick();
+    void OnButtonClick() { press(); }
+    Purchase press();
 
 protected:
     void awake() override;
@@ -106,7 +117,8 @@ public:
     Ref<GameObject> failurePanel;
 
     /// Fits the wheel when bought, buys it otherwise (the next press fits it).
-    void OnButtonClick();
+    void OnButtonClick() { press(); }
+    Purchase press();
 
 protected:
     void awake() override;

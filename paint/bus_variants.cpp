@@ -1,5 +1,7 @@
 #include "paint/bus_variants.h"
 
+#include <string>
+
 #include "core/scene_table.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -69,7 +71,14 @@ void something::paintShown() {
     GameObject* shown = findShown();
     if (!shown) return;
     const Slot slot = paint::showroomSlot(shown->name());
-    const MaterialRef chosen = paint::schemeOf(list(slot), field(slot));
+    if (ownPaintOf_.get() != shown) {
+        // Variant "bus<k>" is the k-th player vehicle: its scheme 0 is that vehicle's own body
+        // paint, as on the road, also for the variants that share the last list.
+        ownPaintOf_ = tag1;
+        std::string_view name = shown->name();
+        ownPaint_ = name.starts_with("bus") ? paint::ownBodyPaint("PlayerCar" + std::string(name.substr(3))) : nullptr;
+    }
+    const MaterialRef chosen = paint::schemeOf(list(slot), field(slot), ownPaint_);
     if (!chosen) return;
     // Walk the scene rather than collect the tagged parts: this runs every frame.
     for (const auto& o : scene().objects()) {

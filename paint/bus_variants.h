@@ -54,6 +54,9 @@ private:
 
     Ref<Renderer> rend;
     Ref<GameObject> tag1;
+    // The shown variant's own body paint (scheme 0), looked up when the variant changes.
+    Ref<GameObject> ownPaintOf_;
+    MaterialRef ownPaint_;
 };
 
 }  // namespace bl

@@ -111,18 +111,22 @@ void colormanager::start() {
 
 void colormanager::wait() {
     int* fields[] = {&x, &y, &z, &a, &b, &c, &d};
-    for (int i = 0; i < 7; ++i)
-        *fields[i] = paint::checkedScheme(static_cast<Slot>(i), paint::storedScheme(static_cast<Slot>(i)));
+    const std::vector<MaterialRef>* lists[] = {&mat, &mat1, &mat2, &mat3, &mat4, &mat5, &mat6};
+    paint::loadSchemes(fields);
     tag1 = Ref<GameObject>(scene().findWithTag("Player"));
     GameObject* vehicle = tag1.get();
     if (!vehicle) return;
-    const std::vector<MaterialRef>* lists[] = {&mat, &mat1, &mat2, &mat3, &mat4, &mat5, &mat6};
-    const Slot slot = paint::placedSlot(vehicle->name());
-    const int i = paint::indexOf(slot);
-    const MaterialRef chosen = paint::schemeOf(*lists[i], *fields[i], paint::ownBodyPaint(vehicle->name()));
+    // A race whose set-up spawns the vehicle after this woke has no parts listed yet: the
+    // vehicle's parts as they are now, so the one paint still lands on it.
+    if (player.empty())
+        for (GameObject* part : scene().findGameObjectsWithTag("Hi")) player.emplace_back(part);
+    const MaterialRef chosen = paint::chosenPaint(lists, fields, paint::placedSlot(vehicle->name()), vehicle->name());
     if (!chosen) return;
+    std::vector<GameObject*> parts;
     for (Ref<GameObject>& part : player)
-        if (GameObject* o = part.get()) paintWith(rend, *o, chosen);
+        if (GameObject* o = part.get()) parts.push_back(o);
+    paint::wear(parts, chosen);
+    if (!parts.empty()) rend = Ref<Renderer>(parts.back()->getComponent<Renderer>());
 }
 
 void BUTTONCOLORCHANGE::changebuttoncolor() {

@@ -5,7 +5,9 @@
 
 #include "core/keys.h"
 #include "core/paint_choice.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/store/save_store.h"
 
 namespace bl::paint {
@@ -31,7 +33,11 @@ Slot spawnedSlot(std::string_view vehicleName) {
     return bySuffix(vehicleName, "PlayerCar", "(Clone)");
 }
 
-Slot placedSlot(std::string_view vehicleName) { return bySuffix(vehicleName, "PlayerCar", ""); }
+Slot placedSlot(std::string_view vehicleName) {
+    if (constexpr std::string_view copy = "(Clone)"; vehicleName.ends_with(copy))
+        vehicleName.remove_suffix(copy.size());
+    return bySuffix(vehicleName, "PlayerCar", "");
+}
 
 int storedScheme(Slot slot) {
     const SaveStore* store = SaveStore::active();
@@ -61,5 +67,28 @@ MaterialRef ownBodyPaint(std::string_view vehicleName) {
 }
 
 int checkedScheme(Slot slot, int scheme) { return checkedPaintScheme(keyOf(slot), scheme, kSchemesPerSlot); }
+
+void loadSchemes(std::span<int* const> fields) {
+    for (std::size_t i = 0; i < fields.size() && i < kSlotCount; ++i) *fields[i] = storedScheme(static_cast<Slot>(i));
+}
+
+MaterialRef chosenPaint(std::span<const std::vector<MaterialRef>* const> lists, std::span<int* const> fields, Slot slot,
+                        std::string_view vehicleName) {
+    std::size_t i = static_cast<std::size_t>(indexOf(slot));
+    if (i >= lists.size() || i >= fields.size()) i = static_cast<std::size_t>(indexOf(Slot::D));
+    if (i >= lists.size() || i >= fields.size() || lists[i]->empty()) return nullptr;
+    const std::vector<MaterialRef>& list = *lists[i];
+    const int scheme = checkedPaintScheme(keyOf(static_cast<Slot>(i)), *fields[i], static_cast<int>(list.size()));
+    return schemeOf(list, scheme, ownBodyPaint(vehicleName));
+}
+
+void wear(std::span<GameObject* const> parts, const MaterialRef& paint) {
+    if (!paint) return;
+    for (GameObject* part : parts)
+        if (Renderer* r = part ? part->getComponent<Renderer>() : nullptr) {
+            r->setEnabled(true);
+            r->setSharedMaterial(paint);
+        }
+}
 
 }  // namespace bl::paint

@@ -4,10 +4,15 @@
 // (by variant name), the traffic run (by the spawned copy's name, with the bomb-mode bus) and
 // the race scenes (by the name the vehicle was placed under).
 
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "platform/render/material.h"
+
+namespace bl {
+class GameObject;
+}
 
 namespace bl::paint {
 
@@ -25,6 +30,8 @@ Slot showroomSlot(std::string_view variantName);
 /// "x" to "c", any other "d".
 Slot spawnedSlot(std::string_view vehicleName);
 /// A vehicle placed in the scene: "PlayerCar1" to "PlayerCar6" take "x" to "c", any other "d".
+/// A race set-up that spawns the vehicle from its template gives it the copy's "(Clone)": it
+/// is the same vehicle and takes the same slot.
 Slot placedSlot(std::string_view vehicleName);
 
 /// The stored scheme index of a slot (0 when absent or without a store).
@@ -48,5 +55,15 @@ MaterialRef ownBodyPaint(std::string_view vehicleName);
 /// A loaded scheme index that a list can paint: out-of-range values are logged once, here,
 /// and read as 0.
 int checkedScheme(Slot slot, int scheme);
+
+/// What every painter of a vehicle does (the run's driver, the race screens, the paint
+/// appliers): the fields loaded from the slots in store order, then the material of the
+/// vehicle's slot. lists and fields are in slot order; a slot they do not reach (the bomb bus
+/// where there is no bomb list) takes "d"'s. Scheme 0 is the vehicle's own body paint.
+void loadSchemes(std::span<int* const> fields);
+MaterialRef chosenPaint(std::span<const std::vector<MaterialRef>* const> lists, std::span<int* const> fields, Slot slot,
+                        std::string_view vehicleName);
+/// Each part's renderer switched on, wearing the paint.
+void wear(std::span<GameObject* const> parts, const MaterialRef& paint);
 
 }  // namespace bl::paint

@@ -7,6 +7,8 @@
 
 #include "core/keys.h"
 #include "core/scene_table.h"
+#include "paint/paint_appliers.h"
+#include "paint/paint_slots.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -53,18 +55,6 @@ std::int32_t stored(std::string_view key) {
 
 void show(const Ref<GameObject>& panel, bool shown) {
     if (GameObject* o = panel.get()) o->setActive(shown);
-}
-
-/// The scheme at the stored index; an index the list has no scheme for paints scheme 0, with
-/// a word in the log, rather than reaching past the list.
-MaterialRef scheme(const std::vector<MaterialRef>& list, int index, std::string_view slot) {
-    if (list.empty()) return nullptr;
-    if (index < 0 || index >= static_cast<int>(list.size())) {
-        log::warning("Paint slot \"" + std::string(slot) + "\" holds " + std::to_string(index) +
-                     ", which has no scheme; painting scheme 0");
-        index = 0;
-    }
-    return list[static_cast<std::size_t>(index)];
 }
 
 }  // namespace
@@ -346,50 +336,21 @@ Routine RaceUI::wait() {
     co_await waitSeconds(kPaintDelay);
     vehicleUI.needle = Ref<GameObject>(scene().findWithTag("Needle"));
     vehicleUI.needle2 = Ref<GameObject>(scene().findWithTag("Needle2"));
-    x = stored(keys::paintX);
-    y = stored(keys::paintY);
-    z = stored(keys::paintZ);
-    a = stored(keys::paintA);
-    b = stored(keys::paintB);
-    c = stored(keys::paintC);
-    d = stored(keys::paintD);
+    // A scene with a colormanager leaves the paint to it: the bus is painted once, by one owner.
+    if (scene().findObjectOfType<colormanager>()) co_return;
+    int* fields[] = {&x, &y, &z, &a, &b, &c, &d};
+    const std::vector<MaterialRef>* lists[] = {&mat, &mat1, &mat2, &mat3, &mat4, &mat5, &mat6};
+    paint::loadSchemes(fields);
     const std::vector<GameObject*> parts = scene().findGameObjectsWithTag("Hi");
     tag1 = Ref<GameObject>(scene().findWithTag("Player"));
     if (!tag1) {
         log::warning("RaceUI: no vehicle tagged \"Player\" half a second after the start; nothing painted");
         co_return;
     }
-
-    struct Variant {
-        const char* vehicle;
-        std::vector<MaterialRef> RaceUI::*schemes;
-        int RaceUI::*slot;
-        std::string_view key;
-    };
-    static const Variant kVariants[] = {
-        {"PlayerCar1", &RaceUI::mat, &RaceUI::x, keys::paintX},
-        {"PlayerCar2", &RaceUI::mat1, &RaceUI::y, keys::paintY},
-        {"PlayerCar3", &RaceUI::mat2, &RaceUI::z, keys::paintZ},
-        {"PlayerCar4", &RaceUI::mat3, &RaceUI::a, keys::paintA},
-        {"PlayerCar5", &RaceUI::mat4, &RaceUI::b, keys::paintB},
-        {"PlayerCar6", &RaceUI::mat5, &RaceUI::c, keys::paintC},
-        {nullptr, &RaceUI::mat6, &RaceUI::d, keys::paintD},
-    };
-    // The race set-ups spawn the player's bus from its template, so it carries the copy's
-    // suffix; it is the same bus and takes the same scheme.
-    std::string_view name = tag1->name();
-    if (constexpr std::string_view copy = "(Clone)"; name.ends_with(copy)) name.remove_suffix(copy.size());
-    const Variant* variant = kVariants;
-    while (variant->vehicle && name != variant->vehicle) ++variant;
-    const MaterialRef chosen = scheme(this->*variant->schemes, this->*variant->slot, variant->key);
+    const MaterialRef chosen = paint::chosenPaint(lists, fields, paint::placedSlot(tag1->name()), tag1->name());
     if (!chosen) co_return;
-    for (GameObject* part : parts) {
-        rend = Ref<Renderer>(part->getComponent<Renderer>());
-        if (Renderer* r = rend.get()) {
-            r->setEnabled(true);
-            r->setSharedMaterial(chosen);
-        }
-    }
+    paint::wear(parts, chosen);
+    if (!parts.empty()) rend = Ref<Renderer>(parts.back()->getComponent<Renderer>());
 }
 
 }  // namespace bl

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "core/keys.h"
-#include "core/paint_choice.h"
 #include "core/scene_table.h"
 #include "core/vehicle_choice.h"
 #include "paint/paint_slots.h"
@@ -195,52 +194,18 @@ Routine Quelm_GamePlayHandler::WaitForGameStart() {
 }
 
 void Quelm_GamePlayHandler::paintPlayer() {
-    x = stored(keys::paintX);
-    y = stored(keys::paintY);
-    z = stored(keys::paintZ);
-    a = stored(keys::paintA);
-    b = stored(keys::paintB);
-    c = stored(keys::paintC);
-    d = stored(keys::paintD);
-    bomb = stored(keys::paintBomb);
+    int* fields[] = {&x, &y, &z, &a, &b, &c, &d, &bomb};
+    const std::vector<MaterialRef>* lists[] = {&mat, &mat1, &mat2, &mat3, &mat4, &mat5, &mat6, &mat7bomb};
+    paint::loadSchemes(fields);
     const std::vector<GameObject*> parts = scene().findGameObjectsWithTag("Hi");
     tag1 = Ref<GameObject>(scene().findWithTag("Player"));
     const std::string name = tag1 ? tag1->name() : std::string();
-
-    // Which variant's schemes and slot paint the vehicle; any other vehicle takes the last row.
-    struct Variant {
-        const char* vehicle;
-        std::vector<MaterialRef> Quelm_GamePlayHandler::*schemes;
-        int Quelm_GamePlayHandler::*slot;
-        std::string_view key;
-    };
-    static const Variant kVariants[] = {
-        {"BombedBus(Clone)", &Quelm_GamePlayHandler::mat7bomb, &Quelm_GamePlayHandler::bomb, keys::paintBomb},
-        {"PlayerCar1(Clone)", &Quelm_GamePlayHandler::mat, &Quelm_GamePlayHandler::x, keys::paintX},
-        {"PlayerCar2(Clone)", &Quelm_GamePlayHandler::mat1, &Quelm_GamePlayHandler::y, keys::paintY},
-        {"PlayerCar3(Clone)", &Quelm_GamePlayHandler::mat2, &Quelm_GamePlayHandler::z, keys::paintZ},
-        {"PlayerCar4(Clone)", &Quelm_GamePlayHandler::mat3, &Quelm_GamePlayHandler::a, keys::paintA},
-        {"PlayerCar5(Clone)", &Quelm_GamePlayHandler::mat4, &Quelm_GamePlayHandler::b, keys::paintB},
-        {"PlayerCar6(Clone)", &Quelm_GamePlayHandler::mat5, &Quelm_GamePlayHandler::c, keys::paintC},
-        {nullptr, &Quelm_GamePlayHandler::mat6, &Quelm_GamePlayHandler::d, keys::paintD},
-    };
-    const Variant* variant = kVariants;
-    while (variant->vehicle && name != variant->vehicle) ++variant;
     // Scheme 0 is the vehicle's own body paint, in the colour bought for it in the garage, also
     // for the vehicles that share the last row's list.
-    const std::vector<MaterialRef>& list = this->*variant->schemes;
-    if (list.empty()) return;
-    const int index = checkedPaintScheme(variant->key, this->*variant->slot, static_cast<int>(list.size()));
-    const MaterialRef chosen = paint::schemeOf(list, index, paint::ownBodyPaint(name));
+    const MaterialRef chosen = paint::chosenPaint(lists, fields, paint::spawnedSlot(name), name);
     if (!chosen) return;
-
-    for (GameObject* part : parts) {
-        rend = Ref<Renderer>(part->getComponent<Renderer>());
-        if (Renderer* r = rend.get()) {
-            r->setEnabled(true);
-            r->setSharedMaterial(chosen);
-        }
-    }
+    paint::wear(parts, chosen);
+    if (!parts.empty()) rend = Ref<Renderer>(parts.back()->getComponent<Renderer>());
 }
 
 void Quelm_GamePlayHandler::update() {

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "audio/screens.h"
+#include "garage/paint_colors.h"
 #include "instruments/spinners.h"
 #include "paint/bus_variants.h"
+#include "paint/paint_slots.h"
 #include "platform/engine/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -32,6 +34,12 @@ using ui::at;
 constexpr int kVariantCount = 7;
 
 std::string variantTemplate(int k) { return "PlayerCar" + std::to_string(k + 1); }
+
+/// Variant "bus<k>"'s own body paint: the k-th player vehicle's.
+MaterialRef variantOwnPaint(std::string_view variantName) {
+    if (!variantName.starts_with("bus")) return nullptr;
+    return paint::ownBodyPaint("PlayerCar" + std::string(variantName.substr(3)));
+}
 
 /// One variant: the vehicle's own look, its painted body parts tagged "Traffic"; the object
 /// named "bus<k>" is tagged "rb" and names the variant to the chooser.
@@ -156,7 +164,8 @@ void buildScreens(Scene& scene, something& chooser, GameObject* music) {
     }
 
     addPaintButtons(canvas, at(Anchor::Bottom, {0.f, 110.f}, {450.f, 60.f}), chooser,
-                    {"something.next", "something.next1", "something.next2", "something.next3", "something.next4"});
+                    {"something.next", "something.next1", "something.next2", "something.next3", "something.next4"},
+                    {"rb", &paint::showroomSlot, &variantOwnPaint});
     garage::menuButton(canvas, "LapRace", at(Anchor::BottomRight, {-30.f, 100.f}, {240.f, 80.f}), "something.wow",
                        chooser.gameObject(), "LAP RACE");
 
@@ -203,6 +212,11 @@ void buildBusShowroom(Scene& scene) {
         for (int variant = 0; variant < 7; ++variant) *lists[variant] = paintSchemes(variant);
     });
     buildStage(scene, *chooser);
+    // Each vehicle's own paint in the colour stored for it, however the showroom was reached:
+    // the garage's turntable and the road show the same.
+    for (int k = 0; k < kVariantCount; ++k)
+        if (MaterialRef own = paint::ownBodyPaint(variantTemplate(k)))
+            own->setColor(toRgba(storedBodyPaint(variantTemplate(k) + "(Clone)")));
     const SceneMusic music = addSceneMusic(scene, false);
     buildScreens(scene, *chooser, music.music);
 }

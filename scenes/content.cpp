@@ -1,5 +1,6 @@
 #include "scenes/content.h"
 
+#include "garage/paint_colors.h"
 #include "platform/traffic/run_settings.h"
 #include "platform/traffic/traffic_templates.h"
 #include "scenes/music.h"
@@ -26,8 +27,9 @@ void fillCatalogues() {
 
 void fillRunSettings() {
     RunSettings& rs = RunSettings::instance();
-    // The line's livery: every vehicle leaves the depot in school-bus yellow until painted.
-    rs.defaultBodyColor = rgba(0.95f, 0.78f, 0.1f);
+    // The line's livery: every vehicle leaves the depot in the shop's factory paint (school-bus
+    // yellow) until painted, so the shop marks that paint ON from the start.
+    rs.defaultBodyColor = toRgba(factoryPaint());
     rs.menuMusic = {music::menuMusic()};
     rs.gameplayMusic = {music::runMusic()};
     rs.sirenClip = sounds::siren();

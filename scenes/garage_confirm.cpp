@@ -1,5 +1,5 @@
-// The confirmation of the dearer purchases: a vehicle or a level costs several good runs, and
-// a stray tap should not spend them.
+// The confirmation of purchases: a vehicle or a level costs several good runs, an upgrade a
+// few, and a stray tap should spend none of them.
 
 #include <vector>
 
@@ -18,9 +18,9 @@ namespace {
 using ui::Anchor;
 using ui::at;
 
-/// Purchases from this price on are asked about first: every vehicle and level, while paint,
-/// the cheaper wheels and the upgrades go through at a tap.
-constexpr int kConfirmFrom = 1000;
+/// Every purchase that costs something is asked about first, as a vehicle or a level is; what
+/// is free (a paint or wheel already owned, a switch) goes through at a tap.
+constexpr int kConfirmFrom = 1;
 
 /// On a buy button: what its tap really does, and what to say about it.
 class ConfirmedPurchase : public Component {

@@ -57,13 +57,13 @@ void buildShop(GameObject& shopPage, Quelm_ModHandler& shop, GameObject& returnP
 /// on the scene-selection page. Their buy buttons ask through confirm.
 void buildLevels(GameObject& scenePage, GameObject& popups, GameObject& confirm);
 
-/// The "are you sure" pop-up of the dearer purchases, over everything but the privacy notice
+/// The "are you sure" pop-up of every purchase, over everything but the privacy notice
 /// and the loading screen. Returns the object that askFirst binds to.
 GameObject& buildConfirm(GameObject& popups);
 /// Makes a buy button ask first: its actions move behind the confirmation's YES, which says
-/// what is bought and for how much (both asked at the tap). A purchase under the
-/// confirmation's threshold, or one the player cannot pay for (which only shows its own
-/// not-enough-money message), runs at once.
+/// what is bought and for how much (both asked at the tap). A tap that costs nothing (an item
+/// already owned), or one the player cannot pay for (which only shows its own not-enough-money
+/// message), runs at once.
 void askFirst(Button& buy, GameObject& confirm, std::function<std::string()> what, std::function<int()> price);
 
 /// The vehicle page's card: the vehicle's name, whether it is selected, owned or locked, its

@@ -1,8 +1,12 @@
 // The upgrade shop's page: three tabs of items and the shown vehicle's bars in a column at
 // the left, the vehicle on its turntable beside them (the camera pans it clear of the column).
 // A paint not yet bought is tried on the vehicle first, and bought from the button under it.
+// Each tab shows its table a page at a time (ten paints, six wheels or six upgrades to a page),
+// so a new row is a new button on a new page when the last one is full.
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "core/keys.h"
@@ -12,13 +16,16 @@
 #include "garage/paint_colors.h"
 #include "garage/shop_item_buttons.h"
 #include "garage/shop_items.h"
+#include "paint/paint_slots.h"
 #include "platform/engine/number_format.h"
 #include "platform/engine/operations.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/run_settings.h"
 #include "platform/ui/graphic.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "scenes/garage_layout.h"
+#include "scenes/paint_schemes.h"
 #include "scenes/wheels.h"
 
 namespace bl::scenes::garage {
@@ -27,19 +34,10 @@ namespace {
 using ui::Anchor;
 using ui::at;
 
-// A coat of paint costs a third of a good run (the upgrades' prices are in the shop's item
-// table, garage/shop_items.cpp); white is the factory colour and free.
-constexpr int kPaintPrice = 300;
-
 /// The middle of the room right of the shop's column (which ends 580 units from the left), from
 /// the screen's middle: the vehicle stands there, so its title, the paint's buy button and the
 /// bought message go there too.
 constexpr float kRoomMiddle = 290.f;
-
-int money() {
-    const SaveStore* store = SaveStore::active();
-    return store ? store->getInt(keys::currency, 0) : 0;
-}
 
 /// Trying paint on before buying it, and fitting a wheel as soon as it is bought. The paint
 /// tried on is only on the vehicle's material, never stored: it comes off when the player
@@ -58,7 +56,7 @@ public:
         if (!p) return;
         if (p->unlocked) {
             takeOff();
-            p->OnButtonClick();
+            if (p->press() == Purchase::Owned) wearBodyPaint();
             return;
         }
         const std::optional<Color> c = paintColor(p->colorName);
@@ -71,29 +69,39 @@ public:
     void buyTried() {
         PaintItemButton* p = trying_.get();
         if (!p) return;
-        const int before = money();
-        p->OnButtonClick();
-        if (money() == before && p->price > 0) {
+        const Purchase bought = p->press();
+        if (bought == Purchase::ShortOfMoney) {
             // Paint that cannot be paid for: say so, rather than a tap that does nothing.
             if (GameObject* f = failurePanel.get()) f->setActive(true);
             return;
         }
+        if (bought == Purchase::Unavailable) return;
         trying_ = {};
         hideBuy();
         if (Quelm_ModHandler* s = shop.get())
             if (const std::optional<Color> c = paintColor(p->colorName)) s->ChangeChassisColorhere(*c);
+        wearBodyPaint();
     }
 
     void fitWheel(GameObject* item) {
         WheelItemButton* w = item ? item->getComponent<WheelItemButton>() : nullptr;
         if (!w) return;
-        const bool had = w->unlocked;
-        const int before = money();
-        w->OnButtonClick();
-        if (!had && money() != before)
+        const Purchase bought = w->press();
+        if (bought == Purchase::Bought)
             if (Quelm_ModHandler* s = shop.get()) s->ChangeWheels(w->wheelIndex);
         // A wheel put on (bought now or before) is shown from the side, where it can be seen.
-        if (had || money() != before) presentSide(scene());
+        if (bought == Purchase::Bought || bought == Purchase::Owned) presentSide(scene());
+    }
+
+    /// The price a tap on the buy button would pay now (0 when nothing is being tried on).
+    int triedPrice() const {
+        const PaintItemButton* p = trying_.get();
+        return p && !p->unlocked ? p->price : 0;
+    }
+    std::string triedName() const {
+        const PaintItemButton* p = trying_.get();
+        const PaintRow* row = p ? paintRow(p->colorName) : nullptr;
+        return row ? std::string(row->name) + " paint" : std::string("this paint");
     }
 
 protected:
@@ -105,6 +113,7 @@ protected:
     void update() override {
         const GameObject* page = paintPage.get();
         if (trying_ && !(page && page->activeInHierarchy())) takeOff();
+        wearScheme();
     }
 
 private:
@@ -113,9 +122,8 @@ private:
         return s ? s->currentApplier.get() : nullptr;
     }
     bool paintOn(Rgba colour) const {
-        const Quelm_ModApplier* a = applier();
-        const Renderer* body = a ? a->bodyRenderer.get() : nullptr;
-        const MaterialRef paint = body ? body->sharedMaterialAt(a->materialIndex) : MaterialRef();
+        Quelm_ModApplier* a = applier();
+        const MaterialRef paint = a ? a->bodyPaint() : MaterialRef();
         if (!paint) return false;
         paint->setColor(colour);
         return true;
@@ -130,7 +138,47 @@ private:
         if (Button* b = buy.get()) b->gameObject().setActive(false);
     }
 
+    /// A paint chosen in the shop is what the vehicle wears from now on, here and on the road:
+    /// its slot goes back to scheme 0, the body paint (the bomb bus follows the first bus, as
+    /// the run's paint buttons have it).
+    void wearBodyPaint() const {
+        const VehicleController* car = shownCar();
+        if (!car) return;
+        const paint::Slot slot = paint::spawnedSlot(car->gameObject().name());
+        paint::storeScheme(slot, 0);
+        if (slot == paint::Slot::X) paint::storeScheme(paint::Slot::Bomb, 0);
+    }
+
+    /// The turntable shows the scheme chosen for the vehicle (on the run's results, in the bus
+    /// showroom), as the road will; a paint being tried on shows whatever the scheme. Looked
+    /// at every frame, changed only when the vehicle or its scheme does.
+    void wearScheme() {
+        VehicleController* car = shownCar();
+        if (!car) return;
+        GameObject& vehicle = car->gameObject();
+        const paint::Slot slot = paint::spawnedSlot(vehicle.name());
+        const int scheme = trying_ ? 0 : paint::checkedScheme(slot, paint::storedScheme(slot));
+        if (&vehicle == woreOn_.get() && scheme == woreScheme_) return;
+        woreOn_ = Ref<GameObject>(&vehicle);
+        woreScheme_ = scheme;
+        const MaterialRef chosen =
+            paint::schemeOf(paintSchemes(paint::indexOf(slot)), scheme, paint::ownBodyPaint(vehicle.name()));
+        std::vector<GameObject*> parts;
+        auto collect = [&parts](auto& self, GameObject& o) -> void {
+            if (o.tag() == "Hi") parts.push_back(&o);
+            for (GameObject* c : o.children()) self(self, *c);
+        };
+        collect(collect, vehicle);
+        paint::wear(parts, chosen);
+    }
+    static VehicleController* shownCar() {
+        const Quelm_MainMenuHandler* menu = Quelm_MainMenuHandler::Instance();
+        return menu ? menu->currentCar.get() : nullptr;
+    }
+
     Ref<PaintItemButton> trying_;
+    Ref<GameObject> woreOn_;
+    int woreScheme_ = -1;
 };
 BL_OPERATION_ARG(GarageShopFitting, tryOn, Ref<GameObject>);
 BL_OPERATION(GarageShopFitting, buyTried);
@@ -169,10 +217,16 @@ protected:
             const PlayerCarEntry* entry = PlayerCarCatalog::instance().at(index);
             if (Text* t = title.get(); t && entry) t->text = vehicleTitle(entry->templateName);
         }
+        // A scheme chosen for the vehicle on the road covers its body paint: no paint is ON then.
+        bool bodyPaintShows = true;
+        if (const VehicleController* car = a ? a->carController.get() : nullptr) {
+            const paint::Slot slot = paint::spawnedSlot(car->gameObject().name());
+            bodyPaintShows = paint::checkedScheme(slot, paint::storedScheme(slot)) == 0;
+        }
         for (Mark& m : marks) {
             int state = 0;  // 0 for sale, 1 the player's, 2 on the vehicle, 3 fully upgraded
             if (const PaintItemButton* p = m.paint.get(); p && p->unlocked)
-                state = a && a->bodyColor == m.colour ? 2 : 1;
+                state = a && bodyPaintShows && a->bodyColor == m.colour ? 2 : 1;
             if (const WheelItemButton* w = m.wheel.get(); w && w->unlocked)
                 state = a && !a->selectedWheel.empty() && a->wheelIndex == w->wheelIndex ? 2 : 1;
             if (const UpgradeItemButton* u = m.upgrade.get()) {
@@ -240,43 +294,108 @@ Text& label(GameObject& item, std::string text, const ui::Layout& layout, int si
     return ui::text(item, "Name", layout, std::move(text), size, colors::black);
 }
 
-ui::Layout cell(int index, int columns, Vec2 size) {
-    const float x = 10.f + (size.x + 6.f) * static_cast<float>(index % columns);
-    const float y = -8.f - (size.y + 6.f) * static_cast<float>(index / columns);
-    return at(Anchor::TopLeft, {x, y}, size);
+/// How a tab lays its items out: a grid of columns × rows cells of one size, filled page by page.
+struct Grid {
+    int columns;
+    int rows;
+    Vec2 size;
+    int perPage() const { return columns * rows; }
+    ui::Layout cell(int index) const {
+        const int onPage = index % perPage();
+        const float x = 10.f + (size.x + 6.f) * static_cast<float>(onPage % columns);
+        const float y = -8.f - (size.y + 6.f) * static_cast<float>(onPage / columns);
+        return at(Anchor::TopLeft, {x, y}, size);
+    }
+};
+constexpr Grid kPaintGrid{5, 2, {98.f, 100.f}};
+constexpr Grid kWheelGrid{3, 2, {166.f, 100.f}};
+constexpr Grid kUpgradeGrid{3, 2, {166.f, 100.f}};
+
+/// A tab's pages: only the items of the page shown are active, and the arrows under them turn
+/// the pages (they show only when the tab's table is more than a page long).
+class ShopPages : public Component {
+    BL_COMPONENT(ShopPages)
+public:
+    std::vector<Ref<GameObject>> items;
+    int perPage = 1;
+    Ref<GameObject> pager;
+    Ref<Text> pageLabel;
+
+    int pageCount() const { return std::max(1, (static_cast<int>(items.size()) + perPage - 1) / std::max(1, perPage)); }
+    int page() const { return page_; }
+    void NextPage() { show((page_ + 1) % pageCount()); }
+    void PreviousPage() { show((page_ + pageCount() - 1) % pageCount()); }
+    void show(int page) {
+        page_ = std::clamp(page, 0, pageCount() - 1);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (GameObject* o = items[i].get()) o->setActive(static_cast<int>(i) / perPage == page_);
+        if (GameObject* p = pager.get()) p->setActive(pageCount() > 1);
+        if (Text* t = pageLabel.get())
+            t->text = "PAGE " + formatInteger(page_ + 1) + " / " + formatInteger(pageCount());
+    }
+
+private:
+    int page_ = 0;
+};
+BL_OPERATION(ShopPages, NextPage);
+BL_OPERATION(ShopPages, PreviousPage);
+
+/// The pages of a tab whose items are already on it, with the arrows in the row under them
+/// (on the tab's own page, so they come and go with it) when the table is over a page long.
+void addPages(GameObject& tab, std::vector<Ref<GameObject>> items, int perPage) {
+    auto* pages = tab.addComponentWith<ShopPages>([&](ShopPages& p) {
+        p.items = std::move(items);
+        p.perPage = perPage;
+    });
+    if (pages->pageCount() > 1) {
+        GameObject& row = ui::group(tab, tab.name() + "Pager", at(Anchor::Bottom, {0.f, 4.f}, {540.f, 54.f}));
+        menuButton(row, tab.name() + "PreviousPage", at(Anchor::Left, {10.f, 0.f}, {120.f, 50.f}),
+                   "ShopPages.PreviousPage", tab, "<", palette::tab);
+        menuButton(row, tab.name() + "NextPage", at(Anchor::Right, {-10.f, 0.f}, {120.f, 50.f}), "ShopPages.NextPage",
+                   tab, ">", palette::tab);
+        pages->pageLabel = &ui::text(row, tab.name() + "PageNumber", ui::centered({0.f, 0.f}, {240.f, 40.f}), "", 22,
+                                     palette::caption);
+        pages->pager = &row;
+    }
+    pages->show(0);
 }
 
 void buildPaints(GameObject& page, GameObject& fitting, GarageShopMarks& marks) {
-    for (std::size_t i = 0; i < keys::paintColorNames.size(); ++i) {
-        const std::string name(keys::paintColorNames[i]);
-        Button& b = itemButton(page, "Paint" + name, cell(static_cast<int>(i), 5, {98.f, 100.f}), {88.f, 26.f},
-                               "GarageShopFitting.tryOn");
+    std::vector<Ref<GameObject>> items;
+    int index = 0;
+    for (const PaintRow& row : paintRows()) {
+        const std::string key(row.key);
+        Button& b = itemButton(page, "Paint" + key, kPaintGrid.cell(index++), {88.f, 26.f}, "GarageShopFitting.tryOn");
         GameObject& item = b.gameObject();
         b.onClick.emplace_back("GarageShopFitting.tryOn", fitting, Ref<GameObject>(&item));
-        const Color c = paintColor(name).value_or(Color{1.f, 1.f, 1.f, 1.f});
-        ui::image(item, "Swatch", at(Anchor::Top, {0.f, -6.f}, {80.f, 36.f}), toRgba(c)).raycastTarget = false;
-        label(item, name, at(Anchor::Center, {0.f, -2.f}, {96.f, 22.f}), 17);
+        ui::image(item, "Swatch", at(Anchor::Top, {0.f, -6.f}, {80.f, 36.f}), toRgba(row.colour)).raycastTarget = false;
+        label(item, std::string(row.name), at(Anchor::Center, {0.f, -2.f}, {96.f, 22.f}), 17);
         auto* paint = item.addComponentWith<PaintItemButton>([&](PaintItemButton& p) {
-            p.colorName = name;
-            p.price = name == "White" ? 0 : kPaintPrice;
+            p.colorName = key;
+            p.price = row.price;
         });
         GarageShopMarks::Mark& m = addMark(marks, item);
         m.paint = paint;
-        m.colour = c;
+        m.colour = row.colour;
+        items.emplace_back(&item);
     }
+    addPages(page, std::move(items), kPaintGrid.perPage());
 }
 
-void buildWheels(GameObject& page, GameObject& failure, GameObject& fitting, GarageShopMarks& marks) {
+void buildWheels(GameObject& page, GameObject& failure, GameObject& fitting, GameObject& confirm,
+                 GarageShopMarks& marks) {
     const auto& wheels = WheelCatalog::instance().wheels;
+    std::vector<Ref<GameObject>> items;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         const int index = static_cast<int>(i);
-        Button& b = itemButton(page, wheels[i].templateName + "Item", cell(index, 3, {166.f, 100.f}), {84.f, 26.f},
+        Button& b = itemButton(page, wheels[i].templateName + "Item", kWheelGrid.cell(index), {84.f, 26.f},
                                "GarageShopFitting.fitWheel");
         GameObject& item = b.gameObject();
         b.onClick.emplace_back("GarageShopFitting.fitWheel", fitting, Ref<GameObject>(&item));
-        if (const WheelStyle* style = wheelStyle(wheels[i].templateName))
-            addWheelIcon(item, at(Anchor::Left, {8.f, 0.f}, {76.f, 76.f}), *style);
-        label(item, "WHEEL " + formatInteger(index + 1), at(Anchor::TopRight, {-4.f, -14.f}, {80.f, 24.f}), 17);
+        const WheelStyle* style = wheelStyle(wheels[i].templateName);
+        if (style) addWheelIcon(item, at(Anchor::Left, {8.f, 0.f}, {76.f, 76.f}), *style);
+        const std::string name = style ? style->name : "WHEEL " + formatInteger(index + 1);
+        label(item, name, at(Anchor::TopRight, {-4.f, -8.f}, {80.f, 48.f}), 16).alignment = TextAnchor::MiddleCenter;
         auto* wheel = item.addComponentWith<WheelItemButton>([&](WheelItemButton& w) {
             w.wheelIndex = index;
             w.failurePanel = &failure;
@@ -285,16 +404,26 @@ void buildWheels(GameObject& page, GameObject& failure, GameObject& fitting, Gar
         if (GameObject* tag = item.findChild("PriceTag"))
             ui::place(*tag, at(Anchor::BottomRight, {-6.f, 8.f}, {76.f, 26.f}));
         addMark(marks, item).wheel = wheel;
+        askFirst(
+            b, confirm, [name] { return "the " + name + " wheels"; },
+            [wheel] {
+                const WheelEntry* e = WheelCatalog::instance().at(wheel->wheelIndex);
+                return wheel->unlocked || !e ? 0 : e->price;
+            });
+        items.emplace_back(&item);
     }
+    addPages(page, std::move(items), kWheelGrid.perPage());
 }
 
 /// One button for each row of the shop's item table, in its order. An upgrade shows its level
 /// as a number and as pips; once it can go no higher, or an extra is bought, a mark takes the
 /// price's place.
-void buildUpgrades(GameObject& page, Quelm_ModHandler& shop, GameObject& failure, GarageShopMarks& marks) {
+void buildUpgrades(GameObject& page, Quelm_ModHandler& shop, GameObject& failure, GameObject& confirm,
+                   GarageShopMarks& marks) {
+    std::vector<Ref<GameObject>> items;
     int index = 0;
     for (const ShopItem& u : shopItems()) {
-        Button& b = itemButton(page, u.objectName, cell(index++, 3, {166.f, 100.f}), {120.f, 26.f},
+        Button& b = itemButton(page, u.objectName, kUpgradeGrid.cell(index++), {120.f, 26.f},
                                "UpgradeItemButton.OnButtonClick");
         GameObject& item = b.gameObject();
         b.onClick.emplace_back("UpgradeItemButton.OnButtonClick", item);
@@ -310,6 +439,22 @@ void buildUpgrades(GameObject& page, Quelm_ModHandler& shop, GameObject& failure
         });
         GarageShopMarks::Mark& m = addMark(marks, item);
         m.upgrade = upgrade;
+        const std::string caption = u.caption;
+        const bool extra = u.isExtra();
+        askFirst(
+            b, confirm,
+            [caption, extra, upgrade] {
+                const Quelm_ModApplier* a = upgrade->applier.get();
+                const ShopItem* row = shopItem(upgrade->kind);
+                if (extra || !a || !row) return caption;
+                return caption + " level " + formatInteger(row->levelOn(*a) + 1);
+            },
+            [upgrade] {
+                const Quelm_ModApplier* a = upgrade->applier.get();
+                const ShopItem* row = shopItem(upgrade->kind);
+                return a && row && !row->fullyUpgraded(*a) ? upgrade->price : 0;
+            });
+        items.emplace_back(&item);
         if (u.isExtra()) continue;
         for (int pip = 0; pip < kMaxUpgradeLevel; ++pip) {
             Image& p = ui::image(item, "Pip" + formatInteger(pip + 1),
@@ -318,6 +463,7 @@ void buildUpgrades(GameObject& page, Quelm_ModHandler& shop, GameObject& failure
             m.pips[static_cast<std::size_t>(pip)] = &p;
         }
     }
+    addPages(page, std::move(items), kUpgradeGrid.perPage());
 }
 
 /// A bar of what the vehicle has, over a dimmer one of what it can reach at level 5.
@@ -342,8 +488,8 @@ void buildShop(GameObject& page, Quelm_ModHandler& shop, GameObject& returnPage,
     // column, and the zoom buttons beneath take their taps.
     page.getComponent<Image>()->color = colors::clear;
     page.getComponent<Image>()->raycastTarget = false;
-    GameObject& items = ui::panel(page, "Items", at(Anchor::TopLeft, {20.f, -70.f}, {540.f, 300.f}), palette::page);
-    GameObject& stats = ui::panel(page, "Stats", at(Anchor::TopLeft, {20.f, -380.f}, {540.f, 170.f}), palette::page);
+    GameObject& items = ui::panel(page, "Items", at(Anchor::TopLeft, {20.f, -70.f}, {540.f, 356.f}), palette::page);
+    GameObject& stats = ui::panel(page, "Stats", at(Anchor::TopLeft, {20.f, -436.f}, {540.f, 170.f}), palette::page);
     // With the garage's other pop-ups, over the whole screen: nothing around it takes a tap.
     GameObject& failure = popup(popups, "ShopNotEnoughMoney", "Not enough money\nfor this");
 
@@ -372,9 +518,14 @@ void buildShop(GameObject& page, Quelm_ModHandler& shop, GameObject& returnPage,
         m.shop = &shop;
         if (title) m.title = title->getComponent<Text>();
     });
+    // Every purchase asks first, through the garage's one confirmation (made with the menus).
+    GameObject* confirm = popups.findChild("ConfirmPurchase");
+    if (!confirm) confirm = &buildConfirm(popups);
+    askFirst(
+        buy, *confirm, [fitting] { return fitting->triedName(); }, [fitting] { return fitting->triedPrice(); });
     buildPaints(paints, fittingObject, *marks);
-    buildWheels(wheels, failure, fittingObject, *marks);
-    buildUpgrades(upgrades, shop, failure, *marks);
+    buildWheels(wheels, failure, fittingObject, *confirm, *marks);
+    buildUpgrades(upgrades, shop, failure, *confirm, *marks);
     wheels.setActive(false);
     upgrades.setActive(false);
 

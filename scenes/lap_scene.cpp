@@ -26,6 +26,7 @@
 #include "race/lap_timer.h"
 #include "race/race_ui.h"
 #include "scenes/build_list.h"
+#include "scenes/paint_race.h"
 #include "scenes/player_vehicles.h"
 #include "scenes/touch_pads.h"
 #include "scenes/tracks.h"
@@ -410,6 +411,8 @@ void buildLapRace(Scene& scene) {
     // Each vehicle brings its own driving and finish cameras.
     if (world.camera) world.camera->setActive(false);
     buildLapRace(scene, *world.track);
+    // The player's bus wears the scheme chosen for it, as on the circuits and the road.
+    addRacePaint(scene);
 }
 
 }  // namespace bl::scenes

@@ -1,17 +1,29 @@
 #pragma once
 // The row of five paint buttons of a play scene or the showroom: one per scheme, in its
-// colour, with a sample before them that takes the colour chosen last.
+// colour, with a sample before them that shows the scheme the vehicle wears now. Scheme 0 is
+// the vehicle's own body paint, so its button takes that colour (the one bought in the garage).
 
 #include <array>
+#include <functional>
 #include <string>
+#include <string_view>
 
+#include "paint/paint_slots.h"
 #include "platform/ui/ui_authoring.h"
 
 namespace bl::scenes {
 
+/// Which vehicle the row paints: the object with this tag, the slot its name takes, and its
+/// own body paint.
+struct PaintedVehicle {
+    std::string tag;
+    paint::Slot (*slotOf)(std::string_view name);
+    MaterialRef (*ownPaintOf)(std::string_view name);
+};
+
 /// The row on parent at layout (at least 420 × 60 reference units). operations[k] sets scheme
 /// k on target (a paint applier or the showroom's chooser).
 void addPaintButtons(GameObject& parent, const ui::Layout& layout, Component& target,
-                     const std::array<std::string, 5>& operations);
+                     const std::array<std::string, 5>& operations, PaintedVehicle vehicle);
 
 }  // namespace bl::scenes

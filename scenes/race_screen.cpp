@@ -12,6 +12,7 @@
 #include "race/race_popup.h"
 #include "race/race_ui.h"
 #include "scenes/garage_layout.h"
+#include "scenes/paint_race.h"
 #include "scenes/paint_schemes.h"
 #include "scenes/touch_pads.h"
 
@@ -437,6 +438,7 @@ RaceUI& buildRaceScreen(Scene& scene, const RaceScreenOptions& options) {
                                                               &r.mat4, &r.mat5, &r.mat6};
     for (int variant = 0; variant < 7; ++variant) *schemes[static_cast<std::size_t>(variant)] = paintSchemes(variant);
     r.vehicleTitle = &garage::vehicleTitle;
+    addRacePaint(scene);
 
     GameObject& hud = ui::canvas(scene, "RaceCanvas", 0);
     r.racePanel = &buildRacePanel(hud, r, options);

@@ -98,7 +98,8 @@ void buildRun(Scene& scene, RunLighting lighting) {
     addPaintButtons(
         *layout.pausedButtons, ui::at(ui::Anchor::Bottom, {0.f, kPaintRowBottom}, {kPaintRowWidth, kPaintRowHeight}),
         *paint,
-        {"ColorApplier.Blue", "ColorApplier.Cyan", "ColorApplier.Green", "ColorApplier.Red", "ColorApplier.Yellow"});
+        {"ColorApplier.Blue", "ColorApplier.Cyan", "ColorApplier.Green", "ColorApplier.Red", "ColorApplier.Yellow"},
+        {"Player", &paint::spawnedSlot, &paint::ownBodyPaint});
 
     // The music under the sound switch (the handler's soundtrack leads it), and the settings on
     // the pause menu's options page.

@@ -11,14 +11,16 @@ namespace bl::scenes {
 namespace {
 /// A wheel's width, of its diameter.
 constexpr float kWidth = 0.55f;
+/// The rows an icon's discs are drawn in, in screen units (about a pixel on a 720-line screen).
+constexpr float kRowHeight = 1.25f;
 
 constexpr WheelStyle kWheels[] = {
-    {"Wheel1", 0, {0.75f, 0.75f, 0.78f, 1.f}, 0.55f},    // plain steel
-    {"Wheel2", 500, {0.9f, 0.9f, 0.92f, 1.f}, 0.7f},     // chrome
-    {"Wheel3", 800, {0.1f, 0.1f, 0.1f, 1.f}, 0.65f},     // black alloy
-    {"Wheel4", 1200, {0.85f, 0.65f, 0.15f, 1.f}, 0.7f},  // gold
-    {"Wheel5", 1500, {0.8f, 0.1f, 0.1f, 1.f}, 0.6f},     // red sport
-    {"Wheel6", 2000, {0.15f, 0.45f, 0.9f, 1.f}, 0.75f},  // blue racing
+    {"Wheel1", "STEEL", 0, {0.75f, 0.75f, 0.78f, 1.f}, 0.55f},
+    {"Wheel2", "CHROME", 500, {0.9f, 0.9f, 0.92f, 1.f}, 0.7f},
+    {"Wheel3", "BLACK ALLOY", 800, {0.1f, 0.1f, 0.1f, 1.f}, 0.65f},
+    {"Wheel4", "GOLD", 1200, {0.85f, 0.65f, 0.15f, 1.f}, 0.7f},
+    {"Wheel5", "RED SPORT", 1500, {0.8f, 0.1f, 0.1f, 1.f}, 0.6f},
+    {"Wheel6", "BLUE RACING", 2000, {0.15f, 0.45f, 0.9f, 1.f}, 0.75f},
 };
 
 void buildWheel(GameObject& root, const WheelStyle& style) {
@@ -47,16 +49,21 @@ const WheelStyle* wheelStyle(const std::string& templateName) {
 GameObject& addWheelIcon(GameObject& parent, const ui::Layout& layout, const WheelStyle& style) {
     GameObject& icon = ui::group(parent, "WheelIcon", layout);
     const float side = layout.size.x;
-    // A disc of radius r as rows of rectangles, each as wide as the circle at its middle; rows
-    // a few units high read as round at a button's size.
+    // A disc of radius r as rows of rectangles about a pixel high, each as wide as the circle
+    // at its middle, over a fainter one half a unit wider each side: the edge then fades over
+    // a pixel as a drawn circle's does, instead of stepping.
     auto disc = [&](const char* name, Vec2 centre, float r, Rgba colour) {
-        const int rows = std::max(3, static_cast<int>(r * 2.f / 4.f));
+        const int rows = std::max(3, static_cast<int>(std::ceil(r * 2.f / kRowHeight)));
         const float h = r * 2.f / static_cast<float>(rows);
+        const Rgba edge{colour.r, colour.g, colour.b, colour.a * 0.45f};
         for (int i = 0; i < rows; ++i) {
             const float y = -r + h * (static_cast<float>(i) + 0.5f);
             const float half = std::sqrt(std::max(0.f, r * r - y * y));
-            ui::image(icon, name, ui::centered({centre.x, centre.y + y}, {half * 2.f, h + 0.5f}), colour)
-                .raycastTarget = false;
+            if (half <= 0.f) continue;
+            ui::image(icon, name, ui::centered({centre.x, centre.y + y}, {half * 2.f + 1.f, h}), edge).raycastTarget =
+                false;
+            ui::image(icon, name, ui::centered({centre.x, centre.y + y}, {half * 2.f, h}), colour).raycastTarget =
+                false;
         }
     };
     const float r = side * 0.5f;

@@ -9,8 +9,12 @@
 
 namespace bl::scenes {
 
+/// A wheel the shop sells, one row each (kWheels in wheels.cpp): a new wheel is a new row
+/// there, and the catalogue, the template and the shop's button all follow from it.
 struct WheelStyle {
     const char* templateName;
+    /// What the shop's button calls it.
+    const char* name;
     int price;
     Rgba rim;
     float rimShare;  // how much of the face is rim, 0 to 1

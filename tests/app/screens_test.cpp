@@ -7,6 +7,7 @@
 
 #include "core/keys.h"
 #include "core/scene_table.h"
+#include "platform/engine/templates.h"
 #include "platform/render/render_device.h"
 #include "platform/ui/canvas.h"
 #include "run/player_handler.h"
@@ -117,20 +118,20 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
     tap("PaintRed");
     check("shop, paint tried on");
     tap("UpgradeTab");
-    tap("NOSUpgrade");
+    buy("NOSUpgrade");
     checkPopup("not enough money for an upgrade", "ShopNotEnoughMoney");
     tap("ShopNotEnoughMoneyClose");
     // With money: a wheel bought is fitted, and every upgrade taken to its top shows its mark.
     store->setInt(keys::currency, 1000000);
     tap("RimTab");
-    tap("Wheel4Item");
+    buy("Wheel4Item");
     frames(1);
     check("shop, a wheel bought and fitted");
     tap("UpgradeTab");
     for (const char* upgrade :
          {"SpeedUpgrade", "HandlingUpgrade", "BrakeUpgrade", "SirenUpgrade", "NOSUpgrade", "TurboUpgrade"})
         for (int level = 0; level < 5; ++level) {
-            tap(upgrade);
+            buy(upgrade);
             if (std::string(upgrade) == "SirenUpgrade") break;  // a second press switches it off
         }
     frames(1);
@@ -227,6 +228,28 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
             tap("Resume");
         }
     }
+}
+
+// A shop tab grows with its table: a row past a full page goes on a page of its own, and both
+// pages keep every button in sight and clear of the others.
+TEST_P(ScreensTest, AShopTabWithARowMoreThanAPageKeepsEveryButtonInSight) {
+    struct ExtraWheel {
+        WheelCatalog before = WheelCatalog::instance();
+        ExtraWheel() { WheelCatalog::instance().wheels.push_back({"Wheel7", false, 700}); }
+        ~ExtraWheel() { WheelCatalog::instance() = before; }
+    } extraWheel;
+    Templates::add("Wheel7", [](GameObject&) {});
+    store->setInt(keys::privacy, 1);
+    openGarage();
+    tap("Garage");
+    tap("UpgradeCarButton");
+    tap("RimTab");
+    frames(1);
+    check("shop, wheels, first page");
+    tap("WheelClassNextPage");
+    frames(1);
+    check("shop, wheels, second page");
+    EXPECT_TRUE(seen.contains(engine.activeSceneName() + ":UICanvas/UpgradeShop/Items/WheelClass/Wheel7Item"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreensTest,

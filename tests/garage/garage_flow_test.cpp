@@ -35,15 +35,15 @@ TEST_F(GarageFlowTest, APlayerBuysUpgradesAndPaintsAVehicleDrivesItAndComesBack)
     tap("ConfirmYes");
     tap("UpgradeCarButton");
     tap("UpgradeTab");
-    tap("SpeedUpgrade");  // 800
-    tap("SpeedUpgrade");  // 800
+    buy("SpeedUpgrade");  // 800
+    buy("SpeedUpgrade");  // 800
     tap("BodyPaintTab");
     frames(1);
     tap("PaintBlue");  // tried on
-    tap("BuyPaint");   // 300, bought and applied
+    buy("BuyPaint");   // 300, bought and applied
     tap("RimTab");
     frames(1);
-    tap("Wheel2Item");  // 500, bought and fitted
+    buy("Wheel2Item");  // 500, bought and fitted
     tap("ShopBack");
     tap("SelectCarButton");
     tap("TwoWayMode");

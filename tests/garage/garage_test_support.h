@@ -87,6 +87,12 @@ protected:
         EXPECT_TRUE(ui().tapButton(button, &why)) << "could not tap " << button << ": " << why;
     }
 
+    /// Taps a shop item or buy button and, when the purchase confirmation comes up, its YES.
+    void buy(const std::string& button) {
+        tap(button);
+        if (shown("ConfirmPurchase")) tap("ConfirmYes");
+    }
+
     GameObject* object(const std::string& name) {
         for (const auto& o : scene().objects())
             if (o->name() == name && !o->destroyRequested()) return o.get();

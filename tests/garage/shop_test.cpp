@@ -1,13 +1,16 @@
 #include "tests/garage/garage_test_support.h"
 
 #include "core/entries.h"
+#include "garage/paint_colors.h"
 #include "garage/shop_item_buttons.h"
+#include "platform/engine/templates.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/vehicle/wheel_collider.h"
+#include "scenes/paint_schemes.h"
 
 namespace bl::testing {
 namespace {
@@ -51,7 +54,7 @@ TEST_F(ShopTest, FiveSpeedLevelsAreBoughtOneByOneAndTheSixthPressChargesNothing)
     const float own = shownApplier().defMaxSpeed;
     EXPECT_EQ(text("SpeedUpgrade"), "800");
     for (int level = 1; level <= 5; ++level) {
-        tap("SpeedUpgrade");
+        buy("SpeedUpgrade");
         frames(1);
         EXPECT_EQ(shownApplier().speedLevel(), level);
         EXPECT_EQ(money(), (5 - level) * price);
@@ -65,7 +68,7 @@ TEST_F(ShopTest, FiveSpeedLevelsAreBoughtOneByOneAndTheSixthPressChargesNothing)
     EXPECT_FALSE(object("SpeedUpgrade")->findChild("PriceTag")->activeSelf());
 
     store->setInt(keys::currency, 5000);
-    tap("SpeedUpgrade");
+    buy("SpeedUpgrade");
     EXPECT_EQ(money(), 5000);
     EXPECT_EQ(shownApplier().speedLevel(), 5);
 
@@ -76,20 +79,20 @@ TEST_F(ShopTest, FiveSpeedLevelsAreBoughtOneByOneAndTheSixthPressChargesNothing)
 
 TEST_F(ShopTest, AnUpgradeNeedsItsPrice) {
     openShop("UpgradeTab", 599);
-    tap("HandlingUpgrade");
+    buy("HandlingUpgrade");
     EXPECT_TRUE(shown("ShopNotEnoughMoney"));
     EXPECT_EQ(money(), 599);
     EXPECT_EQ(shownApplier().handlingLevel(), 0);
     tap("ShopNotEnoughMoneyClose");
     store->setInt(keys::currency, 600);
-    tap("HandlingUpgrade");
+    buy("HandlingUpgrade");
     EXPECT_EQ(money(), 0);
     EXPECT_EQ(shownApplier().handlingLevel(), 1);
 }
 
 TEST_F(ShopTest, TheSirenIsBoughtOnceThenEachPressSwitchesItFreeOfCharge) {
     openShop("UpgradeTab", 1000);
-    tap("SirenUpgrade");
+    buy("SirenUpgrade");
     frames(1);
     EXPECT_EQ(money(), 0);
     EXPECT_EQ(shop().sirenUpgradeLevel->text, "ON");
@@ -101,7 +104,7 @@ TEST_F(ShopTest, TheSirenIsBoughtOnceThenEachPressSwitchesItFreeOfCharge) {
     const std::string n = "PlayerCar1(Clone)";
     EXPECT_EQ(store->getInt(keys::sirenAttached(n)), 1);
     for (const char* expected : {"OFF", "ON", "OFF"}) {
-        tap("SirenUpgrade");
+        buy("SirenUpgrade");
         frames(1);
         EXPECT_EQ(shop().sirenUpgradeLevel->text, expected);
         EXPECT_EQ(store->getInt(keys::sirenAttached(n)), std::string(expected) == "ON" ? 1 : 0);
@@ -112,15 +115,15 @@ TEST_F(ShopTest, TheSirenIsBoughtOnceThenEachPressSwitchesItFreeOfCharge) {
 
 TEST_F(ShopTest, NosAndTurboSwitchTheVehiclesExtrasOn) {
     openShop("UpgradeTab", 1500 + 1200);
-    tap("NOSUpgrade");
-    tap("TurboUpgrade");
+    buy("NOSUpgrade");
+    buy("TurboUpgrade");
     frames(1);
     EXPECT_EQ(money(), 0);
     EXPECT_TRUE(garage().currentCar->useNOS);
     EXPECT_TRUE(garage().currentCar->useTurbo);
     EXPECT_EQ(shop().nosUpgradeLevel->text, "ON");
     EXPECT_EQ(shop().turboUpgradeLevel->text, "ON");
-    tap("NOSUpgrade");  // bought: the message again, nothing else
+    buy("NOSUpgrade");  // bought: the message again, nothing else
     EXPECT_EQ(money(), 0);
     EXPECT_TRUE(getBoolEntry(*store, keys::turbo("PlayerCar1(Clone)")));
 }
@@ -169,9 +172,18 @@ TEST_F(ShopTest, LevelTextsAndPriceTagsFollowTheShownVehicle) {
 TEST_F(ShopTest, PaintIsTriedOnThenBoughtPerVehicle) {
     openShop("BodyPaintTab", 300);
     const std::string first = "PlayerCar1(Clone)";
-    EXPECT_EQ(store->getInt(keys::ownedColor(first, "White"), -1), 1) << "free paint is owned once its button shows";
-    EXPECT_EQ(text("PaintWhite"), "UNLOCKED");
+    EXPECT_EQ(store->getInt(keys::ownedColor(first, "Yellow"), -1), 1)
+        << "the factory paint is owned once its button shows";
+    EXPECT_EQ(text("PaintYellow"), "UNLOCKED");
     EXPECT_EQ(text("PaintRed"), "300");
+    EXPECT_EQ(text("PaintWhite"), "300");
+    // Where the price was: which paint is on, which are the player's, none on one for sale.
+    auto mark = [&](const char* item) {
+        const GameObject* m = object(item)->findChild("Mark");
+        return m->activeSelf() ? m->getComponentInChildren<Text>()->text : std::string("-");
+    };
+    frames(1);
+    EXPECT_EQ(mark("PaintYellow"), "ON") << "a fresh vehicle wears the factory paint, and the shop says so";
     Renderer& body = *shownApplier().bodyRenderer;
     const Rgba factory = body.sharedMaterialAt(0)->color();
     const Color stored = shownApplier().bodyColor;
@@ -191,7 +203,7 @@ TEST_F(ShopTest, PaintIsTriedOnThenBoughtPerVehicle) {
     // Bought from under the vehicle: paid, kept and worn.
     tap("BodyPaintTab");
     tap("PaintRed");
-    tap("BuyPaint");
+    buy("BuyPaint");
     EXPECT_EQ(money(), 0);
     EXPECT_EQ(store->getInt(keys::ownedColor(first, "Red")), 1);
     EXPECT_EQ(shownApplier().bodyColor, (Color{1.f, 0.f, 0.f, 1.f}));
@@ -200,19 +212,14 @@ TEST_F(ShopTest, PaintIsTriedOnThenBoughtPerVehicle) {
     frames(1);
     EXPECT_EQ(text("PaintRed"), "UNLOCKED");
     EXPECT_FALSE(object("PaintRed")->findChild("PriceTag")->activeSelf());
-    // Where the price was: which paint is on, which are the player's, none on one for sale.
-    auto mark = [&](const char* item) {
-        const GameObject* m = object(item)->findChild("Mark");
-        return m->activeSelf() ? m->getComponentInChildren<Text>()->text : std::string("-");
-    };
     EXPECT_EQ(mark("PaintRed"), "ON");
-    EXPECT_EQ(mark("PaintWhite"), "OWNED");
+    EXPECT_EQ(mark("PaintYellow"), "OWNED");
     EXPECT_EQ(mark("PaintBlue"), "-");
 
     // Not enough for another: tried on, but the purchase says why it cannot be made, and the
     // paint comes off again.
     tap("PaintBlue");
-    tap("BuyPaint");
+    buy("BuyPaint");
     EXPECT_FALSE(store->hasKey(keys::ownedColor(first, "Blue")));
     EXPECT_TRUE(shown("ShopNotEnoughMoney"));
     tap("ShopNotEnoughMoneyClose");
@@ -222,8 +229,8 @@ TEST_F(ShopTest, PaintIsTriedOnThenBoughtPerVehicle) {
     tap("BodyPaintTab");
 
     // An owned paint goes straight on.
-    tap("PaintWhite");
-    EXPECT_EQ(shownApplier().bodyColor, (Color{1.f, 1.f, 1.f, 1.f}));
+    tap("PaintYellow");
+    EXPECT_EQ(shownApplier().bodyColor, factoryPaint());
     EXPECT_FALSE(shown("BuyPaint"));
 
     // Another vehicle has paints of its own.
@@ -233,7 +240,7 @@ TEST_F(ShopTest, PaintIsTriedOnThenBoughtPerVehicle) {
     tap("UpgradeCarButton");
     frames(2);
     EXPECT_EQ(text("PaintRed"), "300");
-    EXPECT_EQ(text("PaintWhite"), "UNLOCKED");
+    EXPECT_EQ(text("PaintYellow"), "UNLOCKED");
 }
 
 TEST_F(ShopTest, WheelsAreBoughtPerVehicleUnlessTheCatalogueUnlocksThem) {
@@ -245,14 +252,14 @@ TEST_F(ShopTest, WheelsAreBoughtPerVehicleUnlessTheCatalogueUnlocksThem) {
     const std::string first = "PlayerCar1(Clone)";
     EXPECT_EQ(text("Wheel1Item"), "UNLOCKED") << "the free wheel";
     EXPECT_EQ(text("Wheel3Item"), std::to_string(price));
-    tap("Wheel3Item");
+    buy("Wheel3Item");
     EXPECT_EQ(money(), 0);
     EXPECT_EQ(store->getInt(keys::ownedWheel(first, 2)), 1);
     EXPECT_EQ(store->getInt(keys::selectedWheel(first), -1), 2) << "a wheel bought is fitted at once";
     frames(1);
     for (WheelCollider* w : garage().currentCar->wheels()) EXPECT_EQ(w->model->name(), "Wheel3(Clone)");
 
-    tap("Wheel4Item");
+    buy("Wheel4Item");
     EXPECT_TRUE(shown("ShopNotEnoughMoney"));
     EXPECT_FALSE(store->hasKey(keys::ownedWheel(first, 3)));
 
@@ -297,7 +304,7 @@ TEST_F(ShopTest, AFittedWheelShowsOutsideTheBodyAsTheOneItReplacesDid) {
     ASSERT_GT(own, 0.f);
     for (const char* wheel : {"Wheel5Item", "Wheel2Item"}) {
         SCOPED_TRACE(wheel);
-        tap(wheel);
+        buy(wheel);
         frames(1);
         EXPECT_GE(reach("Rim"), own);
     }
@@ -329,12 +336,119 @@ TEST_F(ShopTest, TheBarsSlideTowardsTheShownVehiclesValues) {
 
 TEST_F(ShopTest, BuyPropertyNeverTakesMoreThanThePlayerHas) {
     openShop("BodyPaintTab", 299);
-    shop().BuyProperty(300, keys::ownedColor("PlayerCar1(Clone)", "Green"));
+    EXPECT_FALSE(shop().BuyProperty(300, keys::ownedColor("PlayerCar1(Clone)", "Green")));
     EXPECT_EQ(money(), 299);
     EXPECT_FALSE(store->hasKey(keys::ownedColor("PlayerCar1(Clone)", "Green")));
-    shop().BuyProperty(299, keys::ownedColor("PlayerCar1(Clone)", "Green"));
+    EXPECT_TRUE(shop().BuyProperty(299, keys::ownedColor("PlayerCar1(Clone)", "Green")));
     EXPECT_EQ(money(), 0);
     EXPECT_EQ(store->getInt(keys::ownedColor("PlayerCar1(Clone)", "Green")), 1);
+}
+
+// One paint per vehicle on every screen: a scheme chosen for the road (on the results panel,
+// in the bus showroom) is what the turntable shows, until a paint is chosen in the shop.
+TEST_F(ShopTest, TheTurntableWearsTheSchemeChosenForTheRoadUntilTheShopPaintsIt) {
+    store->setInt(keys::paintX, 2);
+    openShop("BodyPaintTab", 300);
+    frames(1);
+    const Renderer& body = *shownApplier().bodyRenderer;
+    const MaterialRef fleet = scenes::paintSchemes(0)[2];
+    const Rgba fleetColour = fleet->color();
+    EXPECT_EQ(body.sharedMaterialAt(0), fleet);
+    EXPECT_EQ(mark("PaintYellow"), "OWNED") << "the scheme covers the body paint: no paint is ON";
+
+    // Tried on, a shop paint shows over the scheme, and the scheme's shared material (every
+    // bus of the slot wears it) keeps its own colour.
+    tap("PaintRed");
+    frames(1);
+    EXPECT_EQ(body.sharedMaterialAt(0), shownApplier().bodyPaint());
+    EXPECT_EQ(shownApplier().bodyPaint()->color(), rgba(1.f, 0.f, 0.f, 1.f));
+    EXPECT_EQ(fleet->color(), fleetColour);
+
+    buy("BuyPaint");
+    frames(1);
+    EXPECT_EQ(store->getInt(keys::paintX, -1), 0) << "the shop's paint is the vehicle's paint from now on";
+    EXPECT_EQ(store->getInt(keys::paintBomb, -1), 0) << "the bomb bus follows the first bus";
+    EXPECT_EQ(body.sharedMaterialAt(0), shownApplier().bodyPaint());
+    EXPECT_EQ(mark("PaintRed"), "ON");
+    EXPECT_EQ(fleet->color(), fleetColour);
+}
+
+// What a press came to is the press's own answer, not something read off the money: a free
+// item bought twice, or a purchase that costs nothing, must still read right.
+TEST_F(ShopTest, EveryItemSaysWhetherAPressBought) {
+    openShop("BodyPaintTab", 300);
+    PaintItemButton& red = item<PaintItemButton>("PaintRed");
+    PaintItemButton& blue = item<PaintItemButton>("PaintBlue");
+    EXPECT_EQ(red.press(), Purchase::Bought);
+    EXPECT_EQ(red.press(), Purchase::Owned);
+    EXPECT_EQ(blue.press(), Purchase::ShortOfMoney);
+    EXPECT_EQ(money(), 0);
+
+    tap("RimTab");
+    frames(1);
+    WheelItemButton& chrome = item<WheelItemButton>("Wheel2Item");
+    EXPECT_EQ(chrome.press(), Purchase::ShortOfMoney);
+    EXPECT_TRUE(shown("ShopNotEnoughMoney"));
+    tap("ShopNotEnoughMoneyClose");
+    store->setInt(keys::currency, chrome.unlocked ? 0 : WheelCatalog::instance().wheels[1].price);
+    EXPECT_EQ(chrome.press(), Purchase::Bought);
+    EXPECT_EQ(chrome.press(), Purchase::Owned);
+    EXPECT_EQ(item<WheelItemButton>("Wheel1Item").press(), Purchase::Owned) << "the free wheel";
+
+    tap("UpgradeTab");
+    frames(1);
+    UpgradeItemButton& speed = item<UpgradeItemButton>("SpeedUpgrade");
+    EXPECT_EQ(speed.press(), Purchase::ShortOfMoney);
+    store->setInt(keys::currency, speed.price);
+    EXPECT_EQ(speed.press(), Purchase::Bought);
+    EXPECT_EQ(money(), 0);
+}
+
+TEST_F(ShopTest, UpgradesAskFirstAndSayWhatIsBought) {
+    openShop("UpgradeTab", 2000);
+    tap("SpeedUpgrade");
+    ASSERT_TRUE(shown("ConfirmPurchase"));
+    EXPECT_EQ(text("Question"), "Buy SPEED level 1\nfor 800?");
+    tap("ConfirmNo");
+    EXPECT_EQ(shownApplier().speedLevel(), 0);
+    EXPECT_EQ(money(), 2000);
+    buy("SpeedUpgrade");
+    EXPECT_EQ(shownApplier().speedLevel(), 1);
+    EXPECT_EQ(money(), 1200);
+    // What cannot be paid for says so at once, with nothing to confirm.
+    store->setInt(keys::currency, 10);
+    tap("SpeedUpgrade");
+    EXPECT_FALSE(shown("ConfirmPurchase"));
+    EXPECT_TRUE(shown("ShopNotEnoughMoney"));
+}
+
+// A tab grows with its table: a row past the last full page is a button on a page of its own,
+// reached by the tab's arrows, and every button on it takes a tap.
+TEST_F(ShopTest, AWheelPastAFullPageIsOnTheNextPage) {
+    struct ExtraWheel {
+        WheelCatalog before = WheelCatalog::instance();
+        ExtraWheel() { WheelCatalog::instance().wheels.push_back({"Wheel7", false, 700}); }
+        ~ExtraWheel() { WheelCatalog::instance() = before; }
+    } extraWheel;
+    Templates::add("Wheel7", [](GameObject&) {});
+    openShop("RimTab", 700);
+    EXPECT_TRUE(shown("WheelClassPager"));
+    EXPECT_FALSE(shown("ColorClassPager")) << "ten paints fit one page";
+    EXPECT_EQ(text("WheelClassPageNumber"), "PAGE 1 / 2");
+    for (int i = 1; i <= 6; ++i) EXPECT_TRUE(shown("Wheel" + std::to_string(i) + "Item"));
+    tap("WheelClassNextPage");
+    frames(1);
+    EXPECT_EQ(text("WheelClassPageNumber"), "PAGE 2 / 2");
+    EXPECT_FALSE(shown("Wheel1Item"));
+    EXPECT_TRUE(shown("Wheel7Item"));
+    EXPECT_EQ(text("Wheel7Item"), "700");
+    buy("Wheel7Item");
+    EXPECT_EQ(money(), 0);
+    EXPECT_EQ(store->getInt(keys::ownedWheel("PlayerCar1(Clone)", 6)), 1);
+    tap("WheelClassNextPage");
+    EXPECT_EQ(text("WheelClassPageNumber"), "PAGE 1 / 2") << "the pages go round";
+    tap("WheelClassPreviousPage");
+    EXPECT_EQ(text("WheelClassPageNumber"), "PAGE 2 / 2");
 }
 
 }  // namespace

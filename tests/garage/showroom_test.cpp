@@ -259,7 +259,7 @@ TEST_F(ShowroomTest, TheCardSaysWhatTheVehicleIsWhetherItIsTheirsAndHowItDrives)
     const float before = fill("SPEEDBar");
     tap("UpgradeCarButton");
     tap("UpgradeTab");
-    tap("SpeedUpgrade");
+    buy("SpeedUpgrade");
     tap("ShopBack");
     frames(1);
     EXPECT_GT(fill("SPEEDBar"), before);
@@ -314,7 +314,7 @@ TEST_F(ShowroomTest, AWheelPutOnTurnsTheVehicleToShowItsSideAndHoldsIt) {
         const Vec3 toCamera = garage().mainCam->transform().position() - vehicle.transform().position();
         vehicle.transform().setEulerAngles({0.f, glm::degrees(std::atan2(toCamera.x, toCamera.z)), 0.f});
         ASSERT_LT(fromHeadOn(), 1.f);
-        tap(wheel);
+        buy(wheel);
         seconds(0.6);
         EXPECT_NEAR(fromHeadOn(), 60.f, 0.5f);
         seconds(2.0);
