@@ -1,7 +1,8 @@
 // Counts the window build's heap allocations, the game's apart from the GL driver's, for the
-// frame statistics (--frame-stats). An allocation is the game's when the first caller outside
-// the C++ runtime is code of this executable; it is a library's when that caller is in any
-// other shared object. With no statistics asked for, an allocation costs one extra load.
+// frame statistics (--frame-stats): every `operator new` and every `malloc` family call, since
+// the driver is C and never reaches `operator new`. An allocation is the game's when the first
+// caller outside the C++ runtime is code of this executable; it is a library's when that caller
+// is in any other shared object. With no statistics asked for, an allocation costs one extra load.
 // With BUSLANE_TRACE_ALLOCATIONS set, each of the game's allocations after the first 120 frames'
 // statistics prints its call stack to stderr (symbolise with addr2line -C -f -e buslane ADDRESS).
 
@@ -9,6 +10,7 @@
 #define _GNU_SOURCE
 #endif
 #include <dlfcn.h>
+#include <errno.h>
 #include <execinfo.h>
 #include <link.h>
 #include <unistd.h>
@@ -21,6 +23,15 @@
 
 #include "app/allocation_count.h"
 #include "platform/engine/allocation_tally.h"
+
+// glibc's own allocator under its internal names: the replacements below forward to it.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* p);
+}
 
 namespace {
 
@@ -38,6 +49,9 @@ std::atomic<std::uint64_t> ours{0}, libraries{0};
 // parts (a string's growth, operator new[]) allocate on behalf of whoever called them.
 Range program, runtime[2];
 thread_local bool walking = false;
+// Set while an allocation is being counted: what the counting itself allocates (the unwinder,
+// the symbol lookup) is not counted again, nor walked into without end.
+thread_local bool inCount = false;
 bool tracing = false;
 std::atomic<int> framesRead{0};
 constexpr int kTraceAfterFrames = 120;
@@ -140,13 +154,15 @@ void trace() {
 }
 
 inline void count(void* caller) {
-    if (!counting.load(std::memory_order_relaxed)) return;
+    if (!counting.load(std::memory_order_relaxed) || inCount) return;
+    inCount = true;
     if (askedByLibrary(caller)) {
         libraries.fetch_add(1, std::memory_order_relaxed);
-        return;
+    } else {
+        ours.fetch_add(1, std::memory_order_relaxed);
+        if (tracing && framesRead.load(std::memory_order_relaxed) > kTraceAfterFrames) trace();
     }
-    ours.fetch_add(1, std::memory_order_relaxed);
-    if (tracing && framesRead.load(std::memory_order_relaxed) > kTraceAfterFrames) trace();
+    inCount = false;
 }
 
 bl::AllocationTally tally() {
@@ -176,56 +192,99 @@ void startCountingAllocations() {
 
 void* operator new(std::size_t size) {
     count(__builtin_return_address(0));
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = __libc_malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new(std::size_t size, std::align_val_t align) {
     count(__builtin_return_address(0));
     const auto a = static_cast<std::size_t>(align);
     // aligned_alloc wants a size that is a multiple of the alignment.
-    if (void* p = std::aligned_alloc(a, ((size ? size : 1) + a - 1) / a * a)) return p;
+    if (void* p = __libc_memalign(a, size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { __libc_free(p); }
+void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
 // Every other form too: one left to the runtime (or to a sanitizer's runtime, which brings its
 // own) would hand out blocks that ours then frees, or the other way round.
 void* operator new[](std::size_t size) {
     count(__builtin_return_address(0));
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = __libc_malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size, std::align_val_t align) {
     count(__builtin_return_address(0));
     const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, ((size ? size : 1) + a - 1) / a * a)) return p;
+    if (void* p = __libc_memalign(a, size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     count(__builtin_return_address(0));
-    return std::malloc(size ? size : 1);
+    return __libc_malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     count(__builtin_return_address(0));
-    return std::malloc(size ? size : 1);
+    return __libc_malloc(size ? size : 1);
 }
 void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
     count(__builtin_return_address(0));
     const auto a = static_cast<std::size_t>(align);
-    return std::aligned_alloc(a, ((size ? size : 1) + a - 1) / a * a);
+    return __libc_memalign(a, size ? size : 1);
 }
 void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
     count(__builtin_return_address(0));
     const auto a = static_cast<std::size_t>(align);
-    return std::aligned_alloc(a, ((size ? size : 1) + a - 1) / a * a);
+    return __libc_memalign(a, size ? size : 1);
 }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::size_t) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free(p); }
+
+// The C allocator as well: a shared library's calls resolve to the executable's definitions
+// first. A sanitizer brings its own allocator, which these would bypass.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define BL_KEEP_LIBC_MALLOC 1
+#endif
+#endif
+#ifndef BL_KEEP_LIBC_MALLOC
+extern "C" {
+void* malloc(std::size_t size) {
+    count(__builtin_return_address(0));
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t n, std::size_t size) {
+    count(__builtin_return_address(0));
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t size) {
+    count(__builtin_return_address(0));
+    return __libc_realloc(p, size);
+}
+void free(void* p) { __libc_free(p); }
+void* memalign(std::size_t alignment, std::size_t size) {
+    count(__builtin_return_address(0));
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    count(__builtin_return_address(0));
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+    count(__builtin_return_address(0));
+    void* p = __libc_memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+}
+#endif
+#endif

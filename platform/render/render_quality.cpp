@@ -9,10 +9,8 @@ RenderQualitySettings settingsFor(RenderQuality quality) {
     if (quality == RenderQuality::Low) {
         s.shadowMap = false;
         s.shadowMapSize = 0;
-        s.maxLocalLights = 3;
         s.viewDistance = 0.6f;
         s.renderScale = 0.5f;
-        s.perVertexLight = true;
         s.fullScenery = false;
     }
     return s;

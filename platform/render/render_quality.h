@@ -18,15 +18,14 @@ struct RenderQualitySettings {
     bool shadowMap = true;
     /// Texels along each side of the shadow map.
     int shadowMapSize = 1024;
-    /// Point and spot lights each pixel adds up (the nearest win).
-    int maxLocalLights = 8;
+    /// Point and spot lights each pixel adds up (the nearest win). Three at every level: the
+    /// player's two beams and the nearest lamp are what the eye follows, and each light more
+    /// is paid for at every pixel of the road.
+    int maxLocalLights = 3;
     /// The share of the camera's far plane that is seen before the fog closes it off.
     float viewDistance = 1.f;
     /// The share of the window's pixels the scene is drawn at (the screens are always sharp).
     float renderScale = 1.f;
-    /// Sun, sky and fog worked out per vertex rather than per pixel (flat-shaded meshes barely
-    /// show it; a software renderer saves most of each pixel's cost).
-    bool perVertexLight = false;
     /// Speed lines and the other screen-wide effects of speed.
     bool motionCue = true;
     /// Scenery beside the road in full detail near the camera (the plainer far version of it

@@ -77,11 +77,11 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
 
     const UiSystem* ui = scene ? scene->findSystem<UiSystem>() : nullptr;
     if (view_.hasCamera) {
-        if (world) meshPass_.drawOpaque(view_, quality.perVertexLight);
+        if (world) meshPass_.drawOpaque(view_);
         // After the opaque meshes, at the far plane: only the pixels they left are shaded.
         sky_.draw(view_);
         if (world) {
-            meshPass_.drawTransparent(view_, quality.perVertexLight);
+            meshPass_.drawTransparent(view_);
             particles_.draw(*world, view_);
             const MeshPassStats& m = meshPass_.stats();
             stats_.meshDrawCalls = m.drawCalls;

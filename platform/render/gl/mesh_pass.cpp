@@ -21,11 +21,13 @@ constexpr GLuint kNormal = 7;  // 3 columns: 7 to 9
 constexpr GLuint kColor = 10;
 constexpr GLuint kEmission = 11;
 
-// The mesh programs share these sources, with SHADOWS and VERTEX_LIT defined to 0 or 1 ahead of
-// them. VERTEX_LIT works the sun, sky, gloss and fog out per vertex: our meshes are flat-shaded
-// and low-poly, so it looks much the same, and it takes most of the cost out of each pixel on a
-// software renderer. The point and spot lights stay per pixel (a headlight's pool on the road
-// spans a single large triangle).
+// The mesh programs share these sources, with SHADOWS and LIGHTS defined to 0 or 1 ahead of
+// them. The sun, sky, gloss and fog are worked out per vertex: our meshes are flat-shaded and
+// low-poly, so a face's normal is the same at its corners and the sun's share comes out as it
+// would per pixel. What is left per pixel is what varies across a face: the texture, the sun's
+// shadow near the camera (SHADOWS) and the point and spot lights (LIGHTS: a headlight's pool on
+// the road spans a single large triangle). A software renderer pays for every value handed from
+// the vertices to the pixels, so they are packed and only what the program uses is passed.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -40,78 +42,78 @@ layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iEmission;
 uniform mat4 uViewProjection;
-#if SHADOWS
-uniform mat4 uShadowMatrix;
-out vec3 vShadow;
-#endif
-#if VERTEX_LIT
 uniform vec3 uCameraPosition;
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec2 uFogRange;
-out vec3 vSunLight;
-out vec3 vShine;
-out float vFog;
+#if SHADOWS
+uniform mat4 uShadowMatrix;
+out vec3 vShadow;
 #endif
+#if LIGHTS
 out vec3 vWorld;
 out vec3 vNormal;
+#endif
 out vec4 vColor;
-out vec4 vEmission;
+// rgb: what is added over the lit colour (gloss, rim, emission); a: the flags.
+out vec4 vAdd;
+// rgb: the sun's light (with the sky's, unless the shadow map darkens the sun apart); a: fog.
+out vec4 vSun;
 out vec2 vUv;
 void main() {
     vUv = aUv;
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vec3 normal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vColor = iColor;
-    vEmission = iEmission;
     gl_Position = uViewProjection * world;
+    vec3 n = normalize(normal);
+#if LIGHTS
+    vWorld = world.xyz;
+    vNormal = normal;
+#endif
 #if SHADOWS
     // A nudge along the normal keeps a lit face from shadowing itself.
-    vShadow = (uShadowMatrix * vec4(world.xyz + normalize(vNormal) * 0.08, 1.0)).xyz * 0.5 + 0.5;
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * 0.08, 1.0)).xyz * 0.5 + 0.5;
 #endif
-#if VERTEX_LIT
-    vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uCameraPosition - world.xyz);
     // Both faces of a quad are seen; light the one towards the eye.
     if (dot(n, toEye) < 0.0) n = -n;
-    vSunLight = uAmbient + uSunColor * max(dot(n, uSunDirection) * 0.8 + 0.2, 0.0);
+    // Half-wrapped diffuse: flat-shaded boxes keep their shape on the side away from the sun.
+    vec3 sun = uSunColor * max(dot(n, uSunDirection) * 0.8 + 0.2, 0.0);
+#if !SHADOWS
+    sun += uAmbient;
+#endif
+    // A little sun gloss and a rim on the silhouettes lift paint and glass off the road.
     float gloss = pow(max(dot(n, normalize(uSunDirection + toEye)), 0.0), 48.0);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-    vShine = uSunColor * gloss * 0.35 + uAmbient * rim * 0.25;
-    vFog = clamp((length(world.xyz - uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-#endif
+    float fog = clamp((length(world.xyz - uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    vSun = vec4(sun, fog);
+    vAdd = vec4(uSunColor * gloss * 0.35 + uAmbient * rim * 0.25 + iEmission.rgb, iEmission.a);
 }
 )";
 
 const char* kFragment = R"(
 precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
 in vec4 vColor;
-in vec4 vEmission;
+in vec4 vAdd;
+in vec4 vSun;
 in vec2 vUv;
-uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform sampler2D uTexture;
+uniform int uTextured;
+#if SHADOWS
 uniform vec3 uAmbient;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
+uniform highp sampler2DShadow uShadowMap;
+in vec3 vShadow;
+#endif
+#if LIGHTS
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightSpot[8];
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-uniform sampler2D uTexture;
-uniform int uTextured;
-#if SHADOWS
-uniform highp sampler2DShadow uShadowMap;
-in vec3 vShadow;
-#endif
-#if VERTEX_LIT
-in vec3 vSunLight;
-in vec3 vShine;
-in float vFog;
+in vec3 vWorld;
+in vec3 vNormal;
 #endif
 out vec4 fragColor;
 void main() {
@@ -119,24 +121,14 @@ void main() {
     if (uTextured != 0) base *= texture(uTexture, vUv);
     float alpha = base.a;
     // Flags: 1 a soft edge, 2 no shadow falls on it.
-    float flags = vEmission.a;
+    float flags = vAdd.a;
     if (flags > 0.5 && flags < 1.5) {
         // Soft edge: full inside the middle half, fading out to the border of the uv square.
         vec2 q = abs(vUv - 0.5) * 2.0;
         float d = length(max(q - 0.45, 0.0)) / 0.55;
         alpha *= 1.0 - smoothstep(0.0, 1.0, d);
     }
-#if VERTEX_LIT
-    vec3 light = vSunLight;
-    if (uLightCount > 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-#else
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 toEye = normalize(uCameraPosition - vWorld);
-    // Half-wrapped diffuse: flat-shaded boxes keep their shape on the side away from the sun.
-    float sun = max(dot(n, uSunDirection) * 0.8 + 0.2, 0.0);
+    vec3 light = vSun.rgb;
 #if SHADOWS
     if (flags < 1.5) {
         // Filtered compare: the edge of a shadow is blended over a texel, and the shadow fades
@@ -144,36 +136,28 @@ void main() {
         vec2 edge = abs(vShadow.xy - 0.5) * 2.0;
         float reach = 1.0 - smoothstep(0.8, 1.0, max(edge.x, edge.y));
         float lit = vShadow.z >= 1.0 ? 1.0 : texture(uShadowMap, vShadow);
-        sun *= 1.0 - 0.8 * reach * (1.0 - lit);
+        light *= 1.0 - 0.8 * reach * (1.0 - lit);
     }
+    light += uAmbient;
 #endif
-    vec3 light = uAmbient + uSunColor * sun;
-    {
-#endif
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 toLight = uLightPosition[i].xyz - vWorld;
-            float d = length(toLight);
-            vec3 l = toLight / max(d, 1e-4);
-            float fall = clamp(1.0 - d / uLightPosition[i].w, 0.0, 1.0);
-            float cone = 1.0;
-            if (uLightSpot[i].w > -1.5) {
-                float c = dot(-l, uLightSpot[i].xyz);
-                cone = smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.35), c);
-            }
-            light += uLightColor[i].rgb * fall * fall * cone * max(dot(n, l), 0.0);
+#if LIGHTS
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 toLight = uLightPosition[i].xyz - vWorld;
+        float d = length(toLight);
+        vec3 l = toLight / max(d, 1e-4);
+        float fall = clamp(1.0 - d / uLightPosition[i].w, 0.0, 1.0);
+        float cone = 1.0;
+        if (uLightSpot[i].w > -1.5) {
+            float c = dot(-l, uLightSpot[i].xyz);
+            cone = smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.35), c);
         }
+        light += uLightColor[i].rgb * fall * fall * cone * max(dot(n, l), 0.0);
     }
-#if VERTEX_LIT
-    vec3 color = base.rgb * light + vShine + vEmission.rgb;
-    float fog = vFog;
-#else
-    // A little sun gloss and a rim on the silhouettes lift paint and glass off the road.
-    float gloss = pow(max(dot(n, normalize(uSunDirection + toEye)), 0.0), 48.0);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-    vec3 color = base.rgb * light + uSunColor * gloss * 0.35 + uAmbient * rim * 0.25 + vEmission.rgb;
-    float fog = clamp((length(vWorld - uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
 #endif
-    fragColor = vec4(mix(color, uFogColor, fog), alpha);
+    vec3 color = base.rgb * light + vAdd.rgb;
+    fragColor = vec4(mix(color, uFogColor, vSun.a), alpha);
 }
 )";
 
@@ -204,9 +188,11 @@ void main() {}
 
 constexpr GLint kShadowUnit = 1;
 // A sort key from the top: the transparent bit, the lit-per-vertex bit, the material's queue
-// (2 bits), the texture (15 bits), the mesh.
+// (2 bits), the bit of an instance beyond the shadow map's reach, the texture (15 bits), the mesh.
 constexpr int kVertexLitBit = 62;
-constexpr std::uint64_t kMeshBits = (1ull << 45) - 1;
+constexpr int kBeyondShadowBit = 59;
+constexpr int kTextureShift = 44;
+constexpr std::uint64_t kMeshBits = (1ull << kTextureShift) - 1;
 // Beyond this the sun is too dim (dusk, night) for its shadow to be worth the map.
 constexpr float kShadowSunFloor = 0.2f;
 // Flat things (the road, markings, the blob shadows) cannot shade anything worth a texel.
@@ -220,9 +206,9 @@ constexpr float kMinPixels = 0.75f;
 // What a mesh at the camera counts as, for the choice of its stand-in.
 constexpr float kNearPixels = 1e6f;
 
-GLuint buildMeshProgram(const char* name, bool shadows, bool vertexLit) {
+GLuint buildMeshProgram(const char* name, bool shadows, bool lights) {
     const std::string head = std::string("#version 300 es\n#define SHADOWS ") + (shadows ? "1" : "0") +
-                             "\n#define VERTEX_LIT " + (vertexLit ? "1" : "0") + "\n";
+                             "\n#define LIGHTS " + (lights ? "1" : "0") + "\n";
     const std::string vertex = head + kVertex;
     const std::string fragment = head + kFragment;
     return buildProgram(name, vertex.c_str(), fragment.c_str());
@@ -256,11 +242,14 @@ MeshPass::~MeshPass() {
 }
 
 bool MeshPass::init() {
-    plain_.program = buildMeshProgram("mesh", false, false);
-    shadowed_.program = buildMeshProgram("mesh with shadows", true, false);
-    vertexLit_.program = buildMeshProgram("mesh lit per vertex", false, true);
+    static constexpr const char* kNames[2][2] = {{"mesh", "mesh with lights"},
+                                                 {"mesh with shadows", "mesh with shadows and lights"}};
+    for (int shadows = 0; shadows < 2; ++shadows)
+        for (int lights = 0; lights < 2; ++lights)
+            programs_[shadows][lights].objects.program =
+                buildMeshProgram(kNames[shadows][lights], shadows != 0, lights != 0);
     depth_.program = buildProgram("shadow depth", kDepthVertex, kDepthFragment);
-    if (!plain_.program) return false;
+    if (!programs_[0][0].objects.program || !programs_[0][1].objects.program) return false;
     glGenBuffers(1, &instanceBuffer_);
     auto locate = [](GLuint p, Locations& at) {
         at.viewProjection = glGetUniformLocation(p, "uViewProjection");
@@ -278,17 +267,19 @@ bool MeshPass::init() {
         at.shadowMap = glGetUniformLocation(p, "uShadowMap");
         at.textured = glGetUniformLocation(p, "uTextured");
     };
-    locate(plain_.program, plainAt_);
-    if (vertexLit_.program) locate(vertexLit_.program, vertexLitAt_);
-    if (shadowed_.program) {
-        locate(shadowed_.program, shadowedAt_);
-        glUseProgram(shadowed_.program);
-        glUniform1i(shadowedAt_.shadowMap, kShadowUnit);
-        glUseProgram(0);
-    }
+    for (auto& row : programs_)
+        for (Program& p : row) {
+            if (!p.objects.program) continue;
+            locate(p.objects.program, p.at);
+            if (p.at.shadowMap >= 0) {
+                glUseProgram(p.objects.program);
+                glUniform1i(p.at.shadowMap, kShadowUnit);
+                glUseProgram(0);
+            }
+        }
     if (depth_.program) depthMatrixAt_ = glGetUniformLocation(depth_.program, "uLightMatrix");
     // A machine that cannot build the shadow programs still draws, without sun shadows.
-    if (!shadowed_.program || !depth_.program) log::warning("Sun shadows are off: their shaders did not build");
+    if (!shadowsBuilt()) log::warning("Sun shadows are off: their shaders did not build");
     return true;
 }
 
@@ -336,8 +327,8 @@ void MeshPass::setUniforms(GLuint program, const Locations& at, const FrameView&
     glUniform3fv(at.ambient, 1, &v.ambient[0]);
     glUniform3fv(at.sunDirection, 1, &v.sunDirection[0]);
     glUniform3fv(at.sunColor, 1, &v.sunColor[0]);
-    glUniform1i(at.lightCount, v.localLightCount);
-    if (v.localLightCount > 0) {
+    if (at.lightCount >= 0) glUniform1i(at.lightCount, v.localLightCount);
+    if (v.localLightCount > 0 && at.lightPosition >= 0) {
         Vec4 pos[kMaxLocalLights], col[kMaxLocalLights], spot[kMaxLocalLights];
         for (int i = 0; i < v.localLightCount; ++i) {
             const LocalLight& l = v.localLights[static_cast<std::size_t>(i)];
@@ -392,10 +383,9 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
         sorted_.reserve(2 * most);
     }
     shadowActive_ = false;
-    if (!plain_.program) return;
+    if (!programs_[0][0].objects.program) return;
     const float sunStrength = std::max({view.sunColor.r, view.sunColor.g, view.sunColor.b});
-    bool shadows = shadow.enabled && shadowed_.program && depth_.program && sunStrength > kShadowSunFloor &&
-                   view.sunDirection.y > 0.05f;
+    bool shadows = shadow.enabled && shadowsBuilt() && sunStrength > kShadowSunFloor && view.sunDirection.y > 0.05f;
     if (shadows) shadows = buildShadowTarget(std::clamp(shadow.size, 256, 4096));
     Vec3 shadowCenter(0.f), shadowX(0.f), shadowY(0.f), lightTravel(0.f);
     if (shadows) {
@@ -429,13 +419,20 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
         const float distance = glm::length(center - view.cameraPosition);
         const bool seen = view.sees(center, radius) && radius * pixelsPerUnit >= kMinPixels * distance;
         bool casts = false;
-        if (shadows && mr->castShadows && !transparent && !soft) {
-            const float height = std::abs(model[0][1]) * gpu->halfExtent.x + std::abs(model[1][1]) * gpu->halfExtent.y +
-                                 std::abs(model[2][1]) * gpu->halfExtent.z;
+        // What lies wholly outside the map's square takes no shadow from it, so it is drawn with
+        // the program that never samples the map: most of the view down the road.
+        bool beyondShadow = true;
+        if (shadows) {
             const Vec3 d = center - shadowCenter;
-            casts = height > kFlatCaster && radius > kSmallCaster &&
-                    std::abs(glm::dot(d, shadowX)) < kShadowRadius + radius &&
-                    std::abs(glm::dot(d, shadowY)) < kShadowRadius + radius;
+            const bool inSquare = std::abs(glm::dot(d, shadowX)) < kShadowRadius + radius &&
+                                  std::abs(glm::dot(d, shadowY)) < kShadowRadius + radius;
+            beyondShadow = !inSquare || !mr->receiveShadows;
+            if (inSquare && mr->castShadows && !transparent && !soft) {
+                const float height = std::abs(model[0][1]) * gpu->halfExtent.x +
+                                     std::abs(model[1][1]) * gpu->halfExtent.y +
+                                     std::abs(model[2][1]) * gpu->halfExtent.z;
+                casts = height > kFlatCaster && radius > kSmallCaster;
+            }
         }
         if (!seen) ++stats_.culled;
         if (!seen && !casts) continue;
@@ -457,20 +454,25 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
         const auto index = static_cast<std::uint32_t>(instances_.size());
         const std::uint64_t byMesh = (reinterpret_cast<std::uintptr_t>(drawn) >> 4) & kMeshBits;
         const GLuint texture = mat && mat->texture() ? textures.get(mat->texture()) : 0;
-        const std::uint64_t byTexture = static_cast<std::uint64_t>(texture & 0x7fffu) << 45;
+        const std::uint64_t byTexture = static_cast<std::uint64_t>(texture & 0x7fffu) << kTextureShift;
         const std::uint64_t queue = static_cast<std::uint64_t>(mat && !transparent ? mat->renderQueue() & 3 : 0) << 60;
         const std::uint64_t vertexLit = mat && !transparent && mat->litPerVertex() ? 1ull << kVertexLitBit : 0ull;
+        const std::uint64_t beyond = beyondShadow ? 1ull << kBeyondShadowBit : 0ull;
         if (seen)
-            keys_.push_back(
-                {(transparent ? 1ull << 63 : 0ull) | vertexLit | queue | byTexture | byMesh, drawn, index, texture});
-        if (casts) casters_.push_back({byMesh, drawn, index, 0});
+            keys_.push_back({(transparent ? 1ull << 63 : 0ull) | vertexLit | queue | beyond | byTexture | byMesh, drawn,
+                             index, texture, transparent ? -distance : distance});
+        if (casts) casters_.push_back({byMesh, drawn, index, 0, 0.f});
         instances_.push_back(inst);
     }
     shadowActive_ = shadows;
     if (instances_.empty()) return;
-    auto byOrder = [](const Key& a, const Key& b) { return a.order < b.order; };
+    // Within a run, the nearest first (the farthest first where blended): a software renderer
+    // skips shading what the depth test already hides, so the near cars hide the far ones' cost.
+    auto byOrder = [](const Key& a, const Key& b) {
+        return a.order < b.order || (a.order == b.order && a.depth < b.depth);
+    };
     std::sort(keys_.begin(), keys_.end(), byOrder);
-    std::sort(casters_.begin(), casters_.end(), byOrder);
+    std::sort(casters_.begin(), casters_.end(), [](const Key& a, const Key& b) { return a.order < b.order; });
     sorted_.clear();
     for (const Key& k : keys_) sorted_.push_back(instances_[k.index]);
     for (const Key& k : casters_) sorted_.push_back(instances_[k.index]);
@@ -535,41 +537,48 @@ void MeshPass::drawShadowMap() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void MeshPass::drawOpaque(const FrameView& view, bool perVertexLight) {
+void MeshPass::drawOpaque(const FrameView& view) {
     const auto firstTransparent = static_cast<std::size_t>(
         std::partition_point(keys_.begin(), keys_.end(), [](const Key& k) { return (k.order >> 63) == 0; }) -
         keys_.begin());
-    // The opaque meshes lit per pixel, then those whose materials are lit per vertex at every
-    // level (they sort after: their bit is the highest below the transparent one).
+    // The opaque meshes the shadow may fall on, then those whose materials never take it
+    // (they sort after: their bit is the highest below the transparent one).
     const auto firstVertexLit = static_cast<std::size_t>(
         std::partition_point(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(firstTransparent),
                              [](const Key& k) { return ((k.order >> kVertexLitBit) & 1) == 0; }) -
         keys_.begin());
-    drawRange(view, perVertexLight, 0, firstVertexLit);
-    drawRange(view, true, firstVertexLit, firstTransparent, vertexLit_.program != 0);
+    drawRange(view, 0, firstVertexLit);
+    drawRange(view, firstVertexLit, firstTransparent, true);
 }
 
-void MeshPass::drawTransparent(const FrameView& view, bool perVertexLight) {
+void MeshPass::drawTransparent(const FrameView& view) {
     const auto firstTransparent = static_cast<std::size_t>(
         std::partition_point(keys_.begin(), keys_.end(), [](const Key& k) { return (k.order >> 63) == 0; }) -
         keys_.begin());
-    drawRange(view, perVertexLight, firstTransparent, keys_.size());
+    drawRange(view, firstTransparent, keys_.size());
 }
 
-void MeshPass::drawRange(const FrameView& view, bool perVertexLight, std::size_t from, std::size_t to,
-                         bool unshadowed) {
+void MeshPass::drawRange(const FrameView& view, std::size_t from, std::size_t to, bool unshadowed) {
     if (from >= to) return;
-    const bool shadows = shadowActive_ && !unshadowed;
-    const Locations* at = &plainAt_;
-    if (shadows) {
-        setUniforms(shadowed_.program, shadowedAt_, view);
-        at = &shadowedAt_;
-    } else if (perVertexLight && vertexLit_.program) {
-        setUniforms(vertexLit_.program, vertexLitAt_, view);
-        at = &vertexLitAt_;
-    } else {
-        setUniforms(plain_.program, plainAt_, view);
+    if (shadowActive_ && !unshadowed) {
+        // Runs near the camera with the shadow map, the rest without it, in the keys' order.
+        for (std::size_t start = from; start < to;) {
+            const bool beyond = ((keys_[start].order >> kBeyondShadowBit) & 1) != 0;
+            std::size_t end = start + 1;
+            while (end < to && (((keys_[end].order >> kBeyondShadowBit) & 1) != 0) == beyond) ++end;
+            drawSpan(view, start, end, !beyond);
+            start = end;
+        }
+        return;
     }
+    drawSpan(view, from, to, false);
+}
+
+void MeshPass::drawSpan(const FrameView& view, std::size_t from, std::size_t to, bool shadows) {
+    // Without a local light in view the programs that leave them out are cheaper at every pixel.
+    const bool lights = view.localLightCount > 0;
+    const Program& p = programs_[shadows ? 1 : 0][lights ? 1 : 0];
+    setUniforms(p.objects.program, p.at, view);
     if (shadows) {
         glActiveTexture(GL_TEXTURE0 + kShadowUnit);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -581,7 +590,7 @@ void MeshPass::drawRange(const FrameView& view, bool perVertexLight, std::size_t
     glCullFace(GL_BACK);
     // Our meshes wind clockwise seen from outside (left-handed axes, see mesh.h).
     glFrontFace(GL_CW);
-    drawRuns(keys_, from, to, 0, *this, true, at->textured, stats_.drawCalls, stats_.instances, stats_.triangles);
+    drawRuns(keys_, from, to, 0, *this, true, p.at.textured, stats_.drawCalls, stats_.instances, stats_.triangles);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);

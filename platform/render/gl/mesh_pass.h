@@ -57,10 +57,9 @@ public:
     /// Draws the shadow map when prepare asked for one and there is a sun to cast it.
     void drawShadowMap();
     /// The opaque meshes, then (after the sky, which fills only what they left) the
-    /// transparent ones. perVertexLight: the cheaper lighting of the low quality (not used
-    /// under a shadow map).
-    void drawOpaque(const FrameView& view, bool perVertexLight = false);
-    void drawTransparent(const FrameView& view, bool perVertexLight = false);
+    /// transparent ones.
+    void drawOpaque(const FrameView& view);
+    void drawTransparent(const FrameView& view);
     const MeshPassStats& stats() const { return stats_; }
     /// Whether the frame just drawn used a shadow map.
     bool shadowed() const { return shadowActive_; }
@@ -77,6 +76,8 @@ private:
         const GpuMesh* mesh;
         std::uint32_t index;
         GLuint texture;
+        /// What orders the instances of a run: the distance from the camera (negated when blended).
+        float depth;
     };
     struct Locations {
         GLint viewProjection = -1, cameraPosition = -1, ambient = -1, sunDirection = -1, sunColor = -1, lightCount = -1,
@@ -87,17 +88,23 @@ private:
     void bindInstances(std::size_t first);
     void setUniforms(GLuint program, const Locations& at, const FrameView& view);
     /// unshadowed: draw without the shadow map even when the frame has one.
-    void drawRange(const FrameView& view, bool perVertexLight, std::size_t from, std::size_t to,
-                   bool unshadowed = false);
+    void drawRange(const FrameView& view, std::size_t from, std::size_t to, bool unshadowed = false);
+    /// One program for the whole span: with the shadow map or without.
+    void drawSpan(const FrameView& view, std::size_t from, std::size_t to, bool shadows);
+    bool shadowsBuilt() const {
+        return programs_[1][0].objects.program && programs_[1][1].objects.program && depth_.program;
+    }
     static void drawRuns(const std::vector<Key>& keys, std::size_t from, std::size_t to, std::size_t base,
                          MeshPass& pass, bool blendTransparent, GLint texturedAt, int& drawCalls, int& instances,
                          int& triangles);
 
-    GlObjects plain_;
-    GlObjects shadowed_;
-    GlObjects vertexLit_;
+    struct Program {
+        GlObjects objects;
+        Locations at;
+    };
+    /// By [with the shadow map][with local lights].
+    Program programs_[2][2];
     GlObjects depth_;
-    Locations plainAt_, shadowedAt_, vertexLitAt_;
     GLint depthMatrixAt_ = -1;
     GLuint instanceBuffer_ = 0;
     GLsizeiptr instanceCapacity_ = 0;

@@ -109,8 +109,10 @@ TEST_F(GlSceneTest, AHighwayOfBoxesIsOneDrawCallPerMesh) {
     for (int i = 0; i < 10; ++i) shapes::box(scene(), "Speck", {0.f, 0.f, 900.f + i}, Vec3(0.3f), paint);
     draw();
     const gl::FrameStats& stats = device_->stats();
-    // The boxes, and the poles in their 24- and 12-sided cuts as they get further.
-    EXPECT_EQ(stats.meshDrawCalls, 3);
+    // The boxes, and the poles in their 24- and 12-sided cuts as they get further; the boxes and
+    // the near poles once under the sun's shadow map and once beyond its reach, where the
+    // program that never samples it draws them.
+    EXPECT_EQ(stats.meshDrawCalls, 5);
     EXPECT_EQ(stats.culled, 20);
     EXPECT_EQ(stats.meshInstances, 320);
 }
