@@ -24,6 +24,7 @@
 #include "race/lap_timer.h"
 #include "scenes/build_list.h"
 #include "scenes/player_vehicles.h"
+#include "scenes/sound_settings.h"
 #include "scenes/tracks.h"
 
 namespace bl::scenes {
@@ -348,6 +349,7 @@ void buildLapRace(Scene& scene) {
     // Each vehicle brings its own driving and finish cameras.
     if (world.camera) world.camera->setActive(false);
     buildLapRace(scene, *world.track);
+    addRaceSound(scene);
 }
 
 }  // namespace bl::scenes

@@ -16,6 +16,7 @@
 #include "run/player_handler.h"
 #include "scenes/player_vehicles.h"
 #include "scenes/race_screen.h"
+#include "scenes/sound_settings.h"
 
 namespace bl::scenes {
 namespace {
@@ -122,6 +123,7 @@ void buildRaceScene(Scene& scene, const RaceSceneInfo& info) {
         minicam.setActive(false);
         display->minicams[static_cast<std::size_t>(v)] = &minicam;
     }
+    addRaceSound(scene);
 }
 
 void buildOvalCircuit(Scene& scene) { buildRaceScene(scene, kRaceScenes[0]); }

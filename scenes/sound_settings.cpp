@@ -15,8 +15,9 @@ namespace {
 using ui::Anchor;
 using ui::at;
 
-constexpr float kRunMusicVolume = 0.35f;
-constexpr float kMenuMusicVolume = 1.f;  // as the garage's own soundtrack
+// Every scene's music at one level: the mixer's music bus sets where it sits under the
+// effects, the same in the garage, a run and a race.
+constexpr float kMusicVolume = 1.f;
 
 // Tabs keep white labels: readable on their own colour and on the dark grey of the one shown.
 constexpr Rgba kTab{0.3f, 0.42f, 0.6f, 1.f};
@@ -41,6 +42,8 @@ protected:
         if (!source || !change || !music) return;
         GameObject& holder = source->gameObject();
         holder.setParent(music.get());
+        source->bus = AudioBus::Music;
+        source->setVolume(kMusicVolume);
         // The authored first track gives way to the handler's choice.
         if (GameObject* authored = change->aud[0].get(); authored && authored != &holder) {
             holder.setActive(authored->activeSelf());
@@ -88,20 +91,38 @@ void switchButtons(GameObject& parent, SoundController& sound, const ui::Layout&
     sound.musicbutton2 = &turnOff.gameObject();
 }
 
+SceneMusic addMusicOf(Scene& scene, const std::array<AudioClipRef, music::kTrackCount>& clips,
+                      std::function<AudioSource*()> soundtrack);
+
 }  // namespace
 
 SceneMusic addSceneMusic(Scene& scene, bool run, std::function<AudioSource*()> soundtrack) {
+    return addMusicOf(scene, music::tracks(run), std::move(soundtrack));
+}
+
+SoundController& addRaceSound(Scene& scene) {
+    const SceneMusic music = addMusicOf(scene, music::raceTracks(), {});
+    // On an object of its own, always active: there is no settings page in a race to hold it.
+    return *scene.createObject("SoundSwitch").addComponentWith<SoundController>([&](SoundController& c) {
+        c.Musicgameobject = music.music;
+    });
+}
+
+namespace {
+
+SceneMusic addMusicOf(Scene& scene, const std::array<AudioClipRef, music::kTrackCount>& clips,
+                      std::function<AudioSource*()> soundtrack) {
     SceneMusic out;
     GameObject& music = scene.createObject("Music");
     out.music = &music;
     out.tracks = music.addComponent<ChangeMusic>();
-    const auto clips = music::tracks(run);
     for (int i = 0; i < ChangeMusic::kTracks; ++i) {
         GameObject& track = scene.createObject("Track" + std::to_string(i + 1), &music);
         track.addComponentWith<AudioSource>([&](AudioSource& s) {
             s.setClip(clips[static_cast<std::size_t>(i)]);
             s.loop = true;
-            s.setVolume(run ? kRunMusicVolume : kMenuMusicVolume);
+            s.setVolume(kMusicVolume);
+            s.bus = AudioBus::Music;
             s.ignoreListenerPause = true;  // the music plays on under a pause menu
         });
         track.setActive(i == 0);
@@ -116,6 +137,8 @@ SceneMusic addSceneMusic(Scene& scene, bool run, std::function<AudioSource*()> s
         });
     return out;
 }
+
+}  // namespace
 
 SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions& options) {
     GameObject& screen = ui::group(page, "Settings", options.layout);

@@ -373,7 +373,7 @@ void buildRunSounds(Scene& scene, TrafficRunLayout& layout) {
     // The open road under everything, quiet: the player's vehicle adds its own wind as it
     // gathers speed.
     GameObject& background = scene.createObject("BackgroundSound", &holder);
-    background.addComponent<AudioSource>(sounds::roadside(), true, 0.15f);
+    background.addComponent<AudioSource>(sounds::roadside(), true, 0.15f)->bus = AudioBus::Engine;
     background.setActive(false);
     layout.backgroundSound = &background;
 }

@@ -228,6 +228,7 @@ void VehicleController::makeSounds() {
                                                      engineClip, true, false, false);
         s->spatialBlend = 1.f;
         s->followTimeScale = true;
+        s->bus = AudioBus::Engine;
         engineSound_ = Ref<AudioSource>(s);
     }
     if (!hornSound_) {
@@ -247,6 +248,8 @@ void VehicleController::makeSounds() {
     };
     loop(skidSound_, "Skid Sound", skidClip, 100.f);
     loop(windSound_, "Wind Sound", windClip, 50.f);
+    // The wind is part of the drive's bed, under the effects with the engine.
+    if (AudioSource* w = windSound_.get()) w->bus = AudioBus::Engine;
     if (!crashSound_ && crashClip) {
         AudioSource* s = Vehicles::createAudioSource(gameObject(), "Crash Sound", 8.f, 250.f, crashSoundVolume,
                                                      crashClip, false, false, false);
