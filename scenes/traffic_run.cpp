@@ -224,6 +224,9 @@ void buildPopups(GameObject& canvas) {
     auto* sound = canvas.addComponent<AudioSource>(sounds::nearMissWhoosh(), false, 0.8f);
     sound->playOnAwake = false;
     popup->sound = sound;
+    auto* chime = canvas.addComponent<AudioSource>(sounds::nearMissChime(), false, popup->chimeVolume);
+    chime->playOnAwake = false;
+    popup->chime = chime;
 
     auto* countdown = canvas.addComponent<StartCountdown>();
     Text& count =

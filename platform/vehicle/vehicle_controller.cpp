@@ -85,6 +85,8 @@ void VehicleController::setEngineRunning(bool running) {
         else
             s->stop();
     }
+    if (AudioSource* s = engineHighSound_.get())
+        if (!running) s->stop();
 }
 
 bool VehicleController::isSleeping() const {
@@ -230,6 +232,14 @@ void VehicleController::makeSounds() {
         s->followTimeScale = true;
         s->bus = AudioBus::Engine;
         engineSound_ = Ref<AudioSource>(s);
+    }
+    if (!engineHighSound_ && engineHighClip) {
+        AudioSource* s = Vehicles::createAudioSource(gameObject(), "Engine High Sound", 5.f, 120.f, 0.f, engineHighClip,
+                                                     true, false, false);
+        s->spatialBlend = 1.f;
+        s->followTimeScale = true;
+        s->bus = AudioBus::Engine;
+        engineHighSound_ = Ref<AudioSource>(s);
     }
     if (!hornSound_) {
         AudioSource* s =

@@ -32,12 +32,25 @@ float AudioMixer::heardLevel(const AudioClip* clip) const {
 
 AudioMixer::AudioMixer(int outputRate) : outputRate_(outputRate > 0 ? outputRate : 44100) {}
 
-std::optional<AudioBus> AudioMixer::busNamed(std::string_view name) {
-    if (name == "music") return AudioBus::Music;
-    if (name == "engine") return AudioBus::Engine;
-    if (name == "effects") return AudioBus::Effects;
-    if (name == "interface") return AudioBus::Interface;
-    return std::nullopt;
+std::optional<unsigned> AudioMixer::busesNamed(std::string_view list) {
+    unsigned mask = 0;
+    if (list.empty() || list.back() == ',') return std::nullopt;
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        if (name == "music")
+            mask |= bit(AudioBus::Music);
+        else if (name == "engine")
+            mask |= bit(AudioBus::Engine);
+        else if (name == "effects")
+            mask |= bit(AudioBus::Effects);
+        else if (name == "interface")
+            mask |= bit(AudioBus::Interface);
+        else
+            return std::nullopt;
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+    }
+    return mask == 0 ? std::nullopt : std::optional<unsigned>(mask);
 }
 
 void AudioMixer::submit(std::span<const AudioVoice> voices, Vec3 listenerPosition, Quat listenerRotation) {
@@ -239,7 +252,7 @@ void AudioMixer::mix(std::span<float> out) {
                                          (duckTarget < duck_ ? kDuckAttackSeconds : kDuckReleaseSeconds));
     duck_ += std::clamp(duckTarget - duck_, -most, most);
     duckHoldFrames_ = std::max(0.0, duckHoldFrames_ - static_cast<double>(n));
-    const int solo = solo_.load(std::memory_order_relaxed);
+    const unsigned solo = solo_.load(std::memory_order_relaxed);
     std::array<float, kAudioBusCount> busEnergy{};
     int live = 0;
     for (int i = 0; i < voiceCount_; ++i) {
@@ -248,7 +261,7 @@ void AudioMixer::mix(std::span<float> out) {
         // A held voice that has faded out waits, silent, for the game to move it again.
         if (v.frozen && v.envelope <= 0.f) continue;
         const auto bus = static_cast<std::size_t>(v.bus);
-        const bool heard = solo < 0 || solo == static_cast<int>(v.bus);
+        const bool heard = solo == 0 || (solo & bit(v.bus)) != 0;
         const float gain = heard ? kBusGain[bus] : 0.f;
         const bool music = v.bus == AudioBus::Music;
         const float level = mixVoice(v, out, music ? gain * duckFrom : gain, music ? gain * duck_ : gain);

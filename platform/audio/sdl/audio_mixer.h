@@ -81,14 +81,13 @@ public:
     }
     /// The gain the music had at the end of the last mix: below 1 while it is ducked.
     float musicDuck() const { return duckOut_.load(std::memory_order_relaxed); }
-    /// Plays one bus alone (the rest mixed silently, in step), to measure one kind of sound in
-    /// a capture; none plays every bus. Any thread.
-    void setSolo(std::optional<AudioBus> bus) {
-        solo_.store(bus ? static_cast<int>(*bus) : -1, std::memory_order_relaxed);
-    }
-    /// The bus a name from the measuring script means ("music", "engine", "effects",
-    /// "interface"); none for anything else.
-    static std::optional<AudioBus> busNamed(std::string_view name);
+    /// Plays only the buses in mask (bit 1 << bus; the rest mixed silently, in step), to
+    /// measure one kind of sound in a capture; 0 plays every bus. Any thread.
+    void setSolo(unsigned mask) { solo_.store(mask, std::memory_order_relaxed); }
+    static constexpr unsigned bit(AudioBus bus) { return 1u << static_cast<unsigned>(bus); }
+    /// The buses a list from the measuring script names ("music", "effects,interface": the
+    /// names are music, engine, effects and interface); none when a name is none of them.
+    static std::optional<unsigned> busesNamed(std::string_view list);
 
 private:
     struct Incoming {
@@ -159,7 +158,7 @@ private:
     float duck_ = 1.f;             // the music's ducking gain now
     float limiterGain_ = 1.f;
 
-    std::atomic<int> solo_{-1};
+    std::atomic<unsigned> solo_{0};
     std::atomic<float> duckOut_{1.f};
     std::array<std::atomic<float>, kAudioBusCount> busLevel_{};
 };

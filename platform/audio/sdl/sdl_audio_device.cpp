@@ -37,12 +37,12 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(int sampleRate) {
     // The measuring script plays one kind of sound alone to tell the music's level from the
     // effects' in a capture of the game's real output.
     if (const char* solo = std::getenv("BUSLANE_AUDIO_SOLO"); solo && *solo) {
-        if (auto bus = AudioMixer::busNamed(solo)) {
-            device->mixer_->setSolo(bus);
-            log::info(std::string("Sound: only the ") + solo + " bus is heard");
+        if (auto buses = AudioMixer::busesNamed(solo)) {
+            device->mixer_->setSolo(*buses);
+            log::info("Sound: only " + std::string(solo) + " heard");
         } else {
             log::warning("BUSLANE_AUDIO_SOLO " + log::printable(solo, 40) +
-                         " is not music, engine, effects or interface; every bus is heard");
+                         " is not a list of music, engine, effects and interface; every bus is heard");
         }
     }
     device->deviceId_ = id;

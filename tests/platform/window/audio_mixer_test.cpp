@@ -305,15 +305,18 @@ TEST_F(MixerTest, SoloPlaysOneBusAloneAndTheOthersKeepTheirPlace) {
     music.bus = AudioBus::Music;
     AudioSource& engineNote = source(dc, true, 1.f);
     engineNote.bus = AudioBus::Engine;
-    mixer->setSolo(AudioBus::Engine);
+    mixer->setSolo(audio::AudioMixer::bit(AudioBus::Engine));
     engine.runFrame(kFrame);
     mix(kRate);
     EXPECT_NEAR(mix(64)[10], 0.5f * audio::kBusGain[1], 1e-4f);
-    mixer->setSolo(std::nullopt);
+    mixer->setSolo(0);
     mix(kRate);
     EXPECT_NEAR(mix(64)[10], 0.5f * (audio::kBusGain[0] + audio::kBusGain[1]), 1e-3f);
-    EXPECT_EQ(audio::AudioMixer::busNamed("effects"), AudioBus::Effects);
-    EXPECT_EQ(audio::AudioMixer::busNamed("loud"), std::nullopt);
+    using audio::AudioMixer;
+    EXPECT_EQ(AudioMixer::busesNamed("effects,interface"),
+              AudioMixer::bit(AudioBus::Effects) | AudioMixer::bit(AudioBus::Interface));
+    for (const char* bad : {"", "loud", "music,", "music,loud"})
+        EXPECT_EQ(AudioMixer::busesNamed(bad), std::nullopt) << bad;
 }
 
 TEST_F(MixerTest, TheMasterVolumeFadesBothWaysToDigitalSilenceAndBack) {
