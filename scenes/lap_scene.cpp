@@ -29,6 +29,7 @@
 #include "scenes/paint_race.h"
 #include "scenes/player_vehicles.h"
 #include "scenes/touch_pads.h"
+#include "scenes/sound_settings.h"
 #include "scenes/tracks.h"
 
 namespace bl::scenes {
@@ -413,6 +414,7 @@ void buildLapRace(Scene& scene) {
     buildLapRace(scene, *world.track);
     // The player's bus wears the scheme chosen for it, as on the circuits and the road.
     addRacePaint(scene);
+    addRaceSound(scene);
 }
 
 }  // namespace bl::scenes

@@ -19,6 +19,7 @@
 #include "run/player_handler.h"
 #include "scenes/player_vehicles.h"
 #include "scenes/race_screen.h"
+#include "scenes/sound_settings.h"
 
 namespace bl::scenes {
 namespace {
@@ -176,6 +177,7 @@ void buildRaceScene(Scene& scene, const RaceSceneInfo& info) {
         minicam.setActive(false);
         display->minicams[static_cast<std::size_t>(v)] = &minicam;
     }
+    addRaceSound(scene);
 }
 
 }  // namespace bl::scenes

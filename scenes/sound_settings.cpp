@@ -1,13 +1,20 @@
 #include "scenes/sound_settings.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "audio/quality_switch.h"
 #include "audio/screens.h"
 #include "audio/sound_switch.h"
 #include "platform/audio/audio_source.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/ui_authoring.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "scenes/music.h"
+#include "scenes/sounds.h"
 
 namespace bl::scenes {
 namespace {
@@ -15,8 +22,9 @@ namespace {
 using ui::Anchor;
 using ui::at;
 
-constexpr float kRunMusicVolume = 0.35f;
-constexpr float kMenuMusicVolume = 1.f;  // as the garage's own soundtrack
+// Every scene's music at one level: the mixer's music bus sets where it sits under the
+// effects, the same in the garage, a run and a race.
+constexpr float kMusicVolume = 1.f;
 
 // Tabs keep white labels: readable on their own colour and on the dark grey of the one shown.
 constexpr Rgba kTab{0.3f, 0.42f, 0.6f, 1.f};
@@ -41,6 +49,8 @@ protected:
         if (!source || !change || !music) return;
         GameObject& holder = source->gameObject();
         holder.setParent(music.get());
+        source->bus = AudioBus::Music;
+        source->setVolume(kMusicVolume);
         // The authored first track gives way to the handler's choice.
         if (GameObject* authored = change->aud[0].get(); authored && authored != &holder) {
             holder.setActive(authored->activeSelf());
@@ -49,6 +59,72 @@ protected:
         change->aud[0] = &holder;
         setEnabled(false);
     }
+};
+
+/// The sounds of a scene's screens: a tick on every button tapped, the countdown's beeps, and
+/// in a race each opponent's engine at its own pitch and a little under the player's.
+class SceneFeedback : public Component {
+    BL_COMPONENT(SceneFeedback)
+public:
+    bool voiceOpponents = false;
+
+protected:
+    void awake() override {
+        auto make = [&](const char* name, AudioClipRef clip, float volume, AudioBus bus) {
+            GameObject& holder = scene().createObject(name, &gameObject());
+            return Ref<AudioSource>(holder.addComponentWith<AudioSource>([&](AudioSource& s) {
+                s.setClip(std::move(clip));
+                s.setVolume(volume);
+                s.playOnAwake = false;
+                s.bus = bus;
+                s.ignoreListenerPause = true;  // the pause menu's buttons tick too
+            }));
+        };
+        tap_ = make("TapSound", sounds::uiTap(), 0.8f, AudioBus::Interface);
+        beep_ = make("CountdownBeep", sounds::countdownBeep(), 0.8f, AudioBus::Effects);
+        go_ = make("CountdownGo", sounds::countdownGo(), 0.9f, AudioBus::Effects);
+        currentTap() = tap_;
+        Button::anyClick = [](Button&) {
+            if (AudioSource* s = currentTap().get(); s && s->isActiveAndEnabled()) s->play();
+        };
+    }
+    void start() override {
+        for (Text* t : scene().findObjectsOfType<Text>(true))
+            if (t->gameObject().name() == "Countdown") countdown_ = t;
+    }
+    void update() override {
+        if (const Text* t = countdown_.get(); t && t->text != lastCount_) {
+            lastCount_ = t->text;
+            if (lastCount_ == "3" || lastCount_ == "2" || lastCount_ == "1") play(beep_);
+            if (lastCount_.starts_with("GO")) play(go_);
+        }
+        // The racers come onto the grid as their race starts: each new one is given its voice.
+        if (voiceOpponents && ++frames_ % 15 == 1 && frames_ < 60 * 30)
+            for (VehicleController* car : scene().findObjectsOfType<VehicleController>()) {
+                if (car->isPlayerVehicle() || car == VehicleController::instance()) continue;
+                if (std::find(voiced_.begin(), voiced_.end(), car) != voiced_.end()) continue;
+                voiced_.push_back(car);
+                // Spread over about a whole tone either side of the player's, none the same.
+                static constexpr float kVoices[] = {0.89f, 1.12f, 0.94f, 1.06f, 0.85f, 1.17f, 0.97f};
+                car->engineVoicePitch = kVoices[voiced_.size() % std::size(kVoices)];
+                car->engineSoundVolume *= 0.6f;
+            }
+    }
+
+private:
+    static Ref<AudioSource>& currentTap() {
+        static Ref<AudioSource> tap;
+        return tap;
+    }
+    static void play(const Ref<AudioSource>& s) {
+        if (AudioSource* a = s.get(); a && a->isActiveAndEnabled()) a->play();
+    }
+
+    Ref<AudioSource> tap_, beep_, go_;
+    Ref<Text> countdown_;
+    std::string lastCount_;
+    int frames_ = 0;
+    std::vector<const VehicleController*> voiced_;
 };
 
 /// A bar under the tab whose page is on show, in the game's yellow: the dark grey alone reads
@@ -88,20 +164,41 @@ void switchButtons(GameObject& parent, SoundController& sound, const ui::Layout&
     sound.musicbutton2 = &turnOff.gameObject();
 }
 
+SceneMusic addMusicOf(Scene& scene, const std::array<AudioClipRef, music::kTrackCount>& clips,
+                      std::function<AudioSource*()> soundtrack);
+
 }  // namespace
 
 SceneMusic addSceneMusic(Scene& scene, bool run, std::function<AudioSource*()> soundtrack) {
+    return addMusicOf(scene, music::tracks(run), std::move(soundtrack));
+}
+
+SoundController& addRaceSound(Scene& scene) {
+    const SceneMusic music = addMusicOf(scene, music::raceTracks(), {});
+    if (auto* feedback = scene.findObjectOfType<SceneFeedback>()) feedback->voiceOpponents = true;
+    // On an object of its own, always active: there is no settings page in a race to hold it.
+    return *scene.createObject("SoundSwitch").addComponentWith<SoundController>([&](SoundController& c) {
+        c.Musicgameobject = music.music;
+    });
+}
+
+namespace {
+
+SceneMusic addMusicOf(Scene& scene, const std::array<AudioClipRef, music::kTrackCount>& clips,
+                      std::function<AudioSource*()> soundtrack) {
     SceneMusic out;
     GameObject& music = scene.createObject("Music");
     out.music = &music;
     out.tracks = music.addComponent<ChangeMusic>();
-    const auto clips = music::tracks(run);
+    // Beside the music, not under it: the switch hides the music, never the taps.
+    scene.createObject("SceneFeedback").addComponent<SceneFeedback>();
     for (int i = 0; i < ChangeMusic::kTracks; ++i) {
         GameObject& track = scene.createObject("Track" + std::to_string(i + 1), &music);
         track.addComponentWith<AudioSource>([&](AudioSource& s) {
             s.setClip(clips[static_cast<std::size_t>(i)]);
             s.loop = true;
-            s.setVolume(run ? kRunMusicVolume : kMenuMusicVolume);
+            s.setVolume(kMusicVolume);
+            s.bus = AudioBus::Music;
             s.ignoreListenerPause = true;  // the music plays on under a pause menu
         });
         track.setActive(i == 0);
@@ -116,6 +213,8 @@ SceneMusic addSceneMusic(Scene& scene, bool run, std::function<AudioSource*()> s
         });
     return out;
 }
+
+}  // namespace
 
 SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions& options) {
     GameObject& screen = ui::group(page, "Settings", options.layout);

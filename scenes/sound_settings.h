@@ -28,6 +28,12 @@ struct SceneMusic {
 /// the rest. run picks the run's order of tracks and level.
 SceneMusic addSceneMusic(Scene& scene, bool run, std::function<AudioSource*()> soundtrack = {});
 
+/// A race's sound as the race scenes and the lap scene author it: the circuits' own music
+/// under a sound switch that applies the stored setting as the scene starts, so a stored off
+/// holds however the scene is reached (from the garage or straight from the command line).
+/// The race screens carry no switch buttons of their own; the garage's switch sets it.
+SoundController& addRaceSound(Scene& scene);
+
 struct SettingsScreenOptions {
     /// What the sound switch hides (a scene's music object); may be null.
     GameObject* music = nullptr;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -12,34 +13,79 @@ namespace {
 
 using namespace synth;
 
-std::vector<float> makeEngine() {
+// An engine loop of one second (whole cycles of the crank, so it loops seamlessly): the
+// crank's harmonics, the even ones (the cylinders' firing) the strongest, a lope at half the
+// firing rate and a rumble of noise. The harmonics up to a few hundred hertz keep it audible on
+// a phone's speaker, which plays nothing of the fundamental. `bright` tilts the harmonics up
+// (the engine under load, high in its revs), `rasp` adds the bark of a hard-worked exhaust,
+// `clatter` a diesel's knock, `whine` a turbo's whistle.
+struct EngineRecipe {
+    float crankHz;
+    float bright;
+    float rasp;
+    float clatter;
+    float whine;
+    std::uint32_t seed;
+    float level;
+};
+
+std::vector<float> makeEngine(const EngineRecipe& r) {
     const std::size_t n = frames(1.0);
     std::vector<float> s(n + frames(0.1));
-    Noise noise{0x1234567u};
+    Noise noise{r.seed};
+    BandPass knock;
     float rumble = 0.f;
-    // A 36 Hz crank with its harmonics, the even ones (the cylinders' firing) the strongest.
-    // Whole cycles in the second, so the hum loops seamlessly; the harmonics up to 500 Hz keep
-    // it audible on a phone's speaker, which plays nothing of the fundamental.
-    constexpr int kHarmonics = 14;
+    constexpr int kHarmonics = 18;
     std::array<float, kHarmonics> levels{};
     for (int k = 1; k <= kHarmonics; ++k)
-        levels[static_cast<std::size_t>(k - 1)] = (k % 2 == 0 ? 1.f : 0.55f) / std::pow(static_cast<float>(k), 0.75f);
+        levels[static_cast<std::size_t>(k - 1)] =
+            (k % 2 == 0 ? 1.f : 0.55f) / std::pow(static_cast<float>(k), 0.95f - 0.6f * r.bright);
+    const float firing = 2.f * r.crankHz;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const float t = timeOf(i);
         float v = 0.f;
         for (int k = 1; k <= kHarmonics; ++k) {
             const auto kf = static_cast<float>(k);
-            v += levels[static_cast<std::size_t>(k - 1)] * std::sin(kTwoPi * 36.f * kf * t + 0.7f * kf * kf);
+            if (r.crankHz * kf > 4000.f) break;
+            v += levels[static_cast<std::size_t>(k - 1)] * std::sin(kTwoPi * r.crankHz * kf * t + 0.7f * kf * kf);
         }
-        // The firing is not quite even: a lope at half the firing rate.
-        v *= 0.8f + 0.2f * std::sin(kTwoPi * 18.f * t);
-        rumble += (noise.next() - rumble) * 0.08f;
-        s[i] = std::tanh(0.6f * v + rumble * 1.2f);
+        v *= 0.8f + 0.2f * std::sin(kTwoPi * r.crankHz * 0.5f * t);
+        const float w = noise.next();
+        rumble += (w - rumble) * 0.08f;
+        // Each firing a short burst: the bark and the knock ride on it.
+        const float pulse = std::pow(0.5f + 0.5f * std::cos(kTwoPi * firing * t), 6.f);
+        float x = 0.6f * v + rumble * 1.2f + r.rasp * pulse * w;
+        x += r.clatter * pulse * knock.next(w, 2200.f, 3.f) * 3.f;
+        x += r.whine * std::sin(kTwoPi * 2400.f * t);
+        s[i] = std::tanh(x * (1.f + r.rasp));
     }
     closeLoop(s, n);
     // Quieter than the other loops: it plays all the time, under the music.
-    normalize(s, 0.48f);
+    normalize(s, r.level);
     return s;
+}
+
+// The three engines of the garage's vehicles, low and high: a bus's slow diesel, a van's
+// quicker one and a car's petrol six.
+constexpr EngineRecipe kEngines[3][2] = {
+    {{30.f, 0.f, 0.1f, 0.25f, 0.f, 0x1234567u, 0.48f}, {30.f, 0.7f, 0.35f, 0.35f, 0.04f, 0x2345671u, 0.48f}},
+    {{42.f, 0.1f, 0.15f, 0.12f, 0.f, 0x3456712u, 0.48f}, {42.f, 0.75f, 0.45f, 0.15f, 0.03f, 0x4567123u, 0.48f}},
+    {{58.f, 0.25f, 0.2f, 0.f, 0.f, 0x5671234u, 0.48f}, {58.f, 0.9f, 0.7f, 0.f, 0.f, 0x6712345u, 0.48f}},
+};
+
+AudioClipRef engineClip(EngineVoice voice, bool high) {
+    static const std::array<AudioClipRef, 6> clips = [] {
+        std::array<AudioClipRef, 6> out;
+        const char* names[] = {"EngineBusLow",  "EngineBusHigh", "EngineVanLow",
+                               "EngineVanHigh", "EngineCarLow",  "EngineCarHigh"};
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const EngineRecipe r = kEngines[i / 2][i % 2];
+            out[i] =
+                AudioClip::lazy(names[i], static_cast<std::int64_t>(frames(1.0)), kRate, [r] { return makeEngine(r); });
+        }
+        return out;
+    }();
+    return clips[static_cast<std::size_t>(voice) * 2 + (high ? 1 : 0)];
 }
 
 std::vector<float> makeHorn() {
@@ -212,6 +258,26 @@ std::vector<float> makeImpact() {
     return s;
 }
 
+std::vector<float> makeTap() {
+    // A soft wooden tick: short enough to sit on every tap without tiring.
+    std::vector<float> s(frames(0.06));
+    note(s, 0.0, 0.06, 1320.f, 0.6f, 0.002, 70.0, {1.f, 0.f, 0.25f});
+    note(s, 0.0, 0.04, 660.f, 0.4f, 0.001, 110.0, {1.f});
+    edges(s, 0.002);
+    normalize(s, 0.6f);
+    return s;
+}
+
+std::vector<float> makeBeep(float hz, double seconds) {
+    std::vector<float> s(frames(seconds));
+    note(s, 0.0, seconds, hz, 0.6f, 0.004, 2.5, {1.f, 0.3f, 0.12f, 0.05f});
+    edges(s, 0.004);
+    normalize(s, 0.7f);
+    return s;
+}
+std::vector<float> makeCountBeep() { return makeBeep(880.f, 0.18); }
+std::vector<float> makeGoBeep() { return makeBeep(1760.f, 0.5); }
+
 // Made the first time they are heard (or by the window's warm-up), never while the vehicles
 // register at start-up: together they are seconds of samples.
 AudioClipRef lazyClip(const char* name, double seconds, std::vector<float> (*make)()) {
@@ -220,9 +286,14 @@ AudioClipRef lazyClip(const char* name, double seconds, std::vector<float> (*mak
 
 }  // namespace
 
-AudioClipRef engineLoop() {
-    static const AudioClipRef clip = lazyClip("EngineLoop", 1.0, makeEngine);
-    return clip;
+AudioClipRef engineLoop() { return engineClip(EngineVoice::Bus, false); }
+AudioClipRef engineLow(EngineVoice voice) { return engineClip(voice, false); }
+AudioClipRef engineHigh(EngineVoice voice) { return engineClip(voice, true); }
+
+EngineVoice engineVoiceFor(float massKg) {
+    if (massKg >= 7000.f) return EngineVoice::Bus;
+    if (massKg >= 2500.f) return EngineVoice::Van;
+    return EngineVoice::Car;
 }
 AudioClipRef horn() {
     static const AudioClipRef clip = lazyClip("Horn", 0.5, makeHorn);
@@ -261,9 +332,38 @@ AudioClipRef nearMissChime() {
     return clip;
 }
 
-std::array<AudioClipRef, 10> all() {
-    return {engineLoop(), horn(), siren(),    crash(),          nearMissChime(),
-            tyreSkid(),   wind(), roadside(), nearMissWhoosh(), impact()};
+AudioClipRef uiTap() {
+    static const AudioClipRef clip = lazyClip("UiTap", 0.06, makeTap);
+    return clip;
+}
+AudioClipRef countdownBeep() {
+    static const AudioClipRef clip = lazyClip("CountdownBeep", 0.18, makeCountBeep);
+    return clip;
+}
+AudioClipRef countdownGo() {
+    static const AudioClipRef clip = lazyClip("CountdownGo", 0.5, makeGoBeep);
+    return clip;
+}
+
+std::array<AudioClipRef, 18> all() {
+    return {engineLow(EngineVoice::Bus),
+            engineHigh(EngineVoice::Bus),
+            engineLow(EngineVoice::Van),
+            engineHigh(EngineVoice::Van),
+            engineLow(EngineVoice::Car),
+            engineHigh(EngineVoice::Car),
+            horn(),
+            siren(),
+            crash(),
+            nearMissChime(),
+            tyreSkid(),
+            wind(),
+            roadside(),
+            nearMissWhoosh(),
+            impact(),
+            uiTap(),
+            countdownBeep(),
+            countdownGo()};
 }
 
 }  // namespace bl::sounds

@@ -10,8 +10,17 @@
 
 namespace bl::sounds {
 
-/// An engine at idle, a seamless one-second loop: play it looping and drive the pitch from
-/// the engine's revolutions (1 at idle, about 2.5 at the red line).
+/// The engines of the garage's vehicles: a bus's diesel, a van's and a car's.
+enum class EngineVoice { Bus, Van, Car };
+/// Which engine a vehicle of that mass has.
+EngineVoice engineVoiceFor(float massKg);
+/// An engine at idle and light load, a seamless one-second loop: play it looping and drive the
+/// pitch from the engine's revolutions (1 at idle, about 2.5 at the red line).
+AudioClipRef engineLow(EngineVoice voice);
+/// The same engine worked hard: brighter, rougher; crossfaded over the low loop by revs and
+/// throttle.
+AudioClipRef engineHigh(EngineVoice voice);
+/// The bus's low loop.
 AudioClipRef engineLoop();
 /// A car horn chord, a seamless half-second loop held while the horn is pressed.
 AudioClipRef horn();
@@ -32,7 +41,13 @@ AudioClipRef nearMissWhoosh();
 /// A short knock of a body against another, 0.45 s, one-shot: any hit, loud by how hard.
 AudioClipRef impact();
 
+/// A soft tick, 60 ms, one-shot: a button tapped.
+AudioClipRef uiTap();
+/// The countdown's "3", "2", "1" (a short A5) and its "GO" (a longer A6).
+AudioClipRef countdownBeep();
+AudioClipRef countdownGo();
+
 /// Every sound above, for a warm-up that makes them all before they are first heard.
-std::array<AudioClipRef, 10> all();
+std::array<AudioClipRef, 18> all();
 
 }  // namespace bl::sounds

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <numbers>
 #include <vector>
 
@@ -90,6 +91,45 @@ inline void pluck(std::vector<float>& s, double start, double length, float hz, 
         float v = std::sin(kTwoPi * hz * t);
         if (bright) v += 0.35f * std::sin(kTwoPi * 2.f * hz * t) + 0.15f * std::sin(kTwoPi * 3.f * hz * t);
         s[a + i] += v * env * level;
+    }
+}
+
+// A note of a few harmonics (their levels in `harmonics`, the first the fundamental) with an
+// attack, an exponential decay and a short release at its end, added into s. Made by
+// recurrences rather than a sine and an exponential per sample: minutes of music are made in
+// a fraction of a second.
+inline void note(std::vector<float>& s, double start, double length, float hz, float level, double attack, double decay,
+                 std::initializer_list<float> harmonics) {
+    const std::size_t a = frames(start), n = std::min(frames(length), s.size() > a ? s.size() - a : 0);
+    if (n == 0) return;
+    std::vector<double> h;
+    for (float x : harmonics) h.push_back(x);
+    // Each harmonic's sine by y[i] = c y[i-1] - y[i-2]; those past the band are left out.
+    struct Osc {
+        double c, y1, y2, amp;
+    };
+    std::vector<Osc> osc;
+    for (std::size_t k = 0; k < h.size(); ++k) {
+        const double w = 2.0 * std::numbers::pi * hz * static_cast<double>(k + 1) / kRate;
+        if (w >= std::numbers::pi * 0.8) break;
+        osc.push_back({2.0 * std::cos(w), std::sin(-w), std::sin(-2.0 * w), h[k]});
+    }
+    const std::size_t rise = std::max<std::size_t>(1, frames(attack)), release = std::min(frames(0.012), n / 2 + 1);
+    const double fall = std::exp(-decay / kRate);
+    double env = 1.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        double v = 0.0;
+        for (Osc& o : osc) {
+            const double y = o.c * o.y1 - o.y2;
+            o.y2 = o.y1;
+            o.y1 = y;
+            v += o.amp * y;
+        }
+        double shape = env;
+        if (i < rise) shape *= static_cast<double>(i) / static_cast<double>(rise);
+        if (n - i < release) shape *= static_cast<double>(n - i) / static_cast<double>(release);
+        s[a + i] += static_cast<float>(v * shape * level);
+        env *= fall;
     }
 }
 

@@ -224,6 +224,9 @@ void buildPopups(GameObject& canvas) {
     auto* sound = canvas.addComponent<AudioSource>(sounds::nearMissWhoosh(), false, 0.8f);
     sound->playOnAwake = false;
     popup->sound = sound;
+    auto* chime = canvas.addComponent<AudioSource>(sounds::nearMissChime(), false, popup->chimeVolume);
+    chime->playOnAwake = false;
+    popup->chime = chime;
 
     auto* countdown = canvas.addComponent<StartCountdown>();
     Text& count =
@@ -373,7 +376,7 @@ void buildRunSounds(Scene& scene, TrafficRunLayout& layout) {
     // The open road under everything, quiet: the player's vehicle adds its own wind as it
     // gathers speed.
     GameObject& background = scene.createObject("BackgroundSound", &holder);
-    background.addComponent<AudioSource>(sounds::roadside(), true, 0.15f);
+    background.addComponent<AudioSource>(sounds::roadside(), true, 0.15f)->bus = AudioBus::Engine;
     background.setActive(false);
     layout.backgroundSound = &background;
 }

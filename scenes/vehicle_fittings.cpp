@@ -1,6 +1,7 @@
 #include "scenes/vehicle_fittings.h"
 
 #include "platform/engine/game_object.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "run/player_handler.h"
 #include "scenes/garage_vehicles.h"
@@ -10,7 +11,11 @@ namespace bl::scenes {
 
 void fitPlayerVehicle(GameObject& root) {
     if (auto* controller = root.getComponent<VehicleController>()) {
-        controller->engineClip = sounds::engineLoop();
+        // A bus sounds like a bus: the engine by the vehicle's weight.
+        const Rigidbody* body = root.getComponent<Rigidbody>();
+        const sounds::EngineVoice voice = sounds::engineVoiceFor(body ? body->mass() : 1500.f);
+        controller->engineClip = sounds::engineLow(voice);
+        controller->engineHighClip = sounds::engineHigh(voice);
         controller->hornClip = sounds::horn();
         controller->skidClip = sounds::tyreSkid();
         controller->windClip = sounds::wind();

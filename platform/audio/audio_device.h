@@ -4,12 +4,18 @@
 // that into its callback's state and mixes, the headless device ignores it. The voices hold
 // their clips by shared pointer, so a clip outlives a destroyed source while it is mixed.
 
+#include <cstdint>
 #include <span>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/engine/math.h"
 
 namespace bl {
+
+/// What kind of sound a voice is: the mixer sets each kind's level in one place, ducks the
+/// music under a hit, and can play one kind alone to measure it.
+enum class AudioBus : std::uint8_t { Music, Engine, Effects, Interface };
+inline constexpr int kAudioBusCount = 4;
 
 struct AudioVoice {
     /// Identifies the source across frames (it changes when a source restarts), so the mixer
@@ -21,6 +27,7 @@ struct AudioVoice {
     float gain = 1.f;
     float pitch = 1.f;
     bool loop = false;
+    AudioBus bus = AudioBus::Effects;
     /// World position and 3D settings for panning and roll-off.
     Vec3 position{0.f};
     float spatialBlend = 0.f;

@@ -53,6 +53,10 @@ void AudioListener::beginFrame(Engine& engine) {
 }
 
 void AudioListener::render(Engine& engine) {
+    // A long frame (a scene load) still fades over a few frames rather than in one step.
+    const float dt = std::min(static_cast<float>(engine.time().unscaledDeltaTime), 1.f / 30.f);
+    const float most = std::max(dt, 0.f) / kVolumeFadeSeconds;
+    heard_ += std::clamp(volume_ - heard_, -most, most);
     voices_.clear();
     for (AudioSource* s : sources_) {
         if (!s->audible(*this)) continue;
@@ -61,9 +65,10 @@ void AudioListener::render(Engine& engine) {
         v.playCount = s->playCount();
         v.clip = s->clip();
         v.time = s->time();
-        v.gain = s->effectiveVolume(*this);
+        v.gain = s->mute ? 0.f : s->volume() * (s->ignoreListenerVolume ? 1.f : heard_);
         v.pitch = s->pitch();
         v.loop = s->loop;
+        v.bus = s->bus;
         v.position = s->transform().position();
         v.spatialBlend = s->spatialBlend;
         v.minDistance = s->minDistance;

@@ -26,8 +26,13 @@ public:
     static AudioListener* current();
 
     float volume() const { return volume_; }
-    /// Clamped to 0 to 1; a value that is not a number is logged and ignored.
+    /// Clamped to 0 to 1; a value that is not a number is logged and ignored. What is heard
+    /// follows it over kVolumeFadeSeconds of real time, so the sound switch fades both ways
+    /// instead of cutting or jumping in.
     void setVolume(float volume);
+    /// The master volume the sound card is being given now, on its way to volume().
+    float heardVolume() const { return heard_; }
+    static constexpr float kVolumeFadeSeconds = 0.12f;
     bool paused() const { return paused_; }
     void setPaused(bool paused) { paused_ = paused; }
 
@@ -53,6 +58,7 @@ public:
 
 private:
     float volume_ = 1.f;
+    float heard_ = 1.f;
     bool paused_ = false;
     std::unique_ptr<AudioDevice> device_;
     std::vector<AudioSource*> sources_;

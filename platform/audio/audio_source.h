@@ -8,6 +8,7 @@
 // set, as the source would on being created.
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_device.h"
 #include "platform/engine/component.h"
 
 namespace bl {
@@ -46,6 +47,8 @@ public:
     /// Advance by scaled game time instead of real time (sounds that should freeze with
     /// time scale 0 without being paused).
     bool followTimeScale = false;
+    /// Which of the mix's kinds it plays in (its level, ducking): music, engine, effects, UI.
+    AudioBus bus = AudioBus::Effects;
 
     /// Starts from the beginning (restarts a sound already playing). Without a clip, logs and
     /// does nothing.

@@ -1,5 +1,7 @@
 #include "platform/traffic/near_miss_popup.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/audio/audio_source.h"
@@ -37,6 +39,13 @@ void NearMissPopup::show(int score, int side, int combo) {
         if (gameObject().activeInHierarchy()) startRoutine(hideLater(s, ++generation_[s]));
     }
     if (AudioSource* a = sound.get()) a->play();
+    if (AudioSource* c = chime.get()) {
+        // A whole tone a step: the fourth near miss in a row rings a major third higher.
+        const int step = std::clamp(combo, 0, kChimeSteps);
+        c->setPitch(std::exp2(static_cast<float>(step) / 6.f));
+        c->setVolume(std::min(1.f, chimeVolume * (1.f + 0.08f * static_cast<float>(step))));
+        c->play();
+    }
 }
 
 Routine NearMissPopup::hideLater(int side, int generation) {

@@ -27,6 +27,13 @@ public:
     Ref<Text> leftMultiplier, rightMultiplier;
     /// Played at each near miss; the scene chooses the sound.
     Ref<AudioSource> sound;
+    /// Optional: rung with each near miss over the sound, higher and louder the longer the
+    /// combo, so a player hears the combo build.
+    Ref<AudioSource> chime;
+    /// The chime's volume at no combo; each step of the combo adds to pitch and level up to
+    /// kChimeSteps.
+    float chimeVolume = 0.45f;
+    static constexpr int kChimeSteps = 8;
 
     void onEnable() override;
     void onDisable() override;

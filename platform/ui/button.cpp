@@ -17,6 +17,7 @@ bool Button::press() {
 
 void Button::click() {
     ++clicks_;
+    if (anyClick) anyClick(*this);
     // Copy-free iteration is safe: an action may destroy this button, but destruction waits
     // for the end of the frame, so the list stays put.
     for (const BoundAction& action : onClick) action.invoke(scene());

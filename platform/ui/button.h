@@ -24,6 +24,10 @@ public:
     void click();
     int clickCount() const { return clicks_; }
 
+    /// Heard on every click of every button, before its actions (the game's tap sound, so a
+    /// button that loads another scene still sounds); none by default.
+    static inline void (*anyClick)(Button&) = nullptr;
+
 private:
     int clicks_ = 0;
 };

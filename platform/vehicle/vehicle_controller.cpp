@@ -85,6 +85,8 @@ void VehicleController::setEngineRunning(bool running) {
         else
             s->stop();
     }
+    if (AudioSource* s = engineHighSound_.get())
+        if (!running) s->stop();
 }
 
 bool VehicleController::isSleeping() const {
@@ -228,7 +230,16 @@ void VehicleController::makeSounds() {
                                                      engineClip, true, false, false);
         s->spatialBlend = 1.f;
         s->followTimeScale = true;
+        s->bus = AudioBus::Engine;
         engineSound_ = Ref<AudioSource>(s);
+    }
+    if (!engineHighSound_ && engineHighClip) {
+        AudioSource* s = Vehicles::createAudioSource(gameObject(), "Engine High Sound", 5.f, 120.f, 0.f, engineHighClip,
+                                                     true, false, false);
+        s->spatialBlend = 1.f;
+        s->followTimeScale = true;
+        s->bus = AudioBus::Engine;
+        engineHighSound_ = Ref<AudioSource>(s);
     }
     if (!hornSound_) {
         AudioSource* s =
@@ -247,6 +258,8 @@ void VehicleController::makeSounds() {
     };
     loop(skidSound_, "Skid Sound", skidClip, 100.f);
     loop(windSound_, "Wind Sound", windClip, 50.f);
+    // The wind is part of the drive's bed, under the effects with the engine.
+    if (AudioSource* w = windSound_.get()) w->bus = AudioBus::Engine;
     if (!crashSound_ && crashClip) {
         AudioSource* s = Vehicles::createAudioSource(gameObject(), "Crash Sound", 8.f, 250.f, crashSoundVolume,
                                                      crashClip, false, false, false);

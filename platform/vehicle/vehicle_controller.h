@@ -80,6 +80,13 @@ public:
     float maxEngineSoundPitch = 2.f;
     float engineSoundVolume = 0.6f;
     AudioClipRef engineClip;
+    /// Optional: the engine worked hard and high in its revs, crossfaded over engineClip as
+    /// the revs and the throttle rise, so load changes the engine's timbre and not only its
+    /// level.
+    AudioClipRef engineHighClip;
+    /// This vehicle's own engine note, times its pitch range (opponents on one grid each idle
+    /// at their own), and how far its idle wanders.
+    float engineVoicePitch = 1.f;
     AudioClipRef hornClip;
     /// Optional: without a clip the vehicle makes no such sound. The skid follows how far the
     /// tyres slide; the wind, heard only from the player's vehicle, rises with speed; the crash
@@ -143,6 +150,7 @@ public:
     const std::vector<WheelCollider*>& wheels() const { return wheels_; }
     const std::vector<VehicleLight*>& lights() const { return lights_; }
     AudioSource* engineSound() const { return engineSound_.get(); }
+    AudioSource* engineHighSound() const { return engineHighSound_.get(); }
     AudioSource* hornSound() const { return hornSound_.get(); }
     AudioSource* skidSound() const { return skidSound_.get(); }
     AudioSource* windSound() const { return windSound_.get(); }
@@ -194,6 +202,8 @@ private:
     int drivenWheels_ = 0;
 
     Ref<AudioSource> engineSound_;
+    Ref<AudioSource> engineHighSound_;
+    float idlePhase_ = 0.f;
     Ref<AudioSource> hornSound_;
     Ref<AudioSource> skidSound_;
     Ref<AudioSource> windSound_;

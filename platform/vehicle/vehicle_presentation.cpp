@@ -100,16 +100,35 @@ void VehicleController::updateSounds() {
     const float blend = isPlayerVehicle() ? kOwnBlend : 1.f;
     const float dt = time().deltaTime;
 
+    // The engine: the low loop at idle and light load, the high one crossfaded in as the revs
+    // and the throttle rise, both at this vehicle's own pitch; at idle the note wanders a
+    // little, each vehicle at its own rate, so a grid of them is not one held tone.
+    const float share = gearbox_.rpmShare();
+    const float load = applied_.throttle;
+    const float high = engineHighSound_ ? std::clamp(0.8f * share + 0.35f * load - 0.1f, 0.f, 1.f) : 0.f;
+    if (dt > 0.f) idlePhase_ = std::fmod(idlePhase_ + dt * (1.1f + 2.3f * engineVoicePitch), 6.2831853f);
+    const float wander = 1.f + 0.015f * (1.f - share) * std::sin(idlePhase_);
+    const float pitch =
+        engineVoicePitch * wander * (minEngineSoundPitch + (maxEngineSoundPitch - minEngineSoundPitch) * share);
+    const float level = silenced ? 0.f : engineSoundVolume * (0.5f + 0.5f * load);
     if (AudioSource* s = engineSound_.get()) {
         s->spatialBlend = blend;
         if (!engineRunning_) {
             if (s->isPlaying()) s->stop();
         } else {
             if (!s->isPlaying()) s->play();
-            const float share = gearbox_.rpmShare();
-            s->setPitch(minEngineSoundPitch + (maxEngineSoundPitch - minEngineSoundPitch) * share);
-            s->setVolume(silenced ? 0.f : engineSoundVolume * (0.55f + 0.45f * applied_.throttle));
+            s->setPitch(pitch);
+            s->setVolume(level * std::cos(high * 1.5707963f));
         }
+    }
+    if (AudioSource* s = engineHighSound_.get()) {
+        s->spatialBlend = blend;
+        const bool heard = engineRunning_ && !silenced && high > 0.01f;
+        if (heard && !s->isPlaying()) s->play();
+        if (!heard && s->isPlaying()) s->stop();
+        // The high loop is made higher in the revs: it plays a little lower to meet the low one.
+        s->setPitch(pitch * 0.8f);
+        s->setVolume(level * std::sin(high * 1.5707963f));
     }
 
     // Quick to start, slower to die away, so a slide does not chatter on and off.

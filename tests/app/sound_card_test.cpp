@@ -46,7 +46,7 @@ protected:
     float loudest() {
         float peak = 0.f;
         const auto start = std::chrono::steady_clock::now();
-        const auto from = start + std::chrono::milliseconds(150), until = from + std::chrono::milliseconds(400);
+        const auto from = start + std::chrono::milliseconds(450), until = from + std::chrono::milliseconds(400);
         for (auto now = start; now < until; now = std::chrono::steady_clock::now()) {
             engine.runFrame(1.0 / 60.0);
             if (now >= from) peak = std::max(peak, card->mixer().peakLevel());

@@ -1,5 +1,7 @@
 // The game's mix as the real mixer makes it, driven here a frame at a time in step with the
-// game (no sound card, so no real time): the garage and a run are about as loud as each other.
+// game (no sound card, so no real time): the garage and a run are about as loud as each other,
+// and a run driven flat out into the traffic, hits, game over and all, never reaches full scale
+// and keeps the music under the crashes.
 
 #include <gtest/gtest.h>
 
@@ -15,9 +17,11 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/input/vehicle_input_source.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/autopilot.h"
 #include "platform/vehicle/vehicles.h"
+#include "run/player_handler.h"
 #include "scenes/build_list.h"
 #include "tests/support/temp_dir.h"
 
@@ -74,7 +78,7 @@ protected:
     std::vector<float> buffer;
 };
 
-TEST_F(SoundMixTest, ARunSoundsAsLoudAsTheGarageWithinAFewDecibels) {
+TEST_F(SoundMixTest, ARunSoundsAboutAsLoudAsTheGarage) {
     ASSERT_TRUE(engine.startScene(scene_table::kMainMenu));
     loudness(1.0);
     const float menu = loudness(4.0);
@@ -86,7 +90,50 @@ TEST_F(SoundMixTest, ARunSoundsAsLoudAsTheGarageWithinAFewDecibels) {
     std::cout << "garage " << menu << " dB, run " << run << " dB\n";
     EXPECT_GT(menu, -30.f) << "the garage is barely audible";
     EXPECT_LT(menu, -8.f) << "the garage is close to clipping";
-    EXPECT_NEAR(run, menu, 3.f);
+    // A run has its engine and its road under the same music: a little louder, not a jump.
+    EXPECT_GE(run, menu - 1.f);
+    EXPECT_LE(run, menu + 6.f);
+}
+
+TEST_F(SoundMixTest, FlatOutIntoTheTrafficTheHitsStandOverTheMusicAndNothingReachesFullScale) {
+    store->setInt(keys::selectedModeIndex, 0);
+    ASSERT_TRUE(engine.startScene(scene_table::kHighwayDay));
+    VehicleInput& pedals = engine.service<VehicleInputSource>().input();
+    float peak = 0.f, loudestHit = 0.f, ducked = 1.f;
+    double music = 0.0;
+    int musicFrames = 0;
+    const Quelm_PlayerHandler* player = nullptr;
+    for (int i = 0; i < 60 * 120; ++i) {
+        pedals.throttle = 1.f;
+        pedals.steer = 0.f;
+        frame();
+        peak = std::max(peak, mixer->peakLevel());
+        if (!player) player = engine.activeScene().findObjectOfType<Quelm_PlayerHandler>();
+        if (i > 60 * 6) {
+            const float m = mixer->busLevel(AudioBus::Music);
+            music += static_cast<double>(m) * m;
+            ++musicFrames;
+        }
+        loudestHit = std::max(loudestHit, mixer->busLevel(AudioBus::Effects));
+        ducked = std::min(ducked, mixer->musicDuck());
+        if (player && player->isGameOver() && i > 60 * 6) {
+            for (int k = 0; k < 120; ++k) {
+                frame();
+                peak = std::max(peak, mixer->peakLevel());
+                loudestHit = std::max(loudestHit, mixer->busLevel(AudioBus::Effects));
+            }
+            break;
+        }
+    }
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->isGameOver()) << "the run should end in the traffic";
+    const float musicDb = decibels(music / std::max(musicFrames, 1));
+    const float hitDb = decibels(static_cast<double>(loudestHit) * loudestHit);
+    std::cout << "peak " << peak << ", music " << musicDb << " dB, loudest hit " << hitDb << " dB\n";
+    EXPECT_LT(peak, 0.999f);
+    EXPECT_LE(peak, audio::kCeiling + 1e-6f);
+    EXPECT_GE(hitDb - musicDb, 6.f) << "the crashes stand over the music";
+    EXPECT_LT(ducked, 0.9f) << "and push it down while they sound";
 }
 
 }  // namespace

@@ -16,15 +16,9 @@ double loopDistance(double a, double b, double length) {
     return length > 0.0 ? std::min(d, length - std::fmod(d, length)) : d;
 }
 
-// Below the knee the sum passes untouched; above it, it bends smoothly towards full scale
-// instead of being cut flat, which is the harsh crackle of several loud sounds at once.
-float limit(float s) {
-    constexpr float kKnee = 0.8f, kRoom = 1.f - kKnee;
-    if (std::isnan(s)) return 0.f;
-    const float a = std::fabs(s);
-    if (a <= kKnee) return s;
-    return std::copysign(kKnee + kRoom * std::tanh((a - kKnee) / kRoom), s);
-}
+// Traffic is placed by where it is, but never hard into one ear: a car passing on the left
+// still leaves some of it on the right, as it does in a real cabin.
+constexpr float kPanWidth = 0.8f;
 
 }  // namespace
 
@@ -37,6 +31,27 @@ float AudioMixer::heardLevel(const AudioClip* clip) const {
 }
 
 AudioMixer::AudioMixer(int outputRate) : outputRate_(outputRate > 0 ? outputRate : 44100) {}
+
+std::optional<unsigned> AudioMixer::busesNamed(std::string_view list) {
+    unsigned mask = 0;
+    if (list.empty() || list.back() == ',') return std::nullopt;
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        if (name == "music")
+            mask |= bit(AudioBus::Music);
+        else if (name == "engine")
+            mask |= bit(AudioBus::Engine);
+        else if (name == "effects")
+            mask |= bit(AudioBus::Effects);
+        else if (name == "interface")
+            mask |= bit(AudioBus::Interface);
+        else
+            return std::nullopt;
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+    }
+    return mask == 0 ? std::nullopt : std::optional<unsigned>(mask);
+}
 
 void AudioMixer::submit(std::span<const AudioVoice> voices, Vec3 listenerPosition, Quat listenerRotation) {
     const Vec3 right = listenerRotation * kRight;
@@ -55,7 +70,8 @@ void AudioMixer::submit(std::span<const AudioVoice> voices, Vec3 listenerPositio
                 rolloff = distance >= v.maxDistance ? 0.f : std::min(1.f, minD / std::max(distance, minD));
             }
             // Equal-power panning; a sound on top of the listener sits in the middle.
-            const float pan = distance > 1e-3f ? std::clamp(glm::dot(offset / distance, right), -1.f, 1.f) : 0.f;
+            const float pan =
+                distance > 1e-3f ? kPanWidth * std::clamp(glm::dot(offset / distance, right), -1.f, 1.f) : 0.f;
             const float angle = (pan + 1.f) * std::numbers::pi_v<float> * 0.25f;
             const float l = std::cos(angle) * std::numbers::sqrt2_v<float>;
             const float r = std::sin(angle) * std::numbers::sqrt2_v<float>;
@@ -73,6 +89,7 @@ void AudioMixer::submit(std::span<const AudioVoice> voices, Vec3 listenerPositio
         in.right = gain * rightGain;
         in.pitch = v.pitch;
         in.loop = v.loop;
+        in.bus = v.bus;
         if (count < kMaxVoices) {
             staging_[static_cast<std::size_t>(count++)] = std::move(in);
         } else {
@@ -118,6 +135,7 @@ void AudioMixer::reconcile(const Incoming& in) {
         v.targetRight = in.right;
         v.pitch = in.pitch;
         v.loop = in.loop;
+        v.bus = in.bus;
         if (v.finished && in.loop) v.finished = false;
         v.frozen = in.pitch != 0.f && reported == v.lastReported;
         v.lastReported = reported;
@@ -133,27 +151,40 @@ void AudioMixer::reconcile(const Incoming& in) {
     v.clip = in.clip;
     v.position = reported;
     v.lastReported = reported;
-    // A new sound starts at its gain; clips carry their own attack.
+    // A new sound starts at its gain, under a short ramp from silence: a clip that starts
+    // loud, a loop picked up half-way or the sound switch turned back on never clicks.
     v.left = v.targetLeft = in.left;
     v.right = v.targetRight = in.right;
     v.pitch = in.pitch;
     v.loop = in.loop;
+    v.bus = in.bus;
+    v.envelope = 0.f;
+    if (!in.loop && in.bus == AudioBus::Effects) duckStarted_ = true;
 }
 
-float AudioMixer::mixVoice(Voice& v, std::span<float> out) {
+float AudioMixer::mixVoice(Voice& v, std::span<float> out, float busFrom, float busTo) {
     const AudioClip& clip = *v.clip;
     const auto& samples = clip.samples();
     const std::int64_t frames = clip.frames();
     const int channels = std::max(clip.channels(), 1);
     const double step = static_cast<double>(v.pitch) * clip.sampleRate() / outputRate_;
     const std::size_t n = out.size() / 2;
-    const float toLeft = v.leaving ? 0.f : v.targetLeft, toRight = v.leaving ? 0.f : v.targetRight;
-    const float dl = (toLeft - v.left) / static_cast<float>(n), dr = (toRight - v.right) / static_cast<float>(n);
-    float gl = v.left, gr = v.right;
+    // Leaving and held voices ramp out; the rest ramp in (at once when already in).
+    const bool fadingOut = v.leaving || v.frozen;
+    const auto bus = static_cast<std::size_t>(v.bus);
+    const float rise = static_cast<float>(1.0 / (kAttackSeconds[bus] * outputRate_));
+    const float fall = static_cast<float>(1.0 / (kReleaseSeconds[bus] * outputRate_));
+    const float fromLeft = v.left * busFrom, fromRight = v.right * busFrom;
+    const float toLeft = v.targetLeft * busTo, toRight = v.targetRight * busTo;
+    const float dl = (toLeft - fromLeft) / static_cast<float>(n), dr = (toRight - fromRight) / static_cast<float>(n);
+    float gl = fromLeft, gr = fromRight;
+    float env = v.envelope;
     double pos = v.position;
     const auto length = static_cast<double>(frames);
     float energy = 0.f;
     for (std::size_t i = 0; i < n; ++i) {
+        env = fadingOut ? std::max(env - fall, 0.f) : std::min(env + rise, 1.f);
+        if (fadingOut && env <= 0.f) break;
         if (pos >= length || pos < 0.0) {
             if (!v.loop) {
                 v.finished = true;
@@ -171,27 +202,71 @@ float AudioMixer::mixVoice(Voice& v, std::span<float> out) {
         };
         const float l = at(i0, 0) + (at(i1, 0) - at(i0, 0)) * frac;
         const float r = channels > 1 ? at(i0, 1) + (at(i1, 1) - at(i0, 1)) * frac : l;
-        out[2 * i] += l * gl;
-        out[2 * i + 1] += r * gr;
-        energy += l * gl * l * gl + r * gr * r * gr;
+        const float ol = l * gl * env, orr = r * gr * env;
+        out[2 * i] += ol;
+        out[2 * i + 1] += orr;
+        energy += ol * ol + orr * orr;
         gl += dl;
         gr += dr;
         pos += step;
     }
     v.position = pos;
-    v.left = toLeft;
-    v.right = toRight;
+    v.envelope = env;
+    v.left = v.targetLeft;
+    v.right = v.targetRight;
     return n > 0 ? std::sqrt(energy / static_cast<float>(2 * n)) : 0.f;
+}
+
+void AudioMixer::limitInPlace(std::span<float> out) {
+    // Gain comes down at once to hold a loud sample at the ceiling (no sample gets past) and
+    // goes back up smoothly; both channels share it so the image does not shift.
+    const float recover = 1.f - static_cast<float>(std::exp(-1.0 / (kLimiterReleaseSeconds * outputRate_)));
+    float g = limiterGain_;
+    for (std::size_t i = 0; i + 1 < out.size(); i += 2) {
+        float& l = out[i];
+        float& r = out[i + 1];
+        if (std::isnan(l)) l = 0.f;
+        if (std::isnan(r)) r = 0.f;
+        const float loudest = std::max(std::fabs(l), std::fabs(r));
+        if (loudest * g > kCeiling)
+            g = kCeiling / loudest;
+        else
+            g += (1.f - g) * recover;
+        l = std::clamp(l * g, -kCeiling, kCeiling);
+        r = std::clamp(r * g, -kCeiling, kCeiling);
+    }
+    limiterGain_ = g;
 }
 
 void AudioMixer::mix(std::span<float> out) {
     std::fill(out.begin(), out.end(), 0.f);
     takeSubmission();
+    const std::size_t n = out.size() / 2;
+    // The music goes down a few dB while a one-shot effect is fresh and comes back after.
+    if (duckStarted_) duckHoldFrames_ = kDuckHoldSeconds * outputRate_;
+    duckStarted_ = false;
+    const float duckFrom = duck_;
+    const float duckTarget = duckHoldFrames_ > 0.0 ? kDuckGain : 1.f;
+    const double buffer = static_cast<double>(n) / outputRate_;
+    const auto most = static_cast<float>((1.f - kDuckGain) * buffer /
+                                         (duckTarget < duck_ ? kDuckAttackSeconds : kDuckReleaseSeconds));
+    duck_ += std::clamp(duckTarget - duck_, -most, most);
+    duckHoldFrames_ = std::max(0.0, duckHoldFrames_ - static_cast<double>(n));
+    const unsigned solo = solo_.load(std::memory_order_relaxed);
+    std::array<float, kAudioBusCount> busEnergy{};
     int live = 0;
     for (int i = 0; i < voiceCount_; ++i) {
         Voice& v = voices_[static_cast<std::size_t>(i)];
-        if (v.finished || v.frozen || out.empty()) continue;
-        mixedHeard_[static_cast<std::size_t>(live)] = {v.clip.get(), mixVoice(v, out)};
+        if (v.finished || out.empty()) continue;
+        // A held voice that has faded out waits, silent, for the game to move it again.
+        if (v.frozen && v.envelope <= 0.f) continue;
+        const auto bus = static_cast<std::size_t>(v.bus);
+        const bool heard = solo == 0 || (solo & bit(v.bus)) != 0;
+        const float gain = heard ? kBusGain[bus] : 0.f;
+        const bool music = v.bus == AudioBus::Music;
+        const float level = mixVoice(v, out, music ? gain * duckFrom : gain, music ? gain * duck_ : gain);
+        busEnergy[bus] += level * level;
+        mixedHeard_[static_cast<std::size_t>(live)] = {v.clip.get(), level};
         ++live;
     }
     {
@@ -205,7 +280,7 @@ void AudioMixer::mix(std::span<float> out) {
     int kept = 0;
     for (int i = 0; i < voiceCount_; ++i) {
         Voice& v = voices_[static_cast<std::size_t>(i)];
-        if (v.leaving) {
+        if (v.leaving && (v.envelope <= 0.f || v.finished)) {
             v = Voice{};
             continue;
         }
@@ -213,12 +288,15 @@ void AudioMixer::mix(std::span<float> out) {
         ++kept;
     }
     voiceCount_ = kept;
+    limitInPlace(out);
     float peak = 0.f, energy = 0.f;
-    for (float& s : out) {
-        s = limit(s);
+    for (float s : out) {
         peak = std::max(peak, std::fabs(s));
         energy += s * s;
     }
+    for (std::size_t b = 0; b < busLevel_.size(); ++b)
+        busLevel_[b].store(std::sqrt(busEnergy[b]), std::memory_order_relaxed);
+    duckOut_.store(duck_, std::memory_order_relaxed);
     peakLevel_.store(peak, std::memory_order_relaxed);
     rmsLevel_.store(out.empty() ? 0.f : std::sqrt(energy / static_cast<float>(out.size())), std::memory_order_relaxed);
     activeVoices_.store(live, std::memory_order_relaxed);

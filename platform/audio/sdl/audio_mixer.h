@@ -6,15 +6,23 @@
 // game moved it (a restart, a seek).
 //
 // Gains arrive with the master volume, mute and global pause already applied by the listener
-// (a paused source is simply not submitted), so the mixer only adds panning, distance roll-off,
-// pitch by resampling, looping and short gain ramps that keep changes from clicking. A soft
-// limiter on the sum keeps a crash over the music from clipping hard.
+// (a paused source is simply not submitted), so the mixer adds panning, distance roll-off,
+// pitch by resampling and looping, and the mix itself:
+// - a bus per kind of sound (music, engine, effects, interface), each at the level kBusGain
+//   sets, so the music sits under the effects and the engine under both whatever the scene;
+// - the music ducked a few decibels under every one-shot effect (a hit, a near miss);
+// - a few milliseconds' ramp at every voice's start and stop, and gain changes spread over the
+//   buffer, so nothing starts, stops or jumps with a click;
+// - a limiter on the sum that holds every sample under kCeiling: never full scale, never a
+//   flat-topped clip.
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <span>
+#include <string_view>
 
 #include "platform/audio/audio_device.h"
 
@@ -22,6 +30,25 @@ namespace bl::audio {
 
 /// Voices mixed at once; a busier frame keeps its loudest.
 inline constexpr int kMaxVoices = 48;
+
+/// Each kind's level in the mix, by AudioBus: the effects at full level, the music 6 dB
+/// under them before the clips' own levels (which put it about 9 dB under), the engine
+/// under the effects, taps a little under the effects.
+inline constexpr std::array<float, kAudioBusCount> kBusGain{0.5f, 0.55f, 1.f, 0.8f};
+/// How far the music dips under a one-shot effect (-4 dB), how long it stays down after the
+/// effect starts and how fast it goes down and comes back.
+inline constexpr float kDuckGain = 0.63f;
+inline constexpr double kDuckHoldSeconds = 0.35;
+inline constexpr double kDuckAttackSeconds = 0.03;
+inline constexpr double kDuckReleaseSeconds = 0.45;
+/// A voice's fade in when it starts (or comes back from being held) and out when it stops, by
+/// bus: a few milliseconds for a sound, long enough for the music to fade in and out.
+inline constexpr std::array<double, kAudioBusCount> kAttackSeconds{0.4, 0.005, 0.005, 0.005};
+inline constexpr std::array<double, kAudioBusCount> kReleaseSeconds{0.3, 0.008, 0.008, 0.008};
+/// The limiter: no sample leaves louder than this (-1.2 dBFS); after a loud moment the level
+/// comes back over about kLimiterReleaseSeconds.
+inline constexpr float kCeiling = 0.87f;
+inline constexpr double kLimiterReleaseSeconds = 0.15;
 
 class AudioMixer : public AudioDevice {
 public:
@@ -48,6 +75,19 @@ public:
     /// How loud the clip was in the last mix (the RMS it added, before the limiter), 0 when it
     /// was not heard: what lets a test or the debug overlay tell that a sound was played.
     float heardLevel(const AudioClip* clip) const;
+    /// The RMS a bus added to the last mix, before the limiter.
+    float busLevel(AudioBus bus) const {
+        return busLevel_[static_cast<std::size_t>(bus)].load(std::memory_order_relaxed);
+    }
+    /// The gain the music had at the end of the last mix: below 1 while it is ducked.
+    float musicDuck() const { return duckOut_.load(std::memory_order_relaxed); }
+    /// Plays only the buses in mask (bit 1 << bus; the rest mixed silently, in step), to
+    /// measure one kind of sound in a capture; 0 plays every bus. Any thread.
+    void setSolo(unsigned mask) { solo_.store(mask, std::memory_order_relaxed); }
+    static constexpr unsigned bit(AudioBus bus) { return 1u << static_cast<unsigned>(bus); }
+    /// The buses a list from the measuring script names ("music", "effects,interface": the
+    /// names are music, engine, effects and interface); none when a name is none of them.
+    static std::optional<unsigned> busesNamed(std::string_view list);
 
 private:
     struct Incoming {
@@ -59,6 +99,7 @@ private:
         float right = 0.f;
         float pitch = 1.f;
         bool loop = false;
+        AudioBus bus = AudioBus::Effects;
     };
     struct Voice {
         const void* sourceId = nullptr;
@@ -69,6 +110,8 @@ private:
         float targetLeft = 0.f, targetRight = 0.f;
         float pitch = 1.f;
         bool loop = false;
+        AudioBus bus = AudioBus::Effects;
+        float envelope = 0.f;        // the start and stop ramp, 0 to 1
         double lastReported = -1.0;  // clip frames, as the game last said
         bool frozen = false;         // the game holds it still (a time-scaled sound at time scale 0)
         bool finished = false;       // a one-shot that reached its end, kept until the game lets go
@@ -81,8 +124,10 @@ private:
 
     void takeSubmission();
     void reconcile(const Incoming& in);
-    /// Returns the RMS of what the voice added.
-    float mixVoice(Voice& v, std::span<float> out);
+    /// Returns the RMS of what the voice added. busFrom and busTo are its bus's gain at the
+    /// buffer's start and end.
+    float mixVoice(Voice& v, std::span<float> out, float busFrom, float busTo);
+    void limitInPlace(std::span<float> out);
 
     const int outputRate_;
 
@@ -108,6 +153,14 @@ private:
     std::atomic<float> peakLevel_{0.f};
     std::atomic<float> rmsLevel_{0.f};
     std::array<Heard, kMaxVoices> mixedHeard_{};
+    bool duckStarted_ = false;     // a one-shot effect started in this buffer
+    double duckHoldFrames_ = 0.0;  // output frames the music stays down
+    float duck_ = 1.f;             // the music's ducking gain now
+    float limiterGain_ = 1.f;
+
+    std::atomic<unsigned> solo_{0};
+    std::atomic<float> duckOut_{1.f};
+    std::array<std::atomic<float>, kAudioBusCount> busLevel_{};
 };
 
 }  // namespace bl::audio

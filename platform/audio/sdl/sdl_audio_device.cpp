@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <span>
 #include <string>
 
@@ -33,6 +34,17 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(int sampleRate) {
         return nullptr;
     }
     device->mixer_ = std::make_unique<AudioMixer>(have.freq);
+    // The measuring script plays one kind of sound alone to tell the music's level from the
+    // effects' in a capture of the game's real output.
+    if (const char* solo = std::getenv("BUSLANE_AUDIO_SOLO"); solo && *solo) {
+        if (auto buses = AudioMixer::busesNamed(solo)) {
+            device->mixer_->setSolo(*buses);
+            log::info("Sound: only " + std::string(solo) + " heard");
+        } else {
+            log::warning("BUSLANE_AUDIO_SOLO " + log::printable(solo, 40) +
+                         " is not a list of music, engine, effects and interface; every bus is heard");
+        }
+    }
     device->deviceId_ = id;
     SDL_PauseAudioDevice(id, 0);
     log::info("Sound: " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + ", " +

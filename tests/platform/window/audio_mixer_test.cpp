@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -36,6 +37,10 @@ protected:
         mixer->mix(out);
         return out;
     }
+    /// Frames of the game until the master volume has faded to where it was set.
+    void settleVolume() { engine.runFrames(20, kFrame); }
+    /// Past every voice's start ramp.
+    static constexpr std::size_t kPastRamp = 512;
 
     Engine engine;
     audio::AudioMixer* mixer = nullptr;
@@ -64,11 +69,12 @@ TEST_P(LoopingSourceMix, GivesTheClipAtTheExpectedGainAndStep) {
     s.setPitch(c.pitch);
     s.ignoreListenerPause = c.ignorePause;
     s.ignoreListenerVolume = c.ignoreVolume;
-    engine.runFrame(kFrame);
+    settleVolume();
 
+    mix(kPastRamp);
     std::vector<float> out = mix(64);
     // The mixer starts where the game says the source is.
-    const double start = s.time() * kRate;
+    const double start = s.time() * kRate + static_cast<double>(kPastRamp) * c.pitch;
     for (std::size_t i = 0; i < 64; ++i) {
         const double pos = std::fmod(start + static_cast<double>(i) * c.pitch, 4.0);
         const auto i0 = static_cast<std::size_t>(pos);
@@ -90,18 +96,22 @@ INSTANTIATE_TEST_SUITE_P(
                       LoopCase{"PauseIgnoredPlaysOn", 0.5f, 1.f, 1.f, true, true, false, 0.5f}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(MixerTest, PausingFadesOutWithinOneBufferThenStaysSilent) {
+TEST_F(MixerTest, PausingFadesOutInAFewMillisecondsThenStaysSilent) {
     source(AudioClip::make("dc", std::vector<float>(kRate, 0.8f), kRate), true, 1.f);
     engine.runFrame(kFrame);
+    mix(kPastRamp);
     EXPECT_NEAR(mix(256)[0], 0.8f, 1e-5f);
 
     engine.service<AudioListener>().setPaused(true);
     engine.runFrame(kFrame);
-    std::vector<float> fade = mix(256);
-    // A ramp, not a click: starting at the old level and falling to nothing.
+    std::vector<float> fade = mix(512);
+    // A ramp, not a click: starting at the old level and falling to nothing within 10 ms.
     EXPECT_NEAR(fade[0], 0.8f, 0.01f);
-    EXPECT_LT(fade[2 * 255], 0.01f);
-    for (std::size_t i = 1; i < 256; ++i) ASSERT_LE(fade[2 * i], fade[2 * (i - 1)] + 1e-6f);
+    EXPECT_EQ(fade[2 * 441], 0.f);
+    for (std::size_t i = 1; i < 512; ++i) {
+        ASSERT_LE(fade[2 * i], fade[2 * (i - 1)] + 1e-6f);
+        ASSERT_LT(fade[2 * (i - 1)] - fade[2 * i], 0.05f);
+    }
     for (float v : mix(256)) ASSERT_EQ(v, 0.f);
     EXPECT_EQ(mixer->activeVoices(), 0);
 }
@@ -126,9 +136,9 @@ TEST_F(MixerTest, RestartingASourcePlaysItFromTheStartAgain) {
     mix(1024);
     s.play();
     engine.runFrame(0.0);
-    // The old play fades out over this buffer while the new one starts at zero under it.
-    mix(256);
-    EXPECT_NEAR(mix(4)[0], 256.f / kRate, 1e-4f);
+    // The old play fades out while the new one starts at zero under it.
+    mix(kPastRamp);
+    EXPECT_NEAR(mix(4)[0], static_cast<float>(kPastRamp) / kRate, 1e-4f);
 }
 
 TEST_F(MixerTest, PositionedSoundPansTowardsItsSideAndFadesWithDistance) {
@@ -137,46 +147,43 @@ TEST_F(MixerTest, PositionedSoundPansTowardsItsSideAndFadesWithDistance) {
     near.spatialBlend = 1.f;
     near.transform().setPosition({3.f, 0.f, 0.f});  // to the right of a listener looking along +z
     engine.runFrame(kFrame);
+    mix(kPastRamp);
     std::vector<float> out = mix(64);
     EXPECT_GT(out[1], out[0] * 2.f);
+    EXPECT_GT(out[0], 0.f) << "never hard into one ear";
 
     near.transform().setPosition({1000.f, 0.f, 0.f});  // past the maximum distance
     engine.runFrame(kFrame);
-    mix(64);
+    mix(kPastRamp);
     for (float v : mix(64)) ASSERT_EQ(v, 0.f);
 }
 
-TEST_F(MixerTest, LoudMixIsClippedNotWrapped) {
-    auto clip = AudioClip::make("dc", std::vector<float>(kRate, 0.9f), kRate);
-    for (int i = 0; i < 4; ++i) source(clip, true, 1.f);
-    engine.runFrame(kFrame);
-    for (float v : mix(64)) ASSERT_FLOAT_EQ(v, 1.f);
-}
-
-TEST_F(MixerTest, LoudSumsBendBelowFullScaleWhileQuietOnesPassUntouched) {
+TEST_F(MixerTest, TheLimiterHoldsLoudSumsUnderFullScaleAndLetsQuietOnesThrough) {
     struct Case {
         float sum;
-        float low, high;  // where the output must land
+        float low, high;  // where the output must land once the limiter has settled
     };
-    const Case cases[] = {{0.5f, 0.5f, 0.5f}, {0.8f, 0.8f, 0.8f}, {0.9f, 0.85f, 0.9f}, {1.2f, 0.95f, 1.f}};
-    float last = 0.f;
+    const Case cases[] = {
+        {0.5f, 0.5f, 0.5f}, {0.8f, 0.8f, 0.8f}, {1.2f, 0.85f, audio::kCeiling}, {3.6f, 0.85f, audio::kCeiling}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sum);
         AudioSource& a = source(AudioClip::make("dc", std::vector<float>(kRate, c.sum / 2.f), kRate), true, 1.f);
         AudioSource& b = source(AudioClip::make("dc2", std::vector<float>(kRate, c.sum / 2.f), kRate), true, 1.f);
         engine.runFrame(kFrame);
+        float loudest = 0.f;
+        for (float v : mix(kPastRamp)) loudest = std::max(loudest, std::fabs(v));
         const float out = mix(64)[10];
         EXPECT_GE(out, c.low - 1e-5f);
         EXPECT_LE(out, c.high + 1e-5f);
-        EXPECT_GT(out, last) << "louder in, louder out";
-        last = out;
+        EXPECT_LE(loudest, audio::kCeiling) << "not even the first loud sample gets past";
         engine.activeScene().destroy(a.gameObject());
         engine.activeScene().destroy(b.gameObject());
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
             engine.runFrame(kFrame);
             mix(256);
         }
         ASSERT_EQ(mixer->activeVoices(), 0);
+        mix(kRate);  // the limiter lets go before the next case
     }
 }
 
@@ -187,6 +194,7 @@ TEST_F(MixerTest, HeardLevelTellsWhichClipsTheLastMixPlayedAndHowLoud) {
     AudioSource& a = source(loud, true, 1.f);
     source(quiet, true, 0.25f);
     engine.runFrame(kFrame);
+    mix(kPastRamp);
     mix(256);
     EXPECT_NEAR(mixer->heardLevel(loud.get()), 0.5f, 1e-4f);
     EXPECT_NEAR(mixer->heardLevel(quiet.get()), 0.125f, 1e-4f);
@@ -196,6 +204,7 @@ TEST_F(MixerTest, HeardLevelTellsWhichClipsTheLastMixPlayedAndHowLoud) {
     a.stop();
     engine.runFrame(kFrame);
     mix(256);  // it ramps out
+    mix(256);
     mix(256);
     EXPECT_EQ(mixer->heardLevel(loud.get()), 0.f);
     EXPECT_NEAR(mixer->heardLevel(quiet.get()), 0.125f, 1e-4f);
@@ -215,9 +224,131 @@ TEST_F(MixerTest, AScenesMainCameraIsWhereItHearsFromWithoutAListenerOfItsOwn) {
     camera.setTag("MainCamera");
     camera.transform().setPosition({0.f, 0.f, 1000.f});
     engine.runFrame(kFrame);
+    mix(kPastRamp);
     std::vector<float> out = mix(64);
     EXPECT_GT(mixer->heardLevel(clip.get()), 0.1f);
     EXPECT_GT(out[2 * 63 + 1], out[2 * 63] * 2.f) << "to the camera's right";
+}
+
+/// The largest step from one sample to the next over out, both channels.
+float largestStep(const std::vector<float>& out, float before = 0.f) {
+    float step = std::fabs(out[0] - before);
+    for (std::size_t i = 2; i < out.size(); ++i) step = std::max(step, std::fabs(out[i] - out[i - 2]));
+    return step;
+}
+
+TEST_F(MixerTest, EveryVoiceStartsUnderARampWhateverItsClipStartsWith) {
+    struct Case {
+        const char* name;
+        AudioBus bus;
+        bool loop;
+        double from;  // where in the clip it starts, seconds
+    };
+    // A clip that is loud from its first sample and at every whole second: a 100 Hz cosine.
+    std::vector<float> wave(kRate);
+    for (std::size_t i = 0; i < wave.size(); ++i)
+        wave[i] = 0.9f * std::cos(2.f * 3.14159265f * 100.f * static_cast<float>(i) / kRate);
+    auto clip = AudioClip::make("cosine", wave, kRate);
+    const Case cases[] = {{"effect", AudioBus::Effects, false, 0.0},
+                          {"loop picked up half-way", AudioBus::Engine, true, 0.5},
+                          {"music", AudioBus::Music, true, 0.0},
+                          {"tap", AudioBus::Interface, false, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioSource& s = source(clip, c.loop, 1.f);
+        s.bus = c.bus;
+        s.setTime(c.from);
+        engine.runFrame(0.0);
+        std::vector<float> out = mix(2048);
+        // A few milliseconds of ramp: small steps, and the sound well up after it.
+        EXPECT_LT(largestStep(std::vector<float>(out.begin(), out.begin() + 2 * 200)), 0.05f);
+        if (c.bus != AudioBus::Music) {
+            EXPECT_GT(std::fabs(out[2 * 400]), 0.3f);
+        }
+        engine.activeScene().destroy(s.gameObject());
+        for (int i = 0; i < 3; ++i) {
+            engine.runFrame(kFrame);
+            mix(kRate / 4);
+        }
+        ASSERT_EQ(mixer->activeVoices(), 0);
+    }
+}
+
+TEST_F(MixerTest, TheMusicDipsUnderAOneShotEffectAndComesBackAfterIt) {
+    auto music = AudioClip::make("music", std::vector<float>(kRate, 0.4f), kRate);
+    AudioSource& tune = source(music, true, 1.f);
+    tune.bus = AudioBus::Music;
+    engine.runFrame(kFrame);
+    mix(kRate);  // past the music's fade-in
+    mix(1024);
+    const float before = mixer->busLevel(AudioBus::Music);
+    EXPECT_NEAR(before, 0.4f * audio::kBusGain[0], 1e-3f);
+
+    source(AudioClip::make("hit", std::vector<float>(kRate / 5, 0.3f), kRate), false, 1.f);
+    engine.runFrame(kFrame);
+    for (int i = 0; i < 4; ++i) mix(1024);  // 90 ms: down and held
+    EXPECT_NEAR(mixer->busLevel(AudioBus::Music), before * audio::kDuckGain, 1e-3f);
+    for (int i = 0; i < 60; ++i) mix(1024);  // 1.4 s: back up
+    EXPECT_NEAR(mixer->busLevel(AudioBus::Music), before, 1e-3f);
+
+    // A loop (an engine, a horn held down) does not push the music down.
+    AudioSource& horn = source(AudioClip::make("horn", std::vector<float>(kRate, 0.3f), kRate), true, 1.f);
+    (void)horn;
+    engine.runFrame(kFrame);
+    for (int i = 0; i < 4; ++i) mix(1024);
+    EXPECT_EQ(mixer->musicDuck(), 1.f);
+}
+
+TEST_F(MixerTest, SoloPlaysOneBusAloneAndTheOthersKeepTheirPlace) {
+    auto dc = AudioClip::make("dc", std::vector<float>(kRate, 0.5f), kRate);
+    AudioSource& music = source(dc, true, 1.f);
+    music.bus = AudioBus::Music;
+    AudioSource& engineNote = source(dc, true, 1.f);
+    engineNote.bus = AudioBus::Engine;
+    mixer->setSolo(audio::AudioMixer::bit(AudioBus::Engine));
+    engine.runFrame(kFrame);
+    mix(kRate);
+    EXPECT_NEAR(mix(64)[10], 0.5f * audio::kBusGain[1], 1e-4f);
+    mixer->setSolo(0);
+    mix(kRate);
+    EXPECT_NEAR(mix(64)[10], 0.5f * (audio::kBusGain[0] + audio::kBusGain[1]), 1e-3f);
+    using audio::AudioMixer;
+    EXPECT_EQ(AudioMixer::busesNamed("effects,interface"),
+              AudioMixer::bit(AudioBus::Effects) | AudioMixer::bit(AudioBus::Interface));
+    for (const char* bad : {"", "loud", "music,", "music,loud"})
+        EXPECT_EQ(AudioMixer::busesNamed(bad), std::nullopt) << bad;
+}
+
+TEST_F(MixerTest, TheMasterVolumeFadesBothWaysToDigitalSilenceAndBack) {
+    AudioSource& s = source(AudioClip::make("dc", std::vector<float>(kRate, 0.6f), kRate), true, 1.f);
+    (void)s;
+    AudioListener& listener = engine.service<AudioListener>();
+    engine.runFrame(kFrame);
+    mix(kPastRamp);
+    // A frame of sound per frame of the game, as the card pulls it.
+    auto frames = [&](int count) {
+        std::vector<float> all;
+        for (int i = 0; i < count; ++i) {
+            engine.runFrame(kFrame);
+            std::vector<float> out = mix(kRate / 60);
+            all.insert(all.end(), out.begin(), out.end());
+        }
+        return all;
+    };
+    float last = mix(1)[0];
+    for (float target : {0.f, 1.f}) {
+        SCOPED_TRACE(target);
+        listener.setVolume(target);
+        std::vector<float> fade = frames(30);
+        EXPECT_LT(largestStep(fade, last), 0.05f) << "a fade, not a jump";
+        // Not at once: the first frame is still on its way.
+        EXPECT_GT(std::fabs(fade[2 * 10] - target * 0.6f), 0.1f);
+        EXPECT_NEAR(fade[fade.size() - 2], target * 0.6f, 1e-5f);
+        if (target == 0.f) {
+            for (float v : frames(10)) ASSERT_EQ(v, 0.f);
+        }
+        last = target == 0.f ? 0.f : fade.back();
+    }
 }
 
 }  // namespace
