@@ -28,8 +28,8 @@
 #include "scenes/build_list.h"
 #include "scenes/paint_race.h"
 #include "scenes/player_vehicles.h"
-#include "scenes/touch_pads.h"
 #include "scenes/sound_settings.h"
+#include "scenes/touch_pads.h"
 #include "scenes/tracks.h"
 
 namespace bl::scenes {
