@@ -145,7 +145,7 @@ int limitsCommand(int vehicle) {
         "%s: top speed %.1f km/h, cornering %.2f m/s², braking %.2f m/s², acceleration %.2f m/s² at 0, "
         "%.2f at 20 m/s\n",
         name.c_str(), p.maxSpeed * 3.6f, p.lateralAccel, p.brakeDecel, p.accelAt(0.f), p.accelAt(20.f));
-    for (int c = 0; c < scenes::kCircuitCount; ++c) {
+    for (int c = 0; c < scenes::circuitCount(); ++c) {
         const auto circuit = static_cast<scenes::Circuit>(c);
         const racekit::Track& t = scenes::circuitTrack(circuit);
         const racekit::RacingLine centre(t, 0.5f * t.description().width, 1);
