@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -421,7 +422,8 @@ TEST_F(GameRunTest, KilledWhileADamagedSaveIsSalvagedTheGameLosesNothing) {
         ASSERT_EQ(store->entries().size(), static_cast<std::size_t>(kRows + 2));
         ASSERT_EQ(store->getInt("row" + std::to_string(kRows - 1)), kRows - 1);
     }
-    // Most kills must come during or after the salvage, or the test tests only the damaged file.
+    // Many kills must come during or after the salvage, or the test tests only the damaged file.
+    std::printf("%d of %d kills came once the damaged save was set aside\n", keptAside, rounds);
     EXPECT_GE(keptAside, rounds / 4);
 }
 
