@@ -2,11 +2,13 @@
 
 #include <signal.h>
 #include <unistd.h>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -99,7 +101,7 @@ bool writeReport(const std::string& where, const std::string& text) {
     std::ofstream out(where, std::ios::binary | std::ios::trunc);
     out << text;
     if (!out) {
-        std::fprintf(stderr, "buslane: cannot write the report to %s\n", where.c_str());
+        std::fprintf(stderr, "buslane: cannot write the report to %s\n", log::printable(where, 300).c_str());
         return false;
     }
     return true;
@@ -112,7 +114,7 @@ bool readInputs(const Options& options, std::vector<ScriptAction>& actions) {
     if (options.settingsPath) {
         SettingsLoad load = loadSettings(*options.settingsPath);
         if (!load.ok()) {
-            std::fprintf(stderr, "buslane: %s\n", load.error.c_str());
+            std::fprintf(stderr, "buslane: %s\n", log::printable(load.error, 500).c_str());
             return false;
         }
         settings = load.settings;
@@ -123,7 +125,7 @@ bool readInputs(const Options& options, std::vector<ScriptAction>& actions) {
     if (options.scriptPath) {
         ScriptParse script = loadScript(options.scriptPath->string());
         if (!script.ok()) {
-            std::fprintf(stderr, "buslane: %s\n", script.error.c_str());
+            std::fprintf(stderr, "buslane: %s\n", log::printable(script.error, 500).c_str());
             return false;
         }
         actions = std::move(script.actions);
@@ -342,15 +344,19 @@ private:
     struct sigaction old_[std::size(kSignals)]{};
 };
 
-/// A report that cannot be written is found before the run, not after it.
-bool reportWritable(const std::string& where) {
-    if (where == "-") return true;
-    const bool existed = std::filesystem::exists(where);
+/// A report that cannot be written is found before the run, not after it: why not, or nothing.
+std::optional<std::string> reportProblem(const std::string& where) {
+    if (where == "-") return std::nullopt;
+    std::error_code ec;
+    // A name too long for the file system, a folder that is a file: said, never thrown.
+    const bool existed = std::filesystem::exists(where, ec);
+    if (ec) return ec.message();
+    if (std::filesystem::is_directory(where, ec)) return std::string("it is a folder");
     std::ofstream probe(where, std::ios::binary | std::ios::app);
-    if (!probe) return false;
+    if (!probe) return std::string(std::strerror(errno));
     probe.close();
-    if (!existed) std::filesystem::remove(where);
-    return true;
+    if (!existed) std::filesystem::remove(where, ec);
+    return std::nullopt;
 }
 
 /// The web lookups' layer: it reaches the two service hosts and nothing else. A headless run (a
@@ -376,10 +382,12 @@ int runGame(const Options& options) {
 #endif
     std::vector<ScriptAction> actions;
     if (!readInputs(options, actions)) return 2;
-    if (options.reportPath && !reportWritable(*options.reportPath)) {
-        std::fprintf(stderr, "buslane: cannot write the report to %s\n", log::printable(*options.reportPath).c_str());
-        return 2;
-    }
+    if (options.reportPath)
+        if (const auto problem = reportProblem(*options.reportPath)) {
+            std::fprintf(stderr, "buslane: cannot write the report to %s: %s\n",
+                         log::printable(*options.reportPath, 300).c_str(), problem->c_str());
+            return 2;
+        }
 
     Engine engine;
     scenes::registerTemplates();
@@ -391,7 +399,7 @@ int runGame(const Options& options) {
     int startIndex = resolveScene(engine, options.scene);
     if (startIndex < 0) {
         std::fprintf(stderr, "buslane: --scene %s is not in the build list (see --list-scenes)\n",
-                     options.scene.c_str());
+                     log::printable(options.scene, 80).c_str());
         return 2;
     }
 

@@ -151,11 +151,11 @@ ScriptParse parseScript(std::string_view text) {
 
 ScriptParse loadScript(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {{}, "cannot read the script " + path};
+    if (!in) return {{}, "cannot read the script " + log::printable(path, 300)};
     std::ostringstream text;
     text << in.rdbuf();
     ScriptParse p = parseScript(text.str());
-    if (!p.ok()) p.error = path + " " + p.error;
+    if (!p.ok()) p.error = log::printable(path, 300) + " " + p.error;
     return p;
 }
 

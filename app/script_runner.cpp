@@ -32,7 +32,7 @@ ActionOutcome ScriptRunner::run(Engine& engine, const ScriptAction& a) {
         case ScriptVerb::Call: {
             const Operation* op = Operations::find(a.target);
             if (!op) {
-                out.note = "no operation " + a.target;
+                out.note = "no operation " + log::printable(a.target, 80);
                 return out;
             }
             Component* target = scene.findComponentByClassName(op->className);
@@ -47,7 +47,8 @@ ActionOutcome ScriptRunner::run(Engine& engine, const ScriptAction& a) {
                 arg = parseArg(op->argKind, a.argument);
             }
             if (!arg) {
-                out.note = a.target + " takes " + std::string(argKindName(op->argKind)) + ", not '" + a.argument + "'";
+                out.note = log::printable(a.target, 80) + " takes " + std::string(argKindName(op->argKind)) +
+                           ", not '" + log::printable(a.argument, 80) + "'";
                 return out;
             }
             out.found = Operations::invoke(*op, *target, *arg);
@@ -57,14 +58,18 @@ ActionOutcome ScriptRunner::run(Engine& engine, const ScriptAction& a) {
         case ScriptVerb::Press: {
             UiSystem* ui = scene.findSystem<UiSystem>();
             out.found = ui && ui->press(a.target);
-            if (!out.found) out.note = "no active, interactable button " + a.target + " in scene " + scene.name();
+            if (!out.found)
+                out.note =
+                    "no active, interactable button " + log::printable(a.target, 80) + " in scene " + scene.name();
             return out;
         }
         case ScriptVerb::Tap: {
             UiSystem* ui = scene.findSystem<UiSystem>();
             std::string why = "the scene has no screens";
             out.found = ui && ui->tapButton(a.target, &why);
-            if (!out.found) out.note = "tap " + a.target + " in scene " + scene.name() + ": " + why;
+            if (!out.found)
+                out.note = "tap " + log::printable(a.target, 80) + " in scene " + scene.name() + ": " +
+                           log::printable(why, 200);
             return out;
         }
         case ScriptVerb::Input: {

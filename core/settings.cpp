@@ -91,7 +91,10 @@ std::string where(std::string_view source, const toml::source_region& region) {
 
 // Longer than an hour is no time-out a player would wait for.
 constexpr double kMaxSeconds = 3600.0;
-constexpr std::int64_t kMaxReplyBytes = std::int64_t{64} << 20;
+// The lookups' replies are a few hundred bytes; a megabyte is far more than any of them needs
+// and as much as the game will hold for one (a cap of 64 MB let an endless reply grow the game
+// by as much).
+constexpr std::int64_t kMaxReplyBytes = std::int64_t{1} << 20;
 
 std::string applyNumber(const Field& field, const toml::node& node, BuildSettings& settings, std::string_view source,
                         const std::string& name) {

@@ -14,7 +14,7 @@
 //   [network]
 //   connect_timeout_seconds = 10.0   # the web lookups' time-outs
 //   timeout_seconds = 10.0
-//   max_reply_bytes = 1048576        # a longer reply fails the lookup
+//   max_reply_bytes = 65536          # a longer reply fails the lookup (at most 1048576)
 //   ca_file = "/path/to/ca.pem"      # certificates to trust instead of the system's
 //
 // A headless run only reaches the service hosts this file names; without them it stays off
@@ -44,7 +44,7 @@ struct BuildSettings {
     bool weatherHostGiven = false;
     double connectTimeoutSeconds = 10.0;
     double requestTimeoutSeconds = 10.0;
-    std::int64_t maxReplyBytes = std::int64_t{1} << 20;
+    std::int64_t maxReplyBytes = std::int64_t{64} << 10;
     std::string caFile;
     Culture culture;
 

@@ -1,8 +1,11 @@
 #include "online/locating.h"
 
+#include <fmt/format.h>
+
 #include "core/settings.h"
 #include "online/lookup_replies.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/net/http.h"
 
@@ -44,11 +47,14 @@ Routine Locating::DetectCountry() {
     }
     // An error status is an answer too: its body shows whatever matching members it has.
     const Country country = readCountry(request->text());
+    if (!isJsonObject(request->text()))
+        log::warning(fmt::format("Locating: the reply ({}, {} bytes) is not a JSON object; the location stays empty",
+                                 request->responseCode(), request->text().size()));
     show(textState, {});
-    show(textContinent, country.continent);
-    show(textCity, country.city);
-    cityname = country.city;
-    show(textCountry, country.country);
+    show(textContinent, shownText(country.continent));
+    show(textCity, shownText(country.city));
+    cityname = shownText(country.city);
+    show(textCountry, shownText(country.country));
 }
 
 }  // namespace bl

@@ -26,9 +26,28 @@ std::optional<double> machineNumber(std::string_view text) {
 
 Country readCountry(std::string_view body) { return readRecord<Country>(body); }
 
+bool isJsonObject(std::string_view body) { return JsonValue::parse(body).isObject(); }
+
+std::string shownText(std::string_view text, std::size_t maxBytes) {
+    std::string out;
+    out.reserve(std::min(text.size(), maxBytes));
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) continue;
+        // A lead byte starts a character: stop where the next one would not fit whole.
+        if (c < 0x80 || c >= 0xc0) {
+            const std::size_t length = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
+            if (out.size() + length > maxBytes) break;
+        }
+        out += ch;
+    }
+    return out;
+}
+
 WeatherReading readWeather(std::string_view body) {
     WeatherReading reading;
     const JsonValue root = JsonValue::parse(body);
+    reading.readable = root.isObject();
     reading.mainTemp = root.member("main").member("temp").text();
     const JsonValue temp = root.member("temp_c");
     std::optional<double> value = temp.number();

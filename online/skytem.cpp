@@ -1,5 +1,7 @@
 #include "online/skytem.h"
 
+#include <fmt/format.h>
+
 #include "core/settings.h"
 #include "online/lookup_replies.h"
 #include "platform/engine/log.h"
@@ -22,13 +24,16 @@ Routine Skytem::ProcessRequest(std::string uri) {
     const auto request = net::get(std::move(uri));
     co_await request->finished();
     if (request->failed()) {
-        log::info(request->error());
+        log::info(log::printable(request->error(), 300));
         show(tem, " ");
         show(sign, {});
         co_return;
     }
     const WeatherReading reading = readWeather(request->text());
-    log::info("The generated item is: \nName: " + reading.mainTemp);
+    if (!reading.readable)
+        log::warning(fmt::format("Skytem: the reply ({}, {} bytes) is not a JSON object; the temperature shows 0",
+                                 request->responseCode(), request->text().size()));
+    log::info("The generated item is: \nName: " + log::printable(reading.mainTemp, 40));
     show(tem, wholeDegrees(reading.temperature));
     show(sign, "\u00B0");
 }

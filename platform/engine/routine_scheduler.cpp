@@ -27,8 +27,16 @@ RoutineId RoutineScheduler::start(Component& owner, Routine routine, bool endsOn
     }
     std::uint64_t id = nextId_++;
     entries_.push_back(Entry{id, &owner, h, endsOnDeactivate});
-    std::size_t index = entries_.size() - 1;
     ++resumeDepth_;
+    resume(entries_.size() - 1, time);
+    --resumeDepth_;
+    if (resumeDepth_ == 0) compact();
+    return {id};
+}
+
+void RoutineScheduler::resume(std::size_t index, const Time& time) {
+    // By index, not by reference: the routine may start others, which can move the entries.
+    Routine::Handle h = entries_[index].handle;
     entries_[index].running = true;
     h.resume();
     Entry& e = entries_[index];
@@ -37,9 +45,6 @@ RoutineId RoutineScheduler::start(Component& owner, Routine routine, bool endsOn
         finish(e);
     else
         settle(e, time);
-    --resumeDepth_;
-    if (resumeDepth_ == 0) compact();
-    return {id};
 }
 
 void RoutineScheduler::settle(Entry& e, const Time& time) {
@@ -70,18 +75,8 @@ bool RoutineScheduler::ready(Entry& e, const Time& time) const {
 void RoutineScheduler::resumeAll(const Time& time) {
     ++resumeDepth_;
     std::size_t n = entries_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (entries_[i].done || entries_[i].running || !ready(entries_[i], time)) continue;
-        Routine::Handle h = entries_[i].handle;
-        entries_[i].running = true;
-        h.resume();
-        Entry& e = entries_[i];
-        e.running = false;
-        if (h.done() || e.stopRequested)
-            finish(e);
-        else
-            settle(e, time);
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (!entries_[i].done && !entries_[i].running && ready(entries_[i], time)) resume(i, time);
     --resumeDepth_;
     if (resumeDepth_ == 0) compact();
 }
@@ -92,36 +87,29 @@ void RoutineScheduler::finish(Entry& e) {
     e.done = true;
 }
 
+void RoutineScheduler::end(Entry& e) {
+    // A routine cannot be destroyed from inside itself: it ends when it next suspends.
+    if (e.running)
+        e.stopRequested = true;
+    else
+        finish(e);
+}
+
 void RoutineScheduler::stop(RoutineId id) {
     for (Entry& e : entries_)
-        if (e.id == id.value && !e.done) {
-            if (e.running)
-                e.stopRequested = true;
-            else
-                finish(e);
-        }
+        if (e.id == id.value && !e.done) end(e);
     if (resumeDepth_ == 0) compact();
 }
 
 void RoutineScheduler::stopAll(const Component& owner) {
     for (Entry& e : entries_)
-        if (e.owner == &owner && !e.done) {
-            if (e.running)
-                e.stopRequested = true;
-            else
-                finish(e);
-        }
+        if (e.owner == &owner && !e.done) end(e);
     if (resumeDepth_ == 0) compact();
 }
 
 void RoutineScheduler::stopForDeactivation(const GameObject& object) {
     for (Entry& e : entries_)
-        if (!e.done && e.endsOnDeactivate && &e.owner->gameObject() == &object) {
-            if (e.running)
-                e.stopRequested = true;
-            else
-                finish(e);
-        }
+        if (!e.done && e.endsOnDeactivate && &e.owner->gameObject() == &object) end(e);
     if (resumeDepth_ == 0) compact();
 }
 

@@ -45,6 +45,10 @@ private:
     void settle(Entry& e, const Time& time);
     bool ready(Entry& e, const Time& time) const;
     void finish(Entry& e);
+    /// Runs the routine of entries_[index] to its next wait, then ends or settles it.
+    void resume(std::size_t index, const Time& time);
+    /// Ends a routine now, or once it suspends when it is the one running.
+    void end(Entry& e);
     void compact();
 
     std::vector<Entry> entries_;

@@ -101,7 +101,7 @@ std::shared_ptr<HttpRequest> Network::get(std::string url) {
         refused_.push_back({request, std::string("not sent: ") + refusal});
         return request;
     }
-    if (!worker_) worker_ = makeHttpTransport(settings_);
+    if (!worker_) worker_ = makeHttpTransport(settings_, policy_);
     const std::uint64_t id = nextId_++;
     waiting_.push_back({id, request, url});
     worker_->add(id, std::move(url));

@@ -36,8 +36,8 @@ struct HttpSettings {
     /// The whole request, from connecting to the last byte of the body.
     double timeoutSeconds = 10.0;
     /// A body larger than this fails the request.
-    std::size_t maxBodyBytes = std::size_t{1} << 20;
-    /// Redirects followed (to https only).
+    std::size_t maxBodyBytes = std::size_t{64} << 10;
+    /// Redirects followed (to https only, and only to hosts the policy allows).
     int maxRedirects = 5;
     /// A PEM file of trusted certificates; empty for the system's.
     std::string caFile;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
+#include "platform/engine/log.h"
 #include "platform/net/http_transport.h"
 
 namespace bl {
@@ -34,13 +37,15 @@ public:
     struct Transfer {
         std::uint64_t id = 0;
         CURL* easy = nullptr;
+        std::string url;
+        int redirects = 0;
         std::string body;
         std::size_t cap = 0;
         bool overCap = false;
         std::array<char, CURL_ERROR_SIZE> errorText{};
     };
 
-    explicit CurlTransport(const HttpSettings& s) : settings(s) {
+    CurlTransport(const HttpSettings& s, NetworkPolicy p) : settings(s), policy(std::move(p)) {
         initialiseCurl();
         multi = curl_multi_init();
         thread = std::thread([this] { run(); });
@@ -99,15 +104,16 @@ public:
         auto t = std::make_unique<Transfer>();
         t->id = job.id;
         t->cap = settings.maxBodyBytes;
+        t->url = job.url;
         CURL* e = curl_easy_init();
         t->easy = e;
-        curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
+        curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(settings.maxRedirects, 0)));
+        // Redirects are followed here, one hop at a time, so each hop meets the run's policy:
+        // curl would follow one to any host.
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!settings.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, settings.caFile.c_str());
@@ -138,6 +144,40 @@ public:
             if (t.errorText[0] != '\0') f.error += std::string(": ") + t.errorText.data();
         }
         return f;
+    }
+
+    /// Where a redirect answer sends the transfer, or nothing for any other answer.
+    static std::optional<std::string> redirectTarget(Transfer& t) {
+        long status = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 300 || status > 399) return std::nullopt;
+        char* location = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
+        if (location == nullptr) return std::nullopt;
+        return std::string(location);
+    }
+
+    /// Follows a redirect when the run may go there: the same transfer, started again at the
+    /// new address. Otherwise the failure to hand back.
+    std::optional<Finished> follow(Transfer& t, const std::string& target) {
+        const auto failure = [&](std::string why) {
+            return std::optional<Finished>(Finished{t.id, true, 0, {}, std::move(why)});
+        };
+        if (t.redirects >= std::max(settings.maxRedirects, 0))
+            return failure("more than " + std::to_string(settings.maxRedirects) + " redirects");
+        if (target.size() < 8 || !std::equal(target.begin(), target.begin() + 8, "https://", [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            }))
+            return failure("redirected to " + log::printable(target, 200) + ", which is not https");
+        if (!policy.allows(target))
+            return failure("redirected to " + log::printable(target, 200) + ", a host this run may not reach");
+        ++t.redirects;
+        t.url = target;
+        t.body.clear();
+        curl_multi_remove_handle(multi, t.easy);
+        curl_easy_setopt(t.easy, CURLOPT_URL, t.url.c_str());
+        curl_multi_add_handle(multi, t.easy);
+        return std::nullopt;
     }
 
     void finish(std::uint64_t id, Finished* f) {
@@ -174,6 +214,12 @@ public:
                 Transfer* t = nullptr;
                 curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
                 if (!t) continue;
+                if (msg->data.result == CURLE_OK)
+                    if (const auto target = redirectTarget(*t)) {
+                        std::optional<Finished> refused = follow(*t, *target);
+                        if (refused) finish(t->id, &*refused);
+                        continue;
+                    }
                 Finished f = result(*t, msg->data.result);
                 finish(t->id, &f);
             }
@@ -182,6 +228,7 @@ public:
     }
 
     HttpSettings settings;
+    NetworkPolicy policy;
     CURLM* multi = nullptr;
     std::mutex mutex;
     std::condition_variable idle;
@@ -196,8 +243,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<HttpTransport> makeHttpTransport(const HttpSettings& settings) {
-    return std::make_unique<CurlTransport>(settings);
+std::unique_ptr<HttpTransport> makeHttpTransport(const HttpSettings& settings, const NetworkPolicy& policy) {
+    return std::make_unique<CurlTransport>(settings, policy);
 }
 
 }  // namespace bl

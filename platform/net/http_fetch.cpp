@@ -147,7 +147,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HttpTransport> makeHttpTransport(const HttpSettings& settings) {
+// The browser follows a page's redirects itself, under its own rules (CORS): the policy is
+// checked on the address the game asks for.
+std::unique_ptr<HttpTransport> makeHttpTransport(const HttpSettings& settings, const NetworkPolicy& /*policy*/) {
     return std::make_unique<FetchTransport>(settings);
 }
 

@@ -34,6 +34,7 @@ public:
     virtual void waitIdle() = 0;
 };
 
-std::unique_ptr<HttpTransport> makeHttpTransport(const HttpSettings& settings);
+/// `policy` is met by every redirect hop too, where the transport follows them itself.
+std::unique_ptr<HttpTransport> makeHttpTransport(const HttpSettings& settings, const NetworkPolicy& policy);
 
 }  // namespace bl

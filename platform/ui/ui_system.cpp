@@ -208,7 +208,7 @@ Button* UiSystem::findButton(std::string_view nameOrPath) const {
 bool UiSystem::press(std::string_view buttonName) {
     Button* b = findButton(buttonName);
     if (!b) {
-        log::error("No button named " + std::string(buttonName) + " in scene " + scene_->name());
+        log::error("No button named " + log::printable(buttonName, 80) + " in scene " + scene_->name());
         return false;
     }
     return b->press();
@@ -222,7 +222,7 @@ Vec2 UiSystem::drawnCentre(const GameObject& object, Vec2 screenSize) const {
 
 bool UiSystem::tapButton(std::string_view buttonName, Vec2 screenSize, std::string* why) {
     auto refuse = [&](std::string reason) {
-        log::warning("Button " + std::string(buttonName) + " not tapped: " + reason);
+        log::warning("Button " + log::printable(buttonName, 80) + " not tapped: " + reason);
         if (why) *why = std::move(reason);
         return false;
     };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -142,6 +143,40 @@ TEST_F(GameRunTest, TextsThatAreNotUtf8StillGiveAReportAndANormalEnd) {
     const std::string report = readFile(dir / "report.json");
     EXPECT_NE(report.find("\"saved\": true"), std::string::npos);
     EXPECT_NE(report.find("Bus\xef\xbf\xbd"), std::string::npos) << "a replacement character in its place";
+}
+
+TEST_F(GameRunTest, RunTimeEchoesOfOutsideTextAreCappedAndPrintable) {
+    const std::string hostile = "\x1b]0;owned\x07" + std::string(1 << 20, 'B');
+    std::ofstream(dir / "script.txt") << "0.02 press " << hostile << "\n0.03 tap " << hostile << "\n0.04 call "
+                                      << hostile << ".go\n0.05 call Quelm_MainMenuHandler.SelectMode " << hostile
+                                      << "\n";
+    Options o = headless();
+    o.scene = "MainMenu";
+    o.scriptPath = dir / "script.txt";
+    o.storeSeeds = {{hostile, SaveKind::Text, hostile}};
+    o.reportPath = (dir / "report.json").string();
+    LogCapture log;
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(runGame(o), 0);
+    o.scene = hostile;
+    EXPECT_EQ(runGame(o), 2);
+    o.scene = "MainMenu";
+    o.reportPath = (dir / std::string(300, 'r') / "report.json").string();
+    EXPECT_EQ(runGame(o), 2) << "a path the file system cannot hold is a bad command line";
+    o.reportPath.reset();
+    o.scriptPath = dir / hostile.substr(0, 200);
+    EXPECT_EQ(runGame(o), 2);
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(terminal.find("cannot write the report"), std::string::npos) << terminal.substr(0, 400);
+    EXPECT_LT(terminal.size(), 4000u);
+    EXPECT_EQ(terminal.find('\x1b'), std::string::npos);
+    std::size_t quoted = 0;
+    for (const LogLine& line : log.lines()) {
+        EXPECT_LT(line.text.size(), 1000u) << line.text.substr(0, 200);
+        EXPECT_EQ(line.text.find('\x1b'), std::string::npos) << line.text.substr(0, 200);
+        quoted += line.text.find("\\x1b]0;owned") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GE(quoted, 4u) << "each failed action still says what it was given";
 }
 
 // The child runs the game; the parent is free to signal or kill it. fork keeps the test in
@@ -387,7 +422,8 @@ TEST_F(GameRunTest, KilledWhileADamagedSaveIsSalvagedTheGameLosesNothing) {
         ASSERT_EQ(store->entries().size(), static_cast<std::size_t>(kRows + 2));
         ASSERT_EQ(store->getInt("row" + std::to_string(kRows - 1)), kRows - 1);
     }
-    // Most kills must come during or after the salvage, or the test tests only the damaged file.
+    // Many kills must come during or after the salvage, or the test tests only the damaged file.
+    std::printf("%d of %d kills came once the damaged save was set aside\n", keptAside, rounds);
     EXPECT_GE(keptAside, rounds / 4);
 }
 

@@ -77,6 +77,7 @@ TEST_F(SettingsTest, BadFilesAreErrorsNamingFileAndLine) {
         {"[network]\nconnect_timeout_seconds = 0\n", "line 2: network.connect_timeout_seconds must be more than 0"},
         {"[network]\nmax_reply_bytes = 1.5\n", "line 2: network.max_reply_bytes must be a whole number"},
         {"[network]\nmax_reply_bytes = -1\n", "line 2: network.max_reply_bytes must be from 1"},
+        {"[network]\nmax_reply_bytes = 67108864\n", "must be from 1 to 1048576, got 67108864"},
         {"[network]\nca_file = \"\"\n", "line 2: network.ca_file must be a file name"},
     };
     for (const auto& [text, message] : cases) {
@@ -91,7 +92,7 @@ TEST_F(SettingsTest, NetworkSettingsAndWhichServiceHostsTheFileGives) {
     const BuildSettings d = BuildSettings::defaults();
     EXPECT_EQ(d.connectTimeoutSeconds, 10.0);
     EXPECT_EQ(d.requestTimeoutSeconds, 10.0);
-    EXPECT_EQ(d.maxReplyBytes, 1 << 20);
+    EXPECT_EQ(d.maxReplyBytes, 64 << 10) << "room for the replies, which are a few hundred bytes";
     EXPECT_TRUE(d.caFile.empty());
     EXPECT_FALSE(d.geolocationHostGiven || d.weatherHostGiven);
 

@@ -62,18 +62,11 @@ protected:
         ASSERT_TRUE(engine.startScene(0));
         engine.runFrame(1.0 / 60.0);  // the first frame starts both lookups
     }
-    /// Frames a little real time apart until both lookups have been answered; their count.
-    int settle() {
-        Network& net = engine.service<Network>();
-        int frames = 0;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (net.pending() > 0 && std::chrono::steady_clock::now() < giveUp) {
-            engine.runFrame(1.0 / 60.0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            ++frames;
-        }
-        engine.runFrames(2, 1.0 / 60.0);  // the routines resume in the frame after the reply
-        return frames;
+    /// Waits until both lookups have been answered (or have failed), then runs the frames in
+    /// which their routines resume.
+    void settle() {
+        engine.service<Network>().drain();
+        engine.runFrames(2, 1.0 / 60.0);
     }
     Locating& where() { return *engine.activeScene().findObjectOfType<Locating>(); }
     Skytem& weather() { return *engine.activeScene().findObjectOfType<Skytem>(); }
@@ -179,18 +172,62 @@ TEST_F(LookupsTest, ASilentServerKeepsLocatingWhileTheGameRunsThenGivesUp) {
     server.answer("/json", Answer::with(Mode::NeverAnswer));
     server.answer("/weather", Answer::with(Mode::NeverAnswer));
     install(1.0);
+    const auto opened = std::chrono::steady_clock::now();
     open();
-    for (int i = 0; i < 20; ++i) {
-        engine.runFrame(1.0 / 60.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // The frames run on while the request waits: none of them blocks on it.
+    engine.runFrames(20, 1.0 / 60.0);
     EXPECT_EQ(state(), "Locating...");
     EXPECT_EQ(weather().tem->text, "");
-    const int frames = settle();
-    // The time-out ended it, not the end of the test, and the frames ran on meanwhile.
-    EXPECT_GT(frames, 20);
+    settle();
+    // The time-out ended it, not the end of the test.
+    EXPECT_GE(std::chrono::steady_clock::now() - opened, std::chrono::milliseconds(900));
     EXPECT_EQ(state(), "No Internet");
     EXPECT_EQ(temperature(), " |");
+}
+
+TEST_F(LookupsTest, AReplyThatIsNotAJsonObjectIsLoggedOncePerLookup) {
+    const struct {
+        const char* geolocation;
+        const char* weather;
+        std::size_t lines;
+    } cases[] = {
+        {"<html>Bad Gateway</html>", "not json at all", 2},
+        {"[1,2,3]", R"({"temp_c":3})", 1},
+        {R"({"country":"Iceland"})", R"({"main":{"temp":1}})", 0},  // objects, members missing or not
+    };
+    install();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.geolocation);
+        server.reply("/json", 200, c.geolocation);
+        server.reply("/weather", 200, c.weather);
+        LogCapture log;
+        open();
+        settle();
+        engine.runFrames(30, 1.0 / 60.0);
+        EXPECT_EQ(log.count(LogLevel::Warning), c.lines);
+        if (c.lines == 2) {
+            EXPECT_TRUE(log.contains("Locating: the reply (200, 24 bytes) is not a JSON object", LogLevel::Warning));
+            EXPECT_TRUE(log.contains("Skytem: the reply (200, 15 bytes) is not a JSON object", LogLevel::Warning));
+        }
+    }
+}
+
+TEST_F(LookupsTest, ALongReplyIsCutToAReadOutsLengthBetweenCharacters) {
+    std::string zurich;
+    for (int i = 0; i < 150; ++i) zurich += "Z\u00fcrich ";
+    server.reply(
+        "/json", 200,
+        R"({"continent":")" + std::string(1000, 'c') + R"(","country":"Land\u0007X","city":")" + zurich + R"("})");
+    install();
+    open();
+    settle();
+    EXPECT_EQ(where().textContinent->text, std::string(kMaxShownBytes, 'c'));
+    EXPECT_EQ(where().textCountry->text, "LandX") << "no control bytes on screen";
+    const std::string& city = where().textCity->text;
+    EXPECT_LE(city.size(), kMaxShownBytes);
+    EXPECT_TRUE(city.starts_with("Z\u00fcrich Z\u00fcrich"));
+    EXPECT_NE(static_cast<unsigned char>(city.back()), 0xc3u) << "a character is never cut in two";
+    EXPECT_EQ(where().cityname, city);
 }
 
 TEST_F(LookupsTest, AnUntrustedServerIsNoInternet) {

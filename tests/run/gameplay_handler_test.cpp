@@ -457,6 +457,17 @@ TEST_F(GamePlayHandlerTest, CountersStopAtTheTopInsteadOfWrapping) {
     EXPECT_EQ(stored(keys::totalPlayedCount), std::numeric_limits<std::int32_t>::max());
 }
 
+TEST_F(GamePlayHandlerTest, AMilestonePaidAtTheTopOfTheMoneyCounterStopsThere) {
+    store->setInt(keys::currency, std::numeric_limits<std::int32_t>::max() - 5);
+    loadRun(0);
+    untilStarted();
+    Quelm_PlayerHandler& p = *player();
+    p.distance = 0.52f;
+    drive(60.f, 1);
+    ASSERT_TRUE(gamePlay()->milestonePaid(0));
+    EXPECT_EQ(stored(keys::currency), std::numeric_limits<std::int32_t>::max());
+}
+
 TEST_F(GamePlayHandlerTest, RestartReloadsTheRunAndTheSceneLoadClearsThePause) {
     loadRun(0);
     untilStarted();

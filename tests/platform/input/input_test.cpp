@@ -103,6 +103,11 @@ TEST(DrivingInputTest, KeysAndPadFillTheVehicleRecord) {
         {"wasd", {Key::W, Key::D, Key::S}, 1, 1, 1, false, false, false, false, false},
         {"both ways cancel", {Key::A, Key::D}, 0, 0, 0, false, false, false, false, false},
         {"extras", {Key::Space, Key::N, Key::H, Key::L}, 0, 0, 0, true, true, true, true, false},
+        // One key each, so no extra can be read from another's key.
+        {"handbrake alone", {Key::Space}, 0, 0, 0, true, false, false, false, false},
+        {"nos alone", {Key::N}, 0, 0, 0, false, true, false, false, false},
+        {"horn alone", {Key::H}, 0, 0, 0, false, false, true, false, false},
+        {"low beam alone", {Key::L}, 0, 0, 0, false, false, false, true, false},
         {"high beam", {Key::LeftShift, Key::L}, 0, 0, 0, false, false, false, false, true},
     };
     for (const Case& c : cases) {

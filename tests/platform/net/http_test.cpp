@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "platform/engine/log.h"
@@ -127,6 +128,36 @@ TEST_F(HttpTest, NetworkLevelFailuresEndTheRequestWhileFramesRunOn) {
     // The silent server held its request for the whole time-out, 1.5 s; the frame loop went on
     // meanwhile instead of waiting with it (10 ms apart, far more than a handful of frames).
     EXPECT_GT(frames, 30);
+}
+
+TEST_F(HttpTest, EveryRedirectHopMeetsThePolicy) {
+    // A second server, trusted like the first, on a host the run was not given.
+    LocalHttpsServer elsewhere;
+    elsewhere.reply("/json", 200, R"({"city":"Elsewhere"})");
+    server.reply("/ok", 200, R"({"a":1})");
+    server.answer("/away", Answer::redirect(302, elsewhere.url("/json")));
+    server.answer("/home", Answer::redirect(307, server.url("/ok")));
+    server.answer("/loop", Answer::redirect(302, server.url("/loop")));
+    testing::TempDir dir;
+    const auto bundle = dir / "both.pem";
+    {
+        std::ofstream out(bundle);
+        out << std::ifstream(server.caFile()).rdbuf() << std::ifstream(elsewhere.caFile()).rdbuf();
+    }
+    HttpSettings s;
+    s.caFile = bundle.string();
+    Network& net = engine.addService<Network>(s, NetworkPolicy::only({server.host()}));
+    const auto away = net.get(server.url("/away"));
+    const auto home = net.get(server.url("/home"));
+    const auto loop = net.get(server.url("/loop"));
+    runUntilDone({away, home, loop});
+    EXPECT_TRUE(away->failed());
+    EXPECT_NE(away->error().find("a host this run may not reach"), std::string::npos) << away->error();
+    EXPECT_EQ(elsewhere.requestCount(), 0);
+    EXPECT_FALSE(home->failed()) << home->error();
+    EXPECT_EQ(home->text(), R"({"a":1})");
+    EXPECT_TRUE(loop->failed());
+    EXPECT_NE(loop->error().find("redirects"), std::string::npos) << loop->error();
 }
 
 TEST_F(HttpTest, AnUntrustedCertificateIsANetworkFailure) {
