@@ -32,6 +32,7 @@ private:
         float gap = 1e9f;        // metres between its tail and our nose
         float speed = 0.f;       // its speed along our direction, m/s
         bool blocked = false;    // a car alongside, or one closing from behind: no moving over
+        float width = 2.f;       // the nearest car ahead's width, metres
     };
     void look(const TrafficSpawner& traffic, float z, float speedMs, float halfLength);
     /// The nearest car ahead in any lane the vehicle's body covers at x.
