@@ -37,7 +37,7 @@ void fillRunSettings() {
     // a little and time at speed nothing, since cruising down the median, where the put-back
     // leaves a vehicle, is fast and safe and must not be the way to earn.
     rs.distanceMultiplier = 5;
-    rs.nearMissMultiplier = 10;
+    rs.nearMissMultiplier = 6;
     rs.highSpeedMultiplier = 0;
     rs.oppositeDirectionMultiplier = 2;
 }

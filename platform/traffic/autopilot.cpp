@@ -104,6 +104,7 @@ void Autopilot::beginFrame(Engine& engine) {
     if (!car || !car->isControllable()) {
         in.throttle = in.brake = in.steer = 0.f;
         targetLane_ = -1;
+        onMedian_ = false;
         return;
     }
     Scene& scene = engine.activeScene();
@@ -146,8 +147,15 @@ void Autopilot::beginFrame(Engine& engine) {
             laneHold_ = 1.2f;
         }
     }
+    // A bomb cannot wait behind slow traffic: from an inner lane with no better one beside it,
+    // the median is a way past; back into the lane once it has cleared.
+    const bool inner = targetLane_ == highway::kLanesPerSide - 1 || targetLane_ == highway::kLanesPerSide;
+    const LaneView& lane0 = lanes_[static_cast<std::size_t>(targetLane_)];
+    if (bomb && inner && !onMedian_ && lane0.timeToCar < 2.5f && lane0.speed * 3.6f < 90.f) onMedian_ = true;
+    if (onMedian_ && (!bomb || !inner || (lane0.timeToCar > 6.f && !lane0.blocked))) onMedian_ = false;
+
     // What we may run into: the lane we are heading for and any lane our body still covers.
-    LaneView ahead = lanes_[static_cast<std::size_t>(targetLane_)];
+    LaneView ahead = onMedian_ ? LaneView{} : lanes_[static_cast<std::size_t>(targetLane_)];
     if (LaneView here = worstAhead(pos.x); here.timeToCar < ahead.timeToCar) ahead = here;
 
     // Lean towards a car we are about to pass in a neighbouring lane, for the near miss.
@@ -165,7 +173,8 @@ void Autopilot::beginFrame(Engine& engine) {
     }
     float targetX = highway::laneCentre(targetLane_) + std::clamp(offset, -hugOffset, hugOffset);
     // Put back on the median, it waits there for a gap before it steers into a lane.
-    if (std::abs(pos.x) < highway::kMedianHalfWidth && lanes_[static_cast<std::size_t>(targetLane_)].blocked)
+    if ((std::abs(pos.x) < highway::kMedianHalfWidth && lanes_[static_cast<std::size_t>(targetLane_)].blocked) ||
+        onMedian_)
         targetX = 0.f;
 
     // Steer for a heading that closes the lateral gap over a distance that grows with speed.

@@ -11,6 +11,7 @@
 #include "platform/traffic/traffic_car.h"
 #include "platform/traffic/traffic_spawner.h"
 #include "tests/run/run_test_support.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/seeded_run.h"
 
 namespace bl {
@@ -78,11 +79,14 @@ TEST(TrafficMannersSeededTest, NoCarRunsIntoThePlayersBackHoweverItStopsAndGoes)
     // Twenty runs, half in each direction mode, of a player who passes the traffic and brakes
     // hard in front of it every few seconds; in two of them a player who steers round the
     // traffic by touch.
+    // A balance measure more than a memory check: under the sanitizers, where a run costs many
+    // times as much, four seeds walk the same code.
+    const unsigned seeds = testing::kSanitized ? 4 : 20;
     int rearEnded = 0, closeBehind = 0, hits = 0;
-    for (unsigned seed = 1; seed <= 20; ++seed) {
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
         const Mode mode = seed % 2 ? Mode::OneWay : Mode::TwoWay;
         const auto r =
-            playSeededRun(seed, mode, seed > 18 ? RunDriver::ThrottleAndSteer : RunDriver::BrakeChecks, 60.0);
+            playSeededRun(seed, mode, seed > seeds - 2 ? RunDriver::ThrottleAndSteer : RunDriver::BrakeChecks, 60.0);
         rearEnded += r.rearEnded;
         closeBehind += r.closeBehind;
         hits += r.hits;
@@ -96,16 +100,18 @@ TEST(TrafficMannersSeededTest, ABombRunSurvivesAHit) {
     // The built-in driver in bomb mode: each run's first hit leaves it, put back at walking
     // pace, with margin to pull away above 80 km/h again.
     int runsWithAHit = 0;
-    for (unsigned seed = 1; seed <= 4; ++seed) {
+    // Under the sanitizers one seed with a hit in it.
+    const unsigned first = testing::kSanitized ? 2 : 1, last = testing::kSanitized ? 2 : 8;
+    for (unsigned seed = first; seed <= last; ++seed) {
         SCOPED_TRACE(seed);
-        const auto r = playSeededRun(seed, Mode::Bomb, RunDriver::Autopilot, 60.0);
+        const auto r = playSeededRun(seed, Mode::Bomb, RunDriver::Autopilot, 70.0);
         if (r.hits == 0) continue;
         ++runsWithAHit;
         const bool blewUp = r.endReason == RunEnd::BombExploded;
         EXPECT_FALSE(blewUp && r.seconds - r.firstHitAt < 20.0)
             << "the bomb went off " << r.seconds - r.firstHitAt << " s after the first hit";
     }
-    EXPECT_GE(runsWithAHit, 2);
+    EXPECT_GE(runsWithAHit, testing::kSanitized ? 1 : 4);
 }
 
 }  // namespace
