@@ -18,6 +18,7 @@
 #include "platform/traffic/run_settings.h"
 #include "platform/ui/rect_transform.h"
 #include "run/gameplay_handler.h"
+#include "run/player_handler.h"
 
 namespace bl {
 
@@ -97,6 +98,13 @@ void Quelm_OptionsHandler::RestartGame() {
 }
 
 void Quelm_OptionsHandler::MainMenu() {
+    // Leaving a free ride ends it first: its summary comes up and pays, and the menu that
+    // follows it leads to the garage.
+    if (Quelm_PlayerHandler* player = Quelm_PlayerHandler::Instance(); player && player->endFreeRide()) {
+        show(pausedMenu, false);
+        show(pausedButtons, false);
+        return;
+    }
     engine().loadScene(scene_table::kMainMenu);
     creditRunHitMoney();
     ads::hideLargeBannerBottomLeft();

@@ -118,6 +118,13 @@ void Quelm_PlayerHandler::placeOnRoad(float z, float forwardSpeed) {
     }
 }
 
+bool Quelm_PlayerHandler::endFreeRide() {
+    if (gameOver || storedMode_ != kStoredHitsNeverEnd) return false;
+    endReason_ = RunEnd::RideLeft;
+    OnGameOver();
+    return true;
+}
+
 void Quelm_PlayerHandler::OnGameOver() {
     if (gameOver) return;
     gameOver = true;

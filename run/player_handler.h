@@ -99,6 +99,10 @@ public:
     void OnGameOver();
 
     bool isGameOver() const { return gameOver; }
+    /// A free ride (the fifth mode choice: hits never end it) has no end of its own; leaving it
+    /// ends it here, so that its summary shows and pays as any run's does. False, doing
+    /// nothing, for any other run or one already over.
+    bool endFreeRide();
     /// Why the run ended (None while it goes on, or when it was ended from outside).
     RunEnd endReason() const { return endReason_; }
     /// Hits the vehicle can still take before the run ends, -1 where hits never end it.

@@ -33,6 +33,15 @@ void fillRunSettings() {
     rs.menuMusic = {music::menuMusic()};
     rs.gameplayMusic = {music::runMusic()};
     rs.sirenClip = sounds::siren();
+    // What a run pays, tuned on seeded runs (bench_throttle_only): a player who steers round
+    // the traffic and is out within two or three minutes takes home about 200, so a level
+    // (1000) is five runs and the first vehicle (3000) fifteen. Near misses pay most; distance
+    // a little and time at speed nothing, since cruising down the median, where the put-back
+    // leaves a vehicle, is fast and safe and must not be the way to earn.
+    rs.distanceMultiplier = 5;
+    rs.nearMissMultiplier = 6;
+    rs.highSpeedMultiplier = 0;
+    rs.oppositeDirectionMultiplier = 2;
 }
 
 }  // namespace

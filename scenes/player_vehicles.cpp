@@ -1,5 +1,7 @@
 #include "scenes/player_vehicles.h"
 
+#include <algorithm>
+
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/templates.h"
@@ -28,7 +30,8 @@ namespace {
 //   PlayerCar5   double-decker        140    15000
 //   PlayerCar6   hatchback car        190    22000
 //   PlayerCar7   sports car           230    30000
-//   BombedBus    bomb-mode city bus   150        -   not sold: bomb mode always drives it
+//   BombedBus    bomb-mode city bus   150        -   not sold: bomb mode always drives it;
+//                                                     twice the city bus's pull
 
 enum class Body { Bus, DoubleDecker, Car, Sports };
 
@@ -72,7 +75,8 @@ struct Design {
     bool bomb = false;
 };
 
-// Buses turn in gently and hold on; cars turn in sharply. The assists start low so that the
+// Buses turn in gently and hold on; cars turn in sharply. At highway speed every one of them
+// moves over a lane for a tap of the steering of about half a second (lateralGrip). The assists start low so that the
 // handling and brake upgrades are felt (they raise both towards 4).
 constexpr Design kCityBus{.name = "PlayerCar1",
                           .body = Body::Bus,
@@ -90,7 +94,7 @@ constexpr Design kCityBus{.name = "PlayerCar1",
                           .torque = 2600.f,
                           .brake = 9000.f,
                           .steerAngle = 32.f,
-                          .lateralGrip = 4.5f,
+                          .lateralGrip = 12.f,
                           .steeringAssist = 1.f,
                           .brakingAssist = 1.f,
                           .grip = 1.6f,
@@ -100,11 +104,15 @@ constexpr Design kCityBus{.name = "PlayerCar1",
                           .maxRpm = 3000.f,
                           .dashboard = true};
 
-/// The bomb-mode bus drives exactly as the city bus does; only its name, paint and bomb differ.
+/// The bomb-mode bus is the city bus with its name, paint and bomb, and an engine that pulls
+/// it from the put-back's walking pace past the bomb's 80 km/h in about three seconds: one hit
+/// costs margin, not the run.
 constexpr Design bombVersion(Design d) {
     d.name = "BombedBus";
     d.paint = rgba(0.25f, 0.25f, 0.25f);
     d.bomb = true;
+    d.mass = 9000.f;
+    d.torque = 5600.f;
     return d;
 }
 
@@ -127,7 +135,7 @@ const Design kDesigns[] = {
      .torque = 650.f,
      .brake = 2400.f,
      .steerAngle = 34.f,
-     .lateralGrip = 5.5f,
+     .lateralGrip = 13.f,
      .steeringAssist = 1.2f,
      .brakingAssist = 1.f,
      .grip = 1.8f,
@@ -152,7 +160,7 @@ const Design kDesigns[] = {
      .torque = 2400.f,
      .brake = 8500.f,
      .steerAngle = 32.f,
-     .lateralGrip = 4.5f,
+     .lateralGrip = 12.f,
      .steeringAssist = 1.f,
      .brakingAssist = 1.1f,
      .grip = 1.6f,
@@ -177,7 +185,7 @@ const Design kDesigns[] = {
      .torque = 3600.f,
      .brake = 11000.f,
      .steerAngle = 30.f,
-     .lateralGrip = 4.8f,
+     .lateralGrip = 12.f,
      .steeringAssist = 1.1f,
      .brakingAssist = 1.1f,
      .grip = 1.7f,
@@ -202,7 +210,7 @@ const Design kDesigns[] = {
      .torque = 2800.f,
      .brake = 10000.f,
      .steerAngle = 30.f,
-     .lateralGrip = 4.f,
+     .lateralGrip = 11.5f,
      .steeringAssist = 1.f,
      .brakingAssist = 1.f,
      .grip = 1.6f,
@@ -227,7 +235,7 @@ const Design kDesigns[] = {
      .torque = 260.f,
      .brake = 800.f,
      .steerAngle = 36.f,
-     .lateralGrip = 7.5f,
+     .lateralGrip = 14.f,
      .steeringAssist = 1.5f,
      .brakingAssist = 1.2f,
      .grip = 2.f,
@@ -252,7 +260,7 @@ const Design kDesigns[] = {
      .torque = 430.f,
      .brake = 1100.f,
      .steerAngle = 34.f,
-     .lateralGrip = 8.5f,
+     .lateralGrip = 15.f,
      .steeringAssist = 1.8f,
      .brakingAssist = 1.5f,
      .grip = 2.2f,
@@ -492,6 +500,7 @@ void buildVehicle(GameObject& root, const Design& s) {
             v.gearboxTuning.gearTop[static_cast<std::size_t>(g)] = 0.2f + 0.8f * static_cast<float>(g) / (s.gears - 1);
     });
     Scene& scene = root.scene();
+    const bool bus = s.body == Body::Bus || s.body == Body::DoubleDecker;
     // Low and between the axles: a tall bus stays on its wheels on a quick lane change.
     GameObject& com = scene.createObject("COM", &root);
     com.transform().setLocalPosition({0, groundY + s.wheelRadius * 0.9f, 0});
@@ -499,12 +508,27 @@ void buildVehicle(GameObject& root, const Design& s) {
     GameObject& chassis = scene.createObject("Chassis", &root);
     buildBody(chassis, s, groundY);
 
+    // The run's chase view, behind and above: high enough that the line of sight over the back
+    // edge of the roof meets the road a little past the nose, so the car right ahead shows above
+    // the vehicle rather than behind it. A double-decker gets a higher camera looking down more
+    // steeply than a car; none sits lower than a bus driver would want to see over traffic.
+    {
+        const float top = s.clearance + s.height;  // above the road
+        const float back = 0.5f * s.length + 10.f;
+        const float sight = top * (s.length + 14.f) / (s.length + 4.f) + 2.5f;
+        const float height = std::max(bus ? 7.5f : 5.5f, sight);
+        GameObject& chase = scene.createObject("CameraChase", &root);
+        const Vec3 eye{0.f, groundY + height, -back};
+        const Vec3 aim{0.f, groundY + 1.5f, 0.5f * s.length + 20.f};
+        chase.transform().setLocalPosition(eye);
+        chase.transform().setLocalRotation(lookRotation(aim - eye));
+    }
+
     GameObject& lights = scene.createObject("Lights", &root);
     // Lamps sit inside the body's sides and below its top, whatever its height.
     const float floorY = groundY + s.clearance;
     const float lampY = floorY + std::min(0.45f, s.height * 0.45f);
     const float brakeY = floorY + std::min(0.65f, s.height * 0.72f);
-    const bool bus = s.body == Body::Bus || s.body == Body::DoubleDecker;
     const float lampX = s.width * 0.5f - 0.3f;
     const float front = s.length * 0.5f + 0.03f;
     addLamp(lights, "HeadlightL", VehicleLightType::Headlight, {-lampX, lampY, front}, true, groundY);

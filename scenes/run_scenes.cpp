@@ -3,6 +3,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine/operations.h"
 #include "platform/render/camera.h"
+#include "platform/traffic/run_camera.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_authoring.h"
@@ -36,6 +38,38 @@ public:
     }
 };
 BL_OPERATION(RoadView, toggle);
+
+/// The CONTROLS page's two view buttons say which view is on, so a player can see what a tap
+/// will change: the run camera's view, and whether the road view has taken over from it.
+class ViewCaptions : public Component {
+    BL_COMPONENT(ViewCaptions)
+public:
+    Ref<Text> cameraCaption, roadCaption;
+    Ref<RunCamera> runCamera;
+    Ref<GameObject> roadRig;
+
+    void update() override {
+        const RunCamera* camera = runCamera.get();
+        const int view = camera ? static_cast<int>(camera->mode) : -1;
+        const GameObject* rig = roadRig.get();
+        const bool road = rig && rig->activeSelf();
+        if (view == shownView_ && road == shownRoad_) return;
+        shownView_ = view;
+        shownRoad_ = road;
+        if (Text* t = cameraCaption.get()) {
+            switch (camera ? camera->mode : RunCameraMode::ThirdPerson) {
+                case RunCameraMode::Top: t->text = "CAMERA VIEW: TOP"; break;
+                case RunCameraMode::ThirdPerson: t->text = "CAMERA VIEW: CHASE"; break;
+                case RunCameraMode::FirstPerson: t->text = "CAMERA VIEW: DRIVER"; break;
+            }
+        }
+        if (Text* t = roadCaption.get()) t->text = road ? "ROAD VIEW: ON" : "ROAD VIEW: OFF";
+    }
+
+private:
+    int shownView_ = -2;
+    bool shownRoad_ = false;
+};
 
 /// While the run is paused, and at its end, a shade over the driving screen: the run stands
 /// still under it and its controls take no taps, which would otherwise land on the steering
@@ -124,11 +158,22 @@ void buildRun(Scene& scene, RunLighting lighting) {
         v.rig = &follow.gameObject();
         v.runCamera = layout.camera->getComponent<Camera>();
     });
-    settings.controls = [roadView](GameObject& page) {
-        ui::button(page, "Camera", ui::at(ui::Anchor::Top, {160.f, -130.f}, {290.f, 70.f}),
-                   "Quelm_OptionsHandler.ChangeCamera", {}, "CAMERA VIEW");
-        ui::button(page, "RoadView", ui::at(ui::Anchor::Top, {160.f, -208.f}, {290.f, 56.f}), "RoadView.toggle",
-                   *roadView, {}, "ROAD VIEW");
+    auto* captions = roadView->gameObject().addComponentWith<ViewCaptions>([&](ViewCaptions& v) {
+        v.runCamera = layout.camera->getComponent<RunCamera>();
+        v.roadRig = &follow.gameObject();
+    });
+    settings.controls = [roadView, captions](GameObject& page) {
+        auto caption = [](Button& b) {
+            Text* t = b.gameObject().findChild("Text")->getComponent<Text>();
+            t->bestFit = true;
+            return t;
+        };
+        captions->cameraCaption =
+            caption(ui::button(page, "Camera", ui::at(ui::Anchor::Top, {160.f, -130.f}, {290.f, 70.f}),
+                               "Quelm_OptionsHandler.ChangeCamera", {}, "CAMERA VIEW: CHASE"));
+        captions->roadCaption =
+            caption(ui::button(page, "RoadView", ui::at(ui::Anchor::Top, {160.f, -208.f}, {290.f, 56.f}),
+                               "RoadView.toggle", *roadView, {}, "ROAD VIEW: OFF"));
     };
     addSettingsScreen(*layout.optionsMenu, settings);
 

@@ -15,32 +15,35 @@ namespace {
 // A car is "ahead" up to this far; oncoming ones are seen further, they close twice as fast.
 constexpr float kLookAhead = 220.f;
 constexpr float kLookAheadOncoming = 360.f;
-// Half a traffic car's length.
-constexpr float kCarHalfLength = 2.5f;
+// How far from our middle the near-miss rays reach, with a little to spare.
+constexpr float kSideRayReach = 1.9f;
 // Half a bus's width plus half a car's, and a little: closer across than this, they touch.
 constexpr float kTouchAcross = 2.6f;
 }  // namespace
 
 void Autopilot::look(const TrafficSpawner& traffic, float z, float speedMs, float halfLength) {
     lanes_.fill(LaneView{});
-    const float touch = halfLength + kCarHalfLength;
     for (const auto& ref : traffic.cars()) {
         const TrafficCar* car = ref.get();
         if (!car) continue;
+        // Nose to tail with a coach is further than with a hatchback.
+        const float touch = halfLength + 0.5f * car->length;
         const float dz = car->z() - z;
         const float along = car->currentSpeed() * static_cast<float>(car->direction());
         const float reach = car->direction() < 0 ? kLookAheadOncoming : kLookAhead;
         if (dz < -30.f || dz > reach) continue;
-        for (int lane : {car->lane(), car->targetLane()}) {
+        // A car signalling to move over is taken to be in the lane it signals for already.
+        for (int lane : {car->lane(), car->targetLane(), car->signalLane()}) {
+            if (lane < 0 || lane >= highway::kLaneCount) continue;
             LaneView& v = lanes_[static_cast<std::size_t>(lane)];
             if (std::abs(dz) < touch + 1.5f) {
                 v.blocked = true;
-                if (dz > 0.f && 0.f < v.timeToCar) v = {0.f, 0.f, along, true};
+                if (dz > 0.f && 0.f < v.timeToCar) v = {0.f, 0.f, along, true, car->width};
             } else if (dz > 0.f) {
                 const float gap = dz - touch;
                 const float closing = speedMs - along;
                 const float ttc = closing > 0.1f ? gap / closing : 1e9f;
-                if (ttc < v.timeToCar) v = {ttc, gap, along, v.blocked};
+                if (ttc < v.timeToCar) v = {ttc, gap, along, v.blocked, car->width};
             } else {
                 // Behind: it matters only if it is catching up (after a put-back, say).
                 const float closing = along - speedMs;
@@ -101,6 +104,7 @@ void Autopilot::beginFrame(Engine& engine) {
     if (!car || !car->isControllable()) {
         in.throttle = in.brake = in.steer = 0.f;
         targetLane_ = -1;
+        onMedian_ = false;
         return;
     }
     Scene& scene = engine.activeScene();
@@ -143,8 +147,15 @@ void Autopilot::beginFrame(Engine& engine) {
             laneHold_ = 1.2f;
         }
     }
+    // A bomb cannot wait behind slow traffic: from an inner lane with no better one beside it,
+    // the median is a way past; back into the lane once it has cleared.
+    const bool inner = targetLane_ == highway::kLanesPerSide - 1 || targetLane_ == highway::kLanesPerSide;
+    const LaneView& lane0 = lanes_[static_cast<std::size_t>(targetLane_)];
+    if (bomb && inner && !onMedian_ && lane0.timeToCar < 2.5f && lane0.speed * 3.6f < 90.f) onMedian_ = true;
+    if (onMedian_ && (!bomb || !inner || (lane0.timeToCar > 6.f && !lane0.blocked))) onMedian_ = false;
+
     // What we may run into: the lane we are heading for and any lane our body still covers.
-    LaneView ahead = lanes_[static_cast<std::size_t>(targetLane_)];
+    LaneView ahead = onMedian_ ? LaneView{} : lanes_[static_cast<std::size_t>(targetLane_)];
     if (LaneView here = worstAhead(pos.x); here.timeToCar < ahead.timeToCar) ahead = here;
 
     // Lean towards a car we are about to pass in a neighbouring lane, for the near miss.
@@ -154,9 +165,17 @@ void Autopilot::beginFrame(Engine& engine) {
         if (n < 0 && targetLane_ + side >= 0 && targetLane_ + side < highway::kLaneCount) n = targetLane_ + side;
         if (n < 0) continue;
         const LaneView& v = lanes_[static_cast<std::size_t>(n)];
-        if (v.gap < 12.f && v.gap > -3.f && v.timeToCar < 1.5f) offset += static_cast<float>(side) * hugOffset;
+        // Only as close as the rays need: a wide lorry is reached from the middle of the lane,
+        // and every bit closer is a scrape the bus's swing can turn into a hit.
+        const float across = std::abs(highway::laneCentre(n) - highway::laneCentre(targetLane_));
+        const float need = std::clamp(across - 0.5f * v.width - kSideRayReach, 0.f, hugOffset);
+        if (v.gap < 12.f && v.gap > -3.f && v.timeToCar < 1.5f) offset += static_cast<float>(side) * need;
     }
-    const float targetX = highway::laneCentre(targetLane_) + std::clamp(offset, -hugOffset, hugOffset);
+    float targetX = highway::laneCentre(targetLane_) + std::clamp(offset, -hugOffset, hugOffset);
+    // Put back on the median, it waits there for a gap before it steers into a lane.
+    if ((std::abs(pos.x) < highway::kMedianHalfWidth && lanes_[static_cast<std::size_t>(targetLane_)].blocked) ||
+        onMedian_)
+        targetX = 0.f;
 
     // Steer for a heading that closes the lateral gap over a distance that grows with speed.
     Vec3 fwd = t.forward();

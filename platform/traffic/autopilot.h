@@ -2,7 +2,8 @@
 // The built-in driver: drives the player's vehicle whenever the game lets it, through the same
 // input record a player fills. It keeps a lane at speed, moves over for slower traffic, hugs the
 // car it passes for the near miss, flashes the high beams at a slow car ahead, keeps above the
-// bomb's limit in bomb mode and takes the oncoming carriageway in two way when it is clear.
+// bomb's limit in bomb mode (taking to the median when the inner lane slows) and takes the
+// oncoming carriageway in two way when it is clear.
 
 #include <array>
 
@@ -32,6 +33,7 @@ private:
         float gap = 1e9f;        // metres between its tail and our nose
         float speed = 0.f;       // its speed along our direction, m/s
         bool blocked = false;    // a car alongside, or one closing from behind: no moving over
+        float width = 2.f;       // the nearest car ahead's width, metres
     };
     void look(const TrafficSpawner& traffic, float z, float speedMs, float halfLength);
     /// The nearest car ahead in any lane the vehicle's body covers at x.
@@ -41,6 +43,9 @@ private:
     std::array<LaneView, highway::kLaneCount> lanes_{};
     int targetLane_ = -1;
     float laneHold_ = 0.f;
+    /// With a bomb on board and the inner lane slowing, it takes to the median, where nothing
+    /// holds it below the bomb's speed, until the lane clears.
+    bool onMedian_ = false;
 };
 
 }  // namespace bl

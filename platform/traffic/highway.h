@@ -1,10 +1,10 @@
 #pragma once
 // The shape of the endless highway: a divided road along +z, the right carriageway (x > 0)
 // with the player's direction, the left one (x < 0) carrying oncoming traffic in two way.
-// Between the carriageways runs a double line with nothing solid on it. The run puts a vehicle
-// back at x 0, astride it: in the way of both inner lanes' traffic, so the player must steer
-// off into a lane. A wide median there was a lane of its own where no traffic ever came, and
-// holding the throttle alone down it scored better than driving.
+// Between the carriageways runs a painted median, wide enough for the widest bus and never
+// driven by traffic: the run puts a vehicle back at x 0 after a hit, and there it lands clear
+// of both inner lanes and can pick its moment to steer back in. It is no road to score on:
+// at x 0 the side rays (two metres) reach no car in the inner lanes, so it gives no near misses.
 
 #include <array>
 
@@ -15,19 +15,21 @@ inline constexpr int kLanesPerSide = 3;
 /// (two metres from its middle) just reaching the neighbour, so near misses come often but
 /// still need the player to hug the gap.
 inline constexpr float kLaneWidth = 3.f;
-/// Half the width of the double line: a bus (2.5 m) or a car (1.9 m) at x 0 reaches into
-/// both inner lanes, whose traffic (about 2 m wide, centred 1.8 m out) comes within 0.8 m of
-/// the middle.
-inline constexpr float kMedianHalfWidth = 0.3f;
-/// Road surface half width, and where the crash barriers stand.
+/// Half the width of the median, from x 0 to the inner lanes' edge. The widest traffic
+/// (2.2 m) centred in an inner lane keeps 0.25 m out of reach of the side rays of a vehicle
+/// at x 0, and a 2.55 m coach there keeps a metre from it.
+inline constexpr float kMedianHalfWidth = 1.85f;
+/// Road surface half width. The barriers' inner faces stand at its edge, so that a vehicle
+/// scraping them (the narrowest is 1.8 m) stays within the ten metres the run's recovery
+/// check allows either side of the middle.
 inline constexpr float kRoadHalfWidth = kMedianHalfWidth + kLanesPerSide * kLaneWidth;
-inline constexpr float kBarrierX = kRoadHalfWidth + 0.45f;
-inline constexpr float kBarrierHeight = 1.1f;
 inline constexpr float kBarrierThickness = 0.4f;
+inline constexpr float kBarrierX = kRoadHalfWidth + 0.5f * kBarrierThickness;
+inline constexpr float kBarrierHeight = 1.1f;
 /// Length of one pooled road piece, in metres.
 inline constexpr float kPieceLength = 40.f;
 
-/// Lanes numbered 0 to 5 from left (x = -9) to right (x = 9); 0-2 are the left carriageway.
+/// Lanes numbered 0 to 5 from left (x = -9.35) to right (x = 9.35); 0-2 are the left carriageway.
 inline constexpr int kLaneCount = 2 * kLanesPerSide;
 inline constexpr float laneCentre(int lane) {
     const int fromMiddle = lane < kLanesPerSide ? kLanesPerSide - 1 - lane : lane - kLanesPerSide;

@@ -58,6 +58,7 @@ std::string_view endReasonText(RunEnd reason) {
         case RunEnd::Crashed: return "OUT OF LIVES: THIRD CRASH";
         case RunEnd::TimeUp: return "TIME UP";
         case RunEnd::BombExploded: return "THE BOMB EXPLODED";
+        case RunEnd::RideLeft: return "FREE RIDE OVER";
         case RunEnd::None: break;
     }
     return {};

@@ -32,10 +32,14 @@ void RunCamera::setTarget(Transform* target) {
     seeThroughGlass(false);
     target_ = Ref<Transform>(target);
     eye_.reset();
+    chase_.reset();
     vehicle_ = Ref<VehicleController>(target ? target->gameObject().getComponent<VehicleController>() : nullptr);
     if (target)
         if (GameObject* eye = target->gameObject().findChild("CameraFirstPerson"))
             eye_ = Ref<Transform>(&eye->transform());
+    if (target)
+        if (GameObject* chase = target->gameObject().findChild("CameraChase"))
+            chase_ = Ref<Transform>(&chase->transform());
     snapped_ = false;
 }
 
@@ -63,8 +67,15 @@ void RunCamera::desiredPose(const Transform& t, Vec3& position, Quat& rotation) 
             rotation = lookRotation(at + forward * 6.f - position);
             break;
         case RunCameraMode::ThirdPerson:
-            position = at + heading * thirdPersonOffset;
-            rotation = lookRotation(at + forward * lookAhead + Vec3{0.f, 1.2f, 0.f} - position);
+            // The vehicle's own chase pose is taken about the road's heading, not the body's
+            // roll and pitch, so the view stays level through a lane change.
+            if (const Transform* chase = chase_.get()) {
+                position = at + heading * chase->localPosition();
+                rotation = heading * chase->localRotation();
+            } else {
+                position = at + heading * thirdPersonOffset;
+                rotation = lookRotation(at + forward * lookAhead + Vec3{0.f, 1.2f, 0.f} - position);
+            }
             break;
         case RunCameraMode::FirstPerson:
             if (const Transform* eye = eye_.get()) {

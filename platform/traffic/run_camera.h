@@ -26,7 +26,8 @@ class RunCamera : public Component {
 public:
     RunCameraMode mode = RunCameraMode::ThirdPerson;
     /// Behind and above the vehicle in third person (high and far enough to see over a bus to
-    /// the three or four vehicles ahead); above it in top view.
+    /// the three or four vehicles ahead), for a vehicle without a "CameraChase" child whose
+    /// place and pitch say where its own chase view is; above it in top view.
     Vec3 thirdPersonOffset{0.f, 7.f, -15.5f};
     /// How far ahead of the vehicle the third-person camera looks.
     float lookAhead = 26.f;
@@ -78,6 +79,7 @@ private:
 
     Ref<Transform> target_;
     Ref<Transform> eye_;
+    Ref<Transform> chase_;
     Ref<PlayerRunView> run_;
     Ref<VehicleController> vehicle_;
     int crashesSeen_ = 0;

@@ -10,7 +10,7 @@
 namespace bl {
 
 /// Why a run ended, for the results to say so.
-enum class RunEnd { None = 0, Crashed, TimeUp, BombExploded };
+enum class RunEnd { None = 0, Crashed, TimeUp, BombExploded, RideLeft };
 
 /// The run's numbers as the panels show them.
 struct PlayerRunReadout {

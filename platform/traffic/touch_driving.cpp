@@ -4,7 +4,12 @@
 #include "platform/input/input.h"
 #include "platform/input/keyboard_driving.h"
 #include "platform/input/vehicle_input_source.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/ui/ui_system.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace bl {
 
@@ -23,6 +28,17 @@ BL_OPERATION(TouchDrivingControls, HornUp);
 BL_OPERATION(TouchDrivingControls, HandbrakeDown);
 BL_OPERATION(TouchDrivingControls, HandbrakeUp);
 BL_OPERATION(TouchDrivingControls, Lights);
+
+float straighteningSteer(const VehicleController& vehicle) {
+    const Vec3 forward = vehicle.transform().forward();
+    const float heading = std::atan2(forward.x, forward.z);
+    if (std::abs(heading) > 0.6f || vehicle.forwardSpeed() < 20.f) return 0.f;
+    const Rigidbody* body = vehicle.rigidbody();
+    const float yawRate = body ? body->angularVelocity().y : 0.f;
+    // Steer against the heading (it grows as the nose turns towards +x, where positive steering
+    // turns it), and against the turn already under way, so it comes back without a swing.
+    return std::clamp(-(heading * 9.f + yawRate * 1.2f), -1.f, 1.f);
+}
 
 void TouchDrivingControls::onDisable() {
     // A pause panel over the pedals must not leave the throttle stuck down.
@@ -61,6 +77,9 @@ void PlayerDriving::beginFrame(Engine& engine) {
         in.throttle = fromPlayer.throttle;
         in.brake = fromPlayer.brake;
         in.steer = fromPlayer.steer;
+        if (touch && fromPlayer.steer == 0.f)
+            if (const VehicleController* vehicle = VehicleController::instance())
+                in.steer = straighteningSteer(*vehicle);
         in.nos = fromPlayer.nos;
         in.horn = fromPlayer.horn;
         in.handbrake = fromPlayer.handbrake;

@@ -35,8 +35,17 @@ public:
     void onDisable() override;
 };
 
+class VehicleController;
+
+/// The highway's steering hand: once the player lets go of the steering, the steering that
+/// brings the vehicle back to the road's heading (along +z) without a swing past it, so a tap
+/// on a steering button is a lane change and the vehicle settles in the new lane by itself.
+/// Zero when the vehicle points far off the road (a spin is the player's to sort out).
+float straighteningSteer(const VehicleController& vehicle);
+
 /// Fills the player's input record each frame from the keyboard, the gamepad and the touch
-/// controls of the running scene.
+/// controls of the running scene. In a run (a scene with the touch controls), the steering
+/// straightens the vehicle when the player lets go of it.
 class PlayerDriving : public EngineService {
 public:
     /// After the input and the taps on the screens (-100, -90), before the frame's updates.

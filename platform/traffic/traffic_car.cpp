@@ -22,6 +22,10 @@ void TrafficCar::place(int lane, float z, int direction, float speed) {
     cruiseSpeed = speed_ = speed;
     changing_ = false;
     progress_ = 0.f;
+    signalLane_ = -1;
+    // A fresh car may move over soon: the first minute of a run should see some.
+    nextChange_ = Random::range(2.f, std::max(2.f, maximumLaneChangeInterval));
+    showIndicators();
     if (spawner_) spawner_->reindex(*this);
     apply(true);
 }
@@ -31,21 +35,36 @@ void TrafficCar::setNight(bool night) {
         if (GameObject* o = part.get()) o->setActive(night);
 }
 
+int TrafficCar::laneWithRoom(int side) const {
+    const int next = highway::neighbourLane(lane_, side);
+    if (next < 0) return -1;
+    if (spawner_ && !spawner_->roomToMoveInto(*this, next)) return -1;
+    return next;
+}
+
+void TrafficCar::beginMove(int lane) {
+    signalLane_ = -1;
+    targetLane_ = lane;
+    fromX_ = x_;
+    progress_ = 0.f;
+    changing_ = true;
+    if (spawner_) spawner_->reindex(*this);
+}
+
+void TrafficCar::planNextChange() {
+    const float from = std::max(1.f, minimumLaneChangeInterval);
+    nextChange_ = Random::range(from, std::max(from, maximumLaneChangeInterval));
+}
+
 bool TrafficCar::changeLines() {
     if (changing_) return false;
     int side = Random::range(0, 2) == 0 ? -1 : 1;
     // An outer lane has one neighbour only; the car still moves over, to the side it can. A lane
     // with a car beside it, or one coming up fast behind, is no way to go.
-    int next = highway::neighbourLane(lane_, side);
-    if (next >= 0 && spawner_ && !spawner_->roomToMoveInto(*this, next)) next = -1;
-    if (next < 0) next = highway::neighbourLane(lane_, -side);
-    if (next >= 0 && spawner_ && !spawner_->roomToMoveInto(*this, next)) next = -1;
+    int next = laneWithRoom(side);
+    if (next < 0) next = laneWithRoom(-side);
     if (next < 0) return false;
-    targetLane_ = next;
-    fromX_ = x_;
-    progress_ = 0.f;
-    changing_ = true;
-    if (spawner_) spawner_->reindex(*this);
+    beginMove(next);
     return true;
 }
 
@@ -53,11 +72,63 @@ void TrafficCar::onMessage(std::string_view message) {
     if (message == "ChangeLines") changeLines();
 }
 
+void TrafficCar::signalling(float dt) {
+    blinkClock_ += dt;
+    if (!changing_ && signalLane_ >= 0) {
+        // Signalled long enough: over it goes, if the lane is still clear; else it thinks again.
+        signalLeft_ -= dt;
+        if (signalLeft_ <= 0.f) {
+            const int lane = signalLane_;
+            if (spawner_ && !spawner_->roomToMoveInto(*this, lane)) {
+                signalLane_ = -1;
+                nextChange_ = Random::range(2.f, 5.f);
+            } else {
+                beginMove(lane);
+            }
+        }
+    } else if (!changing_) {
+        nextChange_ -= dt;
+        if (nextChange_ <= 0.f) {
+            const int side = Random::range(0, 2) == 0 ? -1 : 1;
+            int lane = laneWithRoom(side);
+            if (lane < 0) lane = laneWithRoom(-side);
+            if (lane >= 0) {
+                signalLane_ = lane;
+                signalLeft_ = signalTime;
+                blinkClock_ = 0.f;
+                planNextChange();
+            } else {
+                nextChange_ = Random::range(2.f, 4.f);
+            }
+        }
+    }
+    showIndicators();
+}
+
+void TrafficCar::showIndicators() {
+    const int towards = changing_ ? targetLane_ : signalLane_;
+    // Lane numbers grow towards +x; a car heading -z has +x on its left.
+    int side = 0;
+    if (towards >= 0 && towards != lane_) side = (towards > lane_ ? 1 : -1) * direction_;
+    const bool lit = side != 0 && std::fmod(blinkClock_, 0.7f) < 0.4f;
+    const int litSide = lit ? side : 0;
+    lit_ = lit;
+    if (litSide == litSide_) return;
+    litSide_ = litSide;
+    for (Ref<GameObject>& lamp : leftIndicators)
+        if (GameObject* o = lamp.get()) o->setActive(litSide < 0);
+    for (Ref<GameObject>& lamp : rightIndicators)
+        if (GameObject* o = lamp.get()) o->setActive(litSide > 0);
+}
+
 void TrafficCar::fixedUpdate() {
     const float dt = time().fixedDeltaTime;
     float wanted = cruiseSpeed;
     float braking = 3.f;
     const TrafficCar* ahead = spawner_ ? spawner_->carAhead(*this) : nullptr;
+    // Where the player's vehicle stops this car, when it is in front in the lane.
+    bool playerInFront = false;
+    float playerLimit = 0.f, playerSpeed = 0.f;
     if (spawner_) {
         // Close up on a slower car ahead in the lane, never into it: bumper to bumper, so a
         // coach keeps the same room behind a lorry as a hatchback does.
@@ -70,13 +141,26 @@ void TrafficCar::fixedUpdate() {
                 if (closing > 0.f) braking = std::max(braking, closing * closing / (2.f * std::max(gap - 2.f, 0.5f)));
             }
         }
-        // The player's vehicle only counts when it is in front: oncoming cars do not stop for
-        // a vehicle on their side of the road (that is the risk of driving there).
-        float gap = 0.f, playerSpeed = 0.f;
-        if (direction_ > 0 && spawner_->playerAhead(*this, gap, playerSpeed) && gap < 30.f)
-            wanted = std::min(wanted, std::max(0.f, playerSpeed) * std::clamp((gap - 9.f) / 12.f, 0.f, 1.2f));
+        // The player's vehicle in front is one more car ahead: slowed, stopped or put back
+        // there, it is braked for, never run into. Oncoming cars do not stop for a vehicle on
+        // their side of the road (that is the risk of driving there).
+        float centres = 0.f;
+        if (direction_ > 0 && spawner_->playerAhead(*this, centres, playerSpeed)) {
+            playerSpeed = std::max(0.f, playerSpeed);
+            const float gap = centres - 0.5f * length - spawner_->playerHalfLength;
+            if (gap > -0.5f) {
+                playerInFront = true;
+                playerLimit = z_ + static_cast<float>(direction_) * (gap - 0.5f);
+            }
+            if (gap < 40.f) {
+                wanted = std::min(wanted, playerSpeed * std::clamp((gap - 4.f) / 12.f, 0.f, 1.2f));
+                const float closing = speed_ - playerSpeed;
+                if (closing > 0.f) braking = std::max(braking, closing * closing / (2.f * std::max(gap - 2.f, 0.5f)));
+            }
+        }
     }
-    // Traffic eases its speed rather than jumping, about 3 m/s² either way.
+    // Traffic eases its speed rather than jumping, about 3 m/s² either way, and brakes up to
+    // 12 m/s² when it must.
     speed_ += std::clamp(wanted - speed_, -std::min(braking, 12.f) * dt, 3.f * dt);
     z_ += static_cast<float>(direction_) * speed_ * dt;
     if (ahead) {
@@ -88,7 +172,13 @@ void TrafficCar::fixedUpdate() {
             speed_ = std::min(speed_, ahead->speed_);
         }
     }
+    if (playerInFront && (z_ - playerLimit) * static_cast<float>(direction_) > 0.f) {
+        // Nor into the player's back, however suddenly it stopped (a hit ahead of it, a wall).
+        z_ = playerLimit;
+        speed_ = std::min(speed_, playerSpeed);
+    }
     if (spawner_) spawner_->carMoved(*this);
+    signalling(dt);
     if (changing_) {
         progress_ = std::min(1.f, progress_ + dt / std::max(0.1f, laneChangeTime));
         float eased = progress_ * progress_ * (3.f - 2.f * progress_);
@@ -97,6 +187,7 @@ void TrafficCar::fixedUpdate() {
             changing_ = false;
             lane_ = targetLane_;
             x_ = highway::laneCentre(lane_);
+            if (spawner_) spawner_->reindex(*this);
         }
     }
     apply(false);

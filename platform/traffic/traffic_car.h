@@ -1,7 +1,8 @@
 #pragma once
-// One traffic car: drives its lane at its own speed, keeps its distance to the car ahead, and
-// changes lanes when flashed ("ChangeLines"). A kinematic body, so the player's vehicle bounces
-// off it and it never spins out; TrafficSpawner places and recycles it.
+// One traffic car: drives its lane at its own speed, keeps its distance to the car ahead and to
+// the player's vehicle in front of it, moves over now and then after signalling, and at once
+// when flashed ("ChangeLines"). A kinematic body, so the player's vehicle bounces off it and it
+// never spins out; TrafficSpawner places and recycles it.
 
 #include <limits>
 #include <vector>
@@ -26,8 +27,15 @@ public:
     /// Its footprint, metres: what it keeps clear of the cars around it.
     float length = 4.5f;
     float width = 2.f;
+    /// Seconds it signals before it moves over of its own accord, and the spread of the time
+    /// between two such moves (drawn anew after each).
+    float signalTime = 1.3f;
+    float minimumLaneChangeInterval = 9.f;
+    float maximumLaneChangeInterval = 26.f;
     /// Lamp glows and the light its headlamps throw on the road: shown at night only.
     std::vector<Ref<GameObject>> nightParts;
+    /// Its indicators on its own left and right, lit in turn while it signals or moves over.
+    std::vector<Ref<GameObject>> leftIndicators, rightIndicators;
 
     void awake() override;
     void fixedUpdate() override;
@@ -46,12 +54,22 @@ public:
     /// Starts a lane change to a random side (the other side when that lane is taken there);
     /// false when one is under way or neither neighbouring lane has room.
     bool changeLines();
+    /// The lane it is signalling towards before it moves over, or -1.
+    int signalLane() const { return signalLane_; }
+    /// Whether its indicators are lit this moment (they blink while it signals and moves).
+    bool indicatorLit() const { return lit_; }
     /// Lights its lamps for a night run, or puts them out.
     void setNight(bool night);
 
 private:
     friend class TrafficSpawner;
     void apply(bool teleport);
+    /// The lane side leads to when it has room there, else -1.
+    int laneWithRoom(int side) const;
+    void beginMove(int lane);
+    void planNextChange();
+    void signalling(float dt);
+    void showIndicators();
 
     Ref<Rigidbody> body_;
     TrafficSpawner* spawner_ = nullptr;
@@ -66,6 +84,13 @@ private:
     float fromX_ = 0.f;
     float progress_ = 0.f;
     bool changing_ = false;
+    int signalLane_ = -1;
+    float signalLeft_ = 0.f;
+    float nextChange_ = 0.f;
+    float blinkClock_ = 0.f;
+    bool lit_ = false;
+    /// The side (-1 its left, 1 its right, 0 none) its lit lamps are on.
+    int litSide_ = 0;
     /// The heading last applied and its rotation: it changes only while moving over.
     float appliedYaw_ = std::numeric_limits<float>::quiet_NaN();
     Quat appliedRotation_{1.f, 0.f, 0.f, 0.f};

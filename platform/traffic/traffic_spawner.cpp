@@ -8,6 +8,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/time.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/traffic/highway.h"
 #include "platform/traffic/run_views.h"
@@ -147,6 +148,19 @@ bool TrafficSpawner::roomToMoveInto(const TrafficCar& car, int lane) const {
         if (ahead < 0.f) needed += std::max(0.f, other->currentSpeed() - car.currentSpeed()) * car.laneChangeTime;
         if (gap < needed) return false;
     }
+    if (const Transform* t = target.get()) {
+        const Vec3 at = t->position();
+        if (std::abs(at.x - highway::laneCentre(lane)) < 1.f) {
+            float playerSpeed = 0.f;
+            if (const auto* body = t->gameObject().getComponent<Rigidbody>())
+                playerSpeed = body->velocity().z * static_cast<float>(car.direction());
+            const float ahead = (at.z - car.z()) * static_cast<float>(car.direction());
+            const float gap = std::abs(ahead) - 0.5f * car.length - playerHalfLength;
+            // Behind: room for it to close while the move takes. In front: room to brake.
+            const float closing = ahead < 0.f ? playerSpeed - car.currentSpeed() : car.currentSpeed() - playerSpeed;
+            if (gap < 8.f + std::max(0.f, closing) * car.laneChangeTime) return false;
+        }
+    }
     return true;
 }
 
@@ -166,10 +180,20 @@ bool TrafficSpawner::placeAhead(TrafficCar& car, float playerZ, float from, floa
     return false;
 }
 
+int TrafficSpawner::drivingCount() const {
+    const float ramp = rampSeconds > 0.f ? std::clamp(clock_ / rampSeconds, 0.f, 1.f) : 1.f;
+    const float share = std::clamp(startingShare + (1.f - startingShare) * ramp, 0.f, 1.f);
+    return static_cast<int>(std::ceil(share * static_cast<float>(cars_.size())));
+}
+
 void TrafficSpawner::spawnAll(float playerZ) {
-    for (auto& ref : cars_)
-        if (TrafficCar* car = ref.get()) {
-            if (!placeAhead(*car, playerZ, clearAhead, spawnAhead)) car->place(0, playerZ - 10000.f, 1, 0.f);
+    const int driving = drivingCount();
+    for (std::size_t i = 0; i < cars_.size(); ++i)
+        if (TrafficCar* car = cars_[i].get()) {
+            // Those not yet driving wait far behind, each in a spot of its own, where the
+            // recycling below picks them up as the traffic thickens.
+            if (static_cast<int>(i) >= driving || !placeAhead(*car, playerZ, clearAhead, spawnAhead))
+                car->place(0, playerZ - 10000.f - 30.f * static_cast<float>(i), 1, 0.f);
         }
     spawned_ = true;
 }
@@ -177,10 +201,12 @@ void TrafficSpawner::spawnAll(float playerZ) {
 void TrafficSpawner::fixedUpdate() {
     Transform* t = followed();
     if (!t || !spawned_) return;
+    clock_ += time().fixedDeltaTime;
     const float playerZ = t->position().z;
-    for (auto& ref : cars_) {
-        TrafficCar* car = ref.get();
-        if (!car) continue;
+    const int driving = drivingCount();
+    for (int i = 0; i < static_cast<int>(cars_.size()); ++i) {
+        TrafficCar* car = cars_[static_cast<std::size_t>(i)].get();
+        if (!car || i >= driving) continue;
         // Behind the player, or (oncoming) gone past; or parked out of the way at the start.
         bool behind = car->z() < playerZ - recycleBehind;
         bool tooFar = car->z() > playerZ + spawnAhead + 200.f;

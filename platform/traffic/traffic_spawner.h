@@ -38,6 +38,13 @@ public:
     float maximumSpeedKmh = 85.f;
     float oncomingMinimumKmh = 55.f;
     float oncomingMaximumKmh = 95.f;
+    /// Half the length the traffic allows for the player's vehicle when it keeps its distance
+    /// (the longest coach is twelve metres).
+    float playerHalfLength = 6.f;
+    /// The traffic thickens over the first seconds of a run: this share of the pool drives at
+    /// the start, and all of it after rampSeconds.
+    float startingShare = 0.35f;
+    float rampSeconds = 30.f;
     /// What the traffic gathers around; the object tagged "Player" when not set.
     Ref<Transform> target;
     /// Oncoming traffic on the left carriageway; set from the run's mode at the start.
@@ -50,13 +57,16 @@ public:
     /// The nearest car in front of this one in its lane (or the lane it is moving into).
     const TrafficCar* carAhead(const TrafficCar& car) const;
     /// True when the car can move over into lane: nothing beside it there, and nothing coming
-    /// up behind that would reach it before the move is done.
+    /// up behind that would reach it before the move is done. The player's vehicle counts when
+    /// it keeps to the middle of that lane; astride a line it is easy to miss in a mirror.
     bool roomToMoveInto(const TrafficCar& car, int lane) const;
     /// The followed vehicle when it is in front of the car in its lane: its gap and its speed
     /// along the car's direction. Traffic slows for it rather than running into its back.
     bool playerAhead(const TrafficCar& car, float& gap, float& speed) const;
     /// Cars recycled so far (a measure of how much traffic the player passed).
     long recycled() const { return recycled_; }
+    /// How many of the pool drive now (the rest wait out of sight while the traffic thickens).
+    int drivingCount() const;
 
 private:
     friend class TrafficCar;
@@ -94,6 +104,8 @@ private:
     mutable float longest_ = 0.f;
     long recycled_ = 0;
     bool spawned_ = false;
+    /// Seconds since the traffic was first spread out.
+    float clock_ = 0.f;
 };
 
 }  // namespace bl

@@ -89,10 +89,11 @@ TEST_F(PlayerScoringTest, TimeAgainstTheTrafficCountsOnlyInTwoWayOnTheLeftFromXZ
         loadRun(mode);
         untilStarted();
         Quelm_PlayerHandler& p = *player();
-        // Held on the middle line each frame: the suspension's sideways wobble of a few
-        // nanometres would otherwise decide which side of it the vehicle is on.
+        // Held on the middle line each frame, a hair to its left: the physics step between the
+        // placing and the count moves a body at rest by a tenth of a nanometre either way, which
+        // would otherwise decide which side of the line the vehicle is on.
         for (int i = 0; i < 50; ++i) {
-            place({0.f, player()->transform().position().y, player()->transform().position().z});
+            place({-1e-6f, player()->transform().position().y, player()->transform().position().z});
             drive(60.f, 1);  // above half of the high-speed threshold
         }
         if (mode == 1) {

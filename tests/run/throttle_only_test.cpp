@@ -1,9 +1,11 @@
 // Holding the throttle and nothing else must not be the way to play: on ten seeds, in one way
-// and in two way, such a run ends and scores less than half what the built-in driver's runs
-// score (their median), over the same stretch of the real game with its random traffic.
+// and in two way, such a run scores less than half the points a minute the built-in driver's
+// runs score (their median), over the same stretch of the real game with its random traffic,
+// however long it lasts (after a hit it may cruise the median, where nothing scores but speed).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -31,28 +33,27 @@ constexpr unsigned kSeeds = 1;
 constexpr unsigned kSeeds = 10;
 #endif
 
-TEST(ThrottleOnlyTest, AThrottleOnlyRunEndsAndScoresUnderHalfTheAutopilots) {
+TEST(ThrottleOnlyTest, AThrottleOnlyRunScoresUnderHalfTheAutopilotsPointsAMinute) {
     log::setEcho(false);
-    // Forty seconds of game time: the slowest throttle-only run ends within thirty, and the
-    // built-in driver has built its combos. The benchmark weighs five-minute runs.
-    constexpr double kSeconds = 40.0;
+    // A minute of game time: the throttle-only run has had its first hit and is put back, and
+    // the built-in driver has built its combos. The benchmark weighs ten-minute runs.
+    constexpr double kSeconds = 60.0;
+    // The count-down before a run goes live scores nothing.
+    auto perMinute = [](const SeededRun& r) {
+        return r.score / static_cast<float>(std::max(1.0, r.seconds - 4.0)) * 60.f;
+    };
     for (const Mode mode : {Mode::OneWay, Mode::TwoWay}) {
         SCOPED_TRACE(mode == Mode::OneWay ? "one way" : "two way");
-        std::vector<SeededRun> throttle;
-        std::vector<float> autopilot;
+        std::vector<float> throttle, autopilot;
         for (unsigned seed = 1; seed <= kSeeds; ++seed) {
-            throttle.push_back(playSeededRun(seed, mode, RunDriver::ThrottleOnly, kSeconds));
-            autopilot.push_back(playSeededRun(seed, mode, RunDriver::Autopilot, kSeconds).score);
+            throttle.push_back(perMinute(playSeededRun(seed, mode, RunDriver::ThrottleOnly, kSeconds)));
+            autopilot.push_back(perMinute(playSeededRun(seed, mode, RunDriver::Autopilot, kSeconds)));
         }
         const float bar = median(autopilot);
-        std::vector<float> scores;
-        for (std::size_t i = 0; i < throttle.size(); ++i) {
-            EXPECT_TRUE(throttle[i].ended) << "seed " << i + 1 << " still going after " << kSeconds << " s";
-            EXPECT_LT(throttle[i].score, 0.5f * bar) << "seed " << i + 1;
-            scores.push_back(throttle[i].score);
-        }
-        std::cout << (mode == Mode::OneWay ? "one way" : "two way") << ": throttle-only median " << median(scores)
-                  << ", autopilot median " << bar << ", ratio " << (bar > 0.f ? median(scores) / bar : 0.f) << '\n';
+        for (std::size_t i = 0; i < throttle.size(); ++i) EXPECT_LT(throttle[i], 0.5f * bar) << "seed " << i + 1;
+        std::cout << (mode == Mode::OneWay ? "one way" : "two way") << ": throttle-only median " << median(throttle)
+                  << " points a minute, autopilot median " << bar << ", ratio "
+                  << (bar > 0.f ? median(throttle) / bar : 0.f) << '\n';
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/engine/scene.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/traffic/results_panel.h"
+#include "platform/traffic/run_settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "tests/run/run_test_support.h"
@@ -140,7 +141,7 @@ TEST_F(WholeRunTest, BombArmsDrainsAndExplodes) {
     checkEndAndLeave(3, deaths, RunEnd::BombExploded);
 }
 
-TEST_F(WholeRunTest, TheFifthChoiceNeverEndsAndLeavesThroughThePauseMenu) {
+TEST_F(WholeRunTest, TheFifthChoiceNeverEndsAndLeavingItShowsItsSummaryBeforeTheGarage) {
     store->setInt(keys::currency, kStartingMoney);
     int deaths = 0;
     Listen<PlayerRunView&> onDied(PlayerRunView::OnPlayerDied, [&](PlayerRunView&) { ++deaths; });
@@ -155,12 +156,21 @@ TEST_F(WholeRunTest, TheFifthChoiceNeverEndsAndLeavesThroughThePauseMenu) {
     EXPECT_EQ(stored(keys::money), money);
     ASSERT_TRUE(tap("GameplayCanvas/Pause"));
     ASSERT_TRUE(tap("PauseCanvas/PausedButtons/MainMenu"));
+    frames(60);  // the summary comes a real second after the ride ends
+    EXPECT_EQ(engine.activeSceneIndex(), kDayScene) << "the summary first";
+    EXPECT_EQ(deaths, 1);
+    const auto* results = scene().findObjectOfType<ResultsPanel>();
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->panel->activeInHierarchy());
+    EXPECT_EQ(results->reasonText->text, "FREE RIDE OVER");
+    EXPECT_EQ(results->moneyPaid(), runMoney(player()->readout(), RunSettings::instance())) << "paid as any run";
+    EXPECT_EQ(stored(keys::totalPlayedCount), 1) << "a ride that showed its summary is a run played";
+    ASSERT_TRUE(tap("PauseCanvas/PausedButtons/MainMenu"));
     frames(1);
     EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
-    EXPECT_EQ(deaths, 0);
-    EXPECT_EQ(stored(keys::currency), kStartingMoney + bonus + money);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(stored(keys::currency), kStartingMoney + bonus + money + results->moneyPaid());
     EXPECT_EQ(stored(keys::money), 0);
-    EXPECT_EQ(stored(keys::totalPlayedCount), 0) << "a run left from the pause menu is not a finished run";
 }
 
 TEST_F(WholeRunTest, AHitAfterTheClockRanOutEndsNothingAgain) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/traffic/touch_driving.h"
 #include "platform/vehicle/wheel_collider.h"
 #include "tests/scenes/vehicle_test_support.h"
 
@@ -248,6 +249,55 @@ TEST(VehicleDriving, TwoIdenticalRunsDriveIdentically) {
     const auto second = scriptedRun();
     ASSERT_EQ(first.size(), second.size());
     for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "sample " << i;
+}
+
+TEST(VehicleDriving, AtHighwaySpeedATapOfTheSteeringIsALaneAndHeldSteeringKeepsTheSpeed) {
+    constexpr float kKmh = 130.f;
+    for (const auto& info : scenes::playerVehicles()) {
+        SCOPED_TRACE(info.templateName);
+        {
+            Road road;
+            VehicleController& v = road.spawn(info.templateName);
+            road.drive(0.5f);
+            v.rigidbody()->setVelocity({0, 0, kKmh / 3.6f});
+            road.input().throttle = 1.f;
+            road.input().steer = 1.f;
+            road.drive(1.6f);
+            EXPECT_GT(v.forwardSpeed(), kKmh * 0.95f) << "held steering scrubs off no more than a little";
+        }
+        // A thumb's tap on a steering pad, then the run's straightening once it lets go.
+        Road road;
+        VehicleController& v = road.spawn(info.templateName);
+        road.drive(0.5f);
+        v.rigidbody()->setVelocity({0, 0, kKmh / 3.6f});
+        road.input().throttle = 1.f;
+        road.input().steer = 1.f;
+        road.drive(0.4f);
+        float seconds = 0.4f, reached = -1.f;
+        for (int i = 0; i < 80; ++i) {
+            road.input().steer = straighteningSteer(v);
+            road.drive(0.02f);
+            seconds += 0.02f;
+            if (reached < 0.f && v.transform().position().x > 2.7f) reached = seconds;
+        }
+        const float x = v.transform().position().x;
+        EXPECT_GT(x, 2.7f);
+        EXPECT_LT(x, 5.f) << "a lane, not two";
+        EXPECT_GT(reached, 0.f);
+        EXPECT_LT(reached, 1.f) << "most of a lane within a second";
+        EXPECT_LT(std::abs(heading(v)), 0.01f) << "and straight again in it";
+        EXPECT_GT(v.forwardSpeed(), kKmh * 0.97f);
+    }
+}
+
+TEST(VehicleDriving, TheBombBusPassesEightyWithinAboutThreeSecondsOfAPutBack) {
+    Road road;
+    VehicleController& v = road.spawn("BombedBus");
+    road.drive(0.5f);
+    v.rigidbody()->setVelocity({0, 0, 5.f});  // the put-back's walking pace
+    road.input().throttle = 1.f;
+    road.drive(3.2f);
+    EXPECT_GT(v.forwardSpeed(), 80.f);
 }
 
 }  // namespace
