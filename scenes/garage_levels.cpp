@@ -23,7 +23,6 @@ using ui::at;
 
 constexpr int kColumns = 5;
 constexpr int kRows = 3;  // a column is one unlock group of three levels
-constexpr int kPerPage = kColumns * kRows;
 /// The grid's place on the page, in canvas units from the page's bottom edge: above the back
 /// button and the page arrows, under the two highway choices (whose lower edge is 385 up).
 constexpr float kGridBottom = 100.f;
