@@ -81,6 +81,8 @@ void buildLevels(GameObject& scenePage, GameObject& popups, GameObject& confirm)
     std::vector<GameObject*> pageObjects;
     for (int p = 0; p < pageCount; ++p) {
         GameObject& page = ui::group(holder, "LevelPage" + formatInteger(p + 1), ui::fill());
+        // The first page shows from the first tap on: the pages' own start comes a frame later.
+        page.setActive(p == 0);
         pages->pages.emplace_back(&page);
         pageObjects.push_back(&page);
     }
