@@ -24,7 +24,8 @@ inline constexpr int kOvalCircuit = 5;      // circuit race on the fast oval
 inline constexpr int kHairpinKnockout = 6;  // lap knockout on the technical circuit
 inline constexpr int kLapRace = 7;          // the lap race; the garage's difficulties load it
 inline constexpr int kHillsTimeTrial = 8;   // time trial on the circuit with elevation
-// Race scenes from here on: each is a race row of a circuit in scenes/tracks.cpp.
+// Rows 5, 6 and 8 on are the circuit races: each is a race row of a circuit in the circuit
+// table (scenes/tracks.cpp), which gives the scene its builder and its garage level.
 inline constexpr int kOvalSpeedTrap = 9;
 inline constexpr int kHillsCheckpoints = 10;
 inline constexpr int kHairpinElimination = 11;

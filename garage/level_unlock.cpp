@@ -84,7 +84,7 @@ BL_LEVEL_UNLOCK_OPERATIONS(LevelUnlock3);
 BL_LEVEL_UNLOCK_OPERATIONS(LevelUnlock4);
 BL_LEVEL_UNLOCK_OPERATIONS(LevelUnlockMore);
 
-void LevelPages::start() { showPage(0); }
+void LevelPages::start() { showPage(page_); }
 
 void LevelPages::showPage(int page) {
     const int count = static_cast<int>(pages.size());

@@ -23,7 +23,6 @@ using ui::at;
 
 constexpr int kColumns = 5;
 constexpr int kRows = 3;  // a column is one unlock group of three levels
-constexpr int kPerPage = kColumns * kRows;
 /// The grid's place on the page, in canvas units from the page's bottom edge: above the back
 /// button and the page arrows, under the two highway choices (whose lower edge is 385 up).
 constexpr float kGridBottom = 100.f;
@@ -82,6 +81,8 @@ void buildLevels(GameObject& scenePage, GameObject& popups, GameObject& confirm)
     std::vector<GameObject*> pageObjects;
     for (int p = 0; p < pageCount; ++p) {
         GameObject& page = ui::group(holder, "LevelPage" + formatInteger(p + 1), ui::fill());
+        // The first page shows from the first tap on: the pages' own start comes a frame later.
+        page.setActive(p == 0);
         pages->pages.emplace_back(&page);
         pageObjects.push_back(&page);
     }

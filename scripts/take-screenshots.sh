@@ -24,6 +24,11 @@ printf '0.5 tap PrivacyAccept\n1.0 tap Garage\n1.2 tap UpgradeCarButton\n1.4 tap
 printf '0.5 tap PrivacyAccept\n1.0 tap Garage\n1.2 tap UpgradeCarButton\n1.4 tap RimTab\n1.6 tap Wheel2Item\n' >"$work/wheels.txt"
 "$game" --scene MainMenu --save "$work/wheels.db" --script "$work/wheels.txt" \
     --screenshot "$out/shop-wheels.png" --screenshot-at 2.5 >/dev/null 2>&1
+# The level page: fifteen races named with their pay, the first one bought.
+printf '0.5 tap PrivacyAccept\n1.0 tap Select\n1.3 tap OneWayMode\n1.6 tap BuyLevel1\n1.8 tap ConfirmYes\n2.0 tap LevelBoughtPopupClose\n' \
+    >"$work/levels.txt"
+"$game" --scene MainMenu --save "$work/levels.db" --script "$work/levels.txt" \
+    --screenshot "$out/levels.png" --screenshot-at 3 >/dev/null 2>&1
 # The highway by day and by night, a few seconds into the run.
 "$game" --scene HighwayDay --save "$work/day.db" --screenshot "$out/highway.png" --screenshot-at 8 >/dev/null 2>&1
 "$game" --scene HighwayNight --save "$work/night.db" --screenshot "$out/highway-night.png" --screenshot-at 8 \
@@ -44,11 +49,13 @@ printf '0 input throttle 1\n' >"$work/flat-out.txt"
     >/dev/null 2>&1
 "$game" --scene LapRace --save "$work/lap.db" --autopilot --screenshot "$out/lap-race.png" --screenshot-at 16 \
     >/dev/null 2>&1
-# A circuit race on the oval under way, and its results once the autopilot has finished it (the
-# replay starts by itself; leaving it shows the results).
+# A circuit race on the oval under way.
 "$game" --scene OvalCircuit --save "$work/oval.db" --autopilot --screenshot "$out/race-hud.png" --screenshot-at 30 \
     >/dev/null 2>&1
-printf '225 tap ExitReplay\n' >"$work/race-results.txt"
-"$game" --scene OvalCircuit --save "$work/oval-results.db" --autopilot --script "$work/race-results.txt" \
-    --screenshot "$out/race-results.png" --screenshot-at 229 >/dev/null 2>&1
+# The results of the first level (a time trial, reversed, on the oval) bought with the starting
+# money and won by the autopilot: what it paid, and RESTART free from the bought level.
+printf '0.5 tap PrivacyAccept\n1.0 tap Select\n1.3 tap OneWayMode\n1.6 tap BuyLevel1\n1.8 tap ConfirmYes\n4.0 tap PlayLevel1\n152 tap ExitReplay\n' \
+    >"$work/race-results.txt"
+"$game" --scene MainMenu --save "$work/oval-results.db" --autopilot --script "$work/race-results.txt" \
+    --screenshot "$out/race-results.png" --screenshot-at 156 >/dev/null 2>&1
 echo "screenshots written to $out"

@@ -7,10 +7,12 @@
 
 #include "core/keys.h"
 #include "core/scene_table.h"
+#include "garage/level_unlock.h"
 #include "platform/engine/templates.h"
 #include "platform/render/render_device.h"
 #include "platform/ui/canvas.h"
 #include "run/player_handler.h"
+#include "scenes/race_scenes.h"
 #include "tests/garage/garage_test_support.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/screen_check.h"
@@ -165,6 +167,19 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
     tap("MultiModePanelClose");
     tap("FreeRideMode");
     check("scenes and levels");
+    // Every page of levels the circuit table fills, round to the first again.
+    auto levelPages = [&](const std::string& screen) {
+        GameObject* next = object("NextLevelPage");
+        if (!next || !next->activeInHierarchy()) return;
+        const LevelPages* pages = object("Levels")->getComponent<LevelPages>();
+        for (int turns = 0; turns < 20; ++turns) {
+            tap("NextLevelPage");
+            frames(1);
+            if (pages->page() == 0) break;
+            check(screen + ", page " + std::to_string(pages->page() + 1));
+        }
+    };
+    levelPages("scenes and levels");
     tap("BuyLevel1");
     checkPopup("purchase confirmation", "ConfirmPurchase");
     tap("ConfirmNo");
@@ -175,9 +190,10 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
     tap("BuyLevel2");
     checkPopup("not enough money for a level", "LevelNotEnoughMoney");
     tap("LevelNotEnoughMoneyClose");
-    for (int level = 1; level <= 15; ++level) store->setInt(keys::level(level), 1);
+    for (const scenes::RaceSceneInfo& race : scenes::raceScenes()) store->setInt(keys::level(race.level), 1);
     frames(1);
     check("every level bought");
+    levelPages("every level bought");
     tap("HighwayDayButton");
     check("loading");
     std::vector<std::string> garageLeft = unseen();
