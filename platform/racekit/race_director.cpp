@@ -165,8 +165,7 @@ void RaceDirector::spawnRacers() {
         const int bought = store->getInt(difficultyKey);
         aiDifficulty = bought >= 1 && bought <= 3 ? bought : 1;
     }
-    // Each opponent its own shade of the difficulty, evenly over the band and dealt to the grid
-    // slots by chance, so the fastest is not always on pole.
+    // Each opponent its own shade of the difficulty, evenly over the band.
     std::vector<float> shades(static_cast<std::size_t>(opponentsToRace));
     for (int k = 0; k < opponentsToRace; ++k)
         shades[static_cast<std::size_t>(k)] =
@@ -174,6 +173,7 @@ void RaceDirector::spawnRacers() {
             (opponentsToRace > 1
                  ? skillSpread * (2.f * static_cast<float>(k) / static_cast<float>(opponentsToRace - 1) - 1.f)
                  : 0.f);
+    // Dealt to the grid slots by chance, so the fastest is not always on pole.
     for (int k = opponentsToRace - 1; k > 0; --k)
         std::swap(shades[static_cast<std::size_t>(k)], shades[static_cast<std::size_t>(Random::range(0, k + 1))]);
     const int playerAt = playerSlot(total);

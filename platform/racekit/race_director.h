@@ -74,7 +74,7 @@ public:
     /// 1 easy, 2 medium, 3 hard. Each opponent drives its own shade of it (DriverSkill::at),
     /// spread evenly over aiDifficulty ± skillSpread and dealt out to the grid by chance.
     int aiDifficulty = 2;
-    float skillSpread = 0.35f;
+    float skillSpread = 0.5f;
     /// The skill of the computer driver on the player's car (autopilot, after the finish): a
     /// little under the hard field's middle, so a hard field can beat it.
     float autopilotLevel = 2.9f;
