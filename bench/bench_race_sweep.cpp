@@ -8,13 +8,15 @@
 //       circuit's minimum-curvature line.
 //
 //   bench_race_sweep sweep [--seeds N] [--circuit oval|hairpin|hills] [--difficulty 1|2|3]
-//                          [--vehicle N] [--upgrades]
+//                          [--vehicle N] [--upgrades] [--tow M/S2] [--autopilot-level L]
 //       Seeded three-lap circuit races on the game's race scenes, the player's car on the
 //       autopilot from its grid slot, printed per circuit and difficulty: the opponents' median
 //       best lap over their own vehicle's limit, passes and lead changes after the first 30 s,
 //       contacts over 3 m/s after the start, rescues, the longest time stuck and the autopilot's
 //       win rate. --upgrades stores level 5 speed, handling and brakes, NOS and turbo for the
-//       player's vehicle first (the opponents must lap the same).
+//       player's vehicle first (the opponents must lap the same). --tow and --autopilot-level
+//       override the race set-up's slipstream and the autopilot's skill, for balancing; --verbose
+//       prints every racer's place, distance and speed each 5 s.
 
 #include <algorithm>
 #include <cstdio>
@@ -54,6 +56,11 @@ namespace {
 
 using namespace bl;
 
+/// Overrides for balancing runs (below 0: the scene's own).
+float gTow = -1.f;
+float gAutopilotLevel = -1.f;
+bool gVerbose = false;
+
 constexpr float kStep = 0.02f;
 constexpr float kRaceLimitSeconds = 420.f;
 
@@ -62,17 +69,20 @@ racekit::VehiclePerformance measure(const std::string& templateName) {
     Engine engine;
     VehicleController* car = nullptr;
     engine.setBuildList({{"DragStrip", [&](Scene& s) {
-                              // A flat strip of road-sized triangles, as the circuits' own ground.
+                              // A flat pad of road-sized triangles, as the circuits' own ground:
+                              // a drag strip down its middle and room for a skid pad.
                               std::vector<Vec3> vertices;
                               std::vector<std::uint32_t> indices;
-                              for (int k = 0; k <= 200; ++k) {
-                                  const float z = -50.f + 20.f * static_cast<float>(k);
-                                  vertices.push_back({-30.f, 0.f, z});
-                                  vertices.push_back({30.f, 0.f, z});
-                                  if (k == 0) continue;
-                                  const auto b = static_cast<std::uint32_t>(2 * k - 2);
-                                  indices.insert(indices.end(), {b, b + 2, b + 1, b + 1, b + 2, b + 3});
-                              }
+                              constexpr int kAcross = 30;
+                              for (int k = 0; k <= 200; ++k)
+                                  for (int j = 0; j <= kAcross; ++j) {
+                                      vertices.push_back({-300.f + 20.f * static_cast<float>(j), 0.f,
+                                                          -50.f + 20.f * static_cast<float>(k)});
+                                      if (k == 0 || j == 0) continue;
+                                      const auto d = static_cast<std::uint32_t>(k * (kAcross + 1) + j);
+                                      const auto c = d - 1, b = d - (kAcross + 1), a = b - 1;
+                                      indices.insert(indices.end(), {a, c, b, b, c, d});
+                                  }
                               s.createObject("Ground").addComponent<MeshCollider>(std::move(vertices),
                                                                                   std::move(indices));
                           }}});
@@ -110,6 +120,31 @@ racekit::VehiclePerformance measure(const std::string& templateName) {
     // The top speed it really reaches under its own power (the engine's pull fades just short
     // of the tuned figure).
     p.maxSpeed = std::min(p.maxSpeed, last);
+    // The skid pad: full lock at a held speed; the sideways acceleration it settles at is what
+    // the vehicle really corners with (the steering cap and the tyres' slip together).
+    float cornering = p.lateralAccel;
+    for (float target : {18.f, 24.f}) {
+        car->rigidbody()->setPosition({0.f, ride + 0.05f, 200.f});
+        car->rigidbody()->setRotation(identityRotation());
+        car->rigidbody()->setVelocity({0.f, 0.f, target});
+        car->rigidbody()->setAngularVelocity(Vec3(0.f));
+        double sumA = 0.0;
+        int n = 0;
+        for (int i = 0; i < static_cast<int>(12.f / kStep); ++i) {
+            const float v = glm::length(car->rigidbody()->velocity());
+            VehicleInput in;
+            in.steer = 1.f;
+            in.throttle = std::clamp(0.5f + 0.5f * (target - v), 0.f, 1.f);
+            car->setInput(in);
+            engine.runFrame(kStep);
+            if (i * kStep > 6.f) {
+                sumA += static_cast<double>(v * std::abs(car->rigidbody()->angularVelocity().y));
+                ++n;
+            }
+        }
+        if (n > 0) cornering = std::min(cornering, static_cast<float>(sumA / n));
+    }
+    p.lateralAccel = cornering;
     p.accelCurve.clear();
     for (std::size_t b = 0; b < sum.size(); ++b) {
         if (count[b] == 0) break;
@@ -196,6 +231,10 @@ void raceOnce(Limits& limits, scenes::Circuit circuit, int difficulty, int vehic
         const scenes::RaceSceneInfo info{100, circuit, racekit::RaceType::Circuit, false, 3, 5};
         engine.setBuildList({{"Sweep", [&](Scene& s) { scenes::buildRaceScene(s, info); }}});
         engine.startScene(0);
+        for (racekit::RaceDirector* d : engine.activeScene().findObjectsOfType<racekit::RaceDirector>(true)) {
+            if (gTow >= 0.f) d->slipstreamTow = gTow;
+            if (gAutopilotLevel >= 0.f) d->autopilotLevel = gAutopilotLevel;
+        }
         float t = 0.f;
         racekit::RaceDirector* race = nullptr;
         while (t < kRaceLimitSeconds) {
@@ -203,6 +242,15 @@ void raceOnce(Limits& limits, scenes::Circuit circuit, int difficulty, int vehic
             t += kStep;
             race = racekit::RaceDirector::instance();
             if (race && race->frozen()) break;
+            if (gVerbose && race && static_cast<int>(t / kStep) % 250 == 0) {
+                std::printf("t %5.0f", race->raceTime());
+                for (const Ref<GameObject>& o : race->racers()) {
+                    const auto* st = o->getComponent<racekit::RacerStats>();
+                    std::printf("  %s%d %.0f %.0fkmh", st->isPlayer ? "*" : "", st->rank, st->raceProgress,
+                                o->getComponent<VehicleController>()->speed());
+                }
+                std::printf("\n");
+            }
         }
         if (race) {
             const racekit::RaceSummary s = racekit::summarizeRace(*race);
@@ -276,6 +324,12 @@ int main(int argc, char** argv) {
             circuits = {circuitFrom(argv[++i])};
         } else if (a == "--difficulty" && hasValue) {
             difficulties = {std::clamp(std::atoi(argv[++i]), 1, 3)};
+        } else if (a == "--tow" && hasValue) {
+            gTow = static_cast<float>(std::atof(argv[++i]));
+        } else if (a == "--autopilot-level" && hasValue) {
+            gAutopilotLevel = static_cast<float>(std::atof(argv[++i]));
+        } else if (a == "--verbose") {
+            gVerbose = true;
         } else if (a == "--upgrades") {
             upgrades = true;
         } else {
@@ -288,6 +342,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: bench_race_sweep limits [--vehicle N]\n"
                  "       bench_race_sweep sweep [--seeds N] [--circuit oval|hairpin|hills] [--difficulty 1|2|3] "
-                 "[--vehicle N] [--upgrades]\n");
+                 "[--vehicle N] [--upgrades] [--tow M/S2] [--autopilot-level L]\n");
     return 2;
 }

@@ -41,7 +41,6 @@ BL_OPERATION(RacePopup, Close);
 
 using racekit::RaceDirector;
 using racekit::RaceState;
-using racekit::RaceType;
 
 namespace {
 
@@ -153,10 +152,10 @@ void RaceUI::ClearUI() {
 void RaceUI::ConfigureUiBasedOnRaceType() {
     RaceDirector* race = director();
     if (!race) return;
-    // A time trial leaves the grid by itself: a start button there would do nothing.
-    show(startButton, race->raceType != RaceType::TimeTrial);
-    const bool drift = race->raceType == RaceType::Drift;
-    show(driftUI.driftPanel, drift);
+    // A rolling start leaves the grid by itself: a start button there would do nothing.
+    show(startButton, race->rules().start == racekit::RaceStart::CountDown);
+    const bool drift = race->rules().driftResults;
+    show(driftUI.driftPanel, race->rules().hud == racekit::RaceHud::Drift);
     show(raceResultsPanel, !drift);
     show(driftResultsPanel, drift);
     if (!drift) return;
@@ -261,14 +260,12 @@ void RaceUI::update() {
 void RaceUI::UpdateUI() {
     RaceDirector* race = director();
     if (!race) return;
-    switch (race->raceType) {
-        case RaceType::TimeTrial: TimeTrialUI(); break;
-        case RaceType::Checkpoints: CheckpointRaceUI(); break;
-        case RaceType::Elimination: EliminationRaceUI(); break;
-        case RaceType::Drift: DriftRaceUI(); break;
-        case RaceType::Circuit:
-        case RaceType::LapKnockout:
-        case RaceType::SpeedTrap: DefaultUI(); break;
+    switch (race->rules().hud) {
+        case racekit::RaceHud::TimeTrial: TimeTrialUI(); break;
+        case racekit::RaceHud::Checkpoints: CheckpointRaceUI(); break;
+        case racekit::RaceHud::Elimination: EliminationRaceUI(); break;
+        case racekit::RaceHud::Drift: DriftRaceUI(); break;
+        case racekit::RaceHud::Default: DefaultUI(); break;
     }
     switch (race->raceState()) {
         case RaceState::StartingGrid: ShowStartingGrid(); break;
@@ -277,7 +274,7 @@ void RaceUI::UpdateUI() {
             WrongwayUI();
             break;
         case RaceState::Complete:
-            if (race->raceType == RaceType::Drift)
+            if (race->rules().driftResults)
                 ShowDriftResults();
             else
                 ShowRaceResults();

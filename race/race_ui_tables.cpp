@@ -17,7 +17,6 @@
 namespace bl {
 
 using racekit::RaceDirector;
-using racekit::RaceType;
 using raceui::Line;
 using raceui::write;
 
@@ -75,7 +74,7 @@ void RaceUI::ShowInRaceStandings() {
     const RaceDirector* race = director();
     const racekit::RankBoard* board = boardOf(race);
     if (racingUI.inRaceStandings.empty() || !board || board->totalRacers() < 2) return;
-    const bool speedTrap = race->raceType == RaceType::SpeedTrap;
+    const bool speedTrap = race->rules().speedColumn;
     const auto racers = board->racers();
     const std::size_t count = std::min(racers.size(), racingUI.inRaceStandings.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -105,7 +104,7 @@ void RaceUI::ShowRaceResults() {
     const RaceDirector* race = director();
     const racekit::RankBoard* board = boardOf(race);
     if (raceResults.empty() || !board) return;
-    const bool speedTrap = race->raceType == RaceType::SpeedTrap;
+    const bool speedTrap = race->rules().speedColumn;
     const auto racers = board->racers();
     const std::size_t count = std::min(racers.size(), raceResults.size());
     showRowHolders(raceResults, racers.size());

@@ -50,7 +50,7 @@ constexpr float kShortMessageSeconds = 1.f;
 constexpr float kAutoDriveMessageSeconds = 5.f;
 // Slipstream: it reaches this far behind another racer (bumper to bumper, about three bus
 // lengths) and this far to either side of its line (centre to centre).
-constexpr float kTowReach = 34.f;
+constexpr float kTowReach = 50.f;
 constexpr float kTowWidth = 1.8f;
 constexpr float kTowFrom = 12.f;  // m/s: below this there is nothing to tow
 
@@ -75,18 +75,7 @@ struct RaceDirector::Racer {
     float startDelay = 0.f;
 };
 
-std::string_view raceTypeName(RaceType type) {
-    switch (type) {
-        case RaceType::Circuit: return "circuit";
-        case RaceType::LapKnockout: return "lap knockout";
-        case RaceType::TimeTrial: return "time trial";
-        case RaceType::SpeedTrap: return "speed trap";
-        case RaceType::Checkpoints: return "checkpoints";
-        case RaceType::Elimination: return "elimination";
-        case RaceType::Drift: return "drift";
-    }
-    return "circuit";
-}
+std::string_view raceTypeName(RaceType type) { return rulesOf(type).name; }
 
 std::string_view raceStateName(RaceState state) {
     switch (state) {
@@ -165,8 +154,7 @@ void RaceDirector::spawnRacers() {
         const int bought = store->getInt(difficultyKey);
         aiDifficulty = bought >= 1 && bought <= 3 ? bought : 1;
     }
-    // Each opponent its own shade of the difficulty, evenly over the band and dealt to the grid
-    // slots by chance, so the fastest is not always on pole.
+    // Each opponent its own shade of the difficulty, evenly over the band.
     std::vector<float> shades(static_cast<std::size_t>(opponentsToRace));
     for (int k = 0; k < opponentsToRace; ++k)
         shades[static_cast<std::size_t>(k)] =
@@ -174,6 +162,7 @@ void RaceDirector::spawnRacers() {
             (opponentsToRace > 1
                  ? skillSpread * (2.f * static_cast<float>(k) / static_cast<float>(opponentsToRace - 1) - 1.f)
                  : 0.f);
+    // Dealt to the grid slots by chance, so the fastest is not always on pole.
     for (int k = opponentsToRace - 1; k > 0; --k)
         std::swap(shades[static_cast<std::size_t>(k)], shades[static_cast<std::size_t>(Random::range(0, k + 1))]);
     const int playerAt = playerSlot(total);
@@ -231,7 +220,7 @@ void RaceDirector::spawnRacers() {
         r.gauges = o.getComponent<CircuitVehicleController>();
         if (!r.gauges) r.gauges = o.addComponent<CircuitCarController>();
         // The same handling for everyone: only a driver who pulls the handbrake uses it.
-        r.gauges->driftAssist = raceType == RaceType::Drift;
+        r.gauges->driftAssist = rules().driftScoring;
         r.driver = o.getComponent<RaceDriver>();
         if (!r.driver) r.driver = o.addComponent<RaceDriver>();
         r.driver->track = track;
@@ -243,7 +232,7 @@ void RaceDirector::spawnRacers() {
         if (isPlayer) {
             vc->externalInput = autopilot;
             playerObject_ = &o;
-            if (raceType == RaceType::Drift) {
+            if (rules().driftScoring) {
                 DriftScorer* drift = o.getComponent<DriftScorer>();
                 if (!drift) drift = o.addComponent<DriftScorer>();
                 drift->reset();
@@ -261,7 +250,7 @@ void RaceDirector::spawnRacers() {
         rankBoard_->add(o, s);
     }
     // Drift rivals: the opponents hold the medal marks, so the player's place is the medal won.
-    if (raceType == RaceType::Drift) {
+    if (rules().driftScoring) {
         const float marks[] = {goldDriftPoints, silverDriftPoints, bronzeDriftPoints};
         for (std::size_t i = 1; i < racerData_.size(); ++i)
             racerData_[i].stats->driftPoints = i <= 3 ? marks[i - 1] : 0.f;
@@ -282,11 +271,12 @@ void RaceDirector::spawnRacers() {
 Routine RaceDirector::startingGrid() {
     co_await waitSeconds(startingGridWait);
     if (state_ == RaceState::StartingGrid) switchCamera(startingGridCamera.get());
-    if (autoStartAfter <= 0.f && raceType != RaceType::TimeTrial) co_return;
+    const bool rolling = rules().start == RaceStart::Rolling;
+    if (autoStartAfter <= 0.f && !rolling) co_return;
     const float rest = std::max(autoStartAfter, startingGridWait) - startingGridWait;
     if (rest > 0.f) co_await waitSeconds(rest);
     if (state_ != RaceState::StartingGrid || countingDown_) co_return;
-    if (raceType == RaceType::TimeTrial)
+    if (rolling)
         startTimeTrial();
     else
         startRoutine(CountDown(countDownDelay));
@@ -301,7 +291,8 @@ void RaceDirector::switchCamera(GameObject* on) {
 }
 
 Routine RaceDirector::CountDown(float delay) {
-    if (raceType == RaceType::TimeTrial || state_ != RaceState::StartingGrid || countingDown_ || !spawned_) co_return;
+    if (rules().start == RaceStart::Rolling || state_ != RaceState::StartingGrid || countingDown_ || !spawned_)
+        co_return;
     Ref<RaceDirector> self(this);
     countingDown_ = true;
     switchCamera(raceCamera.get());
@@ -339,7 +330,7 @@ void RaceDirector::go() {
         r.driver->driving = !r.isPlayer || autopilot;
         r.stats->countingContacts = true;
         if (r.isPlayer) r.vehicle->externalInput = autopilot;
-        if (raceType != RaceType::TimeTrial) {
+        if (rules().start != RaceStart::Rolling) {
             r.clockRunning = true;
             r.lapStart = 0.f;
         }
@@ -408,8 +399,6 @@ float RaceDirector::timeBonus(int index) const {
     return timeCheckpointBonuses[i];
 }
 
-bool RaceDirector::timed() const { return raceType == RaceType::TimeTrial || raceType == RaceType::Checkpoints; }
-
 void RaceDirector::fixedUpdate() {
     if (!spawned_ || racerData_.empty()) return;
     if (state_ == RaceState::Replay) {
@@ -430,7 +419,7 @@ void RaceDirector::fixedUpdate() {
     if (started_) {
         for (const Racer& r : racerData_)
             previousRank_[static_cast<std::size_t>(&r - racerData_.data())] = r.stats->rank;
-        rankBoard_->sort(rankOrder());
+        rankBoard_->sort(rules().ranks);
         const bool late = raceTime_ > 30.f;
         for (Racer& r : racerData_) {
             const int before = previousRank_[static_cast<std::size_t>(&r - racerData_.data())];
@@ -536,14 +525,6 @@ void RaceDirector::freezeFigures() {
     }
 }
 
-RankOrder RaceDirector::rankOrder() const {
-    switch (raceType) {
-        case RaceType::SpeedTrap: return RankOrder::SpeedRecord;
-        case RaceType::Drift: return RankOrder::DriftPoints;
-        default: return RankOrder::Progress;
-    }
-}
-
 void RaceDirector::fillNeighbours() {
     const std::size_t n = racerData_.size();
     if (n < 2) return;
@@ -634,7 +615,7 @@ void RaceDirector::stepRacer(Racer& r, float dt) {
             static_cast<float>(k / tcCount) * length + desc.timeCheckpoints[static_cast<std::size_t>(index)];
         if (s.raceProgress < t) break;
         ++r.timeCheckpoints;
-        if (timed()) {
+        if (rules().out == RaceOut::ClockRunsOut) {
             const float bonus = timeBonus(index);
             s.timeLeft += bonus;
             if (r.isPlayer && bonus > 0.f) message("+ " + FormatRaceTime(bonus), kShortMessageSeconds);
@@ -647,7 +628,7 @@ void RaceDirector::stepRacer(Racer& r, float dt) {
             static_cast<float>(k / trapCount) * length + desc.speedTraps[static_cast<std::size_t>(k % trapCount)];
         if (s.raceProgress < t) break;
         ++r.speedTraps;
-        if (raceType == RaceType::SpeedTrap) {
+        if (rules().speedTraps) {
             if (r.gauges) r.gauges->refresh();
             const float speed = r.gauges ? r.gauges->currentSpeed : 0.f;
             s.speedRecord += speed;
@@ -660,7 +641,7 @@ void RaceDirector::stepRacer(Racer& r, float dt) {
     s.currentLapSeconds = raceTime_ - r.lapStart;
     s.currentLapTime = FormatRaceTime(s.currentLapSeconds);
     s.totalTime = FormatRaceTime(s.totalSeconds);
-    if (r.isPlayer && raceType == RaceType::Drift)
+    if (r.isPlayer && rules().driftScoring)
         if (DriftScorer* drift = playerDrift())
             s.driftPoints =
                 drift->totalDriftPoints + drift->currentDriftPoints * static_cast<float>(drift->driftMultiplier);
@@ -668,7 +649,7 @@ void RaceDirector::stepRacer(Racer& r, float dt) {
     // Laps: one each time the race distance reaches a further multiple of the lap.
     while (!s.finished && !s.knockedOut && s.raceProgress >= static_cast<float>(s.lapsDone + 1) * length) lapDone(r);
 
-    if (timed() && !s.finished && !s.knockedOut) {
+    if (rules().out == RaceOut::ClockRunsOut && !s.finished && !s.knockedOut) {
         s.timeLeft -= dt;
         if (s.timeLeft <= 0.f) {
             s.timeLeft = 0.f;
@@ -718,7 +699,7 @@ void RaceDirector::finishRacer(Racer& r) {
     s.totalSeconds = raceTime_ - s.startRaceTime;
     s.totalTime = FormatRaceTime(s.totalSeconds);
     s.lap = s.lapsDone + 1;
-    rankBoard_->sort(rankOrder());
+    rankBoard_->sort(rules().ranks);
     if (!r.isPlayer) return;
     // The computer drives the player's car on behind the results.
     r.vehicle->externalInput = true;
@@ -727,14 +708,14 @@ void RaceDirector::finishRacer(Racer& r) {
         drift->scoring = false;
         drift->step(Vec3(0.f, 0.f, 1.f), Vec3(0.f), 0.f);  // banks a drift still going on
         s.driftPoints = drift->totalDriftPoints;
-        rankBoard_->sort(rankOrder());
+        rankBoard_->sort(rules().ranks);
     }
     finishPlace_ = s.rank;
     if (RaceScreens* sc = screens()) {
         sc->DisableRacePanelChildren();
         sc->SetFinishedText("RACE COMPLETED");
     }
-    payReward(finishPlace_);
+    if (rules().paysByPlace) payReward(finishPlace_);
     finishTimer_ = 0.f;
 }
 
@@ -762,24 +743,14 @@ void RaceDirector::knockOut(Racer& r) {
     if (s.finished || s.knockedOut) return;
     s.knockedOut = true;
     s.knockoutOrder = ++knockedOutCount_;
-    rankBoard_->sort(rankOrder());
-    const char* suffix = raceType == RaceType::Elimination   ? " eliminated."
-                         : raceType == RaceType::LapKnockout ? " knocked out."
-                                                             : " timed out.";
-    message(s.racerName + suffix, kMessageSeconds);
+    rankBoard_->sort(rules().ranks);
+    message(s.racerName + std::string(rules().outMessage), kMessageSeconds);
     if (!r.isPlayer) return;
     r.vehicle->externalInput = true;
     r.driver->driving = true;
     if (DriftScorer* drift = playerDrift()) drift->scoring = false;
     setState(RaceState::KnockedOut);
-    if (RaceScreens* sc = screens()) {
-        if (raceType == RaceType::Elimination)
-            sc->SetFailRace("ELIMINATED", "You were eliminated from the race.");
-        else if (raceType == RaceType::LapKnockout)
-            sc->SetFailRace("KNOCKED OUT", "You were knocked out of the race.");
-        else
-            sc->SetFailRace("TIMED OUT", "You ran out of time.");
-    }
+    if (RaceScreens* sc = screens()) sc->SetFailRace(rules().outTitle, rules().outReason);
 }
 
 RaceDirector::Racer* RaceDirector::lastStillRacing() {
@@ -792,7 +763,7 @@ RaceDirector::Racer* RaceDirector::lastStillRacing() {
 }
 
 void RaceDirector::checkKnockouts(float dt) {
-    if (raceType == RaceType::LapKnockout) {
+    if (rules().out == RaceOut::LastAtLapEnd) {
         // At the end of each lap but the last, the one racer still to complete it goes out.
         while (knockoutLap_ < totalLaps && racersStillRacing() >= 2) {
             int behind = 0;
@@ -810,7 +781,7 @@ void RaceDirector::checkKnockouts(float dt) {
             knockOut(*last);
             ++knockoutLap_;
         }
-    } else if (raceType == RaceType::Elimination && racersStillRacing() >= 2) {
+    } else if (rules().out == RaceOut::LastEachSpell && racersStillRacing() >= 2) {
         eliminationCounter_ -= dt;
         if (eliminationCounter_ <= 0.f) {
             eliminationCounter_ += std::max(eliminationInterval, 1.f);
@@ -818,8 +789,7 @@ void RaceDirector::checkKnockouts(float dt) {
         }
     }
     // The last racer left in a knock-out race has won it.
-    if ((raceType == RaceType::LapKnockout || raceType == RaceType::Elimination) && finishedCount_ == 0 &&
-        knockedOutCount_ > 0 && racersStillRacing() == 1)
+    if (rules().lastRacerWins && finishedCount_ == 0 && knockedOutCount_ > 0 && racersStillRacing() == 1)
         if (Racer* survivor = lastStillRacing()) finishRacer(*survivor);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
+#include "platform/racekit/race_rules.h"
 #include "platform/racekit/race_time.h"
 #include "platform/racekit/rank_board.h"
 
@@ -31,7 +32,6 @@ class ReplayRecorder;
 class Track;
 struct RacerNeighbour;
 
-enum class RaceType { Circuit, LapKnockout, TimeTrial, SpeedTrap, Checkpoints, Elimination, Drift };
 enum class RaceState { StartingGrid, Racing, Paused, Complete, KnockedOut, Replay };
 
 std::string_view raceTypeName(RaceType type);
@@ -68,13 +68,16 @@ public:
 
     // ---- per-scene settings ----
     RaceType raceType = RaceType::Circuit;
+    /// What the race type means (race_rules.h): everything here and in the screens that
+    /// depends on the type reads this row.
+    const RaceRules& rules() const { return rulesOf(raceType); }
     int totalLaps = 3;
     /// How many of `opponents` race (the grid takes at most this many).
     int opponentCount = 3;
     /// 1 easy, 2 medium, 3 hard. Each opponent drives its own shade of it (DriverSkill::at),
     /// spread evenly over aiDifficulty ± skillSpread and dealt out to the grid by chance.
     int aiDifficulty = 2;
-    float skillSpread = 0.35f;
+    float skillSpread = 0.5f;
     /// The skill of the computer driver on the player's car (autopilot, after the finish): a
     /// little under the hard field's middle, so a hard field can beat it.
     float autopilotLevel = 2.9f;
@@ -83,7 +86,7 @@ public:
     int playerGridSlot = -1;
     /// Slipstream for every racer, the player's car too: the tow (m/s²) at 40 m/s right behind
     /// another racer; 0 switches it off.
-    float slipstreamTow = 1.2f;
+    float slipstreamTow = 2.5f;
     /// The first number of the count-down, and the wait before it.
     int countDownFrom = 3;
     float countDownDelay = 1.f;
@@ -212,8 +215,6 @@ private:
     void payReward(int place);
     void message(std::string_view text, float seconds);
     float timeBonus(int index) const;
-    bool timed() const;
-    RankOrder rankOrder() const;
 
     RaceState state_ = RaceState::StartingGrid;
     bool started_ = false;  // "GO!" has been given

@@ -126,9 +126,11 @@ void RaceDriver::prepare() {
         rear = std::min(rear, z);
     }
     wheelbase_ = front > rear ? front - rear : 2.5f;
-    // Within this along the lap (centre to centre, either way) another racer is alongside: a
-    // vehicle's length and a little, taking the others to be about our size.
-    alongside_ = std::clamp(1.6f * wheelbase_ + 3.f, 7.f, 14.f);
+    // The body's length from the axles (the overhangs grow with it), and within this along the
+    // lap (centre to centre, either way) another racer is alongside: a length and a little,
+    // taking the others to be about our size.
+    length_ = std::clamp(1.6f * wheelbase_ + 1.5f, 4.f, 13.f);
+    alongside_ = length_ + 1.f;
     steerGrip_ =
         std::max(0.5f, vehicle_->lateralGrip) * (1.f + 0.15f * std::max(0.f, vehicle_->steeringAssistStrength));
 
@@ -279,7 +281,14 @@ void RaceDriver::drive(float dt) {
             // Ahead: a car we are catching is in the way, and so is one close in front, even at
             // our speed: sitting beside it before the next corner is how to out-brake it.
             const bool inTheWay = closing > 0.5f || gap < alongside_ + kPressure;
-            if (std::abs(apart) >= kSideClearance || !inTheWay) continue;
+            if (!inTheWay) continue;
+            if (std::abs(apart) >= kSideClearance) {
+                // Already out beside their line: hold that side until alongside, rather than
+                // drift back onto the line behind them and start the pass again.
+                if (std::abs(apart) < kSideClearance + 2.f)
+                    consider(theirLateral - (apart > 0.f ? 1.f : -1.f) * kSideClearance);
+                continue;
+            }
             // Go for the inside of the corner ahead when there is room there, else the side
             // with more room; until we are clear of them sideways, do not close in on their back.
             const float roomRight = usable - theirLateral;
@@ -287,19 +296,27 @@ void RaceDriver::drive(float dt) {
             float side = cornerAhead >= 0.f ? 1.f : -1.f;
             if ((side > 0.f ? roomRight : roomLeft) < kSideClearance) side = -side;
             if ((side > 0.f ? roomRight : roomLeft) >= kSideClearance) consider(theirLateral + side * kSideClearance);
-            // Start braking while there is still room to come down to their speed.
-            const float over = std::max(0.f, myForward * myForward - theirForward * theirForward);
-            const float brakingGap =
-                0.5f * alongside_ + 4.f + over / (2.f * planBrake_) + std::max(closing, 0.f) * 0.3f;
-            if (gap < brakingGap && std::abs(apart) < kTouching) {
+            // Hold a gap behind them that grows with speed, and start braking while there is
+            // still room to come down to their speed within it: bumper to bumper, taking them
+            // to be about our length.
+            if (std::abs(apart) < kTouching) {
+                const float bumper = gap - length_;
+                const float headway = 1.5f + 0.2f * std::max(myForward, 0.f);
+                const float room = bumper - headway;
+                const float brake = 0.8f * planBrake_;
+                float safe =
+                    room > 0.f
+                        ? std::sqrt(std::max(theirForward, 0.f) * std::max(theirForward, 0.f) + 2.f * brake * room)
+                        : theirForward + 0.8f * room;
                 // Right behind a car that has stopped we stop too; further back we roll on at
-                // a crawl and steer round it, or a knot of cars would wait for each other.
-                const bool rightBehind = gap < 0.5f * alongside_ + 3.f;
-                // A car standing still ahead (stalled on the grid, waiting to be rescued) is
-                // steered round at a crawl: waiting behind it would wait for ever.
+                // a crawl and steer round it, or a knot of cars would wait for each other. A
+                // car standing still ahead (stalled on the grid, waiting to be rescued) is
+                // steered round at a crawl even close up: waiting behind it would wait for ever.
+                const bool rightBehind = bumper < 3.f;
                 const bool standing = std::abs(theirForward) < 1.f && drivingSeconds_ > startDelay_ + 0.8f;
                 const float floor = rightBehind && std::abs(apart) < kTouching - 0.6f && !standing ? 0.f : kCrawl;
-                followSpeed = std::min(followSpeed, std::max(floor, theirForward - (rightBehind ? 1.5f : 0.f)));
+                safe = std::max(floor, safe);
+                followSpeed = std::min(followSpeed, safe);
             }
         } else if (std::abs(apart) >= kSideClearance) {
             // Alongside with room between us: hold our lane rather than let the line pull us
@@ -317,6 +334,9 @@ void RaceDriver::drive(float dt) {
     // A wide exit: the car drifts out towards the edge before it is gathered up.
     if (slipSeconds_ > 0.f && slipWide_ && std::abs(wantPass) < 0.1f) wantPass = slipSide_ * 1.6f;
     passOffset_ += std::clamp(wantPass - passOffset_, -slide, slide);
+    // Never further out than the road: a shift wound up past the edge would take as long to
+    // come back as it took to build.
+    passOffset_ = std::clamp(passOffset_, -usable - lineAtAim, usable - lineAtAim);
     const float lineOffset = line_.offsetAt(progress_);
 
     // ---- steering: pure pursuit on the line a look-ahead ahead ----
@@ -358,6 +378,12 @@ void RaceDriver::drive(float dt) {
             wanted = std::min(wanted, std::sqrt(corner * corner + 2.f * planBrake_ * before));
         }
     }
+    // Steering on full lock and still carried away from where we aim (a pass gone wide, a
+    // knock): the grip to turn comes back with less speed, so lift and brake until it does.
+    const float missed = (aimOffset - lateral) * input_.steer;  // + when the lock turns us towards it
+    if (std::abs(input_.steer) > 0.97f && missed > 2.5f && missed > lastMissed_ + 0.01f)
+        wanted = std::min(wanted, speed - 0.5f * missed);
+    lastMissed_ = missed;
     wanted = std::min(wanted, followSpeed);
     const float error = wanted - speed;
     if (error > 0.5f) {

@@ -100,6 +100,8 @@ private:
     bool wasDriving_ = false;
     bool parking_ = false;  // switched off after driving: stopping and staying stopped
     float wheelbase_ = 2.5f;
+    float length_ = 5.f;
+    float lastMissed_ = 0.f;  // how far the aim was out of reach on the last step (m)
     float alongside_ = 8.f;
     float steerGrip_ = 6.f;  // sideways pull full steering asks for at speed (m/s²)
     float planGrip_ = 6.f;   // cornering and braking the driver plans with (m/s²)

@@ -91,9 +91,15 @@ protected:
         if (!countingContacts || finished || knockedOut || !c.gameObject) return;
         if (glm::length(c.relativeVelocity) < kHardContact) return;
         if (!c.gameObject->getComponent<RacerStats>()) return;
+        // A knock is one however often the bodies touch and part within the next second.
+        if (totalSeconds - lastContactAt_ < 1.f) return;
+        lastContactAt_ = totalSeconds;
         ++hardContacts;
         if (totalSeconds > kStartSeconds) ++hardContactsAfterStart;
     }
+
+private:
+    float lastContactAt_ = -10.f;
 };
 
 }  // namespace bl::racekit

@@ -218,6 +218,29 @@ TEST_F(RaceTest, CircuitRaceRunsFromTheGridToTheReplay) {
     EXPECT_GE(place, 1);
     EXPECT_EQ(store->getInt(keys::currency), place <= 2 ? 2000 : 0) << "place " << place;
 
+    // From complete on the figures stand: the replay moves the cars, but no clock, lap or
+    // rescue counts any more, and every racer has its finish or its gap to the winner.
+    EXPECT_TRUE(director->frozen());
+    const float frozenAt = director->raceTime();
+    std::vector<int> laps, rescues;
+    for (const Ref<GameObject>& o : director->racers()) {
+        laps.push_back(o->getComponent<RacerStats>()->lapsDone);
+        rescues.push_back(director->driverOf(*o)->rescues());
+    }
+    engine->runFrames(120, kFrame);
+    EXPECT_EQ(director->raceTime(), frozenAt);
+    for (std::size_t i = 0; i < laps.size(); ++i) {
+        const RacerStats& s = *director->racers()[i]->getComponent<RacerStats>();
+        EXPECT_EQ(s.lapsDone, laps[i]) << s.racerName;
+        EXPECT_EQ(director->driverOf(*director->racers()[i])->rescues(), rescues[i]) << s.racerName;
+        EXPECT_TRUE(s.finished || s.gapEstimated) << s.racerName;
+        if (s.finishOrder == 1) {
+            EXPECT_EQ(s.gapSeconds, 0.f);
+        } else {
+            EXPECT_GT(s.gapSeconds, 0.f) << s.racerName;
+        }
+    }
+
     // The replay plays every racer back and hands back to the results at its end.
     ReplayRecorder& replay = *director->replayRecorder();
     EXPECT_TRUE(replay.playing());
@@ -237,6 +260,30 @@ TEST_F(RaceTest, CircuitRaceRunsFromTheGridToTheReplay) {
     for (const RacerSummary& r : summary.racers) EXPECT_LT(r.longestStuckSeconds, 5.f) << r.name;
     ASSERT_GE(summary.states.size(), 4u);
     EXPECT_EQ(summary.states[1].state, RaceState::Racing);
+}
+
+TEST_F(RaceTest, ThePlayerStartsMidGridOrOnTheSlotTheSceneGives) {
+    struct Case {
+        int slot;      // the scene's setting
+        int expected;  // the player's place on the grid, 0 the pole
+    };
+    for (const Case c : {Case{-1, 2}, Case{0, 0}, Case{3, 3}, Case{9, 3}}) {
+        SCOPED_TRACE(c.slot);
+        open({RaceType::Circuit, 1, 3, [&](RaceDirector& d) { d.playerGridSlot = c.slot; }});
+        // Places on the grid by distance to the line, the pole nearest.
+        int ahead = 0;
+        for (const Ref<GameObject>& o : director->racers())
+            if (o->getComponent<RacerStats>()->raceProgress > player().raceProgress) ++ahead;
+        EXPECT_EQ(ahead, c.expected);
+    }
+}
+
+TEST_F(RaceTest, ADifficultyNotYetChosenIsEasyAsInTheLapRace) {
+    for (int stored : {0, 7, -1}) {
+        store->setInt(keys::mullevel, stored);
+        open({RaceType::Circuit, 1, 3, [](RaceDirector& d) { d.aiDifficulty = 3; }});
+        EXPECT_EQ(director->aiDifficulty, 1) << stored;
+    }
 }
 
 TEST_F(RaceTest, PauseStopsTimeAndResumes) {

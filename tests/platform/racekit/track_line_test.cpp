@@ -93,6 +93,23 @@ TEST_P(TrackLine, AWiderMarginKeepsOffTheEdges) {
     EXPECT_GT(widest, 0.5f * t.description().width - 3.5f) << "but still uses the road it is given";
 }
 
+TEST_P(TrackLine, TheLineLapsFasterThanTheCentreLine) {
+    // The least-curvature line uses the road's width: for the same car it is quicker than the
+    // centre line by whole seconds.
+    const Track& t = track();
+    const RacingLine& line = t.racingLine();
+    const RacingLine centre(t, 0.5f * t.description().width, 1);
+    racekit::VehiclePerformance bus;
+    bus.maxSpeed = 41.f;
+    bus.lateralAccel = 5.f;
+    bus.brakeDecel = 9.f;
+    bus.accel = 2.5f;
+    const float lineLap = line.lapSeconds(line.speedProfile(bus));
+    const float centreLap = centre.lapSeconds(centre.speedProfile(bus));
+    EXPECT_LT(lineLap, 0.95f * centreLap);
+    EXPECT_GT(lineLap, t.length() / bus.maxSpeed) << "no quicker than flat out all the way";
+}
+
 INSTANTIATE_TEST_SUITE_P(Circuits, TrackLine,
                          ::testing::Values(scenes::Circuit::Oval, scenes::Circuit::Hairpin, scenes::Circuit::Hills),
                          [](const auto& p) { return std::string(scenes::circuitName(p.param)); });
