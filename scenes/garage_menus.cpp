@@ -221,7 +221,8 @@ void buildPrivacy(GameObject& root, Quelm_MainMenuHandler& h) {
 }  // namespace
 
 GameObject& page(GameObject& parent, std::string name, std::string title) {
-    GameObject& p = ui::panel(parent, std::move(name), ui::fill(0.f, 60.f, 0.f, 110.f), palette::page);
+    // Down to the screen's foot, solid enough that the main row beneath does not read through.
+    GameObject& p = ui::panel(parent, std::move(name), ui::fill(0.f, 0.f, 0.f, 110.f), palette::page);
     ui::text(p, "Title", at(Anchor::Top, {0.f, -10.f}, {800.f, 60.f}), std::move(title), 40, palette::button);
     p.setActive(false);
     return p;

@@ -35,7 +35,8 @@ protected:
         const Rgba own = ownPaint_ ? ownPaint_->color() : paintSchemeColour(0);
         if (own != shownOwn_) {
             shownOwn_ = own;
-            if (Button* b = ownSwatch.get()) recolour(*b, own);
+            if (Button* b = ownSwatch.get())
+                if (Graphic* g = b->targetGraphic()) g->color = own;
             if (BUTTONCOLORCHANGE* c = ownRecolour.get()) c->wantedcolor = own;
             shownScheme_ = -1;
         }
@@ -46,8 +47,8 @@ protected:
     }
 
 private:
+    /// The sample's look, as a paint button's press sets it (its colour set, over its white).
     static void recolour(Button& b, Rgba colour) {
-        if (Graphic* g = b.targetGraphic()) g->color = colour;
         ColorBlock colours = b.colors();
         colours.normalColor = colour;
         colours.highlightedColor = colour;

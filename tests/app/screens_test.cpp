@@ -13,6 +13,7 @@
 #include "run/player_handler.h"
 #include "tests/garage/garage_test_support.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/overlay_check.h"
 #include "tests/support/screen_check.h"
 #include "tests/support/text_fit.h"
 
@@ -40,6 +41,7 @@ protected:
         const LayoutCheck layout = checkLayout(scene(), currentScreenSize());
         for (const std::string& fault : layout.faults) ADD_FAILURE() << fault;
         for (const std::string& fault : textsThatDoNotFit(scene(), currentScreenSize())) ADD_FAILURE() << fault;
+        for (const std::string& fault : overlayFaults(scene(), currentScreenSize())) ADD_FAILURE() << fault;
         for (const std::string& path : c.checked) seen.insert(engine.activeSceneName() + ":" + path);
     }
     /// The same for a screen with a pop-up up: besides, only the pop-up's own buttons may take
