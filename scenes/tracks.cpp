@@ -20,6 +20,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shapes.h"
+#include "scenes/finish_markers.h"
 
 namespace bl::scenes {
 
@@ -513,6 +514,7 @@ TrackWorld buildTrackWorld(Scene& scene, Circuit circuit, bool night) {
     GameObject& scenery = scene.createObject("Scenery", &root);
     buildTerrain(scene, scenery, track, look);
     buildGantry(scene, scenery, track, look);
+    addFinishMarkers(scene, scenery, track);
     buildStand(scene, scenery, track, look, -40.f, 60.f, -1.f);
     buildStand(scene, scenery, track, look, 40.f, 40.f, 1.f);
     buildLamps(scene, scenery, track, look, night);

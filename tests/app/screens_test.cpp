@@ -94,6 +94,15 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
         tap(page);
         check(page);
         if (page == std::string("Options")) settingsPages();
+        if (page == std::string("Credits")) {
+            tap("AdvertTestsOpen");
+            check("advert tests, from the credits");
+            tap("DemoShowBanner");
+            tap("RatingRate");
+            check("advert tests, a banner up");
+            tap("DemoHideBanner");
+            tap("AdvertTestsClose");
+        }
         tap(std::string(page == std::string("Credits") ? "CreditsMenu" : "OptionsMenu") + "Close");
     }
     RunSettings::instance().imageEffects = true;

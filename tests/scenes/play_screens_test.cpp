@@ -10,6 +10,8 @@
 #include "core/keys.h"
 #include "core/scene_table.h"
 #include "instruments/speedometer_needles.h"
+#include "instruments/spinners.h"
+#include "paint/paint_appliers.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -125,6 +127,37 @@ TEST_F(PlayScreensTest, GarageOpensTheShowroomWhosePaintIsTheRoadsAndWhoseTurnta
     frames(1);
     EXPECT_EQ(engine.activeSceneIndex(), scene_table::kStartup);
     EXPECT_EQ(engine.time().timeScale, 1.f);
+}
+
+// On the circuits and in the lap race: the finish line's markers spin, and the bus wears the
+// scheme chosen for it, painted once by the scene's colormanager.
+TEST_F(PlayScreensTest, RaceScenesSpinTheirFinishMarkersAndPaintTheBusWithItsScheme) {
+    for (int index : {scene_table::kOvalCircuit, scene_table::kLapRace}) {
+        SCOPED_TRACE(index);
+        store->setInt(keys::paintX, 3);
+        start(index);
+        ASSERT_NE(scene().findObjectOfType<colormanager>(), nullptr);
+        GameObject* cube = object("FinishCubeLeft");
+        GameObject* drum = object("FinishDrum");
+        ASSERT_TRUE(cube && drum);
+        EXPECT_NE(cube->getComponent<FinishCubeRotate>(), nullptr);
+        EXPECT_NE(drum->getComponent<rot>(), nullptr);
+        const Quat cubeBefore = cube->transform().rotation();
+        const Quat drumBefore = drum->transform().rotation();
+        seconds(0.6);
+        EXPECT_NE(cube->transform().rotation(), cubeBefore);
+        EXPECT_NE(drum->transform().rotation(), drumBefore);
+
+        const GameObject* player = scene().findWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        int painted = 0;
+        for (GameObject* part : scene().findGameObjectsWithTag("Hi"))
+            if (const Renderer* r = part->getComponent<Renderer>()) {
+                EXPECT_EQ(r->sharedMaterial(), scenes::paintSchemes(0)[3]) << part->name();
+                ++painted;
+            }
+        EXPECT_GT(painted, 0) << player->name();
+    }
 }
 
 TEST_F(PlayScreensTest, GarageTurntableTurnsSlowlyAndADragOnTheFloorTurnsItByHand) {
