@@ -24,6 +24,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/text3d.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicles.h"
@@ -157,6 +158,14 @@ TEST_F(PlayScreensTest, RaceScenesSpinTheirFinishMarkersAndPaintTheBusWithItsSch
                 ++painted;
             }
         EXPECT_GT(painted, 0) << player->name();
+        if (index == scene_table::kLapRace) {
+            // The bus's own speed and gear read-out rides over its roof for the chase camera.
+            const speedometercarsnew* readout = scene().findObjectOfType<speedometercarsnew>();
+            ASSERT_NE(readout, nullptr);
+            EXPECT_EQ(readout->player.get(), player);
+            EXPECT_TRUE(readout->textspeed && readout->textspeed->isVisible());
+            EXPECT_EQ(readout->textspeed->text, "0") << "standing on the grid";
+        }
     }
 }
 
