@@ -231,6 +231,18 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
         EXPECT_TRUE(engine.loadScene(index));
         seconds(1.0);
         check("first screen");
+        if (index == scene_table::kOvalCircuit) {
+            // Paused, and a restart refused or priced: each overlay stands clear of the one under it.
+            seconds(8.0);
+            if (shown("Pause")) {
+                tap("Pause");
+                check("race paused");
+                if (shown("Restart")) {
+                    tap("Restart");
+                    check("race paused, a restart asked for");
+                }
+            }
+        }
         if (index == scene_table::kBusShowroom) {
             tap("Bus4");
             check("another vehicle");
