@@ -6,6 +6,7 @@
 
 #include "core/scene_table.h"
 #include "garage/buttons.h"
+#include "garage/link_note.h"
 #include "garage/main_menu_handler.h"
 #include "online/demo_script.h"
 #include "online/rating.h"
@@ -21,33 +22,7 @@ namespace {
 using ui::Anchor;
 using ui::at;
 
-/// A few words under the header after a link is tapped, saying where it goes: on a desktop
-/// without a store the page may open nowhere to be seen, and a tap must never look dead.
-class GarageLinkNote : public Component {
-    BL_COMPONENT(GarageLinkNote)
-public:
-    static constexpr double kShownSeconds = 3.0;
-    Ref<GameObject> note;
-    Ref<Text> words;
-
-    void say(std::string what) {
-        if (Text* t = words.get()) t->text = std::move(what);
-        if (GameObject* n = note.get()) n->setActive(true);
-        shownUntil_ = time().timeSinceLevelLoad + kShownSeconds;
-    }
-
-protected:
-    void update() override {
-        GameObject* n = note.get();
-        if (n && n->activeSelf() && time().timeSinceLevelLoad >= shownUntil_) n->setActive(false);
-    }
-
-private:
-    double shownUntil_ = 0.0;
-};
-BL_OPERATION_ARG(GarageLinkNote, say, std::string);
-
-constexpr const char* kNoteOp = "GarageLinkNote.say";
+constexpr const char* kNoteOp = "LinkNote.say";
 
 constexpr const char* kEnableMenu = "Quelm_MainMenuHandler.EnableMenuhere";
 
@@ -380,7 +355,7 @@ void buildMenus(GameObject& ui, Quelm_MainMenuHandler& h, Buttons& row) {
     note.getComponent<Image>()->raycastTarget = false;
     Text& words = ui::text(note, "Words", ui::fill(), "", 22, palette::caption);
     note.setActive(false);
-    ui.addComponentWith<GarageLinkNote>([&](GarageLinkNote& n) {
+    ui.addComponentWith<LinkNote>([&](LinkNote& n) {
         n.note = &note;
         n.words = &words;
     });
