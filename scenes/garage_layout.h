@@ -19,7 +19,7 @@ class Quelm_ModHandler;
 namespace bl::scenes::garage {
 
 namespace palette {
-inline constexpr Rgba page{0.05f, 0.07f, 0.1f, 0.93f};
+inline constexpr Rgba page{0.05f, 0.07f, 0.1f, 0.98f};
 inline constexpr Rgba popup{0.1f, 0.12f, 0.16f, 0.96f};
 inline constexpr Rgba button{0.95f, 0.78f, 0.15f, 1.f};
 inline constexpr Rgba quiet{0.75f, 0.78f, 0.82f, 1.f};

@@ -6,7 +6,11 @@
 
 #include "core/scene_table.h"
 #include "garage/buttons.h"
+#include "garage/link_note.h"
 #include "garage/main_menu_handler.h"
+#include "online/demo_script.h"
+#include "online/rating.h"
+#include "platform/engine/operations.h"
 #include "platform/traffic/run_settings.h"
 #include "platform/ui/graphic.h"
 #include "scenes/build_list.h"
@@ -17,6 +21,8 @@ namespace {
 
 using ui::Anchor;
 using ui::at;
+
+constexpr const char* kNoteOp = "LinkNote.say";
 
 constexpr const char* kEnableMenu = "Quelm_MainMenuHandler.EnableMenuhere";
 
@@ -41,6 +47,8 @@ void buildMainRow(GameObject& header, GameObject& bar, Quelm_MainMenuHandler& h,
     Button& more =
         menuButton(bar, "MoreGames", slot(2), "Quelm_MainMenuHandler.MoreGames", {}, "MORE GAMES", palette::quiet);
     Button& quit = menuButton(bar, "quit", slot(3), "Quelm_MainMenuHandler.QuitGame", {}, "QUIT", palette::quiet);
+    ui::also(rate, kNoteOp, std::string("Rating Buslane opens its page in the store on a phone"));
+    ui::also(more, kNoteOp, std::string("Our other games open in the store on a phone"));
     // A size that leaves the longest of them ("MORE GAMES") room inside its button.
     for (Button* b : {&settings, &rate, &more, &quit})
         if (Text* t = b->gameObject().getComponentInChildren<Text>(true)) t->fontSize = 24;
@@ -76,8 +84,9 @@ void buildMainRow(GameObject& header, GameObject& bar, Quelm_MainMenuHandler& h,
     // Beside the money, small and above the pages (which begin 110 units down): the pages a
     // player looks at once.
     opener(header, "Credits", at(Anchor::TopRight, {-335.f, -30.f}, {150.f, 50.f}), credits, "CREDITS");
-    menuButton(header, "SolvaneAd", at(Anchor::TopRight, {-500.f, -30.f}, {150.f, 50.f}),
-               "Quelm_MainMenuHandler.SolvaneAd", {}, "MORE FUN", palette::quiet);
+    ui::also(menuButton(header, "SolvaneAd", at(Anchor::TopRight, {-500.f, -30.f}, {150.f, 50.f}),
+                        "Quelm_MainMenuHandler.SolvaneAd", {}, "MORE FUN", palette::quiet),
+             kNoteOp, std::string("Our sibling game opens in the store on a phone"));
     for (const char* name : {"Credits", "SolvaneAd"})
         if (GameObject* o = header.findChild(name))
             if (Text* t = o->getComponentInChildren<Text>(true)) t->fontSize = 20;
@@ -209,8 +218,9 @@ void buildPrivacy(GameObject& root, Quelm_MainMenuHandler& h) {
             "Buslane shows adverts, which may use\nyour device's advertising identifier.\n"
             "Your progress stays on this device.",
             24, palette::caption);
-    menuButton(box, "PrivacyRead", at(Anchor::Bottom, {-150.f, 40.f}, {250.f, 80.f}), "Quelm_MainMenuHandler.privacy",
-               {}, "READ POLICY", palette::quiet);
+    ui::also(menuButton(box, "PrivacyRead", at(Anchor::Bottom, {-150.f, 40.f}, {250.f, 80.f}),
+                        "Quelm_MainMenuHandler.privacy", {}, "READ POLICY", palette::quiet),
+             kNoteOp, std::string("The privacy policy opens in your browser"));
     menuButton(box, "PrivacyAccept", at(Anchor::Bottom, {150.f, 40.f}, {250.f, 80.f}), "Quelm_MainMenuHandler.OK", {},
                "ACCEPT");
     // Shown by the menu's start when the notice was never accepted.
@@ -218,10 +228,51 @@ void buildPrivacy(GameObject& root, Quelm_MainMenuHandler& h) {
     h.PrivacyPolicy = &notice;
 }
 
+/// The testers' page, from a small button on the credits: the advert service's own requests one
+/// button each (DemoScript) and the two rating buttons that, by design, do nothing (Rating).
+/// Out of a player's way, and over the whole screen like any page.
+void buildAdvertTests(GameObject& ui, GameObject& credits) {
+    GameObject& tests = page(ui, "AdvertTests", "ADVERT TESTS");
+    menuButton(credits, "AdvertTestsOpen", at(Anchor::BottomRight, {-30.f, 30.f}, {220.f, 60.f}), kEnableMenu,
+               objectArg(tests), "ADVERT TESTS", palette::quiet);
+    auto* demo = tests.addComponent<DemoScript>();
+    auto* rating = tests.addComponent<Rating>();
+    struct Row {
+        const char* name;
+        const char* label;
+        const char* operation;
+        Component* target;
+    };
+    const Row rows[] = {
+        {"DemoShowInterstitial", "SHOW INTERSTITIAL", "DemoScript.ShowInterstitial", demo},
+        {"DemoShowBanner", "SHOW BANNER", "DemoScript.ShowBanner", demo},
+        {"DemoHideBanner", "HIDE BANNER", "DemoScript.HideBanner", demo},
+        {"DemoShowBannerLarge", "SHOW LARGE BANNER", "DemoScript.ShowBannerLarge", demo},
+        {"DemoHideBannerLarge", "HIDE LARGE BANNER", "DemoScript.HideBannerLarge", demo},
+        {"RatingRate", "RATE", "Rating.Rate", rating},
+        {"RatingMoreGames", "MORE GAMES", "Rating.MoreGames", rating},
+    };
+    int i = 0;
+    for (const Row& r : rows) {
+        const float x = i < 5 ? -190.f : 190.f;
+        const float y = -90.f - 86.f * static_cast<float>(i < 5 ? i : i - 5);
+        menuButton(tests, r.name, at(Anchor::Top, {x, y}, {340.f, 70.f}), r.operation, r.target->gameObject(), r.label,
+                   i < 5 ? palette::button : palette::quiet);
+        ++i;
+    }
+    caption(tests, "RatingNote", at(Anchor::Top, {190.f, -270.f}, {360.f, 110.f}),
+            "These two do nothing:\nthe store links are the\nmain screen's own", 22, palette::caption);
+    // Back to the credits it was opened from.
+    ui::also(menuButton(tests, "AdvertTestsClose", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), kEnableMenu,
+                        objectArg(tests), "CLOSE", palette::quiet),
+             kEnableMenu, objectArg(credits));
+}
+
 }  // namespace
 
 GameObject& page(GameObject& parent, std::string name, std::string title) {
-    GameObject& p = ui::panel(parent, std::move(name), ui::fill(0.f, 60.f, 0.f, 110.f), palette::page);
+    // Down to the screen's foot, solid enough that the main row beneath does not read through.
+    GameObject& p = ui::panel(parent, std::move(name), ui::fill(0.f, 0.f, 0.f, 110.f), palette::page);
     ui::text(p, "Title", at(Anchor::Top, {0.f, -10.f}, {800.f, 60.f}), std::move(title), 40, palette::button);
     p.setActive(false);
     return p;
@@ -279,6 +330,7 @@ void buildMenus(GameObject& ui, Quelm_MainMenuHandler& h, Buttons& row) {
             26, palette::caption);
     menuButton(credits, "CreditsMenuClose", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), kEnableMenu,
                objectArg(credits), "CLOSE", palette::quiet);
+    buildAdvertTests(ui, credits);
 
     buildMainRow(header, bar, h, row, modes, cars, options, credits);
     buildModes(modes, h, scenes);
@@ -297,6 +349,16 @@ void buildMenus(GameObject& ui, Quelm_MainMenuHandler& h, Buttons& row) {
     buildQuit(popups, h, row);
 
     buildPrivacy(ui, h);
+    // Over the pages and the privacy notice, clear of every button, taking no taps.
+    GameObject& note =
+        ui::panel(ui, "LinkNote", at(Anchor::Top, {0.f, -118.f}, {760.f, 50.f}), rgba(0.f, 0.f, 0.f, 0.8f));
+    note.getComponent<Image>()->raycastTarget = false;
+    Text& words = ui::text(note, "Words", ui::fill(), "", 22, palette::caption);
+    note.setActive(false);
+    ui.addComponentWith<LinkNote>([&](LinkNote& n) {
+        n.note = &note;
+        n.words = &words;
+    });
     GameObject& loading = ui::panel(ui, "LoadingScreen", ui::fill(), rgba(0.02f, 0.02f, 0.03f, 1.f));
     ui::text(loading, "Loading", ui::centered({0.f, 0.f}, {600.f, 100.f}), "LOADING...", 48);
     loading.setActive(false);

@@ -16,6 +16,7 @@
 #include "garage/paint_colors.h"
 #include "garage/shop_item_buttons.h"
 #include "garage/shop_items.h"
+#include "garage/shop_pages.h"
 #include "paint/paint_slots.h"
 #include "platform/engine/number_format.h"
 #include "platform/engine/operations.h"
@@ -310,35 +311,6 @@ struct Grid {
 constexpr Grid kPaintGrid{5, 2, {98.f, 100.f}};
 constexpr Grid kWheelGrid{3, 2, {166.f, 100.f}};
 constexpr Grid kUpgradeGrid{3, 2, {166.f, 100.f}};
-
-/// A tab's pages: only the items of the page shown are active, and the arrows under them turn
-/// the pages (they show only when the tab's table is more than a page long).
-class ShopPages : public Component {
-    BL_COMPONENT(ShopPages)
-public:
-    std::vector<Ref<GameObject>> items;
-    int perPage = 1;
-    Ref<GameObject> pager;
-    Ref<Text> pageLabel;
-
-    int pageCount() const { return std::max(1, (static_cast<int>(items.size()) + perPage - 1) / std::max(1, perPage)); }
-    int page() const { return page_; }
-    void NextPage() { show((page_ + 1) % pageCount()); }
-    void PreviousPage() { show((page_ + pageCount() - 1) % pageCount()); }
-    void show(int page) {
-        page_ = std::clamp(page, 0, pageCount() - 1);
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (GameObject* o = items[i].get()) o->setActive(static_cast<int>(i) / perPage == page_);
-        if (GameObject* p = pager.get()) p->setActive(pageCount() > 1);
-        if (Text* t = pageLabel.get())
-            t->text = "PAGE " + formatInteger(page_ + 1) + " / " + formatInteger(pageCount());
-    }
-
-private:
-    int page_ = 0;
-};
-BL_OPERATION(ShopPages, NextPage);
-BL_OPERATION(ShopPages, PreviousPage);
 
 /// The pages of a tab whose items are already on it, with the arrows in the row under them
 /// (on the tab's own page, so they come and go with it) when the table is over a page long.

@@ -87,12 +87,13 @@ MeterNeedle& addDashboardNeedles(Scene& scene) {
     return *scene.createObject("Instruments").addComponent<MeterNeedle>();
 }
 
-speedometercarsnew& addSpeedReadout(GameObject& canvas, GameObject& player, Vec3 textAt) {
+speedometercarsnew& addSpeedReadout(GameObject& canvas, GameObject& player, Vec3 textAt, const ui::Layout& barsAt,
+                                    float size) {
     auto* readout = canvas.addComponent<speedometercarsnew>();
     readout->player = &player;
-    readout->textspeed = &ui::text3d(player, "SpeedReadout", textAt, "0", 0.12f, rgba(1.f, 0.85f, 0.2f));
-    readout->textgear = &ui::text3d(player, "GearReadout", textAt + Vec3(0.f, -0.5f, 0.f), "1", 0.08f);
-    GameObject& bars = ui::group(canvas, "SpeedBars", at(Anchor::Bottom, {0.f, 20.f}, {360.f, 44.f}));
+    readout->textspeed = &ui::text3d(player, "SpeedReadout", textAt, "0", 0.12f * size, rgba(1.f, 0.85f, 0.2f));
+    readout->textgear = &ui::text3d(player, "GearReadout", textAt + Vec3(0.f, -0.5f * size, 0.f), "1", 0.08f * size);
+    GameObject& bars = ui::group(canvas, "SpeedBars", barsAt);
     ui::panel(bars, "Back", ui::fill(), rgba(0.f, 0.f, 0.f, 0.45f)).getComponent<Image>()->raycastTarget = false;
     readout->speedbar =
         &ui::fillBar(bars, "SpeedBar", ui::fill(4.f, 24.f, 4.f, 4.f), rgba(0.3f, 0.8f, 1.f)).gameObject();

@@ -5,6 +5,7 @@
 // them; the race screens and the lap scene can call them the same way.
 
 #include "platform/engine/scene.h"
+#include "platform/ui/ui_authoring.h"
 
 namespace bl {
 class HORNAnim;
@@ -24,9 +25,11 @@ MeterNeedle& addDashboardNeedles(Scene& scene);
 /// is the one that moves, so they are authored before any vehicle). Returns their holder.
 GameObject& addViewDials(GameObject& camera);
 
-/// Speed and gear in world text riding on player at textAt (its own coordinates), with a speed
-/// bar and a gear bar at the bottom middle of canvas.
-speedometercarsnew& addSpeedReadout(GameObject& canvas, GameObject& player, Vec3 textAt);
+/// Speed and gear in world text riding on player at textAt (its own coordinates; world text
+/// reads from behind the vehicle, the chase camera's side), size times a dashboard's own size,
+/// with a speed bar and a gear bar on canvas at barsAt.
+speedometercarsnew& addSpeedReadout(GameObject& canvas, GameObject& player, Vec3 textAt, const ui::Layout& barsAt,
+                                    float size = 1.f);
 
 /// A camera rig that glides after the "Player" vehicle along the road's middle; the camera
 /// sits at offset from the rig, looking at the rig's point ahead. It is the scene's main

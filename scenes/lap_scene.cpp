@@ -26,6 +26,7 @@
 #include "race/lap_timer.h"
 #include "race/race_ui.h"
 #include "scenes/build_list.h"
+#include "scenes/instrument_panel.h"
 #include "scenes/paint_race.h"
 #include "scenes/player_vehicles.h"
 #include "scenes/sound_settings.h"
@@ -212,6 +213,10 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
     GameObject& speedBox =
         ui::panel(hud, "SpeedBox", at(Anchor::Bottom, {0.f, 20.f}, {240.f, 70.f}), rgba(0.f, 0.f, 0.f, 0.45f));
     Text& speedLabel = ui::text(speedBox, "Speed", ui::fill(), "0KM/H", 40);
+    // The bus's own read-out over its roof, read from the chase camera, with its gear and
+    // speed bars over the speed box.
+    if (GameObject* own = vehicles[static_cast<std::size_t>(kind)])
+        addSpeedReadout(hud, *own, {0.f, 4.6f, -2.f}, at(Anchor::Bottom, {0.f, 100.f}, {360.f, 44.f}), 4.f);
     Text& countdown =
         ui::text(hud, "Countdown", ui::centered({0.f, 170.f}, {500.f, 160.f}), "", 110, rgba(1.f, 0.85f, 0.2f));
     countdown.bold = true;

@@ -1,6 +1,7 @@
 #include "scenes/paint_buttons.h"
 
 #include "paint/paint_appliers.h"
+#include "paint/paint_row_look.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/button.h"
@@ -12,55 +13,6 @@ namespace {
 
 using ui::Anchor;
 using ui::at;
-
-/// Keeps the row true to the vehicle it paints: the first swatch in the vehicle's own paint,
-/// the sample in the scheme stored for it. Looked at every frame, changed only on a change.
-class PaintRowLook : public Component {
-    BL_COMPONENT(PaintRowLook)
-public:
-    PaintedVehicle vehicle;
-    Ref<Button> sample;
-    Ref<Button> ownSwatch;
-    Ref<BUTTONCOLORCHANGE> ownRecolour;
-
-protected:
-    void update() override {
-        GameObject* v = scene().findWithTag(vehicle.tag);
-        if (!v) return;
-        if (v != of_.get()) {
-            of_ = Ref<GameObject>(v);
-            slot_ = vehicle.slotOf(v->name());
-            ownPaint_ = vehicle.ownPaintOf(v->name());
-        }
-        const Rgba own = ownPaint_ ? ownPaint_->color() : paintSchemeColour(0);
-        if (own != shownOwn_) {
-            shownOwn_ = own;
-            if (Button* b = ownSwatch.get()) recolour(*b, own);
-            if (BUTTONCOLORCHANGE* c = ownRecolour.get()) c->wantedcolor = own;
-            shownScheme_ = -1;
-        }
-        const int scheme = paint::checkedScheme(slot_, paint::storedScheme(slot_));
-        if (scheme == shownScheme_) return;
-        shownScheme_ = scheme;
-        if (Button* s = sample.get()) recolour(*s, scheme == 0 ? own : paintSchemeColour(scheme));
-    }
-
-private:
-    static void recolour(Button& b, Rgba colour) {
-        if (Graphic* g = b.targetGraphic()) g->color = colour;
-        ColorBlock colours = b.colors();
-        colours.normalColor = colour;
-        colours.highlightedColor = colour;
-        colours.pressedColor = colour;
-        b.setColors(colours);
-    }
-
-    Ref<GameObject> of_;
-    paint::Slot slot_ = paint::Slot::D;
-    MaterialRef ownPaint_;
-    Rgba shownOwn_{-1.f, -1.f, -1.f, -1.f};
-    int shownScheme_ = -1;
-};
 
 }  // namespace
 
@@ -78,6 +30,8 @@ void addPaintButtons(GameObject& parent, const ui::Layout& layout, Component& ta
     auto* look = row.addComponentWith<PaintRowLook>([&](PaintRowLook& l) {
         l.vehicle = std::move(vehicle);
         l.sample = &sample;
+        for (int k = 0; k < kPaintSchemesPerVariant; ++k)
+            l.schemeColours[static_cast<std::size_t>(k)] = paintSchemeColour(k);
     });
     for (int k = 0; k < kPaintSchemesPerVariant; ++k) {
         const Rgba colour = paintSchemeColour(k);

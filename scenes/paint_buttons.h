@@ -4,22 +4,13 @@
 // the vehicle's own body paint, so its button takes that colour (the one bought in the garage).
 
 #include <array>
-#include <functional>
 #include <string>
 #include <string_view>
 
-#include "paint/paint_slots.h"
+#include "paint/paint_row_look.h"
 #include "platform/ui/ui_authoring.h"
 
 namespace bl::scenes {
-
-/// Which vehicle the row paints: the object with this tag, the slot its name takes, and its
-/// own body paint.
-struct PaintedVehicle {
-    std::string tag;
-    paint::Slot (*slotOf)(std::string_view name);
-    MaterialRef (*ownPaintOf)(std::string_view name);
-};
 
 /// The row on parent at layout (at least 420 × 60 reference units). operations[k] sets scheme
 /// k on target (a paint applier or the showroom's chooser).

@@ -454,12 +454,13 @@ void buildBody(GameObject& chassis, const Design& s, float groundY) {
     const float seatZ = s.length * 0.5f - (s.body == Body::Bus || s.body == Body::DoubleDecker ? 0.9f : 1.6f);
     const float dashY = floorY + std::min(s.height * 0.45f, 1.1f);
     interior.transform().setLocalPosition({-s.width * 0.25f, dashY, seatZ});
-    // The driver's eye, over the wheel and a little back from it: the seat view of the run
-    // camera, looking out through the windscreen over the dashboard.
+    // The driver's eye, over the wheel and just back from it: the seat view of the run camera,
+    // looking out through the windscreen over the dashboard, close enough under the windscreen's
+    // top that the destination sign above it stays out of the picture.
     if (GameObject* root = chassis.parent()) {
         GameObject& eye = chassis.scene().createObject("CameraFirstPerson", root);
         eye.transform().setLocalPosition(chassis.transform().localPosition() +
-                                         Vec3{-s.width * 0.25f, dashY + 0.5f, seatZ - 0.45f});
+                                         Vec3{-s.width * 0.25f, dashY + 0.45f, seatZ - 0.15f});
     }
     shapes::box(interior, "Dashboard", {0, 0, 0.35f}, {s.width * 0.45f, 0.2f, 0.3f}, trim).setTag("dash");
     shapes::cylinder(interior, "SteeringWheel", {0, 0.15f, 0.1f}, {0.4f, 0.04f, 0.4f}, trim, {70, 0, 0});

@@ -418,7 +418,9 @@ void buildNotEnoughMoney(GameObject& canvas, RaceUI& r) {
     GameObject& shade = statePanel(canvas, "NotEnoughMoney", rgba(0.f, 0.f, 0.f, 0.5f));
     shade.addComponent<RacePopup>();
     r.notenoughmoney = &shade;
-    GameObject& box = ui::panel(shade, "Box", ui::centered({0.f, 0.f}, {560.f, 320.f}), palette::page);
+    // Solid: the knocked-out or paused screen under it must not read through the message.
+    GameObject& box =
+        ui::panel(shade, "Box", ui::centered({0.f, 0.f}, {560.f, 320.f}), rgba(0.05f, 0.07f, 0.1f, 0.98f));
     r.refusedTitle = &bold(ui::text(box, "Title", at(Anchor::Top, {0.f, -24.f}, {520.f, 56.f}), "NOT ENOUGH MONEY",
                                     kHeadline - 6, palette::danger));
     r.refusedReason = &ui::text(box, "Message", at(Anchor::Top, {0.f, -96.f}, {500.f, 90.f}),

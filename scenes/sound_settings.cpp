@@ -287,7 +287,9 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
                                   "QualitySwitch.SetHigh", *level, "HIGH", kPlain);
     level->lowButton = &low.gameObject();
     level->highButton = &high.gameObject();
-    level->caption = &ui::text(quality, "Quality", at(Anchor::Top, {0.f, -180.f}, {640.f, 150.f}),
+    // Under the two choices and well above the page's foot, where a settings page keeps its
+    // BACK or CLOSE.
+    level->caption = &ui::text(quality, "Quality", at(Anchor::Top, {0.f, -166.f}, {640.f, 100.f}),
                                qualityDescription(RenderQuality::High), 22, kCaption);
     return *controller;
 }

@@ -21,6 +21,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shapes.h"
+#include "scenes/finish_markers.h"
 
 namespace bl::scenes {
 
@@ -563,6 +564,7 @@ TrackWorld buildTrackWorld(Scene& scene, Circuit circuit, bool night, bool rever
     GameObject& scenery = scene.createObject("Scenery", &root);
     buildTerrain(scene, scenery, track, look);
     buildGantry(scene, scenery, track, look);
+    addFinishMarkers(scene, scenery, track);
     for (const Stand& stand : row.stands) buildStand(scene, scenery, track, look, stand.at, stand.length, stand.side);
     buildLamps(scene, scenery, track, look, night);
     buildBoards(scene, scenery, track, look);

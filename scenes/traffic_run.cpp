@@ -19,6 +19,7 @@
 #include "platform/traffic/traffic_spawner.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_authoring.h"
+#include "scenes/overlay_backdrop.h"
 #include "scenes/sounds.h"
 #include "scenes/touch_pads.h"
 
@@ -317,7 +318,7 @@ void buildPauseMenu(GameObject& canvas, TrafficRunLayout& layout) {
     // Wide enough over the left edge to hide the lights button whole: a sliver of it peeking
     // out beside the menu would look tappable and is not.
     const ui::Layout column = at(Anchor::Left, {10.f, 0.f}, {300.f, kPauseMenuHeight});
-    GameObject& menu = ui::panel(canvas, "PausedMenu", column, rgba(0.05f, 0.07f, 0.1f, 0.85f));
+    GameObject& menu = ui::panel(canvas, "PausedMenu", column, rgba(0.05f, 0.07f, 0.1f, 0.96f));
     layout.pausedTitle =
         &ui::text(menu, "Title", at(Anchor::Top, {0.f, -20.f}, {280.f, 60.f}), "PAUSED", 40).gameObject();
     menu.setActive(false);
@@ -354,7 +355,7 @@ void buildPauseMenu(GameObject& canvas, TrafficRunLayout& layout) {
     const char* names[2] = {"OptionsMenu", "OptionsMenu_PP"};
     for (std::size_t i = 0; i < std::size(names); ++i) {
         GameObject& page =
-            ui::panel(canvas, names[i], at(Anchor::Left, {340.f, 0.f}, {700.f, 560.f}), rgba(0.05f, 0.07f, 0.1f, 0.9f));
+            ui::panel(canvas, names[i], ui::centered({0.f, 0.f}, {700.f, 560.f}), rgba(0.05f, 0.07f, 0.1f, 0.96f));
         ui::text(page, "Title", at(Anchor::Top, {0.f, -20.f}, {380.f, 60.f}), "OPTIONS", 36);
         if (i == 1)
             ui::button(page, "Camera", at(Anchor::Top, {0.f, -120.f}, {300.f, 80.f}),
@@ -362,6 +363,8 @@ void buildPauseMenu(GameObject& canvas, TrafficRunLayout& layout) {
         ui::button(page, "Back", at(Anchor::Bottom, {0.f, 30.f}, {240.f, 80.f}), "Quelm_OptionsHandler.OptionsMenu",
                    false, "BACK");
         page.setActive(false);
+        // Over everything of the run, the results and the pause column too.
+        addOverlayBackdrop(page, canvas);
         pages[i] = &page;
     }
     layout.optionsMenu = pages[0];
@@ -437,6 +440,9 @@ TrafficRunLayout buildTrafficRun(Scene& scene, RunLighting lighting) {
     buildTouchControls(hud);
     layout.pauseCanvas = &ui::canvas(scene, "PauseCanvas", 20);
     buildPauseMenu(*layout.pauseCanvas, layout);
+    // Paused, the road's controls dim behind the menu; at the end of a run the results, on
+    // their own canvas above, stay clear beside it.
+    addOverlayBackdrop(*layout.pausedMenu, hud);
     buildRunSounds(scene, layout);
     return layout;
 }

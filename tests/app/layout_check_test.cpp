@@ -8,6 +8,7 @@
 #include "platform/engine/scene.h"
 #include "platform/ui/ui_authoring.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/overlay_check.h"
 
 namespace bl::testing {
 namespace {
@@ -58,6 +59,37 @@ TEST_F(LayoutCheckTest, LeavesAloneWhatAFingerCannotReach) {
     page.getComponent<Image>()->color = rgba(0.f, 0.f, 0.f, 0.f);
     ui::button(page, "Over", ui::centered({-60.f, 0.f}, {60.f, 60.f}), "");
     EXPECT_EQ(faults({1280.f, 720.f}), std::vector<std::string>{"Canvas/Page/Over: overlaps Canvas/Under"});
+}
+
+// The overlay check: a box over words or a widget not its own needs a dimmed backdrop between
+// them and must be solid enough not to show them through it; words must not run under a button.
+TEST_F(LayoutCheckTest, OverlaysNeedADimmedBackdropAndASolidBoxAndTextsKeepClearOfButtons) {
+    const Vec2 screen{1280.f, 720.f};
+    if (!gameFont().loaded()) GTEST_SKIP() << "the game's font is missing";
+    Scene& scene = engine.activeScene();
+    ui::text(*canvas, "KnockedOut", ui::centered({0.f, 0.f}, {600.f, 80.f}), "KNOCKED OUT", 48);
+    GameObject& box = ui::panel(*canvas, "Box", ui::centered({0.f, 0.f}, {500.f, 200.f}), rgba(0.f, 0.f, 0.f, 0.9f));
+    ui::text(box, "Message", ui::centered({0.f, 40.f}, {460.f, 60.f}), "NO RESTART HERE", 32);
+    EXPECT_EQ(overlayFaults(scene, screen),
+              std::vector<std::string>{"Canvas/Box: laid over Canvas/KnockedOut with no dimmed backdrop between them"});
+
+    // A dim over the whole screen between them: now only the box's own see-through shows.
+    GameObject& dim = ui::panel(*canvas, "Dim", ui::fill(), rgba(0.f, 0.f, 0.f, 0.55f));
+    box.setParent(nullptr, false);
+    box.setParent(&dim, false);
+    const std::vector<std::string> through = overlayFaults(scene, screen);
+    ASSERT_EQ(through.size(), 1u);
+    EXPECT_TRUE(through[0].starts_with("Canvas/KnockedOut: reads through Canvas/Dim/Box")) << through[0];
+    box.getComponent<Image>()->color = rgba(0.f, 0.f, 0.f, 0.96f);
+    EXPECT_EQ(overlayFaults(scene, screen), std::vector<std::string>{});
+
+    // Words set low in a tall box run under a button beside them; the box alone is not the words.
+    ui::button(box, "Back", ui::at(ui::Anchor::Bottom, {0.f, 10.f}, {200.f, 60.f}), "");
+    Text& low = ui::text(box, "Low", ui::centered({0.f, 0.f}, {460.f, 200.f}), "For slower machines.", 22);
+    EXPECT_EQ(overlayFaults(scene, screen), std::vector<std::string>{}) << "set in the middle, clear of the button";
+    low.alignment = TextAnchor::LowerCenter;
+    EXPECT_EQ(overlayFaults(scene, screen),
+              std::vector<std::string>{"Canvas/Dim/Box/Low: runs under Canvas/Dim/Box/Back"});
 }
 
 }  // namespace

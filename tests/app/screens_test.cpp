@@ -15,6 +15,7 @@
 #include "scenes/race_scenes.h"
 #include "tests/garage/garage_test_support.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/overlay_check.h"
 #include "tests/support/screen_check.h"
 #include "tests/support/text_fit.h"
 
@@ -42,6 +43,7 @@ protected:
         const LayoutCheck layout = checkLayout(scene(), currentScreenSize());
         for (const std::string& fault : layout.faults) ADD_FAILURE() << fault;
         for (const std::string& fault : textsThatDoNotFit(scene(), currentScreenSize())) ADD_FAILURE() << fault;
+        for (const std::string& fault : overlayFaults(scene(), currentScreenSize())) ADD_FAILURE() << fault;
         for (const std::string& path : c.checked) seen.insert(engine.activeSceneName() + ":" + path);
     }
     /// The same for a screen with a pop-up up: besides, only the pop-up's own buttons may take
@@ -94,6 +96,15 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
         tap(page);
         check(page);
         if (page == std::string("Options")) settingsPages();
+        if (page == std::string("Credits")) {
+            tap("AdvertTestsOpen");
+            check("advert tests, from the credits");
+            tap("DemoShowBanner");
+            tap("RatingRate");
+            check("advert tests, a banner up");
+            tap("DemoHideBanner");
+            tap("AdvertTestsClose");
+        }
         tap(std::string(page == std::string("Credits") ? "CreditsMenu" : "OptionsMenu") + "Close");
     }
     RunSettings::instance().imageEffects = true;
@@ -236,6 +247,18 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
         EXPECT_TRUE(engine.loadScene(index));
         seconds(1.0);
         check("first screen");
+        if (index == scene_table::kOvalCircuit) {
+            // Paused, and a restart refused or priced: each overlay stands clear of the one under it.
+            seconds(8.0);
+            if (shown("Pause")) {
+                tap("Pause");
+                check("race paused");
+                if (shown("Restart")) {
+                    tap("Restart");
+                    check("race paused, a restart asked for");
+                }
+            }
+        }
         if (index == scene_table::kBusShowroom) {
             tap("Bus4");
             check("another vehicle");

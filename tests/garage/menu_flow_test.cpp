@@ -187,14 +187,45 @@ TEST_F(MenuFlowTest, TheOutsideLinksOpenTheirConfiguredPages) {
     setCurrentSettings(load.settings);
     openGarage();
     tap("PrivacyRead");
+    // On a desktop nothing may come up for a store's page: every link says where it goes.
+    EXPECT_TRUE(shown("LinkNote"));
+    EXPECT_EQ(text("LinkNote"), "The privacy policy opens in your browser");
     tap("PrivacyAccept");
     tap("Rate");
+    EXPECT_EQ(text("LinkNote"), "Rating Buslane opens its page in the store on a phone");
     tap("MoreGames");
     tap("SolvaneAd");
+    EXPECT_EQ(text("LinkNote"), "Our sibling game opens in the store on a phone");
+    seconds(3.1);
+    EXPECT_FALSE(shown("LinkNote")) << "the note goes after a few seconds";
     setCurrentSettings(before);
     EXPECT_EQ(Application::openedUrls(),
               (std::vector<std::string>{"https://example.org/privacy", "market://details?id=com.buslane",
                                         "market://dev?id=Buslane+Team", "https://store.example/other"}));
+}
+
+// The testers' page behind the credits: each advert button makes its one request, the rating
+// buttons none, and nothing of it is on a player's way.
+TEST_F(MenuFlowTest, TheAdvertTestPageIsReachedFromTheCredits) {
+    auto& adverts = Adverts::install<RecordingAdService>(engine);
+    store->setInt(keys::privacy, 1);
+    openGarage();
+    EXPECT_FALSE(shown("AdvertTestsOpen"));
+    tap("Credits");
+    tap("AdvertTestsOpen");
+    const int interstitials = adverts.interstitialCount();
+    tap("DemoShowInterstitial");
+    EXPECT_EQ(adverts.interstitialCount(), interstitials + 1);
+    tap("DemoShowBannerLarge");
+    EXPECT_TRUE(adverts.bannerShown({BannerSize::Large, BannerCorner::TopRight}));
+    tap("DemoHideBannerLarge");
+    EXPECT_FALSE(adverts.bannerShown({BannerSize::Large, BannerCorner::TopRight}));
+    const std::size_t opened = Application::openedUrls().size();
+    tap("RatingRate");
+    tap("RatingMoreGames");
+    EXPECT_EQ(Application::openedUrls().size(), opened);
+    tap("AdvertTestsClose");
+    EXPECT_EQ(openPanels(), std::vector<std::string>{"CreditsMenu"});
 }
 
 TEST_F(MenuFlowTest, QuittingAsksFirst) {

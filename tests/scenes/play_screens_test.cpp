@@ -10,6 +10,8 @@
 #include "core/keys.h"
 #include "core/scene_table.h"
 #include "instruments/speedometer_needles.h"
+#include "instruments/spinners.h"
+#include "paint/paint_appliers.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/text3d.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicles.h"
@@ -125,6 +128,45 @@ TEST_F(PlayScreensTest, GarageOpensTheShowroomWhosePaintIsTheRoadsAndWhoseTurnta
     frames(1);
     EXPECT_EQ(engine.activeSceneIndex(), scene_table::kStartup);
     EXPECT_EQ(engine.time().timeScale, 1.f);
+}
+
+// On the circuits and in the lap race: the finish line's markers spin, and the bus wears the
+// scheme chosen for it, painted once by the scene's colormanager.
+TEST_F(PlayScreensTest, RaceScenesSpinTheirFinishMarkersAndPaintTheBusWithItsScheme) {
+    for (int index : {scene_table::kOvalCircuit, scene_table::kLapRace}) {
+        SCOPED_TRACE(index);
+        store->setInt(keys::paintX, 3);
+        start(index);
+        ASSERT_NE(scene().findObjectOfType<colormanager>(), nullptr);
+        GameObject* cube = object("FinishCubeLeft");
+        GameObject* drum = object("FinishDrum");
+        ASSERT_TRUE(cube && drum);
+        EXPECT_NE(cube->getComponent<FinishCubeRotate>(), nullptr);
+        EXPECT_NE(drum->getComponent<rot>(), nullptr);
+        const Quat cubeBefore = cube->transform().rotation();
+        const Quat drumBefore = drum->transform().rotation();
+        seconds(0.6);
+        EXPECT_NE(cube->transform().rotation(), cubeBefore);
+        EXPECT_NE(drum->transform().rotation(), drumBefore);
+
+        const GameObject* player = scene().findWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        int painted = 0;
+        for (GameObject* part : scene().findGameObjectsWithTag("Hi"))
+            if (const Renderer* r = part->getComponent<Renderer>()) {
+                EXPECT_EQ(r->sharedMaterial(), scenes::paintSchemes(0)[3]) << part->name();
+                ++painted;
+            }
+        EXPECT_GT(painted, 0) << player->name();
+        if (index == scene_table::kLapRace) {
+            // The bus's own speed and gear read-out rides over its roof for the chase camera.
+            const speedometercarsnew* readout = scene().findObjectOfType<speedometercarsnew>();
+            ASSERT_NE(readout, nullptr);
+            EXPECT_EQ(readout->player.get(), player);
+            EXPECT_TRUE(readout->textspeed && readout->textspeed->isVisible());
+            EXPECT_EQ(readout->textspeed->text, "0") << "standing on the grid";
+        }
+    }
 }
 
 TEST_F(PlayScreensTest, GarageTurntableTurnsSlowlyAndADragOnTheFloorTurnsItByHand) {

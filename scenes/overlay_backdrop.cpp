@@ -1,0 +1,51 @@
+#include "scenes/overlay_backdrop.h"
+
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/ref.h"
+#include "platform/ui/ui_authoring.h"
+
+namespace bl::scenes {
+namespace {
+
+/// On the overlay: its backdrop follows it up and down.
+class OverlayBackdrop : public Component {
+    BL_COMPONENT(OverlayBackdrop)
+public:
+    Ref<GameObject> backdrop;
+    bool drawLast = false;
+
+protected:
+    void onEnable() override {
+        GameObject* b = backdrop.get();
+        if (!b) return;
+        if (GameObject* parent = drawLast ? b->parent() : nullptr) {
+            b->setParent(nullptr, false);
+            b->setParent(parent, false);
+        }
+        b->setActive(true);
+    }
+    void onDisable() override {
+        if (GameObject* b = backdrop.get()) b->setActive(false);
+    }
+};
+
+}  // namespace
+
+GameObject& addOverlayBackdrop(GameObject& overlay, GameObject& canvas, Rgba dim) {
+    GameObject& backdrop = ui::panel(canvas, overlay.name() + "Backdrop", ui::fill(), dim);
+    const bool sameCanvas = overlay.parent() == &canvas;
+    if (sameCanvas) {
+        // Drawn just before the overlay: the overlay moves to the end, after its backdrop.
+        overlay.setParent(nullptr, false);
+        overlay.setParent(&canvas, false);
+    }
+    backdrop.setActive(overlay.activeSelf());
+    overlay.addComponentWith<OverlayBackdrop>([&](OverlayBackdrop& o) {
+        o.backdrop = &backdrop;
+        o.drawLast = !sameCanvas;
+    });
+    return backdrop;
+}
+
+}  // namespace bl::scenes
