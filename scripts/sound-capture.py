@@ -11,8 +11,10 @@ music's level can be set against the effects'. The table has, per capture:
 
   RMS, peak      dBFS of the whole mix, both channels
   full scale     samples at 0.999 or more (the limiter holds them all under -1.2 dBFS)
-  start step     the largest sample-to-sample step in the first 3 ms after any sound starts out
-                 of 10 ms of silence, over all three captures (a click is a step of 0.1 or more)
+  start step     the largest sample-to-sample step in the first millisecond after any sound
+                 starts out of 10 ms of silence, over all three captures: a sound started without
+                 a ramp shows its whole first step there (a click is a step of 0.1 or more),
+                 while one under the mixer's ramp rises smoothly
   repeat         the music's repeat period: the first lag at which the music capture repeats
                  itself sample for sample, or "> N s" when it does not within the capture
   music/effects  the music's RMS against the effects' RMS while they sound (50 ms windows over
@@ -87,9 +89,9 @@ def levels(a):
 
 
 def start_step(a):
-    """The largest step within 3 ms of a start out of 10 ms of silence."""
+    """The largest step within 1 ms of a start out of 10 ms of silence."""
     quiet_needed = RATE // 100
-    window = RATE * 3 // 1000
+    window = RATE // 1000
     quiet = 0
     worst = 0.0
     i = 0
@@ -228,7 +230,7 @@ def main():
             lv = levels(mix)
             step = max(start_step(mix), start_step(music), start_step(effects))
             period, searched = repeat_period(music)
-            music_rms = levels(music[4 * RATE:])["rms"]
+            music_rms = levels(music[2 * 4 * RATE:])["rms"]  # past its fade-in
             effects_rms = sounding_rms(effects)
             rows.append((name, lv, step, period, searched, music_rms, effects_rms))
             print(f"captured {name}", file=sys.stderr)
