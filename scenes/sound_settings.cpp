@@ -82,7 +82,7 @@ protected:
                 s.ignoreListenerPause = true;  // the pause menu's buttons tick too
             }));
         };
-        tap_ = make("TapSound", sounds::uiTap(), 1.f, AudioBus::Interface);
+        tap_ = make("TapSound", sounds::uiTap(), 0.7f, AudioBus::Interface);
         beep_ = make("CountdownBeep", sounds::countdownBeep(), 0.8f, AudioBus::Effects);
         go_ = make("CountdownGo", sounds::countdownGo(), 0.9f, AudioBus::Effects);
         currentTap() = tap_;
