@@ -22,9 +22,11 @@ namespace {
 using ui::Anchor;
 using ui::at;
 
-// Every scene's music at one level: the mixer's music bus sets where it sits under the
-// effects, the same in the garage, a run and a race.
+// Every scene's music at one level, the mixer's music bus setting where it sits under the
+// effects; a race's a little lower, as its effects (tyres, knocks) are sparser and quieter
+// than a run's crashes and near misses.
 constexpr float kMusicVolume = 1.f;
+constexpr float kRaceMusicVolume = 0.85f;
 
 // Tabs keep white labels: readable on their own colour and on the dark grey of the one shown.
 constexpr Rgba kTab{0.3f, 0.42f, 0.6f, 1.f};
@@ -80,7 +82,7 @@ protected:
                 s.ignoreListenerPause = true;  // the pause menu's buttons tick too
             }));
         };
-        tap_ = make("TapSound", sounds::uiTap(), 0.8f, AudioBus::Interface);
+        tap_ = make("TapSound", sounds::uiTap(), 0.7f, AudioBus::Interface);
         beep_ = make("CountdownBeep", sounds::countdownBeep(), 0.8f, AudioBus::Effects);
         go_ = make("CountdownGo", sounds::countdownGo(), 0.9f, AudioBus::Effects);
         currentTap() = tap_;
@@ -165,7 +167,7 @@ void switchButtons(GameObject& parent, SoundController& sound, const ui::Layout&
 }
 
 SceneMusic addMusicOf(Scene& scene, const std::array<AudioClipRef, music::kTrackCount>& clips,
-                      std::function<AudioSource*()> soundtrack);
+                      std::function<AudioSource*()> soundtrack, float volume = kMusicVolume);
 
 }  // namespace
 
@@ -174,7 +176,7 @@ SceneMusic addSceneMusic(Scene& scene, bool run, std::function<AudioSource*()> s
 }
 
 SoundController& addRaceSound(Scene& scene) {
-    const SceneMusic music = addMusicOf(scene, music::raceTracks(), {});
+    const SceneMusic music = addMusicOf(scene, music::raceTracks(), {}, kRaceMusicVolume);
     if (auto* feedback = scene.findObjectOfType<SceneFeedback>()) feedback->voiceOpponents = true;
     // On an object of its own, always active: there is no settings page in a race to hold it.
     return *scene.createObject("SoundSwitch").addComponentWith<SoundController>([&](SoundController& c) {
@@ -185,7 +187,7 @@ SoundController& addRaceSound(Scene& scene) {
 namespace {
 
 SceneMusic addMusicOf(Scene& scene, const std::array<AudioClipRef, music::kTrackCount>& clips,
-                      std::function<AudioSource*()> soundtrack) {
+                      std::function<AudioSource*()> soundtrack, float volume) {
     SceneMusic out;
     GameObject& music = scene.createObject("Music");
     out.music = &music;
@@ -197,7 +199,7 @@ SceneMusic addMusicOf(Scene& scene, const std::array<AudioClipRef, music::kTrack
         track.addComponentWith<AudioSource>([&](AudioSource& s) {
             s.setClip(clips[static_cast<std::size_t>(i)]);
             s.loop = true;
-            s.setVolume(kMusicVolume);
+            s.setVolume(volume);
             s.bus = AudioBus::Music;
             s.ignoreListenerPause = true;  // the music plays on under a pause menu
         });

@@ -143,7 +143,7 @@ std::vector<float> makeCrash() {
             v += 0.25f * std::sin(kTwoPi * hz * t) * std::exp(-t * d);
         s[i] = std::tanh(v * 1.4f);
     }
-    edges(s, 0.002);
+    edges(s, 0.004);
     normalize(s, 0.85f);
     return s;
 }
@@ -242,29 +242,32 @@ std::vector<float> makeWhoosh() {
 std::vector<float> makeImpact() {
     std::vector<float> s(frames(0.45));
     Noise noise{0xD3Au};
-    float low = 0.f, phase = 0.f;
+    float low = 0.f, phase = 0.f, crunch = 0.f;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const float t = timeOf(i);
         // A thud of the body falling in pitch, the crunch of panels and one clank.
         phase += kTwoPi * (55.f + 70.f * std::exp(-t * 25.f)) / kRate;
         const float w = noise.next();
         low += (w - low) * 0.2f;
+        crunch += (w - crunch) * 0.6f;
         float v = std::sin(phase) * std::exp(-t * 11.f) * 1.2f + low * 2.f * std::exp(-t * 14.f) +
-                  w * 0.5f * std::exp(-t * 30.f) + 0.3f * std::sin(kTwoPi * 587.f * t) * std::exp(-t * 18.f);
+                  crunch * 0.5f * std::exp(-t * 30.f) + 0.3f * std::sin(kTwoPi * 587.f * t) * std::exp(-t * 18.f);
         s[i] = std::tanh(v * 1.3f);
     }
-    edges(s, 0.002);
+    edges(s, 0.004);
     normalize(s, 0.85f);
     return s;
 }
 
 std::vector<float> makeTap() {
-    // A soft wooden tick: short enough to sit on every tap without tiring.
-    std::vector<float> s(frames(0.06));
-    note(s, 0.0, 0.06, 1320.f, 0.6f, 0.002, 70.0, {1.f, 0.f, 0.25f});
-    note(s, 0.0, 0.04, 660.f, 0.4f, 0.001, 110.0, {1.f});
-    edges(s, 0.002);
-    normalize(s, 0.6f);
+    // A rounded wooden tock, short enough to sit on every tap without tiring, full enough to be
+    // heard over the music on a phone's speaker.
+    std::vector<float> s(frames(0.1));
+    note(s, 0.0, 0.1, 1320.f, 0.6f, 0.002, 16.0, {1.f, 0.f, 0.25f});
+    note(s, 0.0, 0.1, 660.f, 0.6f, 0.002, 20.0, {1.f, 0.3f});
+    for (float& v : s) v = std::tanh(1.8f * v);
+    edges(s, 0.003);
+    normalize(s, 0.85f);
     return s;
 }
 
@@ -333,7 +336,7 @@ AudioClipRef nearMissChime() {
 }
 
 AudioClipRef uiTap() {
-    static const AudioClipRef clip = lazyClip("UiTap", 0.06, makeTap);
+    static const AudioClipRef clip = lazyClip("UiTap", 0.1, makeTap);
     return clip;
 }
 AudioClipRef countdownBeep() {

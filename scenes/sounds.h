@@ -41,7 +41,7 @@ AudioClipRef nearMissWhoosh();
 /// A short knock of a body against another, 0.45 s, one-shot: any hit, loud by how hard.
 AudioClipRef impact();
 
-/// A soft tick, 60 ms, one-shot: a button tapped.
+/// A rounded tock, 100 ms, one-shot: a button tapped.
 AudioClipRef uiTap();
 /// The countdown's "3", "2", "1" (a short A5) and its "GO" (a longer A6).
 AudioClipRef countdownBeep();

@@ -373,7 +373,7 @@ void buildPauseMenu(GameObject& canvas, TrafficRunLayout& layout) {
 
 void buildRunSounds(Scene& scene, TrafficRunLayout& layout) {
     GameObject& holder = scene.createObject("RunSounds");
-    auto* crashSource = holder.addComponent<AudioSource>(sounds::crash(), false, 1.f);
+    auto* crashSource = holder.addComponent<AudioSource>(sounds::crash(), false, 0.75f);
     crashSource->playOnAwake = false;
     layout.crashSound = crashSource;
     // The open road under everything, quiet: the player's vehicle adds its own wind as it

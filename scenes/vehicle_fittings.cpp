@@ -18,6 +18,8 @@ void fitPlayerVehicle(GameObject& root) {
         controller->engineHighClip = sounds::engineHigh(voice);
         controller->hornClip = sounds::horn();
         controller->skidClip = sounds::tyreSkid();
+        // A slide is feedback a player should hear over the engine.
+        controller->skidSoundVolume = 0.65f;
         controller->windClip = sounds::wind();
         controller->crashClip = sounds::impact();
     }

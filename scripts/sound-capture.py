@@ -11,10 +11,14 @@ music's level can be set against the effects'. The table has, per capture:
 
   RMS, peak      dBFS of the whole mix, both channels
   full scale     samples at 0.999 or more (the limiter holds them all under -1.2 dBFS)
-  start step     the largest sample-to-sample step in the first 3 ms after any sound starts out
-                 of 10 ms of silence, over all three captures (a click is a step of 0.1 or more)
+  start step     the largest sample-to-sample step in the first millisecond after any sound
+                 starts out of 10 ms of silence, over all three captures: a sound started without
+                 a ramp shows its whole first step there (a click is a step of 0.1 or more),
+                 while one under the mixer's ramp rises smoothly
   repeat         the music's repeat period: the first lag at which the music capture repeats
-                 itself sample for sample, or "> N s" when it does not within the capture
+                 itself sample for sample ("by its envelope" when only its loudness repeats, as
+                 when a loaded machine made the mixer resynchronise), or "> N s" when it does
+                 not repeat within the capture
   music/effects  the music's RMS against the effects' RMS while they sound (50 ms windows over
                  -50 dBFS), and how far the music sits under them
   L/R            left and right RMS and their difference
@@ -36,7 +40,7 @@ RATE = 44100
 # name: (scene, seconds of the long music capture, script lines, extra options)
 CAPTURES = {
     # The garage with its music, a tap on the vehicles every few seconds.
-    "garage": ("MainMenu", 75, ["0.5 tap PrivacyAccept", "1.0 tap Garage"] +
+    "garage": ("MainMenu", 80, ["0.5 tap PrivacyAccept", "1.0 tap Garage"] +
                [f"{t} tap NextCar" for t in range(3, 75, 4)], []),
     # A run flat out into the traffic: near misses, hits and the game over, then its results.
     "highway-hits": ("HighwayDay", 95, ["0 input throttle 1"], []),
@@ -87,9 +91,9 @@ def levels(a):
 
 
 def start_step(a):
-    """The largest step within 3 ms of a start out of 10 ms of silence."""
+    """The largest step within 1 ms of a start out of 10 ms of silence."""
     quiet_needed = RATE // 100
-    window = RATE * 3 // 1000
+    window = RATE // 1000
     quiet = 0
     worst = 0.0
     i = 0
@@ -118,12 +122,14 @@ def mono(a):
 
 
 def repeat_period(a, skip_seconds=2.0):
-    """The first lag (seconds) at which the capture repeats itself, or None."""
+    """The first lag (seconds) at which the capture repeats itself, whether it was confirmed
+    sample for sample (a capture under load may have been resynchronised), and the seconds
+    searched."""
     m = mono(a)[int(skip_seconds * RATE):]
     block = RATE // 50  # 20 ms
     env = [sum(abs(x) for x in m[k:k + block]) / block for k in range(0, len(m) - block, block)]
     if len(env) < 600:
-        return None, len(m) / RATE
+        return None, False, len(m) / RATE
     mean = sum(env) / len(env) or 1e-9
     need = 250  # compare at least 5 s
     for lag in range(150, len(env) - need):
@@ -148,8 +154,9 @@ def repeat_period(a, skip_seconds=2.0):
                 if worst > 0.01:
                     break
             if worst <= 0.01:
-                return fine / RATE, len(m) / RATE
-    return None, (len(m) - need * block) / RATE
+                return fine / RATE, True, len(m) / RATE
+        return lag * block / RATE, False, len(m) / RATE
+    return None, False, (len(m) - need * block) / RATE
 
 
 def sounding_rms(a, floor_db=-50.0):
@@ -227,10 +234,10 @@ def main():
             mix, music, effects = (read(outs[k]) for k in ("mix", "music", "effects"))
             lv = levels(mix)
             step = max(start_step(mix), start_step(music), start_step(effects))
-            period, searched = repeat_period(music)
-            music_rms = levels(music[4 * RATE:])["rms"]
+            period, exact, searched = repeat_period(music)
+            music_rms = levels(music[2 * 4 * RATE:])["rms"]  # past its fade-in
             effects_rms = sounding_rms(effects)
-            rows.append((name, lv, step, period, searched, music_rms, effects_rms))
+            rows.append((name, lv, step, period, exact, searched, music_rms, effects_rms))
             print(f"captured {name}", file=sys.stderr)
     finally:
         if not args.keep:
@@ -239,8 +246,10 @@ def main():
     print("| capture | RMS dBFS | peak dBFS | samples >= 0.999 | start step | music repeats | music dBFS | "
           "effects dBFS | music under effects | L / R dBFS | L-R dB |")
     print("|---|---|---|---|---|---|---|---|---|---|---|")
-    for name, lv, step, period, searched, music_rms, effects_rms in rows:
-        repeat = f"{period:.1f} s" if period else f"> {searched:.0f} s"
+    for name, lv, step, period, exact, searched, music_rms, effects_rms in rows:
+        repeat = f"> {searched:.0f} s"
+        if period:
+            repeat = f"{period:.1f} s" if exact else f"about {period:.1f} s (by its envelope)"
         under = db(effects_rms) - db(music_rms)
         print(f"| {name} | {fmt_db(db(lv['rms']))} | {fmt_db(db(lv['peak']))} | {lv['full']} | {step:.3f} | {repeat} | "
               f"{fmt_db(db(music_rms))} | {fmt_db(db(effects_rms))} | {under:.1f} dB | "

@@ -31,6 +31,8 @@ struct AudioVoice {
     /// World position and 3D settings for panning and roll-off.
     Vec3 position{0.f};
     float spatialBlend = 0.f;
+    /// Left (-1) to right (1) for what plays flat.
+    float pan = 0.f;
     float minDistance = 1.f;
     float maxDistance = 500.f;
 };

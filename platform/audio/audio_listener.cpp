@@ -71,6 +71,7 @@ void AudioListener::render(Engine& engine) {
         v.bus = s->bus;
         v.position = s->transform().position();
         v.spatialBlend = s->spatialBlend;
+        v.pan = s->pan;
         v.minDistance = s->minDistance;
         v.maxDistance = s->maxDistance;
         voices_.push_back(std::move(v));

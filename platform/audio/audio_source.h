@@ -44,6 +44,8 @@ public:
     float maxDistance = 500.f;
     /// 0 plays flat (music, UI), 1 is fully positioned in the world.
     float spatialBlend = 0.f;
+    /// Where a flat sound sits, left (-1) to right (1): a near miss on the side it passed.
+    float pan = 0.f;
     /// Advance by scaled game time instead of real time (sounds that should freeze with
     /// time scale 0 without being paused).
     bool followTimeScale = false;

@@ -38,7 +38,11 @@ void NearMissPopup::show(int score, int side, int combo) {
         popup->setActive(true);
         if (gameObject().activeInHierarchy()) startRoutine(hideLater(s, ++generation_[s]));
     }
-    if (AudioSource* a = sound.get()) a->play();
+    if (AudioSource* a = sound.get()) {
+        // The whoosh comes from the side the car passed on; the chime stays in the middle.
+        a->pan = s == 0 ? -kWhooshPan : kWhooshPan;
+        a->play();
+    }
     if (AudioSource* c = chime.get()) {
         // A whole tone a step: the fourth near miss in a row rings a major third higher.
         const int step = std::clamp(combo, 0, kChimeSteps);

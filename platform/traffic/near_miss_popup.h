@@ -34,6 +34,8 @@ public:
     /// kChimeSteps.
     float chimeVolume = 0.45f;
     static constexpr int kChimeSteps = 8;
+    /// How far to its side the sound plays (-1 to 1 is left to right).
+    static constexpr float kWhooshPan = 0.45f;
 
     void onEnable() override;
     void onDisable() override;

@@ -17,6 +17,14 @@ TEST(SoundsTest, GeneratedSoundsAndMusicAreMadeOnceAudibleAndUnclippedAndLoopsCl
     };
     const Case cases[] = {
         {"engine", sounds::engineLoop, true},
+        {"bus engine, worked", [] { return sounds::engineHigh(sounds::EngineVoice::Bus); }, true},
+        {"van engine", [] { return sounds::engineLow(sounds::EngineVoice::Van); }, true},
+        {"van engine, worked", [] { return sounds::engineHigh(sounds::EngineVoice::Van); }, true},
+        {"car engine", [] { return sounds::engineLow(sounds::EngineVoice::Car); }, true},
+        {"car engine, worked", [] { return sounds::engineHigh(sounds::EngineVoice::Car); }, true},
+        {"tap", sounds::uiTap, false},
+        {"countdown", sounds::countdownBeep, false},
+        {"go", sounds::countdownGo, false},
         {"horn", sounds::horn, true},
         {"siren", sounds::siren, true},
         {"crash", sounds::crash, false},
@@ -50,6 +58,39 @@ TEST(SoundsTest, GeneratedSoundsAndMusicAreMadeOnceAudibleAndUnclippedAndLoopsCl
             EXPECT_LE(std::fabs(s.front() - s.back()), steepest) << c.name << " clicks at its loop";
         else
             EXPECT_LT(std::fabs(s.front()) + std::fabs(s.back()), 0.01f) << c.name << " clicks at its ends";
+    }
+}
+
+TEST(SoundsTest, EveryTrackPlaysAMinuteOrMoreBeforeItRepeatsAndChangesAsItGoes) {
+    for (const AudioClipRef& clip : music::tracks(false)) {
+        SCOPED_TRACE(clip->name());
+        EXPECT_GE(clip->length(), 60.0);
+        const auto& s = clip->samples();
+        const auto rate = static_cast<std::size_t>(clip->sampleRate());
+        // No stretch of it is a copy of an earlier one, at any whole number of seconds or of
+        // its bars (where a copied section would sit): compared over two seconds at a time.
+        const std::size_t stretch = 2 * rate;
+        auto copied = [&](std::size_t lag) {
+            for (std::size_t from = 0; from + lag + stretch <= s.size(); from += stretch) {
+                float differs = 0.f;
+                for (std::size_t i = from; i < from + stretch; i += 3)
+                    differs = std::max(differs, std::fabs(s[i] - s[i + lag]));
+                if (differs < 0.01f) return true;
+            }
+            return false;
+        };
+        for (std::size_t lag = rate; lag + stretch < s.size(); lag += rate / 2)
+            ASSERT_FALSE(copied(lag)) << "a copy " << lag / rate << " s on";
+        // Its sections differ in how loud they are: a quiet break and a full chorus.
+        float quietest = 1.f, loudest = 0.f;
+        for (std::size_t from = 0; from + 4 * rate <= s.size(); from += 4 * rate) {
+            double sum = 0.0;
+            for (std::size_t i = from; i < from + 4 * rate; ++i) sum += static_cast<double>(s[i]) * s[i];
+            const auto rms = static_cast<float>(std::sqrt(sum / static_cast<double>(4 * rate)));
+            quietest = std::min(quietest, rms);
+            loudest = std::max(loudest, rms);
+        }
+        EXPECT_GT(loudest, quietest * 1.4f);
     }
 }
 

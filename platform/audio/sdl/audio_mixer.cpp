@@ -59,8 +59,15 @@ void AudioMixer::submit(std::span<const AudioVoice> voices, Vec3 listenerPositio
     for (const AudioVoice& v : voices) {
         if (!v.clip || v.clip->frames() == 0 || !(v.gain > 0.f)) continue;
         float gain = v.gain;
-        float left = 1.f, rightGain = 1.f;
         const float blend = std::clamp(v.spatialBlend, 0.f, 1.f);
+        // Equal-power panning, the middle at full level on both sides.
+        auto side = [](float pan, float& l, float& r) {
+            const float angle = (std::clamp(pan, -1.f, 1.f) + 1.f) * std::numbers::pi_v<float> * 0.25f;
+            l = std::cos(angle) * std::numbers::sqrt2_v<float>;
+            r = std::sin(angle) * std::numbers::sqrt2_v<float>;
+        };
+        float left = 1.f, rightGain = 1.f;
+        if (v.pan != 0.f) side(v.pan, left, rightGain);
         if (blend > 0.f) {
             const Vec3 offset = v.position - listenerPosition;
             const float distance = glm::length(offset);
@@ -69,15 +76,14 @@ void AudioMixer::submit(std::span<const AudioVoice> voices, Vec3 listenerPositio
                 const float minD = std::max(v.minDistance, 0.01f);
                 rolloff = distance >= v.maxDistance ? 0.f : std::min(1.f, minD / std::max(distance, minD));
             }
-            // Equal-power panning; a sound on top of the listener sits in the middle.
+            // A sound on top of the listener sits in the middle.
             const float pan =
                 distance > 1e-3f ? kPanWidth * std::clamp(glm::dot(offset / distance, right), -1.f, 1.f) : 0.f;
-            const float angle = (pan + 1.f) * std::numbers::pi_v<float> * 0.25f;
-            const float l = std::cos(angle) * std::numbers::sqrt2_v<float>;
-            const float r = std::sin(angle) * std::numbers::sqrt2_v<float>;
+            float l = 1.f, r = 1.f;
+            side(pan, l, r);
             gain *= 1.f + (rolloff - 1.f) * blend;
-            left = 1.f + (l - 1.f) * blend;
-            rightGain = 1.f + (r - 1.f) * blend;
+            left += (l - left) * blend;
+            rightGain += (r - rightGain) * blend;
         }
         if (!(gain > 0.f)) continue;
         Incoming in;

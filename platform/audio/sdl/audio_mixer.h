@@ -31,10 +31,10 @@ namespace bl::audio {
 /// Voices mixed at once; a busier frame keeps its loudest.
 inline constexpr int kMaxVoices = 48;
 
-/// Each kind's level in the mix, by AudioBus: the effects at full level, the music 6 dB
-/// under them before the clips' own levels (which put it about 9 dB under), the engine
-/// under the effects, taps a little under the effects.
-inline constexpr std::array<float, kAudioBusCount> kBusGain{0.5f, 0.55f, 1.f, 0.8f};
+/// Each kind's level in the mix, by AudioBus: the effects at full level, the music 5 dB
+/// under them before the clips' own levels (which put it 7 to 11 dB under the effects while
+/// they sound), the engine under the effects, taps as loud as an effect.
+inline constexpr std::array<float, kAudioBusCount> kBusGain{0.56f, 0.55f, 1.f, 1.f};
 /// How far the music dips under a one-shot effect (-4 dB), how long it stays down after the
 /// effect starts and how fast it goes down and comes back.
 inline constexpr float kDuckGain = 0.63f;

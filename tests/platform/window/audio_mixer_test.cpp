@@ -156,6 +156,20 @@ TEST_F(MixerTest, PositionedSoundPansTowardsItsSideAndFadesWithDistance) {
     engine.runFrame(kFrame);
     mix(kPastRamp);
     for (float v : mix(64)) ASSERT_EQ(v, 0.f);
+
+    // A flat sound panned to the left, then back in the middle at its level on both sides.
+    near.spatialBlend = 0.f;
+    near.pan = -0.45f;
+    engine.runFrame(kFrame);
+    mix(kPastRamp);
+    out = mix(64);
+    EXPECT_GT(out[0], out[1] * 2.f);
+    near.pan = 0.f;
+    engine.runFrame(kFrame);
+    mix(kRate / 10);
+    out = mix(64);
+    EXPECT_NEAR(out[0], 0.5f, 1e-4f);
+    EXPECT_NEAR(out[1], 0.5f, 1e-4f);
 }
 
 TEST_F(MixerTest, TheLimiterHoldsLoudSumsUnderFullScaleAndLetsQuietOnesThrough) {
