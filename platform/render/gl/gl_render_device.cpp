@@ -46,8 +46,9 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
     }
     const Camera* camera = scene ? Camera::main(*scene) : nullptr;
     const RenderService* service = engine.findService<RenderService>();
-    stats_.quality = service ? service->quality() : kDefaultRenderQuality;
-    const RenderQualitySettings quality = settingsFor(stats_.quality);
+    const AutoQuality::Pick at = service ? service->drawnAt() : AutoQuality::Pick{};
+    stats_.quality = at.level;
+    const RenderQualitySettings quality = service ? service->drawSettings() : settingsFor(at.level);
     buildFrameView(world, camera, size_, view_, lightScratch_, {quality.maxLocalLights, quality.viewDistance});
     // The scene at a lower resolution where the level asks for it; the screens stay sharp.
     const float scale = std::clamp(quality.renderScale, 0.25f, 1.f);

@@ -44,8 +44,9 @@ struct FrameStats {
     int shadowCasters = 0;
     int shadowDrawCalls = 0;
     bool speedLines = false;
-    /// The level drawn at, and the size the scene was drawn at (the screens are at full size).
-    RenderQuality quality = kDefaultRenderQuality;
+    /// The level drawn at (AUTO's pick when AUTO is chosen), and the size the scene was drawn
+    /// at (the screens are at full size).
+    RenderQuality quality = RenderQuality::High;
     Vec2 sceneSize{0.f};
 };
 

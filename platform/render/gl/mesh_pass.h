@@ -89,10 +89,12 @@ private:
     void setUniforms(GLuint program, const Locations& at, const FrameView& view);
     /// unshadowed: draw without the shadow map even when the frame has one.
     void drawRange(const FrameView& view, std::size_t from, std::size_t to, bool unshadowed = false);
-    /// One program for the whole span: with the shadow map or without.
-    void drawSpan(const FrameView& view, std::size_t from, std::size_t to, bool shadows);
+    /// One program for the whole span: with the shadow map or without, the local lights per
+    /// pixel or per vertex.
+    void drawSpan(const FrameView& view, std::size_t from, std::size_t to, bool shadows, bool pixelLights);
     bool shadowsBuilt() const {
-        return programs_[1][0].objects.program && programs_[1][1].objects.program && depth_.program;
+        return programs_[1][0].objects.program && programs_[1][1].objects.program && programs_[1][2].objects.program &&
+               depth_.program;
     }
     static void drawRuns(const std::vector<Key>& keys, std::size_t from, std::size_t to, std::size_t base,
                          MeshPass& pass, bool blendTransparent, GLint texturedAt, int& drawCalls, int& instances,
@@ -102,8 +104,8 @@ private:
         GlObjects objects;
         Locations at;
     };
-    /// By [with the shadow map][with local lights].
-    Program programs_[2][2];
+    /// By [with the shadow map][local lights: none, per vertex, per pixel].
+    Program programs_[2][3];
     GlObjects depth_;
     GLint depthMatrixAt_ = -1;
     GLuint instanceBuffer_ = 0;
