@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/engine/log.h"
+#include "platform/engine/scene.h"
 #include "platform/render/render_world.h"
 
 namespace bl {
@@ -26,6 +27,10 @@ RenderQualitySettings RenderService::drawSettings() const {
     RenderQualitySettings s = settingsFor(at.level);
     s.renderScale = at.renderScale;
     return s;
+}
+
+void RenderService::sceneLoaded(Scene& scene) {
+    if (const RenderWorld* world = scene.findSystem<RenderWorld>()) device_->preload(*world);
 }
 
 void RenderService::render(Engine& engine) {

@@ -21,6 +21,9 @@ public:
     virtual Vec2 screenSize() const = 0;
     /// Draws one frame of the world; world is null when the scene has nothing to draw.
     virtual void drawFrame(Engine& engine, const RenderWorld* world) = 0;
+    /// A scene was just built: what it draws may be made ready for the GPU now, in the frame
+    /// that built it, rather than in the first frame that draws it.
+    virtual void preload(const RenderWorld& /*world*/) {}
 };
 
 /// Draws nothing; reports the screen size it was given (tests lay out against it).
@@ -58,6 +61,7 @@ public:
     const AutoQuality& autoQuality() const { return auto_; }
 
     void render(Engine& engine) override;
+    void sceneLoaded(Scene& scene) override;
     /// Drawn after the scene's other services (input first, UI after scene content).
     int order() const override { return 100; }
 

@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/render/gl/frame_view.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_world.h"
 
@@ -623,6 +624,97 @@ void MeshPass::drawSpan(const FrameView& view, std::size_t from, std::size_t to,
     // Our meshes wind clockwise seen from outside (left-handed axes, see mesh.h).
     glFrontFace(GL_CW);
     drawRuns(keys_, from, to, 0, *this, true, p.at.textured, stats_.drawCalls, stats_.instances, stats_.triangles);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+}
+
+namespace {
+
+// Each program is drawn opaque and blended, with no texture and with one of each filtering.
+constexpr int kWarmTextures = 3;
+constexpr int kWarmStates = 2 * kWarmTextures;
+
+}  // namespace
+
+int MeshPass::warmUpCount() const { return 2 * 3 * kWarmStates; }
+
+void MeshPass::makeWarmUp(MeshCache& meshes, TextureCache& textures) {
+    if (!warmMesh_) {
+        MeshBuilder b("Warm-up");
+        b.quad({0.f, 0.f, 0.f}, {0.f, 1.f, 0.f}, {1.f, 1.f, 0.f}, {1.f, 0.f, 0.f}, {0.f, 0.f, -1.f}, {0.f, 0.f},
+               {0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f});
+        warmMesh_ = b.build();
+        warmTextures_[0] = std::make_shared<Texture>("Warm-up (nearest)", 4, 4, TextureFilter::Nearest);
+        warmTextures_[1] = std::make_shared<Texture>("Warm-up (mipmapped)", 4, 4, TextureFilter::Smooth);
+    }
+    meshes.get(warmMesh_);
+    for (const TextureRef& t : warmTextures_) textures.get(t);
+}
+
+void MeshPass::warmUp(int index, const FrameView& view, MeshCache& meshes, TextureCache& textures) {
+    const GpuMesh* mesh = warmMesh_ ? meshes.get(warmMesh_) : nullptr;
+    if (!mesh) return;
+    // One instance that covers the clip square whatever the view: the matrices are the identity.
+    Instance inst{};
+    for (int c = 0; c < 4; ++c) inst.model[c * 4 + c] = 1.f;
+    for (int c = 0; c < 3; ++c) inst.normal[c * 3 + c] = 1.f;
+    inst.color[0] = inst.color[1] = inst.color[2] = inst.color[3] = 0.5f;
+    uploadDynamic(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, &inst, sizeof inst);
+    FrameView v = view;
+    v.viewProjection = Mat4(1.f);
+    glBindVertexArray(mesh->vao);
+    bindInstances(0);
+    if (index >= warmUpCount()) {
+        // The sun's shadow map: depth only, both faces, with the slope offset.
+        if (!depth_.program || !buildShadowTarget(1024)) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+        glUseProgram(depth_.program);
+        glUniformMatrix4fv(depthMatrixAt_, 1, GL_FALSE, &v.viewProjection[0][0]);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 4.f);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindVertexArray(0);
+        return;
+    }
+    const int program = index / kWarmStates, state = index % kWarmStates;
+    const bool shadows = program >= 3;
+    if (shadows && (!shadowsBuilt() || !buildShadowTarget(1024))) return;
+    const Program& p = programs_[shadows ? 1 : 0][program % 3];
+    if (!p.objects.program) return;
+    v.localLightCount = program % 3 == 0 ? 0 : 1;
+    setUniforms(p.objects.program, p.at, v);
+    if (shadows) {
+        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    const int texture = state % kWarmTextures;
+    const GLuint name = texture == 0 ? 0 : textures.get(warmTextures_[texture - 1]);
+    glBindTexture(GL_TEXTURE_2D, name);
+    if (p.at.textured >= 0) glUniform1i(p.at.textured, name != 0 ? 1 : 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    const bool blended = state >= kWarmTextures;
+    if (blended) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    }
+    // Both windings, so the face the culling keeps is drawn whichever it is.
+    glDisable(GL_CULL_FACE);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    glEnable(GL_CULL_FACE);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);

@@ -14,6 +14,7 @@
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/mesh_cache.h"
 #include "platform/render/gl/texture_cache.h"
+#include "platform/render/texture.h"
 
 namespace bl {
 class RenderWorld;
@@ -61,6 +62,18 @@ public:
     void drawOpaque(const FrameView& view);
     void drawTransparent(const FrameView& view);
     const MeshPassStats& stats() const { return stats_; }
+
+    /// Uploads what the warm-up draws with (a quad, two small textures), once.
+    void makeWarmUp(MeshCache& meshes, TextureCache& textures);
+    /// Meshes of the pass's own in the cache (the warm-up's quad).
+    std::size_t ownMeshes() const { return warmMesh_ ? 1 : 0; }
+    /// How many combinations of program and state warmUp has to draw for each frame buffer.
+    int warmUpCount() const;
+    /// Draws the combination `index` (below warmUpCount) of program and state the frames use
+    /// with a one-pixel triangle into the frame buffer bound, under a one-pixel scissor, so
+    /// that a software driver builds its code for it now rather than in a run's first frame.
+    /// The one after the last draws into the shadow map once.
+    void warmUp(int index, const FrameView& view, MeshCache& meshes, TextureCache& textures);
     /// Whether the frame just drawn used a shadow map.
     bool shadowed() const { return shadowActive_; }
 
@@ -109,6 +122,9 @@ private:
     GlObjects depth_;
     GLint depthMatrixAt_ = -1;
     GLuint instanceBuffer_ = 0;
+    /// What the warm-up draws with: a quad and the two kinds of texture filtering.
+    MeshRef warmMesh_;
+    TextureRef warmTextures_[2];
     GLsizeiptr instanceCapacity_ = 0;
     GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
     int shadowSize_ = 0;
