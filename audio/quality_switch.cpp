@@ -13,6 +13,7 @@ namespace bl {
 
 BL_OPERATION(QualitySwitch, SetLow);
 BL_OPERATION(QualitySwitch, SetHigh);
+BL_OPERATION(QualitySwitch, SetAuto);
 
 namespace {
 
@@ -41,7 +42,11 @@ void applyQuality(Engine& engine, const SaveStore* store, std::optional<RenderQu
     if (forced) log::info("Drawing quality " + std::string(qualityName(quality)) + " for this run (command line)");
 }
 
-std::string qualityDescription(RenderQuality quality) {
+std::string qualityDescription(RenderQuality quality, const AutoQuality::Pick& picked) {
+    if (quality == RenderQuality::Auto)
+        return "Quality: AUTO\nPicks the level and the resolution that keep the game\nsmooth on this machine. Now: " +
+               std::string(qualityName(picked.level)) + ", at " +
+               std::to_string(static_cast<int>(picked.renderScale * 100.f + 0.5f)) + "% of the screen's resolution.";
     if (quality == RenderQuality::Low)
         return "Quality: LOW\nNo sun shadows, fewer lights and a shorter view,\ndrawn at half the screen's "
                "resolution.\nFor slower machines.";
@@ -54,6 +59,14 @@ void QualitySwitch::start() { show(engine().service<RenderService>().quality());
 void QualitySwitch::SetLow() { choose(RenderQuality::Low); }
 
 void QualitySwitch::SetHigh() { choose(RenderQuality::High); }
+
+void QualitySwitch::SetAuto() { choose(RenderQuality::Auto); }
+
+void QualitySwitch::update() {
+    const RenderService& render = engine().service<RenderService>();
+    if (render.quality() != RenderQuality::Auto || render.drawnAt() == shown_) return;
+    show(RenderQuality::Auto);
+}
 
 void QualitySwitch::choose(RenderQuality quality) {
     RenderService& render = engine().service<RenderService>();
@@ -69,7 +82,9 @@ void QualitySwitch::choose(RenderQuality quality) {
 void QualitySwitch::show(RenderQuality quality) {
     light(lowButton, quality == RenderQuality::Low);
     light(highButton, quality == RenderQuality::High);
-    if (Text* t = caption.get()) t->text = qualityDescription(quality);
+    light(autoButton, quality == RenderQuality::Auto);
+    shown_ = engine().service<RenderService>().drawnAt();
+    if (Text* t = caption.get()) t->text = qualityDescription(quality, shown_);
 }
 
 }  // namespace bl

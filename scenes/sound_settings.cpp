@@ -283,16 +283,19 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
     GameObject& quality = *pages[2];
     auto* level = quality.addComponent<QualitySwitch>();
     ui::text(quality, "QualityCaption", at(Anchor::Top, {0.f, -15.f}, {560.f, 40.f}), "Drawing quality", 26, kCaption);
-    Button& low = colouredButton(quality, "QualityLow", at(Anchor::Top, {-170.f, -60.f}, {300.f, 96.f}),
-                                 "QualitySwitch.SetLow", *level, "LOW", kPlain);
-    Button& high = colouredButton(quality, "QualityHigh", at(Anchor::Top, {170.f, -60.f}, {300.f, 96.f}),
+    Button& automatic = colouredButton(quality, "QualityAuto", at(Anchor::Top, {-220.f, -60.f}, {200.f, 96.f}),
+                                       "QualitySwitch.SetAuto", *level, "AUTO", kPlain);
+    Button& high = colouredButton(quality, "QualityHigh", at(Anchor::Top, {0.f, -60.f}, {200.f, 96.f}),
                                   "QualitySwitch.SetHigh", *level, "HIGH", kPlain);
+    Button& low = colouredButton(quality, "QualityLow", at(Anchor::Top, {220.f, -60.f}, {200.f, 96.f}),
+                                 "QualitySwitch.SetLow", *level, "LOW", kPlain);
+    level->autoButton = &automatic.gameObject();
     level->lowButton = &low.gameObject();
     level->highButton = &high.gameObject();
-    // Under the two choices and well above the page's foot, where a settings page keeps its
+    // Under the three choices and well above the page's foot, where a settings page keeps its
     // BACK or CLOSE.
     level->caption = &ui::text(quality, "Quality", at(Anchor::Top, {0.f, -166.f}, {640.f, 100.f}),
-                               qualityDescription(RenderQuality::High), 22, kCaption);
+                               qualityDescription(kDefaultRenderQuality), 22, kCaption);
     return *controller;
 }
 

@@ -1,6 +1,10 @@
 #include "platform/render/render_device.h"
 
+#include <functional>
+#include <string_view>
+
 #include "platform/engine/log.h"
+#include "platform/engine/scene.h"
 #include "platform/render/render_world.h"
 
 namespace bl {
@@ -13,7 +17,26 @@ void RenderService::setDevice(std::unique_ptr<RenderDevice> device) {
     device_ = std::move(device);
 }
 
+AutoQuality::Pick RenderService::drawnAt() const {
+    if (quality_ == RenderQuality::Auto) return auto_.pick();
+    return {quality_, settingsFor(quality_).renderScale};
+}
+
+RenderQualitySettings RenderService::drawSettings() const {
+    const AutoQuality::Pick at = drawnAt();
+    RenderQualitySettings s = settingsFor(at.level);
+    s.renderScale = at.renderScale;
+    return s;
+}
+
+void RenderService::sceneLoaded(Scene& scene) {
+    if (const RenderWorld* world = scene.findSystem<RenderWorld>()) device_->preload(*world);
+}
+
 void RenderService::render(Engine& engine) {
+    // AUTO keeps a step for each kind of scene: a run is dearer than the garage it left. By
+    // name, not serial: each run is a new scene of the same kind.
+    auto_.enterScene(engine.hasScene() ? std::hash<std::string_view>{}(engine.activeScene().name()) | 1 : 0);
     const RenderWorld* world = engine.hasScene() ? engine.activeScene().findSystem<RenderWorld>() : nullptr;
     device_->drawFrame(engine, world);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/math.h"
+#include "platform/render/auto_quality.h"
 #include "platform/render/render_quality.h"
 
 namespace bl {
@@ -20,6 +21,9 @@ public:
     virtual Vec2 screenSize() const = 0;
     /// Draws one frame of the world; world is null when the scene has nothing to draw.
     virtual void drawFrame(Engine& engine, const RenderWorld* world) = 0;
+    /// A scene was just built: what it draws may be made ready for the GPU now, in the frame
+    /// that built it, rather than in the first frame that draws it.
+    virtual void preload(const RenderWorld& /*world*/) {}
 };
 
 /// Draws nothing; reports the screen size it was given (tests lay out against it).
@@ -45,17 +49,26 @@ public:
     void setDevice(std::unique_ptr<RenderDevice> device);
     Vec2 screenSize() const { return device_->screenSize(); }
 
-    /// The level the device draws at; a change shows from the next frame on.
+    /// The level chosen (AUTO among them); a change shows from the next frame on.
     RenderQuality quality() const { return quality_; }
     void setQuality(RenderQuality quality) { quality_ = quality; }
+    /// What the frame is drawn at: the chosen level at the screen's size, or AUTO's pick.
+    AutoQuality::Pick drawnAt() const;
+    /// The settings of drawnAt(), its render scale in them.
+    RenderQualitySettings drawSettings() const;
+    /// A whole frame's time as the window measured it (the buffer swap included): AUTO's input.
+    void noteFrameTime(double ms) { auto_.noteFrame(ms); }
+    const AutoQuality& autoQuality() const { return auto_; }
 
     void render(Engine& engine) override;
+    void sceneLoaded(Scene& scene) override;
     /// Drawn after the scene's other services (input first, UI after scene content).
     int order() const override { return 100; }
 
 private:
     std::unique_ptr<RenderDevice> device_;
     RenderQuality quality_ = kDefaultRenderQuality;
+    AutoQuality auto_;
 };
 
 }  // namespace bl

@@ -16,7 +16,14 @@ RenderQualitySettings settingsFor(RenderQuality quality) {
     return s;
 }
 
-std::string_view qualityName(RenderQuality quality) { return quality == RenderQuality::Low ? "LOW" : "HIGH"; }
+std::string_view qualityName(RenderQuality quality) {
+    switch (quality) {
+        case RenderQuality::Low: return "LOW";
+        case RenderQuality::High: return "HIGH";
+        case RenderQuality::Auto: break;
+    }
+    return "AUTO";
+}
 
 std::optional<RenderQuality> parseQuality(std::string_view name) {
     auto same = [&](std::string_view word) {
@@ -27,6 +34,7 @@ std::optional<RenderQuality> parseQuality(std::string_view name) {
     };
     if (same("LOW")) return RenderQuality::Low;
     if (same("HIGH")) return RenderQuality::High;
+    if (same("AUTO")) return RenderQuality::Auto;
     return std::nullopt;
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 // How much the renderer draws. A phone or a two-core desktop on a software renderer cannot
-// afford what a fast machine can, so the player picks a level; each level is a fixed set of
-// costs, not a pile of separate switches, so what a level looks like can be checked.
+// afford what a fast machine can, so the player picks a level, or leaves it to AUTO, which
+// measures the frames and picks a level and a resolution for itself (auto_quality.h); each
+// level is a fixed set of costs, not a pile of separate switches, so what a level looks like
+// can be checked.
 
 #include <optional>
 #include <string_view>
 
 namespace bl {
 
-enum class RenderQuality { Low = 0, High = 1 };
+enum class RenderQuality { Low = 0, High = 1, Auto = 2 };
 
-inline constexpr RenderQuality kDefaultRenderQuality = RenderQuality::High;
+inline constexpr RenderQuality kDefaultRenderQuality = RenderQuality::Auto;
 
 /// What a level turns on, and how far it lets the eye see.
 struct RenderQualitySettings {
@@ -33,11 +35,12 @@ struct RenderQualitySettings {
     bool fullScenery = true;
 };
 
+/// What LOW and HIGH draw (AUTO draws at one of them: it reads as HIGH here).
 RenderQualitySettings settingsFor(RenderQuality quality);
 
-/// "LOW" or "HIGH": the names the settings page and the command line use.
+/// "LOW", "HIGH" or "AUTO": the names the settings page, the save and the command line use.
 std::string_view qualityName(RenderQuality quality);
-/// The level of a name ("LOW", "HIGH", any case); nothing for anything else.
+/// The level of a name ("LOW", "HIGH", "AUTO", any case); nothing for anything else.
 std::optional<RenderQuality> parseQuality(std::string_view name);
 
 }  // namespace bl

@@ -149,6 +149,8 @@ public:
         }
         const double cpuSeconds = secondsSince(now, SDL_GetPerformanceCounter());
         window_->swap();
+        // The whole frame, the wait for the picture included, is what AUTO holds to the budget.
+        engine_.service<RenderService>().noteFrameTime(secondsSince(now, SDL_GetPerformanceCounter()) * 1000.0);
         if (frameStats_) {
             const gl::FrameStats& drawn = gpu_->stats();
             std::fprintf(frameStats_.get(), "%lld,%.3f,%.3f,%d,%d,%d", static_cast<long long>(frameNumber_),

@@ -7,6 +7,8 @@
 
 #include "platform/engine/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/render_world.h"
 #include "platform/ui/ui_system.h"
 
@@ -31,11 +33,62 @@ bool GlRenderDevice::init(const GlDeviceOptions& options) {
         log::error("The GL renderer could not build its shaders; drawing is off");
         return false;
     }
+    meshPass_.makeWarmUp(meshes_, textures_);
     return true;
+}
+
+namespace {
+
+// The title's first frames are drawn cold (nothing at start the title does not need); the
+// warm-up begins after them, a few of its draws a frame so no frame of the garage stalls.
+constexpr long kWarmUpAfterFrames = 3;
+constexpr int kWarmUpsAFrame = 4;
+
+}  // namespace
+
+void GlRenderDevice::warmUp() {
+    // Into the window's frame buffer and into the lower-resolution target the scene may be
+    // drawn at: a software driver's code is built for each kind of frame buffer apart.
+    const int perTarget = meshPass_.warmUpCount() + 1;
+    const int width = static_cast<int>(size_.x), height = static_cast<int>(size_.y);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    for (int n = 0; n < kWarmUpsAFrame && warmNext_ >= 0; ++n, ++warmNext_) {
+        if (warmNext_ >= 2 * perTarget) {
+            // The stretch of a lower-resolution scene over the window, a pixel of it.
+            if (sceneTarget_.bind(std::max(1, width / 2), std::max(1, height / 2))) sceneTarget_.present(width, height);
+            warmNext_ = -1;
+            break;
+        }
+        const bool scaled = warmNext_ >= perTarget;
+        if (!scaled || !sceneTarget_.bind(std::max(1, width / 2), std::max(1, height / 2)))
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        const int index = warmNext_ % perTarget;
+        meshPass_.warmUp(index, view_, meshes_, textures_);
+        // The sky once into each kind of frame buffer.
+        if (index == 0) {
+            FrameView sky = view_;
+            sky.hasCamera = sky.drawSky = sky.landscapeSky = true;
+            sky_.draw(sky);
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderDevice::preload(const RenderWorld& world) {
+    for (const Renderer* r : world.renderers()) {
+        const auto* mr = dynamic_cast<const MeshRenderer*>(r);
+        if (!mr) continue;
+        for (const MeshRef* m = &mr->mesh(); *m; m = &(*m)->coarser) meshes_.get(*m);
+        if (const Material* mat = mr->sharedMaterial().get(); mat && mat->texture()) textures_.get(mat->texture());
+    }
 }
 
 void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
     stats_ = {};
+    if (warmNext_ >= 0 && ++framesDrawn_ > kWarmUpAfterFrames) warmUp();
     const Scene* scene = engine.hasScene() ? &engine.activeScene() : nullptr;
     // By serial, not address: a new scene often lands where the old one stood.
     if (const std::uint64_t serial = scene ? scene->serial() : 0; serial != lastScene_) {
@@ -46,8 +99,9 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
     }
     const Camera* camera = scene ? Camera::main(*scene) : nullptr;
     const RenderService* service = engine.findService<RenderService>();
-    stats_.quality = service ? service->quality() : kDefaultRenderQuality;
-    const RenderQualitySettings quality = settingsFor(stats_.quality);
+    const AutoQuality::Pick at = service ? service->drawnAt() : AutoQuality::Pick{};
+    stats_.quality = at.level;
+    const RenderQualitySettings quality = service ? service->drawSettings() : settingsFor(at.level);
     buildFrameView(world, camera, size_, view_, lightScratch_, {quality.maxLocalLights, quality.viewDistance});
     // The scene at a lower resolution where the level asks for it; the screens stay sharp.
     const float scale = std::clamp(quality.renderScale, 0.25f, 1.f);

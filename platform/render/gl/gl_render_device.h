@@ -44,8 +44,9 @@ struct FrameStats {
     int shadowCasters = 0;
     int shadowDrawCalls = 0;
     bool speedLines = false;
-    /// The level drawn at, and the size the scene was drawn at (the screens are at full size).
-    RenderQuality quality = kDefaultRenderQuality;
+    /// The level drawn at (AUTO's pick when AUTO is chosen), and the size the scene was drawn
+    /// at (the screens are at full size).
+    RenderQuality quality = RenderQuality::High;
     Vec2 sceneSize{0.f};
 };
 
@@ -60,11 +61,13 @@ public:
     /// The drawable's pixel size; the window sets it when it changes.
     void setScreenSize(Vec2 size) { size_ = size; }
     void drawFrame(Engine& engine, const RenderWorld* world) override;
+    /// Uploads the meshes (each with its coarser stand-ins) and textures of every renderer.
+    void preload(const RenderWorld& world) override;
 
     const FrameStats& stats() const { return stats_; }
     const Font& font() const { return font_; }
-    /// Meshes uploaded and still kept on the GPU.
-    std::size_t meshesOnGpu() const { return meshes_.size(); }
+    /// The scenes' meshes uploaded and still kept on the GPU (the warm-up's own quad left out).
+    std::size_t meshesOnGpu() const { return meshes_.size() - meshPass_.ownMeshes(); }
 
 private:
     GlRenderDevice() = default;
@@ -84,6 +87,12 @@ private:
     FrameView view_;
     AdOverlayLook adLook_;
     std::vector<std::pair<float, const Light*>> lightScratch_;
+    /// Draws the next few of the warm-up's combinations (see MeshPass::warmUp), the sky's and
+    /// the stretch of a lower-resolution frame over the window among them.
+    void warmUp();
+    /// The next of the warm-up's draws (-1: all done); frames drawn so far.
+    int warmNext_ = 0;
+    long framesDrawn_ = 0;
     /// The serial of the scene drawn last (0: none yet).
     std::uint64_t lastScene_ = 0;
     FrameStats stats_;

@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/render/gl/frame_view.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_world.h"
 
@@ -21,13 +22,14 @@ constexpr GLuint kNormal = 7;  // 3 columns: 7 to 9
 constexpr GLuint kColor = 10;
 constexpr GLuint kEmission = 11;
 
-// The mesh programs share these sources, with SHADOWS and LIGHTS defined to 0 or 1 ahead of
-// them. The sun, sky, gloss and fog are worked out per vertex: our meshes are flat-shaded and
-// low-poly, so a face's normal is the same at its corners and the sun's share comes out as it
-// would per pixel. What is left per pixel is what varies across a face: the texture, the sun's
-// shadow near the camera (SHADOWS) and the point and spot lights (LIGHTS: a headlight's pool on
-// the road spans a single large triangle). A software renderer pays for every value handed from
-// the vertices to the pixels, so they are packed and only what the program uses is passed.
+// The mesh programs share these sources, with SHADOWS (0 or 1) and LIGHTS (0 none, 1 per
+// vertex, 2 per pixel) defined ahead of them. The sun, sky, gloss and fog are worked out per vertex: our meshes are
+// flat-shaded and low-poly, so a face's normal is the same at its corners and the sun's share comes out as it would per
+// pixel. What is left per pixel is what varies across a face: the texture, the sun's shadow near the camera (SHADOWS)
+// and, on the large meshes (the road, the land), the point and spot lights: a headlight's pool on the road spans a
+// single large triangle. On a car or a tree the lights are added up per vertex, where a face is small beside a pool. A
+// software renderer pays for every value handed from the vertices to the pixels, so they are packed and only what the
+// program uses is passed.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -51,9 +53,15 @@ uniform vec2 uFogRange;
 uniform mat4 uShadowMatrix;
 out vec3 vShadow;
 #endif
-#if LIGHTS
+#if LIGHTS == 2
 out vec3 vWorld;
 out vec3 vNormal;
+#endif
+#if LIGHTS == 1
+uniform int uLightCount;
+uniform vec4 uLightPosition[8];
+uniform vec4 uLightColor[8];
+uniform vec4 uLightSpot[8];
 #endif
 out vec4 vColor;
 // rgb: what is added over the lit colour (gloss, rim, emission); a: the flags.
@@ -68,7 +76,7 @@ void main() {
     vColor = iColor;
     gl_Position = uViewProjection * world;
     vec3 n = normalize(normal);
-#if LIGHTS
+#if LIGHTS == 2
     vWorld = world.xyz;
     vNormal = normal;
 #endif
@@ -83,6 +91,21 @@ void main() {
     vec3 sun = uSunColor * max(dot(n, uSunDirection) * 0.8 + 0.2, 0.0);
 #if !SHADOWS
     sun += uAmbient;
+#endif
+#if LIGHTS == 1
+    // Under the shadow map (by day, when a lamp adds next to nothing) these darken with the sun.
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 toLight = uLightPosition[i].xyz - world.xyz;
+        float d = length(toLight);
+        vec3 l = toLight / max(d, 1e-4);
+        float fall = clamp(1.0 - d / uLightPosition[i].w, 0.0, 1.0);
+        float cone = 1.0;
+        if (uLightSpot[i].w > -1.5) {
+            float c = dot(-l, uLightSpot[i].xyz);
+            cone = smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.35), c);
+        }
+        sun += uLightColor[i].rgb * fall * fall * cone * max(dot(n, l), 0.0);
+    }
 #endif
     // A little sun gloss and a rim on the silhouettes lift paint and glass off the road.
     float gloss = pow(max(dot(n, normalize(uSunDirection + toEye)), 0.0), 48.0);
@@ -107,7 +130,7 @@ uniform vec3 uAmbient;
 uniform highp sampler2DShadow uShadowMap;
 in vec3 vShadow;
 #endif
-#if LIGHTS
+#if LIGHTS == 2
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];
 uniform vec4 uLightColor[8];
@@ -140,7 +163,7 @@ void main() {
     }
     light += uAmbient;
 #endif
-#if LIGHTS
+#if LIGHTS == 2
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     for (int i = 0; i < uLightCount; ++i) {
@@ -188,10 +211,14 @@ void main() {}
 
 constexpr GLint kShadowUnit = 1;
 // A sort key from the top: the transparent bit, the lit-per-vertex bit, the material's queue
-// (2 bits), the bit of an instance beyond the shadow map's reach, the texture (15 bits), the mesh.
+// (2 bits), the bit of an instance beyond the shadow map's reach, the bit of one lit per pixel by
+// the local lights, the texture (14 bits), the mesh.
 constexpr int kVertexLitBit = 62;
 constexpr int kBeyondShadowBit = 59;
+constexpr int kPixelLightsBit = 58;
 constexpr int kTextureShift = 44;
+// A mesh this large (its bounding radius, in metres) takes the local lights per pixel.
+constexpr float kPixelLitRadius = 6.f;
 constexpr std::uint64_t kMeshBits = (1ull << kTextureShift) - 1;
 // Beyond this the sun is too dim (dusk, night) for its shadow to be worth the map.
 constexpr float kShadowSunFloor = 0.2f;
@@ -206,9 +233,9 @@ constexpr float kMinPixels = 0.75f;
 // What a mesh at the camera counts as, for the choice of its stand-in.
 constexpr float kNearPixels = 1e6f;
 
-GLuint buildMeshProgram(const char* name, bool shadows, bool lights) {
+GLuint buildMeshProgram(const char* name, bool shadows, int lights) {
     const std::string head = std::string("#version 300 es\n#define SHADOWS ") + (shadows ? "1" : "0") +
-                             "\n#define LIGHTS " + (lights ? "1" : "0") + "\n";
+                             "\n#define LIGHTS " + std::to_string(lights) + "\n";
     const std::string vertex = head + kVertex;
     const std::string fragment = head + kFragment;
     return buildProgram(name, vertex.c_str(), fragment.c_str());
@@ -242,14 +269,16 @@ MeshPass::~MeshPass() {
 }
 
 bool MeshPass::init() {
-    static constexpr const char* kNames[2][2] = {{"mesh", "mesh with lights"},
-                                                 {"mesh with shadows", "mesh with shadows and lights"}};
+    static constexpr const char* kNames[2][3] = {
+        {"mesh", "mesh with lights per vertex", "mesh with lights per pixel"},
+        {"mesh with shadows", "mesh with shadows and lights per vertex", "mesh with shadows and lights per pixel"}};
     for (int shadows = 0; shadows < 2; ++shadows)
-        for (int lights = 0; lights < 2; ++lights)
+        for (int lights = 0; lights < 3; ++lights)
             programs_[shadows][lights].objects.program =
-                buildMeshProgram(kNames[shadows][lights], shadows != 0, lights != 0);
+                buildMeshProgram(kNames[shadows][lights], shadows != 0, lights);
     depth_.program = buildProgram("shadow depth", kDepthVertex, kDepthFragment);
-    if (!programs_[0][0].objects.program || !programs_[0][1].objects.program) return false;
+    for (const Program& p : programs_[0])
+        if (!p.objects.program) return false;
     glGenBuffers(1, &instanceBuffer_);
     auto locate = [](GLuint p, Locations& at) {
         at.viewProjection = glGetUniformLocation(p, "uViewProjection");
@@ -454,13 +483,15 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
         const auto index = static_cast<std::uint32_t>(instances_.size());
         const std::uint64_t byMesh = (reinterpret_cast<std::uintptr_t>(drawn) >> 4) & kMeshBits;
         const GLuint texture = mat && mat->texture() ? textures.get(mat->texture()) : 0;
-        const std::uint64_t byTexture = static_cast<std::uint64_t>(texture & 0x7fffu) << kTextureShift;
+        const std::uint64_t byTexture = static_cast<std::uint64_t>(texture & 0x3fffu) << kTextureShift;
         const std::uint64_t queue = static_cast<std::uint64_t>(mat && !transparent ? mat->renderQueue() & 3 : 0) << 60;
         const std::uint64_t vertexLit = mat && !transparent && mat->litPerVertex() ? 1ull << kVertexLitBit : 0ull;
         const std::uint64_t beyond = beyondShadow ? 1ull << kBeyondShadowBit : 0ull;
+        const std::uint64_t pixelLit = radius >= kPixelLitRadius ? 1ull << kPixelLightsBit : 0ull;
         if (seen)
-            keys_.push_back({(transparent ? 1ull << 63 : 0ull) | vertexLit | queue | beyond | byTexture | byMesh, drawn,
-                             index, texture, transparent ? -distance : distance});
+            keys_.push_back(
+                {(transparent ? 1ull << 63 : 0ull) | vertexLit | queue | beyond | pixelLit | byTexture | byMesh, drawn,
+                 index, texture, transparent ? -distance : distance});
         if (casts) casters_.push_back({byMesh, drawn, index, 0, 0.f});
         instances_.push_back(inst);
     }
@@ -560,24 +591,26 @@ void MeshPass::drawTransparent(const FrameView& view) {
 
 void MeshPass::drawRange(const FrameView& view, std::size_t from, std::size_t to, bool unshadowed) {
     if (from >= to) return;
-    if (shadowActive_ && !unshadowed) {
-        // Runs near the camera with the shadow map, the rest without it, in the keys' order.
-        for (std::size_t start = from; start < to;) {
-            const bool beyond = ((keys_[start].order >> kBeyondShadowBit) & 1) != 0;
-            std::size_t end = start + 1;
-            while (end < to && (((keys_[end].order >> kBeyondShadowBit) & 1) != 0) == beyond) ++end;
-            drawSpan(view, start, end, !beyond);
-            start = end;
-        }
-        return;
+    // Spans of one program, in the keys' order: near the camera with the shadow map or beyond
+    // it, and lit by the local lights per vertex or (the large meshes) per pixel.
+    const bool withShadows = shadowActive_ && !unshadowed;
+    const auto kind = [&](std::size_t i) {
+        const std::uint64_t o = keys_[i].order;
+        return ((o >> kPixelLightsBit) & 1) | (withShadows ? ((o >> kBeyondShadowBit) & 1) << 1 : 0);
+    };
+    for (std::size_t start = from; start < to;) {
+        const std::uint64_t k = kind(start);
+        std::size_t end = start + 1;
+        while (end < to && kind(end) == k) ++end;
+        drawSpan(view, start, end, withShadows && (k & 2) == 0, (k & 1) != 0);
+        start = end;
     }
-    drawSpan(view, from, to, false);
 }
 
-void MeshPass::drawSpan(const FrameView& view, std::size_t from, std::size_t to, bool shadows) {
+void MeshPass::drawSpan(const FrameView& view, std::size_t from, std::size_t to, bool shadows, bool pixelLights) {
     // Without a local light in view the programs that leave them out are cheaper at every pixel.
-    const bool lights = view.localLightCount > 0;
-    const Program& p = programs_[shadows ? 1 : 0][lights ? 1 : 0];
+    const int lights = view.localLightCount == 0 ? 0 : pixelLights ? 2 : 1;
+    const Program& p = programs_[shadows ? 1 : 0][lights];
     setUniforms(p.objects.program, p.at, view);
     if (shadows) {
         glActiveTexture(GL_TEXTURE0 + kShadowUnit);
@@ -591,6 +624,97 @@ void MeshPass::drawSpan(const FrameView& view, std::size_t from, std::size_t to,
     // Our meshes wind clockwise seen from outside (left-handed axes, see mesh.h).
     glFrontFace(GL_CW);
     drawRuns(keys_, from, to, 0, *this, true, p.at.textured, stats_.drawCalls, stats_.instances, stats_.triangles);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+}
+
+namespace {
+
+// Each program is drawn opaque and blended, with no texture and with one of each filtering.
+constexpr int kWarmTextures = 3;
+constexpr int kWarmStates = 2 * kWarmTextures;
+
+}  // namespace
+
+int MeshPass::warmUpCount() const { return 2 * 3 * kWarmStates; }
+
+void MeshPass::makeWarmUp(MeshCache& meshes, TextureCache& textures) {
+    if (!warmMesh_) {
+        MeshBuilder b("Warm-up");
+        b.quad({0.f, 0.f, 0.f}, {0.f, 1.f, 0.f}, {1.f, 1.f, 0.f}, {1.f, 0.f, 0.f}, {0.f, 0.f, -1.f}, {0.f, 0.f},
+               {0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f});
+        warmMesh_ = b.build();
+        warmTextures_[0] = std::make_shared<Texture>("Warm-up (nearest)", 4, 4, TextureFilter::Nearest);
+        warmTextures_[1] = std::make_shared<Texture>("Warm-up (mipmapped)", 4, 4, TextureFilter::Smooth);
+    }
+    meshes.get(warmMesh_);
+    for (const TextureRef& t : warmTextures_) textures.get(t);
+}
+
+void MeshPass::warmUp(int index, const FrameView& view, MeshCache& meshes, TextureCache& textures) {
+    const GpuMesh* mesh = warmMesh_ ? meshes.get(warmMesh_) : nullptr;
+    if (!mesh) return;
+    // One instance that covers the clip square whatever the view: the matrices are the identity.
+    Instance inst{};
+    for (int c = 0; c < 4; ++c) inst.model[c * 4 + c] = 1.f;
+    for (int c = 0; c < 3; ++c) inst.normal[c * 3 + c] = 1.f;
+    inst.color[0] = inst.color[1] = inst.color[2] = inst.color[3] = 0.5f;
+    uploadDynamic(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, &inst, sizeof inst);
+    FrameView v = view;
+    v.viewProjection = Mat4(1.f);
+    glBindVertexArray(mesh->vao);
+    bindInstances(0);
+    if (index >= warmUpCount()) {
+        // The sun's shadow map: depth only, both faces, with the slope offset.
+        if (!depth_.program || !buildShadowTarget(1024)) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+        glUseProgram(depth_.program);
+        glUniformMatrix4fv(depthMatrixAt_, 1, GL_FALSE, &v.viewProjection[0][0]);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 4.f);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindVertexArray(0);
+        return;
+    }
+    const int program = index / kWarmStates, state = index % kWarmStates;
+    const bool shadows = program >= 3;
+    if (shadows && (!shadowsBuilt() || !buildShadowTarget(1024))) return;
+    const Program& p = programs_[shadows ? 1 : 0][program % 3];
+    if (!p.objects.program) return;
+    v.localLightCount = program % 3 == 0 ? 0 : 1;
+    setUniforms(p.objects.program, p.at, v);
+    if (shadows) {
+        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    const int texture = state % kWarmTextures;
+    const GLuint name = texture == 0 ? 0 : textures.get(warmTextures_[texture - 1]);
+    glBindTexture(GL_TEXTURE_2D, name);
+    if (p.at.textured >= 0) glUniform1i(p.at.textured, name != 0 ? 1 : 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    const bool blended = state >= kWarmTextures;
+    if (blended) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    }
+    // Both windings, so the face the culling keeps is drawn whichever it is.
+    glDisable(GL_CULL_FACE);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    glEnable(GL_CULL_FACE);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);

@@ -14,6 +14,7 @@
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/mesh_cache.h"
 #include "platform/render/gl/texture_cache.h"
+#include "platform/render/texture.h"
 
 namespace bl {
 class RenderWorld;
@@ -61,6 +62,18 @@ public:
     void drawOpaque(const FrameView& view);
     void drawTransparent(const FrameView& view);
     const MeshPassStats& stats() const { return stats_; }
+
+    /// Uploads what the warm-up draws with (a quad, two small textures), once.
+    void makeWarmUp(MeshCache& meshes, TextureCache& textures);
+    /// Meshes of the pass's own in the cache (the warm-up's quad).
+    std::size_t ownMeshes() const { return warmMesh_ ? 1 : 0; }
+    /// How many combinations of program and state warmUp has to draw for each frame buffer.
+    int warmUpCount() const;
+    /// Draws the combination `index` (below warmUpCount) of program and state the frames use
+    /// with a one-pixel triangle into the frame buffer bound, under a one-pixel scissor, so
+    /// that a software driver builds its code for it now rather than in a run's first frame.
+    /// The one after the last draws into the shadow map once.
+    void warmUp(int index, const FrameView& view, MeshCache& meshes, TextureCache& textures);
     /// Whether the frame just drawn used a shadow map.
     bool shadowed() const { return shadowActive_; }
 
@@ -89,10 +102,12 @@ private:
     void setUniforms(GLuint program, const Locations& at, const FrameView& view);
     /// unshadowed: draw without the shadow map even when the frame has one.
     void drawRange(const FrameView& view, std::size_t from, std::size_t to, bool unshadowed = false);
-    /// One program for the whole span: with the shadow map or without.
-    void drawSpan(const FrameView& view, std::size_t from, std::size_t to, bool shadows);
+    /// One program for the whole span: with the shadow map or without, the local lights per
+    /// pixel or per vertex.
+    void drawSpan(const FrameView& view, std::size_t from, std::size_t to, bool shadows, bool pixelLights);
     bool shadowsBuilt() const {
-        return programs_[1][0].objects.program && programs_[1][1].objects.program && depth_.program;
+        return programs_[1][0].objects.program && programs_[1][1].objects.program && programs_[1][2].objects.program &&
+               depth_.program;
     }
     static void drawRuns(const std::vector<Key>& keys, std::size_t from, std::size_t to, std::size_t base,
                          MeshPass& pass, bool blendTransparent, GLint texturedAt, int& drawCalls, int& instances,
@@ -102,11 +117,14 @@ private:
         GlObjects objects;
         Locations at;
     };
-    /// By [with the shadow map][with local lights].
-    Program programs_[2][2];
+    /// By [with the shadow map][local lights: none, per vertex, per pixel].
+    Program programs_[2][3];
     GlObjects depth_;
     GLint depthMatrixAt_ = -1;
     GLuint instanceBuffer_ = 0;
+    /// What the warm-up draws with: a quad and the two kinds of texture filtering.
+    MeshRef warmMesh_;
+    TextureRef warmTextures_[2];
     GLsizeiptr instanceCapacity_ = 0;
     GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
     int shadowSize_ = 0;

@@ -40,6 +40,8 @@ protected:
         size_ = window_->drawableSize();
         engine.setBuildList({{"Test", nullptr}});
         ASSERT_TRUE(engine.startScene(0));
+        // A fixed level: what AUTO picks depends on how fast the machine draws.
+        engine.service<RenderService>().setQuality(RenderQuality::High);
         installDevice({});
     }
     void TearDown() override {

@@ -236,6 +236,21 @@ TEST_F(GlSceneTest, ANewSceneFreesTheMeshesOnlyTheOldOneDrew) {
     EXPECT_EQ(device_->meshesOnGpu(), 0u) << (&scene() == before ? "at the same address" : "at a new address");
 }
 
+TEST_F(GlSceneTest, ASceneIsUploadedInTheFrameThatBuildsIt) {
+    // The uploads belong to the frame that builds the scene, not to its first drawn frame.
+    engine.setBuildList(
+        {{"Test", nullptr}, {"Parts", [](Scene& s) {
+                                 auto paint = Material::create("Red", colors::red);
+                                 shapes::box(s, "Box", Vec3(0.f), Vec3(1.f), paint);
+                                 shapes::part(s, "Tube", meshes::makeCylinder(7), {3.f, 0.f, 0.f}, Vec3(1.f), paint);
+                             }}});
+    ASSERT_TRUE(engine.loadScene(1));
+    // The frame that switches: it draws the old scene and builds the new one at its end.
+    engine.runFrame(1.0 / 60.0);
+    ASSERT_EQ(engine.activeScene().name(), "Parts");
+    EXPECT_EQ(device_->meshesOnGpu(), 2u);
+}
+
 TEST_F(GlSceneTest, NoCameraClearsToBlackWithoutFailing) {
     shapes::box(scene(), "Box", Vec3(0.f), Vec3(1.f), Material::create("Red", colors::red));
     draw();
