@@ -16,4 +16,4 @@ if [ ! -f "$cache/node_modules/puppeteer-core/package.json" ]; then
 fi
 # The script's own imports resolve from the cache folder.
 cp scripts/test-web.mjs "$cache/test-web.mjs"
-exec node "$cache/test-web.mjs" "$PWD/build/web" "$cache/run.png"
+exec node "$cache/test-web.mjs" "$PWD/build/web" "$cache" "$PWD/scripts/serve-web.py"
