@@ -16,9 +16,10 @@
 // Every wait polls the game's own state (window.buslane, app/web_page.cpp) with a generous
 // limit; nothing depends on how fast this machine draws. Run by scripts/test-web.sh.
 import { spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync, statSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync, statSync, cpSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve, dirname } from "node:path";
+import { gzipSync, brotliCompressSync } from "node:zlib";
 import { execSync } from "node:child_process";
 import puppeteer, { KnownDevices } from "puppeteer-core";
 
@@ -49,19 +50,24 @@ for (const f of files) {
 say(`download: ${mb(br)} brotli, ${mb(gz)} gzip, ${mb(raw)} as built (buslane.wasm ${mb(statSync(join(root, "buslane.wasm")).size)})`);
 
 // --- the build's own server, on a free loopback port ---
-// In a group of its own, so that ending the test ends it (python3 may be a wrapper's child).
-const server = spawn("python3", [serveScript, "--port", "0", "--directory", root], { stdio: ["ignore", "pipe", "inherit"], detached: true });
-const stopServer = () => { try { process.kill(-server.pid, "SIGTERM"); } catch (e) { /* already gone */ } };
-process.on("exit", stopServer);
-const origin = await new Promise((ok, no) => {
-  let out = "";
-  server.stdout.on("data", (d) => {
-    out += d;
-    const m = /http:\/\/[\d.]+:\d+\//.exec(out);
-    if (m) ok(m[0].replace(/\/$/, ""));
+const servers = [];
+async function serve(folder) {
+  // In a group of its own, so that ending the test ends it (python3 may be a wrapper's child).
+  const server = spawn("python3", [serveScript, "--port", "0", "--directory", folder], { stdio: ["ignore", "pipe", "inherit"], detached: true });
+  servers.push(server);
+  return await new Promise((ok, no) => {
+    let out = "";
+    server.stdout.on("data", (d) => {
+      out += d;
+      const m = /http:\/\/[\d.]+:\d+\//.exec(out);
+      if (m) ok(m[0].replace(/\/$/, ""));
+    });
+    server.on("exit", (code) => no(new Error(`serve-web.py ended (${code})`)));
   });
-  server.on("exit", (code) => no(new Error(`serve-web.py ended (${code})`)));
-});
+}
+const stopServers = () => { for (const s of servers) try { process.kill(-s.pid, "SIGTERM"); } catch (e) { /* already gone */ } };
+process.on("exit", stopServers);
+const origin = await serve(root);
 const url = `${origin}/index.html`;
 
 const chromium = process.env.BUSLANE_CHROMIUM || execSync("command -v chromium || command -v chromium-browser", { shell: "/bin/sh" }).toString().trim();
@@ -77,7 +83,7 @@ const browser = await puppeteer.launch({
 });
 const finish = async (code) => {
   await browser.close().catch(() => {});
-  stopServer();
+  stopServers();
   rmSync(profile, { recursive: true, force: true });
   process.exit(code);
 };
@@ -88,7 +94,7 @@ process.on("unhandledRejection", async (e) => {
 
 /// A fresh phone: its own browser context (its own storage), the device's screen, touch and
 /// user agent, and the helpers that drive the page through its hook.
-async function phone(deviceName, { insets = null, beforeLoad = null } = {}) {
+async function phone(deviceName, { insets = null, beforeLoad = null, at = url } = {}) {
   const device = KnownDevices[deviceName];
   if (!device) fail(`puppeteer has no device ${deviceName}`);
   const context = await browser.createBrowserContext();
@@ -143,7 +149,7 @@ async function phone(deviceName, { insets = null, beforeLoad = null } = {}) {
     },
     started: () => p.until("the game started", 180, () => page.evaluate(() => !!(window.buslane && window.Module && Module.calledRun && window.buslane.state().scene))),
     async open() {
-      await page.goto(url, { waitUntil: "load", timeout: 120000 });
+      await page.goto(at, { waitUntil: "load", timeout: 120000 });
       await p.started();
     },
     /// Taps a button where a finger would, once it is shown; again if the screen has not moved
@@ -419,6 +425,52 @@ if (wanted("load")) {
   const first = (Date.now() - t0) / 1000;
   say(`first frame on a simulated Fast 4G: ${first.toFixed(1)} s, ${mb(bytes)} over the wire`);
   await p.close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Installed and offline: the manifest, a start from the service worker with the network off, and
+// a new build's worker replacing the old cache. On a copy of the build, served by its own server.
+if (wanted("offline")) {
+  const copy = mkdtempSync(join(tmpdir(), "buslane-web-copy-"));
+  cpSync(root, copy, { recursive: true });
+  const copyUrl = `${await serve(copy)}/index.html`;
+  const p = await phone("iPhone 13 landscape", { at: copyUrl });
+  await p.open();
+  const manifest = await p.page.evaluate(async () => {
+    const m = await (await fetch(document.querySelector("link[rel=manifest]").href)).json();
+    const icons = await Promise.all(m.icons.map(async (i) => {
+      const b = await createImageBitmap(await (await fetch(i.src)).blob());
+      return `${b.width}x${b.height}` === i.sizes;
+    }));
+    return { display: m.display, orientation: m.orientation, name: m.name, icons: icons.length, iconsRight: icons.every(Boolean) };
+  });
+  if (manifest.display !== "fullscreen" || manifest.orientation !== "landscape" || !manifest.icons || !manifest.iconsRight)
+    fail(`${p.name}: the manifest says ${JSON.stringify(manifest)}`);
+  const cacheOf = () => p.page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith("buslane-")));
+  const first = await p.until("the service worker keeping the build", 60, async () => {
+    const ready = await p.page.evaluate(() => !!navigator.serviceWorker.controller);
+    const names = await cacheOf();
+    return ready && names.length === 1 ? names[0] : null;
+  });
+  await p.page.setOfflineMode(true);
+  await p.page.reload({ waitUntil: "load", timeout: 120000 });
+  await p.started();
+  await p.until("the garage with the network off", 120, p.inScene("MainMenu"));
+  say(`${p.name}: started from the service worker with the network off (${first}); manifest ${manifest.display}, ${manifest.orientation}, ${manifest.icons} icons`);
+  await p.page.setOfflineMode(false);
+  // A new build: the worker's number changes; the new worker's cache replaces the old one.
+  const sw = readFileSync(join(copy, "sw.js"), "utf8").replace(/const version = "([0-9a-f]+)"/, 'const version = "$1-next"');
+  writeFileSync(join(copy, "sw.js"), sw);
+  writeFileSync(join(copy, "sw.js.gz"), gzipSync(sw));
+  writeFileSync(join(copy, "sw.js.br"), brotliCompressSync(sw));
+  await p.page.evaluate(async () => { await (await navigator.serviceWorker.getRegistration()).update(); });
+  const next = await p.until("the new build's cache replacing the old one", 60, async () => {
+    const names = await cacheOf();
+    return names.length === 1 && names[0] !== first ? names[0] : null;
+  });
+  say(`${p.name}: a new build's worker replaced ${first} with ${next}`);
+  await p.close();
+  rmSync(copy, { recursive: true, force: true });
 }
 
 say(`passed in ${((Date.now() - started) / 1000).toFixed(0)} s`);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Plays the web build in headless Chromium (scripts/test-web.mjs): the title, the garage, a
-# traffic run, a reload that keeps the money. Builds it first when build/web is missing.
+# Plays the web build in headless Chromium (scripts/test-web.mjs) on three phones, served by
+# scripts/serve-web.py: runs, purchases kept on leaving, pause and silence when hidden, a start
+# without storage and one offline. Builds it first when build/web is missing.
+# BUSLANE_WEB_ONLY=run,durable,nostorage,load,offline picks parts of it.
 # puppeteer-core (the DevTools client, not a browser) is installed from npm once into
 # build/web-test/ and reused; the browser is Debian's chromium.
 set -euo pipefail
