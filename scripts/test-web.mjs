@@ -264,8 +264,13 @@ async function playRun(deviceName, deep) {
     const fps = (rateTo.frames - rateFrom.frames) / ((rateTo.at - rateFrom.at) / 1000);
     const c = await p.canvas();
     const px = await p.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-    say(`${deviceName}: ${fps.toFixed(1)} frames a second in a run, drawn at ${px[0]}×${px[1]} for ${c.w.toFixed(0)}×${c.h.toFixed(0)} CSS px`);
+    const r = await p.page.evaluate(() => window.buslane.pixels());
+    say(`${deviceName}: ${fps.toFixed(1)} frames a second in a run, drawn at ${px[0]}×${px[1]} for ${c.w.toFixed(0)}×${c.h.toFixed(0)} CSS px ` +
+      `(${r.ratio}× of the device's ${r.device}×, lowered ${r.lowered} times)`);
   }
+  // Never more than twice the CSS pixels, whatever the phone's density.
+  const drawn = await p.page.evaluate(() => Module.canvas.width / Module.canvas.getBoundingClientRect().width);
+  if (drawn > 2.01) fail(`${deviceName}: the game draws ${drawn.toFixed(2)} pixels a CSS pixel`);
   const shot = join(shots, `run-${deviceName.replace(/\W+/g, "-")}.png`);
   writeFileSync(shot, await p.page.screenshot({ type: "png" }));
 
