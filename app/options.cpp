@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 
+#ifndef __EMSCRIPTEN__
 #include <CLI/CLI.hpp>
+#endif
 
 #include "platform/engine/log.h"
 #include "platform/store/save_store.h"
@@ -17,6 +19,11 @@
 namespace bl::app {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// A page has no command line: the game starts as a player starts it, and the parser stays
+// out of the phone's download.
+ParsedOptions parse(const std::vector<std::string>&) { return {}; }
+#else
 // CLI11's own number checks print the whole range of a double; these say what is wanted.
 const CLI::Validator positiveWhole(
     [](std::string& text) -> std::string {
@@ -183,6 +190,8 @@ ParsedOptions parse(std::vector<std::string> args) {
     }
     return result;
 }
+
+#endif
 
 }  // namespace
 

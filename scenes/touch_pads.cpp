@@ -14,8 +14,10 @@ void addTouchPads(GameObject& parent, std::span<const TouchPad> pads, const Touc
         // The pads are see-through: the shadow keeps the label readable over a white kerb or
         // a white car.
         label.shadow = true;
+        // A thumb rocks from one pad to the next without lifting: the pad under it is held.
         ui::pointerEvents(pad, std::string("TouchDrivingControls.") + p.down,
-                          std::string("TouchDrivingControls.") + p.up);
+                          std::string("TouchDrivingControls.") + p.up)
+            .slideOn = true;
     }
 }
 

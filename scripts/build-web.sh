@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the web version of the game into build/web/: a page, its .js and .wasm, and the font.
+# Builds the web version of the game into build/web/: a page, its .js and .wasm, the font's
+# glyphs, the service worker, the manifest and its icons, each precompressed (web/package.mjs).
 #
 # Emscripten's own ports cannot download anything on Debian (its cache is frozen), so SDL2,
 # Bullet and SQLite are built from Debian's source packages, fetched with apt through a deb-src
@@ -22,7 +23,7 @@ say() { echo "build-web: $*"; }
 
 # --- Debian packages: the compiler, the browser the test drives, and what the sources need ---
 packages=(emscripten chromium tcl libfmt-dev libglm-dev libtomlplusplus-dev libcli11-dev nlohmann-json3-dev
-  libstb-dev fonts-dejavu-core cmake ninja-build xz-utils)
+  libstb-dev fonts-dejavu-core fonttools cmake ninja-build xz-utils)
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 missing=()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Plays the web build in headless Chromium (scripts/test-web.mjs): the title, the garage, a
-# traffic run, a reload that keeps the money. Builds it first when build/web is missing.
+# Plays the web build in headless Chromium (scripts/test-web.mjs) on three phones, served by
+# scripts/serve-web.py: runs, purchases kept on leaving, pause and silence when hidden, a start
+# without storage and one offline. Builds it first when build/web is missing.
+# BUSLANE_WEB_ONLY=run,durable,nostorage,load,offline picks parts of it.
 # puppeteer-core (the DevTools client, not a browser) is installed from npm once into
 # build/web-test/ and reused; the browser is Debian's chromium.
 set -euo pipefail
@@ -16,4 +18,4 @@ if [ ! -f "$cache/node_modules/puppeteer-core/package.json" ]; then
 fi
 # The script's own imports resolve from the cache folder.
 cp scripts/test-web.mjs "$cache/test-web.mjs"
-exec node "$cache/test-web.mjs" "$PWD/build/web" "$cache/run.png"
+exec node "$cache/test-web.mjs" "$PWD/build/web" "$cache" "$PWD/scripts/serve-web.py"

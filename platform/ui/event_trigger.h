@@ -1,7 +1,9 @@
 #pragma once
 // Pointer-down and pointer-up on a widget, each with bound actions (the horn button holds the
 // horn while the finger is down). The up goes to the widget the finger went down on, wherever
-// it is lifted (even when it was hidden meanwhile), so a held horn always lets go.
+// it is lifted (even when it was hidden meanwhile), so a held horn always lets go. A finger
+// that slides from one held pad onto a neighbour marked slideOn lets go of the first and holds
+// the second, as a thumb rocks between the steering pads of a phone racer.
 
 #include <vector>
 
@@ -15,6 +17,8 @@ class EventTrigger : public Component {
 public:
     std::vector<BoundAction> onPointerDown;
     std::vector<BoundAction> onPointerUp;
+    /// A finger holding another slideOn widget that slides onto this one moves its hold here.
+    bool slideOn = false;
     Event<> pointerDown;
     Event<> pointerUp;
 

@@ -77,6 +77,15 @@ public:
     /// A dark copy drawn just below and to the right, so the text reads over any background
     /// (a count-down over the sky, the road and a yellow bus).
     bool shadow = false;
+
+    /// The smallest a text is drawn, in screen pixels, whatever its size in canvas units: a
+    /// phone's screen shrinks the canvas until captions are a few pixels tall. 0 (the desktop)
+    /// draws every text at its own size.
+    static float minimumPixelSize() { return minimumPixelSize_; }
+    static void setMinimumPixelSize(float pixels) { minimumPixelSize_ = pixels > 0.f ? pixels : 0.f; }
+
+private:
+    static inline float minimumPixelSize_ = 0.f;
 };
 
 }  // namespace bl

@@ -144,7 +144,24 @@ void UiSystem::pointerDown(int fingerId, Vec2 screenPoint, Vec2 screenSize) {
 void UiSystem::pointerMove(int fingerId, Vec2 screenPoint, Vec2 screenSize) {
     Press* p = findPress(fingerId);
     if (!p) return;
-    if (Selectable* s = p->selectable.get()) dragSlider(*s, screenPoint, screenSize);
+    if (Selectable* s = p->selectable.get()) {
+        dragSlider(*s, screenPoint, screenSize);
+        return;
+    }
+    EventTrigger* held = p->trigger.get();
+    if (!held || !held->slideOn) return;
+    GameObject* under = tapTarget(screenPoint, screenSize);
+    EventTrigger* next = under ? under->getComponent<EventTrigger>() : nullptr;
+    if (!next || next == held || !next->slideOn || !next->isActiveAndEnabled()) return;
+    // Off onto nothing keeps the hold (a thumb drifts); only another pad takes it over.
+    held->firePointerUp();
+    p->target = Ref<GameObject>(under);
+    p->trigger = Ref<EventTrigger>(next);
+    next->firePointerDown();
+}
+
+void UiSystem::cancelAllPresses() {
+    while (!presses_.empty()) pointerCancel(presses_.back().fingerId);
 }
 
 void UiSystem::pointerUp(int fingerId, Vec2 screenPoint, Vec2 screenSize) {

@@ -48,6 +48,9 @@ public:
     void pointerUp(int fingerId, Vec2 screenPoint, Vec2 screenSize);
     /// The finger was taken away by the system: the widget lets go without a click.
     void pointerCancel(int fingerId);
+    /// Every finger taken away at once (the page hidden, the system's own gesture): every held
+    /// widget lets go.
+    void cancelAllPresses();
     /// A mouse over the screen (highlights); a point off screen clears it.
     void hover(Vec2 screenPoint, Vec2 screenSize);
     /// A down and an up at one point. True when a button was pressed.

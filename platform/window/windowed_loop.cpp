@@ -17,6 +17,7 @@
 #include "platform/render/gl/ad_overlay.h"
 #include "platform/render/gl/gl_render_device.h"
 #include "platform/render/gl/screenshot.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/ui_input.h"
 #include "platform/window/sdl_haptics.h"
 
@@ -28,6 +29,11 @@ constexpr double kMaxFrameSeconds = 0.25;
 // The desktop stand-in for an interstitial closes itself after this long, as the real ones on a
 // phone offer to; nobody should have to hunt for the X to get back to the road.
 constexpr double kInterstitialSeconds = 5.0;
+#ifdef __EMSCRIPTEN__
+// The smallest text a player reads on a phone, in CSS pixels (a 360-pixel-tall screen shrinks
+// the canvas's captions to a third of that).
+constexpr float kMinimumTextCss = 12.f;
+#endif
 
 double secondsSince(Uint64 from, Uint64 to) {
     return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -120,6 +126,11 @@ public:
         const Vec2 size = window_->drawableSize();
         pump_.setGeometry(window_->windowSize(), size);
         gpu_->setScreenSize(size);
+#ifdef __EMSCRIPTEN__
+        // The window's size is in CSS pixels: no caption smaller than a phone can read.
+        if (const Vec2 css = window_->windowSize(); css.y > 0.f)
+            Text::setMinimumPixelSize(kMinimumTextCss * size.y / css.y);
+#endif
 
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = std::clamp(secondsSince(last_, now), 0.0, kMaxFrameSeconds);

@@ -69,7 +69,8 @@ void UiPass::addObject(const GameObject& object, const UiRect& parentRect, float
             ++widgets_;
         } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
             TextStyle style;
-            style.pixelSize = static_cast<float>(std::max(text->fontSize, 1)) * scale;
+            style.pixelSize =
+                std::max(static_cast<float>(std::max(text->fontSize, 1)) * scale, Text::minimumPixelSize());
             style.alignment = text->alignment;
             style.color = text->displayedColor();
             style.bestFit = text->bestFit;

@@ -204,6 +204,40 @@ TEST_F(UiTest, PointerDownAndUpReachTheHornThroughInput) {
     EXPECT_EQ(probe->calls, (std::vector<std::string>{"down", "up", "down", "up", "Hit"}));
 }
 
+TEST_F(UiTest, AThumbSlidingBetweenPadsHoldsThePadUnderItAndTheOtherThumbKeepsItsOwn) {
+    GameObject& hud = ui::canvas(scene(), "Hud");
+    auto pad = [&](const char* name, float x, bool slides) -> EventTrigger& {
+        GameObject& p = ui::panel(hud, name, ui::at(ui::Anchor::BottomLeft, {x, 20}, {130, 130}), Rgba{});
+        EventTrigger& t = ui::pointerEvents(p, "", "");
+        t.slideOn = slides;
+        return t;
+    };
+    EventTrigger& left = pad("Left", 20, true);
+    EventTrigger& right = pad("Right", 170, true);
+    EventTrigger& plain = pad("Plain", 320, false);
+    EventTrigger& gas = pad("Gas", 1000, true);
+    auto held = [&] { return std::vector<bool>{left.isHeld(), right.isHeld(), plain.isHeld(), gas.isHeld()}; };
+
+    ui().pointerDown(1, {85, 85}, kScreen);    // left thumb on <
+    ui().pointerDown(2, {1065, 85}, kScreen);  // right thumb on GAS
+    EXPECT_EQ(held(), (std::vector<bool>{true, false, false, true}));
+    ui().pointerMove(1, {160, 85}, kScreen);  // the gap between the pads: still <
+    EXPECT_EQ(held(), (std::vector<bool>{true, false, false, true}));
+    ui().pointerMove(1, {235, 85}, kScreen);  // onto >
+    EXPECT_EQ(held(), (std::vector<bool>{false, true, false, true}));
+    ui().pointerMove(1, {385, 85}, kScreen);  // a widget that takes no slides keeps >
+    EXPECT_EQ(held(), (std::vector<bool>{false, true, false, true}));
+    ui().pointerMove(1, {85, 85}, kScreen);  // and back to <
+    EXPECT_EQ(held(), (std::vector<bool>{true, false, false, true}));
+    ui().pointerUp(1, {85, 85}, kScreen);
+    EXPECT_EQ(held(), (std::vector<bool>{false, false, false, true}));
+
+    // The system takes every finger at once: nothing stays held.
+    ui().pointerDown(1, {235, 85}, kScreen);
+    ui().cancelAllPresses();
+    EXPECT_EQ(held(), (std::vector<bool>{false, false, false, false}));
+}
+
 TEST_F(UiTest, ColourSetTintsTheTargetByStateAndCanBeRewritten) {
     GameObject& menu = ui::canvas(scene(), "Menu");
     Button& b = ui::button(menu, "Paint", ui::centered({0, 0}, {100, 100}), "UiProbe.Hit");
