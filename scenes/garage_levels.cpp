@@ -23,9 +23,11 @@ using ui::at;
 
 constexpr int kColumns = 5;
 constexpr int kRows = 3;  // a column is one unlock group of three levels
-/// The grid's place on the page, in canvas units from the page's bottom edge: above the back
-/// button and the page arrows, under the two highway choices (whose lower edge is 385 up).
+/// The band of the page the grid is centred in, in canvas units: from above the back button and
+/// the page arrows (this far up from the page's bottom) to under the two highway choices (whose
+/// lower edge is 165 down from its top). On a 16:9 screen the grid just fills it.
 constexpr float kGridBottom = 100.f;
+constexpr float kGridTopInset = 174.f;
 constexpr float kRowPitch = 92.f;
 constexpr float kGridHeight = kRows * kRowPitch;
 constexpr float kColumnPitch = 240.f;
@@ -75,8 +77,11 @@ void buildLevels(GameObject& scenePage, GameObject& popups, GameObject& confirm)
     const int levels = levelCount();
     const int groups = (levels + kRows - 1) / kRows;
     const int pageCount = std::max(1, (groups + kColumns - 1) / kColumns);
-    GameObject& holder = ui::group(
-        scenePage, "Levels", at(Anchor::Bottom, {0.f, kGridBottom}, {kColumnPitch * kColumns - 10.f, kGridHeight}));
+    // Centred in the band between the back button and the highway choices, however tall the
+    // screen makes the page.
+    GameObject& band = ui::group(scenePage, "LevelBand", ui::fill(0.f, kGridBottom, 0.f, kGridTopInset));
+    GameObject& holder =
+        ui::group(band, "Levels", ui::centered({0.f, 0.f}, {kColumnPitch * kColumns - 10.f, kGridHeight}));
     auto* pages = holder.addComponent<LevelPages>();
     std::vector<GameObject*> pageObjects;
     for (int p = 0; p < pageCount; ++p) {
