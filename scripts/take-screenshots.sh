@@ -21,7 +21,7 @@ printf '0.5 tap PrivacyAccept\n1.0 tap Garage\n1.2 tap NextCar\n' >"$work/vehicl
 printf '0.5 tap PrivacyAccept\n1.0 tap Garage\n1.2 tap UpgradeCarButton\n1.4 tap PaintRed\n' >"$work/shop.txt"
 "$game" --scene MainMenu --save "$work/shop.db" --script "$work/shop.txt" \
     --screenshot "$out/shop.png" --screenshot-at 2.5 >/dev/null 2>&1
-printf '0.5 tap PrivacyAccept\n1.0 tap Garage\n1.2 tap UpgradeCarButton\n1.4 tap RimTab\n1.6 tap Wheel2Item\n' >"$work/wheels.txt"
+printf '0.5 tap PrivacyAccept\n1.0 tap Garage\n1.2 tap UpgradeCarButton\n1.4 tap RimTab\n1.6 tap Wheel2Item\n1.8 tap ConfirmYes\n' >"$work/wheels.txt"
 "$game" --scene MainMenu --save "$work/wheels.db" --script "$work/wheels.txt" \
     --screenshot "$out/shop-wheels.png" --screenshot-at 2.5 >/dev/null 2>&1
 # The level page: fifteen races named with their pay, the first one bought.

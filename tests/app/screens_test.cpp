@@ -122,10 +122,19 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
     tap("CarNotEnoughMoneyClose");
     tap("PreviousCar");
     tap("UpgradeCarButton");
-    for (const char* tab : {"BodyPaintTab", "RimTab", "UpgradeTab"}) {
+    for (const auto& [tab, items] : {std::pair{"BodyPaintTab", "ColorClass"}, std::pair{"RimTab", "WheelClass"},
+                                     std::pair{"UpgradeTab", "UpgradesClass"}}) {
         tap(tab);
         frames(1);
         check(std::string("shop, ") + tab);
+        // A tab longer than a page: every page, then round to the first again.
+        const std::string next = std::string(items) + "NextPage";
+        for (int page = 2; shown(next) && page < 20; ++page) {
+            tap(next);
+            frames(1);
+            if (text(std::string(items) + "PageNumber").starts_with("PAGE 1 ")) break;
+            check(std::string("shop, ") + tab + ", page " + std::to_string(page));
+        }
     }
     tap("BodyPaintTab");
     tap("PaintRed");
