@@ -263,7 +263,10 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
                 tap("Pause");
                 check("race paused");
                 if (shown("Restart")) {
+                    // Refused, its box stands over the race; paid or free, the race fades out and
+                    // starts again, and the new grid is checked.
                     tap("Restart");
+                    seconds(4.0);
                     check("race paused, a restart asked for");
                 }
             }
