@@ -328,6 +328,8 @@ void RaceDirector::go() {
     for (Racer& r : racerData_) {
         r.vehicle->canControl = true;
         r.driver->driving = !r.isPlayer || autopilot;
+        // The player's own driving gets the same way back onto the track as everyone's.
+        r.driver->guarding = r.isPlayer;
         r.stats->countingContacts = true;
         if (r.isPlayer) r.vehicle->externalInput = autopilot;
         if (rules().start != RaceStart::Rolling) {
@@ -512,7 +514,10 @@ void RaceDirector::freezeFigures() {
     for (Racer& r : racerData_) {
         RacerStats& s = *r.stats;
         s.countingContacts = false;
-        if (r.driver) r.driver->stopCounting();
+        if (r.driver) {
+            r.driver->stopCounting();
+            r.driver->guarding = false;
+        }
         if (winner < 0.f) continue;
         if (s.finished) {
             s.gapSeconds = std::max(0.f, s.totalSeconds - winner);
