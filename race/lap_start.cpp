@@ -7,6 +7,7 @@
 #include "platform/engine/number_format.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/racekit/race_driver.h"
+#include "platform/racekit/slipstream.h"
 #include "platform/racekit/track.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/autopilot.h"
@@ -68,6 +69,7 @@ void LapRaceStart::start() {
     // Each racer's view of the others, in one block of its own.
     const std::size_t n = racers_.size();
     neighbours_.assign(n * (n > 0 ? n - 1 : 0), racekit::RacerNeighbour{});
+    towed_.assign(n, nullptr);
     for (std::size_t i = 0; i < n; ++i)
         if (racekit::RaceDriver* driver = racers_[i].driver.get())
             driver->neighbours = std::span<const racekit::RacerNeighbour>(neighbours_.data() + i * (n - 1), n - 1);
@@ -92,6 +94,11 @@ void LapRaceStart::fixedUpdate() {
         // Into every other racer's block, at this racer's place in it.
         for (std::size_t j = 0; j < n; ++j)
             if (j != i) neighbours_[j * (n - 1) + (i < j ? i : i - 1)] = seen;
+    }
+    // The same slipstream as the circuit races, for the player's car as for the opponents.
+    if (started_) {
+        for (std::size_t i = 0; i < n; ++i) towed_[i] = racers_[i].vehicle ? racers_[i].vehicle->rigidbody() : nullptr;
+        racekit::applySlipstream(towed_, racekit::kDefaultSlipstreamTow, time().fixedDeltaTime);
     }
 }
 

@@ -15,6 +15,7 @@
 namespace bl {
 
 class GameObject;
+class Rigidbody;
 class Text;
 class VehicleController;
 namespace racekit {
@@ -58,6 +59,7 @@ private:
     };
     std::vector<Racer> racers_;
     std::vector<racekit::RacerNeighbour> neighbours_;  // each racer's block: the others
+    std::vector<Rigidbody*> towed_;                    // the racers' bodies, for the slipstream
     int chosen_ = 0;
     bool started_ = false;
 };

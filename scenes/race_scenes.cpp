@@ -28,6 +28,7 @@ using racekit::RaceDirector;
 using racekit::RaceType;
 
 constexpr int kVehicleCount = 7;
+constexpr int kBusCount = 5;  // the first five of the catalogue are buses, the last two cars
 const std::array<const char*, 7> kOpponentNames = {"Ava", "Marco", "Kenji", "Lena", "Tomas", "Priya", "Jonas"};
 
 /// The seconds a time trial or checkpoint race starts with: about one lap at a fair pace, so a
@@ -43,10 +44,16 @@ void configure(RaceDirector& d, const RaceSceneInfo& info, const racekit::Track&
     d.track = &track;
     const PlayerVehicleInfo& pv = playerVehicles()[static_cast<std::size_t>(vehicle)];
     d.player = {pv.templateName, "You", pv.rideHeight};
-    // Everyone races the vehicle the player brought: the race is decided by the driving.
-    for (int i = 0; i < info.opponents; ++i)
+    // The rivals are a mix of the player's kind of vehicle (the buses for a bus, the cars for a
+    // car), every other one the same model as the player's, each held to its own limits.
+    const int first = vehicle < kBusCount ? 0 : kBusCount;
+    const int kinds = vehicle < kBusCount ? kBusCount : kVehicleCount - kBusCount;
+    for (int i = 0; i < info.opponents; ++i) {
+        const int other = first + (vehicle - first + 1 + i / 2) % kinds;
+        const PlayerVehicleInfo& rv = playerVehicles()[static_cast<std::size_t>(i % 2 == 0 ? vehicle : other)];
         d.opponents.push_back(
-            {pv.templateName, kOpponentNames[static_cast<std::size_t>(i) % kOpponentNames.size()], pv.rideHeight});
+            {rv.templateName, kOpponentNames[static_cast<std::size_t>(i) % kOpponentNames.size()], rv.rideHeight});
+    }
     d.raceCamera = &camera;
     d.eliminationInterval = 40.f;
     d.startTime = startTimeFor(track);

@@ -24,6 +24,7 @@
 #include "platform/racekit/racer_stats.h"
 #include "platform/racekit/rank_board.h"
 #include "platform/racekit/replay_recorder.h"
+#include "platform/racekit/slipstream.h"
 #include "platform/racekit/track.h"
 #include "platform/store/save_store.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -48,11 +49,6 @@ constexpr float kReplaySlack = 60.f;  // s
 constexpr float kMessageSeconds = 2.f;
 constexpr float kShortMessageSeconds = 1.f;
 constexpr float kAutoDriveMessageSeconds = 5.f;
-// Slipstream: it reaches this far behind another racer (bumper to bumper, about three bus
-// lengths) and this far to either side of its line (centre to centre).
-constexpr float kTowReach = 50.f;
-constexpr float kTowWidth = 1.8f;
-constexpr float kTowFrom = 12.f;  // m/s: below this there is nothing to tow
 
 RaceScreens* screens() { return RaceScreens::current(); }
 
@@ -258,6 +254,7 @@ void RaceDirector::spawnRacers() {
     for (Racer& r : racerData_) updateDistanceToCheckpoint(r);
     const std::size_t n = racerData_.size();
     previousRank_.assign(n, 0);
+    towed_.assign(n, nullptr);
     neighbours_.assign(n * (n > 0 ? n - 1 : 0), RacerNeighbour{});
     for (std::size_t i = 0; i < n; ++i)
         racerData_[i].driver->neighbours = std::span<const RacerNeighbour>(neighbours_.data() + i * (n - 1), n - 1);
@@ -328,6 +325,8 @@ void RaceDirector::go() {
     for (Racer& r : racerData_) {
         r.vehicle->canControl = true;
         r.driver->driving = !r.isPlayer || autopilot;
+        // The player's own driving gets the same way back onto the track as everyone's.
+        r.driver->guarding = r.isPlayer;
         r.stats->countingContacts = true;
         if (r.isPlayer) r.vehicle->externalInput = autopilot;
         if (rules().start != RaceStart::Rolling) {
@@ -472,32 +471,13 @@ int RaceDirector::playerSlot(int total) const {
 }
 
 void RaceDirector::slipstream(float dt) {
-    // Air pushed aside by the car in front: a follower in its wake is towed along, up to a
-    // little past its own top speed, so a pass on a straight between equal cars can be made.
-    // The same for every racer, the player's car included.
-    if (slipstreamTow <= 0.f || dt <= 0.f) return;
-    for (Racer& r : racerData_) {
-        if (!r.body || r.stats->finished || r.stats->knockedOut) continue;
-        const Vec3 v = r.body->velocity();
-        const float speed = glm::length(v);
-        if (speed < kTowFrom) continue;
-        const Vec3 dir = v / speed;
-        const Vec3 pos = r.body->position();
-        float best = 0.f;
-        for (const Racer& o : racerData_) {
-            if (&o == &r || !o.body) continue;
-            const Vec3 d = o.body->position() - pos;
-            const float ahead = glm::dot(d, dir);
-            if (ahead < 4.f || ahead > kTowReach) continue;
-            const float side = glm::length(d - dir * ahead);
-            if (side > kTowWidth) continue;
-            // Strongest close behind and right in line.
-            best = std::max(best, (1.f - ahead / kTowReach) * (1.f - 0.5f * side / kTowWidth));
-        }
-        if (best <= 0.f) continue;
-        const float share = (speed / 40.f) * (speed / 40.f);
-        r.body->addForce(dir * (slipstreamTow * std::min(share, 1.5f) * best), ForceMode::Acceleration);
+    // Racers still racing tow and are towed; a finished car driving on behind the results or
+    // one knocked out is out of it.
+    for (std::size_t i = 0; i < racerData_.size(); ++i) {
+        const Racer& r = racerData_[i];
+        towed_[i] = r.stats->finished || r.stats->knockedOut ? nullptr : r.body;
     }
+    applySlipstream(towed_, slipstreamTow, dt);
 }
 
 void RaceDirector::freezeFigures() {
@@ -512,7 +492,10 @@ void RaceDirector::freezeFigures() {
     for (Racer& r : racerData_) {
         RacerStats& s = *r.stats;
         s.countingContacts = false;
-        if (r.driver) r.driver->stopCounting();
+        if (r.driver) {
+            r.driver->stopCounting();
+            r.driver->guarding = false;
+        }
         if (winner < 0.f) continue;
         if (s.finished) {
             s.gapSeconds = std::max(0.f, s.totalSeconds - winner);

@@ -21,7 +21,8 @@
 
 namespace bl {
 class GameObject;
-}
+class Rigidbody;
+}  // namespace bl
 
 namespace bl::racekit {
 
@@ -86,7 +87,7 @@ public:
     int playerGridSlot = -1;
     /// Slipstream for every racer, the player's car too: the tow (m/s²) at 40 m/s right behind
     /// another racer; 0 switches it off.
-    float slipstreamTow = 2.5f;
+    float slipstreamTow = 2.5f;  // kDefaultSlipstreamTow
     /// The first number of the count-down, and the wait before it.
     int countDownFrom = 3;
     float countDownDelay = 1.f;
@@ -241,6 +242,7 @@ private:
     std::vector<Ref<GameObject>> racers_;
     std::vector<Racer> racerData_;
     std::vector<int> previousRank_;
+    std::vector<Rigidbody*> towed_;  // the racers' bodies for the slipstream, sized at the spawn
     std::vector<RacerNeighbour> neighbours_;
     std::vector<RaceStateChange> stateChanges_;
 };

@@ -22,6 +22,8 @@ constexpr float kGravity = 9.81f;
 constexpr float kReverseAfter = 1.6f;
 constexpr float kReverseFor = 1.3f;
 constexpr float kRescueAfter = 3.6f;
+// A car someone else drives is put back after this long trying and getting nowhere.
+constexpr float kGuardRescueAfter = 4.f;
 // Off the road (beyond the verge), on its side or turned round for this long: put back as well.
 constexpr float kOffTrackRescueAfter = 2.5f;
 // Progress only counts once it beats the best by this much, so creeping along a wall or
@@ -168,6 +170,10 @@ void RaceDriver::fixedUpdate() {
     lastProgress_ = progress_;
     if (before > track->length() - 60.f && progress_ < 60.f) newLap();
 
+    if (!driving && guarding) {
+        guard(dt);
+        return;
+    }
     if (!driving) {
         // Switched off after driving (finished or knocked out): bring the car to a stop rather
         // than leave the last throttle held. Before the first start the input is left alone.
@@ -430,6 +436,27 @@ void RaceDriver::maybeSlip(float dt, float speed) {
     slipSide_ = cornerTurn > 0.f ? -1.f : 1.f;  // the outside of the corner
 }
 
+void RaceDriver::guard(float dt) {
+    // The same stuck clock as our own driving, but it only runs while the driver is asking the
+    // car to go somewhere: a player waiting on the grid or parked on purpose is not stuck.
+    const TrackPoint here = track->at(progress_);
+    const Vec3 vel = body_ ? body_->velocity() : Vec3(0.f);
+    const VehicleInput& asked = vehicle_->appliedInput();
+    const bool trying = asked.throttle > 0.1f || asked.brake > 0.1f;
+    furthest_ = std::max(furthest_, unwrapped_);
+    if (unwrapped_ > bestProgress_ + kProgressStep && glm::dot(vel, here.forward) > 2.f) {
+        bestProgress_ = unwrapped_;
+        stuckSeconds_ = 0.f;
+    } else if (trying) {
+        stuckSeconds_ += dt;
+    }
+    longestStuck_ = std::max(longestStuck_, stuckSeconds_);
+    const bool flipped = glm::dot(transform().up(), here.up) < 0.35f;
+    const bool farOff = std::abs(track->lateralOffset(transform().position(), node_)) > 0.5f * here.width + 10.f;
+    offTrackSeconds_ = flipped || farOff ? offTrackSeconds_ + dt : 0.f;
+    if (stuckSeconds_ > kGuardRescueAfter || offTrackSeconds_ > kOffTrackRescueAfter) rescue();
+}
+
 void RaceDriver::holdStill() {
     // The foot brake while rolling; the handbrake once stopped, since a foot brake held at a
     // standstill makes the gearbox pick reverse.
@@ -491,7 +518,7 @@ void RaceDriver::rescue() {
     passOffset_ = offset - line_.offsetAt(at);
     if (counting_) ++rescues_;
     input_ = VehicleInput{};
-    vehicle_->setInput(input_);
+    if (driving) vehicle_->setInput(input_);
 }
 
 }  // namespace bl::racekit

@@ -60,6 +60,10 @@ public:
     const Track* track = nullptr;
     DriverSkill skill = DriverSkill::forDifficulty(2);
     bool driving = false;  // the director switches it on at "go"
+    /// While not driving: watch over a car someone else drives (the player's) and put it back
+    /// on the track when it has been trying to get on and stuck for a few seconds, or lies on
+    /// its side or far off the road.
+    bool guarding = false;
     /// The other racers near this one, set by the director each fixed step (no allocation).
     std::span<const RacerNeighbour> neighbours;
 
@@ -86,6 +90,7 @@ private:
     void drive(float dt);
     void rescue();
     void holdStill();
+    void guard(float dt);
     void newLap();
     void maybeSlip(float dt, float speed);
 

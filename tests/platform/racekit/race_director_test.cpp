@@ -286,6 +286,25 @@ TEST_F(RaceTest, ADifficultyNotYetChosenIsEasyAsInTheLapRace) {
     }
 }
 
+TEST_F(RaceTest, ThePlayersCarIsPutBackOnTheTrackWhenLostButNotWhileWaiting) {
+    open({RaceType::Circuit, 1, 3, [](RaceDirector& d) { d.autopilot = false; }});
+    ASSERT_TRUE(runUntil([&] { return director->started(); }, 5.0));
+    const RaceDriver& guard = *director->driverOf(*director->playerObject());
+    // Standing on the grid with nothing pressed is the player's choice.
+    engine->runFrames(static_cast<int>(8.0 / kFrame), kFrame);
+    EXPECT_EQ(guard.rescues(), 0);
+    // Thrown on its side far off the road: back on the track within a few seconds.
+    Rigidbody& body = *director->playerObject()->getComponent<Rigidbody>();
+    const TrackPoint p = loop().at(player().lapProgress);
+    body.setPosition(p.position + p.right * (0.5f * p.width + 25.f) + Vec3(0.f, 1.f, 0.f));
+    body.setRotation(lookRotation(p.forward, p.right));
+    ASSERT_TRUE(runUntil([&] { return guard.rescues() == 1; }, 5.0));
+    const Vec3 at = body.position();
+    int node = 0;
+    loop().progressOf(at, node);
+    EXPECT_LT(std::abs(loop().lateralOffset(at, node)), 0.5f * p.width);
+}
+
 TEST_F(RaceTest, PauseStopsTimeAndResumes) {
     // Screens authored after the race manager still start before the racers are spawned.
     open({RaceType::Circuit, 1, 3, {}, true});

@@ -1,8 +1,10 @@
-// The field of a game race scene: the opponents race stock whatever the player has bought.
+// The field of a game race scene: a mix of the game's buses, racing stock whatever the player
+// has bought.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/keys.h"
@@ -44,19 +46,23 @@ TEST(RaceField, TheOpponentsRaceStockWhateverThePlayerBought) {
         const auto* player = race->racers()[0]->getComponent<VehicleController>();
         ASSERT_NE(player, nullptr);
         EXPECT_TRUE(player->useNOS) << "the player's car has what was bought";
+        std::set<std::string> models;
         for (std::size_t i = 1; i < race->racers().size(); ++i) {
             const GameObject& o = *race->racers()[i];
             const auto* c = o.getComponent<VehicleController>();
             const std::string name = o.getComponent<RacerStats>()->vehicleName;
             SCOPED_TRACE(name);
-            ASSERT_EQ(name, "PlayerCar1");
-            // The city bus as it leaves the factory.
+            models.insert(name);
+            EXPECT_FALSE(c->useNOS);
+            EXPECT_FALSE(c->useTurbo);
+            if (name != "PlayerCar1") continue;
+            // The city bus as it leaves the factory, though the player's has level 5 of each.
             EXPECT_EQ(c->maximumSpeed, 150.f);
             EXPECT_EQ(c->steeringAssistStrength, 1.f);
             EXPECT_EQ(c->brakingAssistStrength, 1.f);
-            EXPECT_FALSE(c->useNOS);
-            EXPECT_FALSE(c->useTurbo);
         }
+        EXPECT_TRUE(models.contains("PlayerCar1")) << "some rivals drive the player's model";
+        EXPECT_GE(models.size(), 2u) << "a mix of the game's buses";
         EXPECT_GT(player->maximumSpeed, race->racers()[1]->getComponent<VehicleController>()->maximumSpeed);
     }
     SaveStore::setActive(nullptr);
