@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 #endif
 
+#include "platform/engine/float_chars.h"
 #include "platform/engine/log.h"
 #include "platform/store/save_store.h"
 
@@ -219,7 +220,7 @@ StoreSeedParse parseStoreSeed(std::string_view text) {
         std::int32_t whole = 0;
         auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), whole);
         float number = 0.f;
-        auto [q, fec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        auto [q, fec] = fromChars(value.data(), value.data() + value.size(), number);
         if (ec == std::errc::result_out_of_range) {
             result.error = "--store: " + log::printable(value, 40) + " does not fit a 32-bit integer";
             return result;

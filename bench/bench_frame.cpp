@@ -94,6 +94,10 @@ public:
         // Past the first-run privacy question, with money to spend.
         store_->setInt(bl::keys::privacy, 1);
         store_->setInt(bl::keys::currency, 100000);
+        // A run's first traffic hit adds the hit-money key to a fresh store, an event the run
+        // allows to allocate; whether one falls in the measured frames depends on how many the
+        // clock lets run, so the key is there from the start.
+        store_->setInt(bl::keys::money, 0);
         bl::scenes::registerTemplates();
         engine.setBuildList(bl::scenes::buildList());
         bl::Adverts::install<bl::RecordingAdService>(engine);
