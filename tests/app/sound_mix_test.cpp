@@ -104,8 +104,12 @@ TEST_F(SoundMixTest, FlatOutIntoTheTrafficTheHitsStandOverTheMusicAndNothingReac
     int musicFrames = 0;
     const Quelm_PlayerHandler* player = nullptr;
     for (int i = 0; i < 60 * 120; ++i) {
+        // Traffic makes room for a vehicle that only holds the throttle, and a hit puts it back
+        // on the median where none drives: a tap right into the lanes every three seconds and
+        // one back left between them keeps it running into cars.
         pedals.throttle = 1.f;
-        pedals.steer = 0.f;
+        const int phase = i % 180;
+        pedals.steer = phase < 24 ? 1.f : (phase >= 90 && phase < 114 ? -1.f : 0.f);
         frame();
         peak = std::max(peak, mixer->peakLevel());
         if (!player) player = engine.activeScene().findObjectOfType<Quelm_PlayerHandler>();
