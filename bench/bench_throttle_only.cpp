@@ -1,9 +1,10 @@
 // The highway's balance: twenty seeds of runs of up to ten minutes by day, in one way, in two
-// way and in bomb mode (without a save, so hits put the bus back), driven by the built-in driver, by a player who only
-// holds the throttle and by one who holds the throttle and steers by touch round the traffic. For each it reports the
-// median run length, points per minute and pay, and the hits in which traffic ran into the player's back; and the
-// throttle-only player's points per minute against the built-in driver's (a road where skill matters keeps that well
-// under a half, however long the run lasts).
+// way and in bomb mode (without a save, so hits put the bus back), driven by the built-in
+// driver, by a player who only holds the throttle and by one who holds the throttle and steers
+// by touch round the traffic. For each it reports the median run length, points per minute and
+// pay, and the hits in which traffic ran into the player's back; and the throttle-only
+// player's points per minute against the built-in driver's (a road where skill matters keeps
+// that well under a half, however long the run lasts).
 //
 //     ./build/release/bench/bench_throttle_only
 
