@@ -1,9 +1,10 @@
-// The highway's balance: twenty seeds of runs of up to ten minutes by day, in one way and in
-// two way, driven by the built-in driver, by a player who only holds the throttle and by one
-// who holds the throttle and steers by touch round the traffic. For each it reports the median
-// run length, points per minute and pay, and the hits in which traffic ran into the player's
-// back; and the throttle-only player's points per minute against the built-in driver's (a road
-// where skill matters keeps that well under a half, however long the run lasts).
+// The highway's balance: twenty seeds of runs of up to ten minutes by day, in one way, in two
+// way and in bomb mode (without a save, so hits put the bus back), driven by the built-in
+// driver, by a player who only holds the throttle and by one who holds the throttle and steers
+// by touch round the traffic. For each it reports the median run length, points per minute and
+// pay, and the hits in which traffic ran into the player's back; and the throttle-only
+// player's points per minute against the built-in driver's (a road where skill matters keeps
+// that well under a half, however long the run lasts).
 //
 //     ./build/release/bench/bench_throttle_only
 
@@ -52,7 +53,9 @@ Figures play(Quelm_GamePlayHandler::Mode mode, RunDriver driver) {
 void highwayBalance(benchmark::State& state) {
     bl::log::setEcho(false);
     const auto mode = static_cast<Quelm_GamePlayHandler::Mode>(state.range(0));
-    const char* name = mode == Quelm_GamePlayHandler::Mode::TwoWay ? "two way" : "one way";
+    const char* name = mode == Quelm_GamePlayHandler::Mode::TwoWay ? "two way"
+                       : mode == Quelm_GamePlayHandler::Mode::Bomb ? "bomb"
+                                                                   : "one way";
     for (auto _ : state) {
         const Figures a = play(mode, RunDriver::Autopilot);
         const Figures t = play(mode, RunDriver::ThrottleOnly);
@@ -78,5 +81,5 @@ void highwayBalance(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(highwayBalance)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(highwayBalance)->Arg(0)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();

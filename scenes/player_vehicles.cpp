@@ -58,8 +58,10 @@ struct Design {
     float torque = 0.f;
     float brake = 0.f;
     float steerAngle = 0.f;
-    /// Sideways acceleration (m/s²) that full steering asks for at speed.
+    /// Sideways acceleration (m/s²) that full steering asks for at speed: on a circuit (the
+    /// template's), and on the highway, where a tap of the steering is a lane change.
     float lateralGrip = 0.f;
+    float highwayGrip = 0.f;
     /// Where the handling and brake upgrades start (they raise both towards 4).
     float steeringAssist = 0.f;
     float brakingAssist = 0.f;
@@ -75,9 +77,10 @@ struct Design {
     bool bomb = false;
 };
 
-// Buses turn in gently and hold on; cars turn in sharply. At highway speed every one of them
-// moves over a lane for a tap of the steering of about half a second (lateralGrip). The assists start low so that the
-// handling and brake upgrades are felt (they raise both towards 4).
+// Buses turn in gently and hold on; cars turn in sharply. On the highway every one of them
+// moves over a lane for a tap of the steering of under half a second (highwayGrip); a circuit
+// keeps the gentler grip its computer drivers are tuned for (lateralGrip). The assists start
+// low so that the handling and brake upgrades are felt (they raise both towards 4).
 constexpr Design kCityBus{.name = "PlayerCar1",
                           .body = Body::Bus,
                           .paint = rgba(0.95f, 0.75f, 0.1f),
@@ -94,7 +97,8 @@ constexpr Design kCityBus{.name = "PlayerCar1",
                           .torque = 2600.f,
                           .brake = 9000.f,
                           .steerAngle = 32.f,
-                          .lateralGrip = 12.f,
+                          .lateralGrip = 4.5f,
+                          .highwayGrip = 12.f,
                           .steeringAssist = 1.f,
                           .brakingAssist = 1.f,
                           .grip = 1.6f,
@@ -135,7 +139,8 @@ const Design kDesigns[] = {
      .torque = 650.f,
      .brake = 2400.f,
      .steerAngle = 34.f,
-     .lateralGrip = 13.f,
+     .lateralGrip = 5.5f,
+     .highwayGrip = 13.f,
      .steeringAssist = 1.2f,
      .brakingAssist = 1.f,
      .grip = 1.8f,
@@ -160,7 +165,8 @@ const Design kDesigns[] = {
      .torque = 2400.f,
      .brake = 8500.f,
      .steerAngle = 32.f,
-     .lateralGrip = 12.f,
+     .lateralGrip = 4.5f,
+     .highwayGrip = 12.f,
      .steeringAssist = 1.f,
      .brakingAssist = 1.1f,
      .grip = 1.6f,
@@ -185,7 +191,8 @@ const Design kDesigns[] = {
      .torque = 3600.f,
      .brake = 11000.f,
      .steerAngle = 30.f,
-     .lateralGrip = 12.f,
+     .lateralGrip = 4.8f,
+     .highwayGrip = 12.f,
      .steeringAssist = 1.1f,
      .brakingAssist = 1.1f,
      .grip = 1.7f,
@@ -210,7 +217,8 @@ const Design kDesigns[] = {
      .torque = 2800.f,
      .brake = 10000.f,
      .steerAngle = 30.f,
-     .lateralGrip = 11.5f,
+     .lateralGrip = 4.f,
+     .highwayGrip = 11.5f,
      .steeringAssist = 1.f,
      .brakingAssist = 1.f,
      .grip = 1.6f,
@@ -235,7 +243,8 @@ const Design kDesigns[] = {
      .torque = 260.f,
      .brake = 800.f,
      .steerAngle = 36.f,
-     .lateralGrip = 14.f,
+     .lateralGrip = 7.5f,
+     .highwayGrip = 14.f,
      .steeringAssist = 1.5f,
      .brakingAssist = 1.2f,
      .grip = 2.f,
@@ -260,7 +269,8 @@ const Design kDesigns[] = {
      .torque = 430.f,
      .brake = 1100.f,
      .steerAngle = 34.f,
-     .lateralGrip = 15.f,
+     .lateralGrip = 8.5f,
+     .highwayGrip = 15.f,
      .steeringAssist = 1.8f,
      .brakingAssist = 1.5f,
      .grip = 2.2f,
@@ -609,7 +619,7 @@ bool buildVehicleLook(GameObject& root, const std::string& templateName) {
 const std::vector<PlayerVehicleInfo>& playerVehicles() {
     static const std::vector<PlayerVehicleInfo> list = [] {
         std::vector<PlayerVehicleInfo> out;
-        for (const Design& s : kDesigns) out.push_back({s.name, rideHeightOf(s), "Chassis/Body", 0});
+        for (const Design& s : kDesigns) out.push_back({s.name, rideHeightOf(s), "Chassis/Body", 0, s.highwayGrip});
         return out;
     }();
     return list;

@@ -37,6 +37,9 @@ struct PlayerVehicleInfo {
     /// Path from the root to the body renderer that takes the paint, and its material slot.
     std::string bodyRendererPath;
     int materialIndex;
+    /// The sideways grip (VehicleController::lateralGrip) it steers with on the highway, where
+    /// a tap of the steering is a lane change; the template keeps a circuit's gentler one.
+    float highwayLateralGrip = 0.f;
 };
 
 /// The eight vehicle templates, in catalogue order (the bomb bus last).

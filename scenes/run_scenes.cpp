@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_authoring.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "run/gameplay_handler.h"
 #include "run/interstitial_pause.h"
 #include "run/options_handler.h"
@@ -15,6 +16,7 @@
 #include "scenes/instrument_panel.h"
 #include "scenes/paint_buttons.h"
 #include "scenes/paint_schemes.h"
+#include "scenes/player_vehicles.h"
 #include "scenes/sound_settings.h"
 #include "scenes/traffic_run.h"
 
@@ -71,6 +73,26 @@ private:
     bool shownRoad_ = false;
 };
 
+/// On the highway the vehicle steers with its highway grip, so that a tap of the steering is a
+/// lane change; its template keeps the gentler grip the circuits are tuned for.
+class HighwaySteering : public Component {
+    BL_COMPONENT(HighwaySteering)
+protected:
+    void onEnable() override {
+        spawned_ = PlayerRunView::OnPlayerSpawned.subscribe(*this, [](PlayerRunView& player) {
+            auto* vehicle = player.gameObject().getComponentInParent<VehicleController>();
+            if (!vehicle) return;
+            for (const PlayerVehicleInfo& info : playerVehicles())
+                if (vehicle->gameObject().name() == info.templateName + "(Clone)" && info.highwayLateralGrip > 0.f)
+                    vehicle->lateralGrip = info.highwayLateralGrip;
+        });
+    }
+    void onDisable() override { PlayerRunView::OnPlayerSpawned.unsubscribe(spawned_); }
+
+private:
+    SubscriptionId spawned_{};
+};
+
 /// While the run is paused, and at its end, a shade over the driving screen: the run stands
 /// still under it and its controls take no taps, which would otherwise land on the steering
 /// and pedals beside and under the pause menu's buttons.
@@ -123,6 +145,7 @@ void buildRun(Scene& scene, RunLighting lighting) {
     // driver's seat. The horn's pressed look, the paint buttons under the pause menu, and the
     // run held while an advert covers it.
     addDashboardNeedles(scene);
+    driver.addComponent<HighwaySteering>();
     driver.addComponent<InterstitialPause>();
     if (GameObject* horn = layout.gameplayCanvas->findChild("Horn")) addHornAnimation(*horn);
     auto* paint = scene.createObject("ColorApplier").addComponentWith<ColorApplier>([](ColorApplier& c) {

@@ -300,7 +300,8 @@ void buildResults(GameObject& canvas) {
 /// The phone's driving controls: steering on the left thumb, pedals on the right, each held
 /// button a pointer-down / pointer-up pair.
 void buildTouchControls(GameObject& canvas) {
-    canvas.addComponent<TouchDrivingControls>();
+    // A tap of the steering is a lane change: the vehicle straightens up once it is let go.
+    canvas.addComponent<TouchDrivingControls>()->straightenOnRelease = true;
     static constexpr TouchPad pads[] = {
         {"SteerLeft", "<", Anchor::BottomLeft, {20.f, 20.f}, {130.f, 130.f}, "LeftDown", "LeftUp"},
         {"SteerRight", ">", Anchor::BottomLeft, {170.f, 20.f}, {130.f, 130.f}, "RightDown", "RightUp"},

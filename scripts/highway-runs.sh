@@ -1,11 +1,11 @@
-#!/ usr / bin / env bash
-#The built - in driver 's highway runs from the command line, as a player' s save would start them:
-#for each mode, a save with that mode chosen in the garage, then seeded headless runs of up to
-#ten minutes, and the median length of a run and its pay from the reports.
+#!/usr/bin/env bash
+# The built-in driver's highway runs from the command line, as a player's save would start them:
+# for each mode, a save with that mode chosen in the garage, then seeded headless runs of up to
+# ten minutes, and the median length of a run and its points a minute from the reports.
 #
-#./ scripts / highway - runs.sh[BUSLANE][SEEDS]
+#     ./scripts/highway-runs.sh [BUSLANE] [SEEDS]
 #
-#BUSLANE defaults to build / ci / app / buslane, SEEDS to 20. Runs four at a time.
+# BUSLANE defaults to build/ci/app/buslane, SEEDS to 20. Runs four at a time.
 set -euo pipefail
 
 game=${1:-build/ci/app/buslane}
@@ -13,18 +13,14 @@ seeds=${2:-20}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for mode in 0 1;
-do
-    name = $(["$mode" = 0] && echo "one way" || echo "two way")
-#The garage stores the mode as a player's tap would.
-                   printf '0.5 call Quelm_MainMenuHandler.SelectModehere %s\n1 quit\n' "$mode" >
-               "$work/mode.txt"
-               "$game" --headless-- scene MainMenu-- save "$work/mode$mode.db" --script "$work/mode.txt" --seconds 2 >
-               / dev / null 2 > &1 seq 1 "$seeds" |
-           xargs - P 4 - I {
-    }
-sh - c "cp '$work/mode$mode.db' '$work/run$mode-{}.db' &&
-    '$game' --headless-- scene HighwayDay-- autopilot-- seconds 600 --seed {}
+for mode in 0 1; do
+    name=$([ "$mode" = 0 ] && echo "one way" || echo "two way")
+    # The garage stores the mode as a player's tap would.
+    printf '0.5 call Quelm_MainMenuHandler.SelectModehere %s\n1 quit\n' "$mode" >"$work/mode.txt"
+    "$game" --headless --scene MainMenu --save "$work/mode$mode.db" --script "$work/mode.txt" --seconds 2 >/dev/null 2>&1
+    seq 1 "$seeds" | xargs -P 4 -I{} sh -c \
+        "cp '$work/mode$mode.db' '$work/run$mode-{}.db' &&
+         '$game' --headless --scene HighwayDay --autopilot --seconds 600 --seed {} \
              --save '$work/run$mode-{}.db' --report '$work/r$mode-{}.json' >/dev/null 2>&1"
     python3 - "$work" "$mode" "$seeds" "$name" <<'EOF'
 import json, statistics, sys

@@ -79,6 +79,8 @@ int Autopilot::chooseLane(int current, bool twoWay, bool bomb) const {
         if (twoWay && highway::isLeftCarriageway(lane)) w += 0.5f;
         // In bomb mode slowing down is the real danger; prefer any lane that keeps us moving.
         if (bomb && t < 3.f) w -= 2.f;
+        // Next to the median, which it can take to when both lanes slow.
+        if (bomb && (lane == highway::kLanesPerSide - 1 || lane == highway::kLanesPerSide)) w += 0.6f;
         return w;
     };
     int best = current;
@@ -151,7 +153,7 @@ void Autopilot::beginFrame(Engine& engine) {
     // the median is a way past; back into the lane once it has cleared.
     const bool inner = targetLane_ == highway::kLanesPerSide - 1 || targetLane_ == highway::kLanesPerSide;
     const LaneView& lane0 = lanes_[static_cast<std::size_t>(targetLane_)];
-    if (bomb && inner && !onMedian_ && lane0.timeToCar < 2.5f && lane0.speed * 3.6f < 90.f) onMedian_ = true;
+    if (bomb && inner && !onMedian_ && lane0.timeToCar < 4.f && lane0.speed * 3.6f < 95.f) onMedian_ = true;
     if (onMedian_ && (!bomb || !inner || (lane0.timeToCar > 6.f && !lane0.blocked))) onMedian_ = false;
 
     // What we may run into: the lane we are heading for and any lane our body still covers.

@@ -77,7 +77,7 @@ void PlayerDriving::beginFrame(Engine& engine) {
         in.throttle = fromPlayer.throttle;
         in.brake = fromPlayer.brake;
         in.steer = fromPlayer.steer;
-        if (touch && fromPlayer.steer == 0.f)
+        if (touch && touch->straightenOnRelease && fromPlayer.steer == 0.f)
             if (const VehicleController* vehicle = VehicleController::instance())
                 in.steer = straighteningSteer(*vehicle);
         in.nos = fromPlayer.nos;

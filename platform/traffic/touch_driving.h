@@ -14,6 +14,9 @@ class TouchDrivingControls : public Component {
 public:
     bool left = false, right = false, gas = false, brake = false, nos = false, horn = false, handbrake = false;
     bool lightsPressed = false;  // a tap, used once
+    /// On the straight highway: once the player lets go of the steering, the vehicle is
+    /// straightened up to the road (straighteningSteer). Off on a circuit, whose road turns.
+    bool straightenOnRelease = false;
 
     void LeftDown() { left = true; }
     void LeftUp() { left = false; }
@@ -44,8 +47,8 @@ class VehicleController;
 float straighteningSteer(const VehicleController& vehicle);
 
 /// Fills the player's input record each frame from the keyboard, the gamepad and the touch
-/// controls of the running scene. In a run (a scene with the touch controls), the steering
-/// straightens the vehicle when the player lets go of it.
+/// controls of the running scene; where those controls say so, the steering straightens the
+/// vehicle up when the player lets go of it.
 class PlayerDriving : public EngineService {
 public:
     /// After the input and the taps on the screens (-100, -90), before the frame's updates.

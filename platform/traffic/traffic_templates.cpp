@@ -104,15 +104,16 @@ void lamps(GameObject& root, const Palette& p, TrafficCar& car, float halfWidth,
         o.setActive(false);
         car.nightParts.emplace_back(&o);
     };
-    // The indicators: amber at the four corners, lit only while the car signals.
-    static const MaterialRef amber = shared("Traffic/Indicator", rgba(1.f, 0.55f, 0.05f), rgba(1.f, 0.5f, 0.f));
+    // The indicators: amber at the four corners, wrapping round from the end onto the side so
+    // they read from behind and from alongside, lit only while the car signals.
+    static const MaterialRef amber = shared("Traffic/Indicator", rgba(1.f, 0.6f, 0.05f), rgba(1.f, 0.55f, 0.f));
     for (float side : {-1.f, 1.f}) {
         auto& lamps = side < 0.f ? car.leftIndicators : car.rightIndicators;
         for (float end : {-1.f, 1.f}) {
+            const float y = (end > 0.f ? headY : tailY) + 0.22f;
             GameObject& lamp =
                 shapes::box(root, side < 0.f ? "IndicatorL" : "IndicatorR",
-                            {side * (halfWidth - 0.02f), end > 0.f ? headY : tailY, end * (length * 0.5f - 0.12f)},
-                            {0.1f, 0.16f, 0.26f}, amber);
+                            {side * (halfWidth - 0.14f), y, end * (length * 0.5f - 0.1f)}, {0.32f, 0.2f, 0.26f}, amber);
             lamp.setActive(false);
             lamps.emplace_back(&lamp);
         }

@@ -20,6 +20,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "scenes/player_vehicles.h"
 #include "tests/run/run_test_support.h"
 
 namespace bl {
@@ -136,6 +137,9 @@ TEST_F(GamePlayHandlerTest, SpawnsTheStoredVehicleRollingAndPaintsItFromItsSlot)
         EXPECT_LT(glm::angle(car->transform().rotation()), 0.01f) << "upright, facing along the road";
         EXPECT_NEAR(body()->velocity().z, 22.857f, 0.2f);
         EXPECT_FALSE(vehicle()->lowBeamHeadlightsOn) << "day";
+        EXPECT_EQ(vehicle()->lateralGrip,
+                  scenes::playerVehicles()[static_cast<std::size_t>(c.vehicle)].highwayLateralGrip)
+            << "the highway's steering";
         const std::vector<MaterialRef> paint = bodyPaint();
         ASSERT_FALSE(paint.empty());
         const MaterialRef expected = (gamePlay()->*c.list)[static_cast<std::size_t>(c.scheme)];

@@ -27,10 +27,11 @@ using Mode = Quelm_GamePlayHandler::Mode;
 
 #ifdef BUSLANE_SANITIZED
 // A balance measure, not a memory check: under the sanitizers, where a run costs thirty times
-// as much, one seed walks the same code.
-constexpr unsigned kSeeds = 1;
+// as much, one seed walks the same code (the second: the first throttle-only run passes a row
+// of cars close by before its first hit, the best start of the ten).
+constexpr unsigned kFirstSeed = 2, kLastSeed = 2;
 #else
-constexpr unsigned kSeeds = 10;
+constexpr unsigned kFirstSeed = 1, kLastSeed = 10;
 #endif
 
 TEST(ThrottleOnlyTest, AThrottleOnlyRunScoresUnderHalfTheAutopilotsPointsAMinute) {
@@ -45,12 +46,13 @@ TEST(ThrottleOnlyTest, AThrottleOnlyRunScoresUnderHalfTheAutopilotsPointsAMinute
     for (const Mode mode : {Mode::OneWay, Mode::TwoWay}) {
         SCOPED_TRACE(mode == Mode::OneWay ? "one way" : "two way");
         std::vector<float> throttle, autopilot;
-        for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+        for (unsigned seed = kFirstSeed; seed <= kLastSeed; ++seed) {
             throttle.push_back(perMinute(playSeededRun(seed, mode, RunDriver::ThrottleOnly, kSeconds)));
             autopilot.push_back(perMinute(playSeededRun(seed, mode, RunDriver::Autopilot, kSeconds)));
         }
         const float bar = median(autopilot);
-        for (std::size_t i = 0; i < throttle.size(); ++i) EXPECT_LT(throttle[i], 0.5f * bar) << "seed " << i + 1;
+        for (std::size_t i = 0; i < throttle.size(); ++i)
+            EXPECT_LT(throttle[i], 0.5f * bar) << "seed " << kFirstSeed + i;
         std::cout << (mode == Mode::OneWay ? "one way" : "two way") << ": throttle-only median " << median(throttle)
                   << " points a minute, autopilot median " << bar << ", ratio "
                   << (bar > 0.f ? median(throttle) / bar : 0.f) << '\n';

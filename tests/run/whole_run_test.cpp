@@ -163,13 +163,14 @@ TEST_F(WholeRunTest, TheFifthChoiceNeverEndsAndLeavingItShowsItsSummaryBeforeThe
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(results->panel->activeInHierarchy());
     EXPECT_EQ(results->reasonText->text, "FREE RIDE OVER");
-    EXPECT_EQ(results->moneyPaid(), runMoney(player()->readout(), RunSettings::instance())) << "paid as any run";
+    const int paid = results->moneyPaid();
+    EXPECT_EQ(paid, runMoney(player()->readout(), RunSettings::instance())) << "paid as any run";
     EXPECT_EQ(stored(keys::totalPlayedCount), 1) << "a ride that showed its summary is a run played";
     ASSERT_TRUE(tap("PauseCanvas/PausedButtons/MainMenu"));
     frames(1);
     EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
     EXPECT_EQ(deaths, 1);
-    EXPECT_EQ(stored(keys::currency), kStartingMoney + bonus + money + results->moneyPaid());
+    EXPECT_EQ(stored(keys::currency), kStartingMoney + bonus + money + paid);
     EXPECT_EQ(stored(keys::money), 0);
 }
 

@@ -293,6 +293,51 @@ TEST_F(TrafficTest, ChangeLinesTwiceInARowChangesLaneOnce) {
     }
 }
 
+TEST_F(TrafficTest, TrafficThickensOverHalfAMinuteAndMovesOverNowAndThenAfterSignalling) {
+    TrafficSpawner* spawner = nullptr;
+    load([&](Scene& s) {
+        spawner = s.createObject("Traffic").addComponent<TrafficSpawner>();
+        GameObject& player = s.createObject("Player");
+        player.setTag("Player");
+        player.addComponent<Walker>()->metresPerSecond = 30.f;
+    });
+    engine.runFrame(1.0 / 60);
+    const auto& cars = spawner->cars();
+    auto driving = [&] {
+        return std::count_if(cars.begin(), cars.end(), [](const Ref<TrafficCar>& c) { return c->z() > -5000.f; });
+    };
+    EXPECT_LT(driving(), static_cast<long>(cars.size()) / 2) << "a light road at the start";
+
+    // Each car's signalling while it still keeps its lane, and whether its lamps blinked.
+    std::vector<float> signalled(cars.size(), 0.f);
+    std::vector<bool> blinked(cars.size(), false), wasChanging(cars.size(), false);
+    int changes = 0, unsignalled = 0;
+    for (int frame = 0; frame < 60 * 45; ++frame) {
+        engine.runFrame(1.0 / 60);
+        for (std::size_t i = 0; i < cars.size(); ++i) {
+            const TrafficCar& car = *cars[i];
+            const bool changing = car.changingLanes();
+            if (changing && !wasChanging[i]) {
+                ++changes;
+                if (signalled[i] < 1.2f || !blinked[i]) ++unsignalled;
+            }
+            if (car.signalLane() >= 0) {
+                signalled[i] += 1.f / 60.f;
+                blinked[i] = blinked[i] || car.indicatorLit();
+            } else if (!changing) {
+                signalled[i] = 0.f;
+                blinked[i] = false;
+            }
+            wasChanging[i] = changing;
+        }
+        if (frame == 60 * 32) {
+            EXPECT_EQ(driving(), static_cast<long>(cars.size())) << "the whole pool after 30 s";
+        }
+    }
+    EXPECT_GT(changes, 20) << "now and then, over the pool";
+    EXPECT_EQ(unsignalled, 0) << "a car moves over only after signalling for a while";
+}
+
 TEST_F(TrafficTest, CarAheadAndRoomToMoveOverOnAFullRoadAreWhatTheWholePoolSays) {
     TrafficSpawner* spawner = nullptr;
     load([&](Scene& s) {

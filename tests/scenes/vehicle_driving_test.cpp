@@ -255,9 +255,14 @@ TEST(VehicleDriving, AtHighwaySpeedATapOfTheSteeringIsALaneAndHeldSteeringKeepsT
     constexpr float kKmh = 130.f;
     for (const auto& info : scenes::playerVehicles()) {
         SCOPED_TRACE(info.templateName);
+        // As the run sets it up.
+        auto highway = [&](VehicleController& v) -> VehicleController& {
+            v.lateralGrip = info.highwayLateralGrip;
+            return v;
+        };
         {
             Road road;
-            VehicleController& v = road.spawn(info.templateName);
+            VehicleController& v = highway(road.spawn(info.templateName));
             road.drive(0.5f);
             v.rigidbody()->setVelocity({0, 0, kKmh / 3.6f});
             road.input().throttle = 1.f;
@@ -267,7 +272,7 @@ TEST(VehicleDriving, AtHighwaySpeedATapOfTheSteeringIsALaneAndHeldSteeringKeepsT
         }
         // A thumb's tap on a steering pad, then the run's straightening once it lets go.
         Road road;
-        VehicleController& v = road.spawn(info.templateName);
+        VehicleController& v = highway(road.spawn(info.templateName));
         road.drive(0.5f);
         v.rigidbody()->setVelocity({0, 0, kKmh / 3.6f});
         road.input().throttle = 1.f;
