@@ -91,6 +91,9 @@ protected:
         };
     }
     void start() override {
+        // Room for a full grid, so the search for new racers never grows a list mid-race.
+        cars_.reserve(32);
+        voiced_.reserve(32);
         for (Text* t : scene().findObjectsOfType<Text>(true))
             if (t->gameObject().name() == "Countdown") countdown_ = t;
     }
@@ -101,8 +104,9 @@ protected:
             if (lastCount_.starts_with("GO")) play(go_);
         }
         // The racers come onto the grid as their race starts: each new one is given its voice.
-        if (voiceOpponents && ++frames_ % 15 == 1 && frames_ < 60 * 30)
-            for (VehicleController* car : scene().findObjectsOfType<VehicleController>()) {
+        if (voiceOpponents && ++frames_ % 15 == 1 && frames_ < 60 * 30) {
+            scene().findObjectsOfType(cars_);
+            for (VehicleController* car : cars_) {
                 if (car->isPlayerVehicle() || car == VehicleController::instance()) continue;
                 if (std::find(voiced_.begin(), voiced_.end(), car) != voiced_.end()) continue;
                 voiced_.push_back(car);
@@ -111,6 +115,7 @@ protected:
                 car->engineVoicePitch = kVoices[voiced_.size() % std::size(kVoices)];
                 car->engineSoundVolume *= 0.6f;
             }
+        }
     }
 
 private:
@@ -127,6 +132,7 @@ private:
     std::string lastCount_;
     int frames_ = 0;
     std::vector<const VehicleController*> voiced_;
+    std::vector<VehicleController*> cars_;
 };
 
 /// A bar under the tab whose page is on show, in the game's yellow: the dark grey alone reads

@@ -86,9 +86,15 @@ public:
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
+        findObjectsOfType(out, includeInactive);
+        return out;
+    }
+    /// The same into a kept list, so a search repeated in a steady frame reuses its room.
+    template <class T>
+    void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
         for (const auto& o : objects_)
             if (!o->destroyRequested_ && (includeInactive || o->activeInHierarchy_)) o->getComponents(out);
-        return out;
     }
     /// The first component of an active object whose class name is className.
     Component* findComponentByClassName(std::string_view className) const;
