@@ -460,6 +460,12 @@ MeshRef buildFurniture(int lampSide) {
     paint(b, LineYellow);
     line(-kMedianHalfWidth + 0.1f, 0.15f, 0.f, L);
     line(kMedianHalfWidth - 0.1f, 0.15f, 0.f, L);
+    // Hatching between the median's lines, so a player sees at once that it is no lane: a hit
+    // puts the vehicle back there, and no traffic drives on it.
+    const float hatchLeft = -kMedianHalfWidth + 0.3f, hatchRight = kMedianHalfWidth - 0.3f;
+    for (float z = 1.f; z + 2.5f < L; z += 5.f)
+        b.quad({hatchLeft, 0.015f, z}, {hatchRight, 0.015f, z + 1.6f}, {hatchRight, 0.015f, z + 2.1f},
+               {hatchLeft, 0.015f, z + 0.5f}, up);
     paint(b, LineWhite);
     for (int side : {-1, 1}) {
         const float s = static_cast<float>(side);
