@@ -164,6 +164,9 @@ public:
                 tally_ = t;
             }
             std::fputc('\n', frameStats_.get());
+            // The first frame's line out at once: a reader learns when the window's first
+            // frame was drawn (the start-up benchmark times it so).
+            if (frameNumber_ == 0) std::fflush(frameStats_.get());
         }
         ++frameNumber_;
         if (engine_.quitRequested()) running = false;

@@ -33,7 +33,6 @@ bool GlRenderDevice::init(const GlDeviceOptions& options) {
         log::error("The GL renderer could not build its shaders; drawing is off");
         return false;
     }
-    meshPass_.makeWarmUp(meshes_, textures_);
     return true;
 }
 
@@ -51,6 +50,8 @@ void GlRenderDevice::warmUp() {
     // drawn at: a software driver's code is built for each kind of frame buffer apart.
     const int perTarget = meshPass_.warmUpCount() + 1;
     const int width = static_cast<int>(size_.x), height = static_cast<int>(size_.y);
+    // Made here, not at start: the mipmapped texture's levels are a draw of the driver's own.
+    if (warmNext_ == 0) meshPass_.makeWarmUp(meshes_, textures_);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 1, 1);
     for (int n = 0; n < kWarmUpsAFrame && warmNext_ >= 0; ++n, ++warmNext_) {
