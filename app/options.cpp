@@ -133,13 +133,13 @@ ParsedOptions parse(std::vector<std::string> args) {
         ->check(CLI::IsMember({"none", "placeholder"}));
     std::string quality;
     cli.add_option("--quality", quality,
-                   "Drawing quality for this run, LOW or HIGH (default: the one chosen in the settings)")
+                   "Drawing quality for this run, AUTO, HIGH or LOW (default: the one chosen in the settings)")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
                 if (parseQuality(text)) return {};
-                return "must be LOW or HIGH, not '" + log::printable(text, 40) + "'";
+                return "must be AUTO, HIGH or LOW, not '" + log::printable(text, 40) + "'";
             },
-            "LOW|HIGH"));
+            "AUTO|HIGH|LOW"));
     std::string inUse = "exit";
     cli.add_option("--if-save-in-use", inUse,
                    "When another copy of the game holds the save: 'exit' (default) or 'play' without saving")

@@ -44,7 +44,7 @@ void applyQuality(Engine& engine, const SaveStore* store, std::optional<RenderQu
 
 std::string qualityDescription(RenderQuality quality, const AutoQuality::Pick& picked) {
     if (quality == RenderQuality::Auto)
-        return "Quality: AUTO\nPicks the level and the resolution that keep the game\nsmooth on this machine. Now: " +
+        return "Quality: AUTO\nPicks the level and the resolution that keep\nthe game smooth on this machine.\nNow: " +
                std::string(qualityName(picked.level)) + ", at " +
                std::to_string(static_cast<int>(picked.renderScale * 100.f + 0.5f)) + "% of the screen's resolution.";
     if (quality == RenderQuality::Low)

@@ -24,6 +24,8 @@
 namespace bl::window {
 namespace {
 
+// A frame paced by the display that took longer than this missed its refresh.
+constexpr double kMissedRefreshMs = 1000.0 / 60.0 * 1.25;
 // A stall (a breakpoint, a window drag) is handed on as at most this, so nothing leaps.
 constexpr double kMaxFrameSeconds = 0.25;
 // The desktop stand-in for an interstitial closes itself after this long, as the real ones on a
@@ -161,7 +163,13 @@ public:
         const double cpuSeconds = secondsSince(now, SDL_GetPerformanceCounter());
         window_->swap();
         // The whole frame, the wait for the picture included, is what AUTO holds to the budget.
-        engine_.service<RenderService>().noteFrameTime(secondsSince(now, SDL_GetPerformanceCounter()) * 1000.0);
+        // Where the swap waits for the display, every frame that fits reads as one refresh:
+        // AUTO is then handed the work before the swap, which shows the room left, unless the
+        // frame missed its refresh (it took two), which shows it is over.
+        const double wholeMs = secondsSince(now, SDL_GetPerformanceCounter()) * 1000.0;
+        const bool missedRefresh = wholeMs > kMissedRefreshMs;
+        engine_.service<RenderService>().noteFrameTime(
+            window_->vsync() && !missedRefresh ? std::min(wholeMs, cpuSeconds * 1000.0) : wholeMs);
         if (frameStats_) {
             const gl::FrameStats& drawn = gpu_->stats();
             std::fprintf(frameStats_.get(), "%lld,%.3f,%.3f,%d,%d,%d", static_cast<long long>(frameNumber_),
@@ -175,6 +183,9 @@ public:
                 tally_ = t;
             }
             std::fputc('\n', frameStats_.get());
+            // The first frame's line out at once: a reader learns when the window's first
+            // frame was drawn (the start-up benchmark times it so).
+            if (frameNumber_ == 0) std::fflush(frameStats_.get());
         }
         ++frameNumber_;
         if (engine_.quitRequested()) running = false;

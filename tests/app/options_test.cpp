@@ -50,7 +50,7 @@ TEST(OptionsTest, BadCommandLinesExitWithTwoAndSayWhy) {
         {{"--settings", "/no/such/file.toml"}, "does not exist"},
         {{"--save"}, "--save"},
         {{"--headless", "--frame-stats", "/tmp/frames.csv"}, "draws none"},
-        {{"--quality", "ULTRA"}, "LOW or HIGH"},
+        {{"--quality", "ULTRA"}, "AUTO, HIGH or LOW"},
         {{"--store", "Currency"}, "KEY=VALUE"},
         {{"--store", "=5"}, "the key"},
         {{"--store", "a\nb=5"}, "the key"},

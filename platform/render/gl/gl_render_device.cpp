@@ -33,16 +33,15 @@ bool GlRenderDevice::init(const GlDeviceOptions& options) {
         log::error("The GL renderer could not build its shaders; drawing is off");
         return false;
     }
-    meshPass_.makeWarmUp(meshes_, textures_);
     return true;
 }
 
 namespace {
 
-// The title's first frames are drawn cold (nothing at start the title does not need); the
-// warm-up begins after them, a few of its draws a frame so no frame of the garage stalls.
-constexpr long kWarmUpAfterFrames = 3;
-constexpr int kWarmUpsAFrame = 4;
+// The warm-up begins after the window's first plain frames, a few of its draws a frame so no
+// frame of the garage stalls for long.
+constexpr long kWarmUpAfterFrames = GlRenderDevice::kPlainFirstFrames;
+constexpr int kWarmUpsAFrame = 2;
 
 }  // namespace
 
@@ -51,6 +50,8 @@ void GlRenderDevice::warmUp() {
     // drawn at: a software driver's code is built for each kind of frame buffer apart.
     const int perTarget = meshPass_.warmUpCount() + 1;
     const int width = static_cast<int>(size_.x), height = static_cast<int>(size_.y);
+    // Made here, not at start: the mipmapped texture's levels are a draw of the driver's own.
+    if (warmNext_ == 0) meshPass_.makeWarmUp(meshes_, textures_);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 1, 1);
     for (int n = 0; n < kWarmUpsAFrame && warmNext_ >= 0; ++n, ++warmNext_) {
@@ -88,7 +89,8 @@ void GlRenderDevice::preload(const RenderWorld& world) {
 
 void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
     stats_ = {};
-    if (warmNext_ >= 0 && ++framesDrawn_ > kWarmUpAfterFrames) warmUp();
+    ++framesDrawn_;
+    if (warmNext_ >= 0 && framesDrawn_ > kWarmUpAfterFrames) warmUp();
     const Scene* scene = engine.hasScene() ? &engine.activeScene() : nullptr;
     // By serial, not address: a new scene often lands where the old one stood.
     if (const std::uint64_t serial = scene ? scene->serial() : 0; serial != lastScene_) {
@@ -101,7 +103,14 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
     const RenderService* service = engine.findService<RenderService>();
     const AutoQuality::Pick at = service ? service->drawnAt() : AutoQuality::Pick{};
     stats_.quality = at.level;
-    const RenderQualitySettings quality = service ? service->drawSettings() : settingsFor(at.level);
+    RenderQualitySettings quality = service ? service->drawSettings() : settingsFor(at.level);
+    if (framesDrawn_ <= kWarmUpAfterFrames) {
+        // The window's first frames: at the window's own size and without the sun's shadow map,
+        // the two that cost a software driver code of their own (the stretch over the window,
+        // the depth pass and the programs that sample it) before the title can first show.
+        quality.renderScale = 1.f;
+        quality.shadowMap = false;
+    }
     buildFrameView(world, camera, size_, view_, lightScratch_, {quality.maxLocalLights, quality.viewDistance});
     // The scene at a lower resolution where the level asks for it; the screens stay sharp.
     const float scale = std::clamp(quality.renderScale, 0.25f, 1.f);

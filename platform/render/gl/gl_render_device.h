@@ -55,6 +55,9 @@ public:
     /// Needs a current GL ES 3 context. Null, with the reason in the log, when the shaders do
     /// not build there. A font that does not load leaves screens without text, logged.
     static std::unique_ptr<GlRenderDevice> create(Vec2 screenSize, const GlDeviceOptions& options = {});
+    /// The window's first frames are drawn at its own size and without the sun's shadow map:
+    /// nothing at start that the title does not need.
+    static constexpr long kPlainFirstFrames = 3;
     ~GlRenderDevice() override;
 
     Vec2 screenSize() const override { return size_; }

@@ -136,9 +136,26 @@ bool SkyPass::init() {
     glGenTextures(1, &clouds_);
     glBindTexture(GL_TEXTURE_2D, clouds_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    // The mip levels averaged here rather than by glGenerateMipmap: a software driver makes
+    // those with a draw of its own, whose shader it would build in the window's first moments.
+    int level = 0;
+    for (int size = n;; size /= 2, ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+        if (size == 1) break;
+        const int half = size / 2;
+        for (int y = 0; y < half; ++y)
+            for (int x = 0; x < half; ++x) {
+                const auto texel = [&](int tx, int ty) {
+                    return static_cast<int>(texels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(size) +
+                                                   static_cast<std::size_t>(tx)]);
+                };
+                const int sum = texel(2 * x, 2 * y) + texel(2 * x + 1, 2 * y) + texel(2 * x, 2 * y + 1) +
+                                texel(2 * x + 1, 2 * y + 1);
+                texels[static_cast<std::size_t>(y) * static_cast<std::size_t>(half) + static_cast<std::size_t>(x)] =
+                    static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

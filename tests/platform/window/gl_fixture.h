@@ -54,6 +54,8 @@ protected:
         ASSERT_TRUE(device) << "the GL device did not build its shaders";
         device_ = device.get();
         engine.service<RenderService>().setDevice(std::move(device));
+        // Past the window's first, plain frames: the tests draw as every later frame does.
+        engine.runFrames(static_cast<int>(gl::GlRenderDevice::kPlainFirstFrames), 1.0 / 60.0);
     }
     Scene& scene() { return engine.activeScene(); }
 

@@ -151,6 +151,31 @@ TEST_F(GlSceneTest, ABlobShadowIsDarkUnderneathAndFadesIntoTheGroundAtItsEdge) {
     EXPECT_GT(edge[0], middle[0] + 30) << "no fade between the middle and the edge";
 }
 
+TEST_F(GlSceneTest, TheWindowsFirstFramesAreDrawnPlain_ThenAsTheLevelAsks) {
+    camera({0.f, 14.f, -2.f}, {80.f, 0.f, 0.f});
+    sun(1.f);
+    shapes::plane(scene().createObject("Ground"), "Plane", Vec3(0.f), {80.f, 1.f, 80.f},
+                  Material::create("Ground", colors::white));
+    shapes::box(scene(), "Block", {0.f, 1.5f, 0.f}, {2.f, 3.f, 2.f}, Material::create("Block", colors::red));
+    // A renderer of its own, so its first frames are this test's.
+    for (RenderQuality level : {RenderQuality::High, RenderQuality::Low}) {
+        engine.service<RenderService>().setQuality(level);
+        const Vec2 size(static_cast<float>(width()), static_cast<float>(height()));
+        auto fresh = gl::GlRenderDevice::create(size);
+        ASSERT_TRUE(fresh);
+        const gl::GlRenderDevice& device = *fresh;
+        engine.service<RenderService>().setDevice(std::move(fresh));
+        const bool high = level == RenderQuality::High;
+        for (long frame = 1; frame <= gl::GlRenderDevice::kPlainFirstFrames + 1; ++frame) {
+            draw();
+            const bool plain = frame <= gl::GlRenderDevice::kPlainFirstFrames;
+            EXPECT_EQ(device.stats().shadowCasters > 0, high && !plain) << "frame " << frame;
+            EXPECT_EQ(device.stats().sceneSize.x < size.x, !high && !plain) << "frame " << frame;
+        }
+    }
+    device_ = nullptr;
+}
+
 TEST_F(GlSceneTest, TheSunCastsAShadowMapOnHighAndOnlyTheBlobsOnLow) {
     Camera& cam = camera({0.f, 14.f, -2.f}, {80.f, 0.f, 0.f});
     Light& light = sun(1.f);
