@@ -7,6 +7,9 @@
 #include "audio/sound_switch.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/ui_authoring.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/window/tilt_choice.h"
+#endif
 #include "scenes/music.h"
 
 namespace bl::scenes {
@@ -176,6 +179,13 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
     auto* buzz = controls.addComponent<Vibrate>();
     colouredButton(controls, "Vibrate", at(Anchor::Top, {-160.f, -130.f}, {290.f, 70.f}), "Vibrate.vibration", *buzz,
                    "TEST VIBRATION", kPlain);
+#ifdef __EMSCRIPTEN__
+    // A phone in a browser may steer by tilting: the player's choice, off until chosen.
+    auto* tilt = controls.addComponent<TiltChoice>();
+    Button& tiltButton = colouredButton(controls, "TiltSteering", at(Anchor::Top, {160.f, -130.f}, {290.f, 70.f}),
+                                        "TiltChoice.Toggle", *tilt, "TILT STEERING: OFF", kPlain);
+    tilt->label = tiltButton.gameObject().getComponentInChildren<Text>(true);
+#endif
     if (options.controls) options.controls(controls);
 
     // Quality: what the game draws, chosen by a tap and kept in the save.

@@ -219,7 +219,9 @@ async function checkInsets(p, where) {
 }
 
 async function playRun(deviceName, deep) {
-  const p = await phone(deviceName, { insets: insets[deviceName] });
+  // The game's vibrations, counted where the browser would buzz.
+  const countVibrations = () => { navigator.vibrate = function () { window.vibrations = (window.vibrations || 0) + 1; return true; }; };
+  const p = await phone(deviceName, { insets: insets[deviceName], beforeLoad: countVibrations });
   await p.open();
   await p.until("the garage after the title", 120, p.inScene("MainMenu"));
   // A phone's browser keeps a page's sound suspended until the first touch; headless Chromium
@@ -238,6 +240,16 @@ async function playRun(deviceName, deep) {
   }
   counted += await checkInsets(p, "the garage");
   const before = await p.state();
+  if (deep) {
+    // The CONTROLS page: its vibration test buzzes through navigator.vibrate; tilt steering on.
+    await p.tap("Options", p.shown("ControlsTab"));
+    await p.tap("ControlsTab", p.shown("TiltSteering"));
+    counted += await checkInsets(p, "the controls page");
+    await p.tap("Vibrate", () => p.page.evaluate(() => (window.vibrations || 0) > 0));
+    await p.tap("TiltSteering", () => p.page.evaluate(() => Module.buslaneTilt.on));
+    await p.tap("OptionsMenuClose", p.shown("Select"));
+    say(`${deviceName}: the controls page buzzed through navigator.vibrate and turned tilt steering on`);
+  }
   await p.tap("Select", p.shown("FreeRideMode"));
   await p.until("the first touch starting the sound", 20, async () => (await sound()) === "running");
   counted += await checkInsets(p, "the mode page");
@@ -279,6 +291,21 @@ async function playRun(deviceName, deep) {
   await p.until("touchcancel letting go of every pad", 10, () => heldNow([]));
   say(`${deviceName}: touchcancel let go of every pad`);
 
+  if (deep) {
+    // Tilted like a wheel, the phone steers (the pads are free now).
+    const tiltTo = async (beta) => {
+      for (let i = 0; i < 8; i++)
+        await p.page.evaluate((b) => window.dispatchEvent(new DeviceOrientationEvent("deviceorientation", { alpha: 0, beta: b, gamma: 0 })), beta);
+    };
+    await tiltTo(20);
+    const right = await p.until("tilting right steering right", 10, async () => { const s = (await p.state()).steer; return s > 0.5 ? s : null; });
+    await tiltTo(-20);
+    const left = await p.until("tilting left steering left", 10, async () => { const s = (await p.state()).steer; return s < -0.5 ? s : null; });
+    await tiltTo(0);
+    await p.until("level steering straight", 10, async () => (await p.state()).steer === 0);
+    say(`${deviceName}: tilt steering: ${right.toFixed(2)} tilted right, ${left.toFixed(2)} tilted left, straight when level`);
+  }
+
   // Hidden (another tab in front): silent, paused, and still paused when it comes back.
   const other = await p.context.newPage();
   await other.bringToFront();
@@ -299,7 +326,7 @@ async function playRun(deviceName, deep) {
   await p.until("the run paused when the phone turned upright", 10, async () => (await p.state()).paused);
   await p.page.emulate(p.device);
   say(`${deviceName}: turned upright mid-run: paused (${upright.viewport.width}×${upright.viewport.height})`);
-  say(`${deviceName}: ${counted} buttons on four screens, every one inside the safe area`);
+  say(`${deviceName}: ${counted} buttons on ${deep ? 5 : 4} screens, every one inside the safe area`);
 
   if (deep) {
     await p.tap("Resume", async () => !(await p.state()).paused);
