@@ -174,9 +174,16 @@ async function phone(deviceName, { insets = null, beforeLoad = null, at = url } 
     shown: (name) => async () => { const at = await p.where(name); return at.found && at.shown; },
     hidden: (name) => async () => { const at = await p.where(name); return !(at.found && at.shown); },
     inScene: (name) => async () => (await p.state()).scene === name,
+    /// Whether a first visit's privacy box shows: it may come a moment after the garage, and
+    /// would take every tap meant for the garage.
+    async privacyBox() {
+      const end = Date.now() + 5000;
+      while (Date.now() < end && !(await p.where("PrivacyAccept")).shown) await sleep(200);
+      return (await p.where("PrivacyAccept")).shown;
+    },
     async toGarage() {
       await p.until("the garage after the title", 120, p.inScene("MainMenu"));
-      if ((await p.where("PrivacyAccept")).shown) await p.tap("PrivacyAccept", p.hidden("PrivacyAccept"));
+      if (await p.privacyBox()) await p.tap("PrivacyAccept", p.hidden("PrivacyAccept"));
     },
     /// Several fingers at once, through the DevTools protocol: points [{id, x, y}].
     touch: (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map((t) => ({ ...t, radiusX: 4, radiusY: 4, force: 1 })) }),
@@ -234,7 +241,7 @@ async function playRun(deviceName, deep) {
   if (held !== "suspended") fail(`${deviceName}: the game opened no sound to start (its state: ${held})`);
   const sound = () => p.page.evaluate(() => window.buslane.audio());
   let counted = 0;
-  if ((await p.where("PrivacyAccept")).shown) {
+  if (await p.privacyBox()) {
     counted += await checkInsets(p, "the privacy box");
     await p.tap("PrivacyAccept", p.hidden("PrivacyAccept"));
   }
@@ -256,15 +263,20 @@ async function playRun(deviceName, deep) {
   await p.tap("FreeRideMode", p.shown("HighwayDayButton"));
   await p.tap("HighwayDayButton", p.inScene("HighwayDay"));
   await p.until("the run's pedals", 120, p.shown("Gas"));
+  await sleep(1000);  // the run's first frames
   counted += await checkInsets(p, "the run");
 
   // Two thumbs: GAS held on the right, the left thumb slides from < onto >.
   const [gas, left, right] = [await p.where("Gas"), await p.where("SteerLeft"), await p.where("SteerRight")];
   const g = { id: 1, x: gas.px, y: gas.py };
+  const heldNow = async (want) => {
+    const held = (await p.state()).held;
+    if (JSON.stringify(held) === JSON.stringify(want)) return true;
+    throw new Error(`held: ${JSON.stringify(held)}`);  // shown if the wait runs out
+  };
   await p.touch("touchStart", [g]);
   await p.touch("touchStart", [g, { id: 2, x: left.px, y: left.py }]);
-  const heldNow = async (want) => JSON.stringify((await p.state()).held) === JSON.stringify(want);
-  await p.until("GAS and < held by two thumbs", 10, () => heldNow(["left", "gas"]));
+  await p.until("GAS and < held by two thumbs", 15, () => heldNow(["left", "gas"]));
   for (let f = 1; f <= 4; f++) await p.touch("touchMove", [g, { id: 2, x: left.px + ((right.px - left.px) * f) / 4, y: left.py }]);
   await p.until("the thumb slid onto > steering right, GAS still held", 10, () => heldNow(["right", "gas"]));
   say(`${deviceName}: two thumbs hold GAS and steering; sliding from < to > steers right at once`);
@@ -324,8 +336,9 @@ async function playRun(deviceName, deep) {
   const upright = KnownDevices[deviceName.replace(/ landscape$/, "")];
   await p.page.emulate(upright);
   await p.until("the run paused when the phone turned upright", 10, async () => (await p.state()).paused);
+  await p.until("the turn-your-phone cover", 10, () => p.page.evaluate(() => getComputedStyle(document.getElementById("turn")).display !== "none"));
   await p.page.emulate(p.device);
-  say(`${deviceName}: turned upright mid-run: paused (${upright.viewport.width}×${upright.viewport.height})`);
+  say(`${deviceName}: turned upright mid-run: paused under the turn-your-phone cover (${upright.viewport.width}×${upright.viewport.height})`);
   say(`${deviceName}: ${counted} buttons on ${deep ? 5 : 4} screens, every one inside the safe area`);
 
   if (deep) {
