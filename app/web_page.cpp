@@ -10,6 +10,7 @@
 //   buslane_page_hidden()  the page is hidden, frozen or going away: save now, let go of every
 //                        pad and pause a run or race, so the player comes back to its pause menu
 //   buslane_pause()      the same without the save (the phone turned upright mid-run)
+//   buslane_tilt(on, steer)  the phone's tilt, -1 left to 1 right, while the player steers by it
 //   buslane_release_all()  the browser took the fingers away (touchcancel): every pad lets go
 
 #include <emscripten/emscripten.h>
@@ -21,6 +22,8 @@
 #include "core/keys.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
+#include "platform/input/input.h"
+#include "platform/input/vehicle_input_source.h"
 #include "platform/racekit/race_director.h"
 #include "platform/render/render_device.h"
 #include "platform/store/save_store.h"
@@ -74,6 +77,8 @@ EMSCRIPTEN_KEEPALIVE const char* buslane_state() {
     state["frames"] = engine ? engine->time().frameCount : 0;
     if (const bl::Scene* scene = activeScene()) {
         state["paused"] = playPaused(*scene);
+        if (const bl::VehicleInputSource* source = bl::VehicleInputSource::current())
+            state["steer"] = source->input().steer;
         if (const auto* pads = scene->findObjectOfType<bl::TouchDrivingControls>()) {
             nlohmann::json held = nlohmann::json::array();
             for (const auto& [name, on] :
@@ -148,4 +153,8 @@ EMSCRIPTEN_KEEPALIVE void buslane_page_hidden() {
 }
 
 EMSCRIPTEN_KEEPALIVE void buslane_release_all() { releaseEveryPad(); }
+
+EMSCRIPTEN_KEEPALIVE void buslane_tilt(int on, float steer) {
+    if (bl::Input* input = bl::Input::current()) input->setTiltSteer(on ? std::optional<float>(steer) : std::nullopt);
+}
 }

@@ -13,6 +13,9 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_authoring.h"
 #include "platform/vehicle/vehicle_controller.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/window/tilt_choice.h"
+#endif
 #include "scenes/music.h"
 #include "scenes/sounds.h"
 
@@ -283,6 +286,13 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
     auto* buzz = controls.addComponent<Vibrate>();
     colouredButton(controls, "Vibrate", at(Anchor::Top, {-160.f, -130.f}, {290.f, 70.f}), "Vibrate.vibration", *buzz,
                    "TEST VIBRATION", kPlain);
+#ifdef __EMSCRIPTEN__
+    // A phone in a browser may steer by tilting: the player's choice, off until chosen.
+    auto* tilt = controls.addComponent<TiltChoice>();
+    Button& tiltButton = colouredButton(controls, "TiltSteering", at(Anchor::Top, {160.f, -130.f}, {290.f, 70.f}),
+                                        "TiltChoice.Toggle", *tilt, "TILT STEERING: OFF", kPlain);
+    tilt->label = tiltButton.gameObject().getComponentInChildren<Text>(true);
+#endif
     if (options.controls) options.controls(controls);
 
     // Quality: what the game draws, chosen by a tap and kept in the save.

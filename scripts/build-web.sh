@@ -21,8 +21,9 @@ jobs="${BUSLANE_WEB_JOBS:-4}"
 
 say() { echo "build-web: $*"; }
 
-# --- Debian packages: the compiler, the browser the test drives, and what the sources need ---
-packages=(emscripten chromium tcl libfmt-dev libglm-dev libtomlplusplus-dev libcli11-dev nlohmann-json3-dev
+# --- Debian packages: the compiler, the two browsers the test drives (and Firefox's X server),
+# the font subsetter, and what the sources need ---
+packages=(emscripten chromium firefox-esr xvfb xauth tcl libfmt-dev libglm-dev libtomlplusplus-dev libcli11-dev nlohmann-json3-dev
   libstb-dev fonts-dejavu-core fonttools cmake ninja-build xz-utils)
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)

@@ -70,17 +70,31 @@ process.on("exit", stopServers);
 const origin = await serve(root);
 const url = `${origin}/index.html`;
 
-const chromium = process.env.BUSLANE_CHROMIUM || execSync("command -v chromium || command -v chromium-browser", { shell: "/bin/sh" }).toString().trim();
+// The engine: Debian's Chromium (headless) or, with BUSLANE_WEB_ENGINE=firefox, Firefox ESR
+// over WebDriver BiDi (run under Xvfb: headless Firefox has no WebGL 2 here). Firefox has no
+// DevTools protocol, so the parts that need it (several fingers at once, the network's speed,
+// offline) are Chromium's only.
+const engine = process.env.BUSLANE_WEB_ENGINE || "chromium";
 const profile = mkdtempSync(join(tmpdir(), "buslane-web-"));
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  userDataDir: profile,
-  protocolTimeout: 600000,
-  args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-    "--autoplay-policy=no-user-gesture-required", "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
-    "--disable-backgrounding-occluded-windows"],
-});
+const browser = engine === "firefox"
+  ? await puppeteer.launch({
+    browser: "firefox",
+    executablePath: process.env.BUSLANE_FIREFOX || "/usr/bin/firefox-esr",
+    headless: false,
+    userDataDir: profile,
+    protocolTimeout: 600000,
+    extraPrefsFirefox: { "media.autoplay.default": 0, "dom.vibrator.enabled": true },
+  })
+  : await puppeteer.launch({
+    executablePath: process.env.BUSLANE_CHROMIUM || execSync("command -v chromium || command -v chromium-browser", { shell: "/bin/sh" }).toString().trim(),
+    headless: true,
+    userDataDir: profile,
+    protocolTimeout: 600000,
+    args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+      "--autoplay-policy=no-user-gesture-required", "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+      "--disable-backgrounding-occluded-windows"],
+  });
+say(`engine: ${engine} (${await browser.version()})`);
 const finish = async (code) => {
   await browser.close().catch(() => {});
   stopServers();
@@ -105,7 +119,12 @@ async function phone(deviceName, { insets = null, beforeLoad = null, at = url } 
     if (m.type() === "error") errors.push(m.text());
     if (process.env.BUSLANE_WEB_VERBOSE) console.log(`  page (${deviceName}): ${m.text()}`);
   });
-  await page.emulate(device);
+  if (engine === "firefox") {
+    await page.setViewport({ ...device.viewport, hasTouch: true });
+    await page.setUserAgent(device.userAgent).catch(() => {});
+  } else {
+    await page.emulate(device);
+  }
   if (insets) {
     // The page reads the insets through its variables; a phone's env() values stand in here.
     await page.evaluateOnNewDocument((i) => {
@@ -118,7 +137,7 @@ async function phone(deviceName, { insets = null, beforeLoad = null, at = url } 
     }, insets);
   }
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-  const cdp = await page.createCDPSession();
+  const cdp = engine === "firefox" ? null : await page.createCDPSession();
   const p = {
     name: deviceName, page, context, cdp, errors, device,
     state: () => page.evaluate(() => window.buslane.state()),
@@ -159,7 +178,9 @@ async function phone(deviceName, { insets = null, beforeLoad = null, at = url } 
       while (Date.now() < end) {
         const at = await p.where(name);
         if (at.found && at.shown) {
-          await page.touchscreen.tap(at.px, at.py);
+          // A touch where the engine can make one; the mouse (which the game takes as a finger)
+          // where it cannot.
+          await page.touchscreen.tap(at.px, at.py).catch(() => page.mouse.click(at.px, at.py));
           const tapped = Date.now();
           while (Date.now() - tapped < 8000) {
             if (await movedOn()) return;
@@ -174,9 +195,16 @@ async function phone(deviceName, { insets = null, beforeLoad = null, at = url } 
     shown: (name) => async () => { const at = await p.where(name); return at.found && at.shown; },
     hidden: (name) => async () => { const at = await p.where(name); return !(at.found && at.shown); },
     inScene: (name) => async () => (await p.state()).scene === name,
+    /// Whether a first visit's privacy box shows: it may come a moment after the garage, and
+    /// would take every tap meant for the garage.
+    async privacyBox() {
+      const end = Date.now() + 5000;
+      while (Date.now() < end && !(await p.where("PrivacyAccept")).shown) await sleep(200);
+      return (await p.where("PrivacyAccept")).shown;
+    },
     async toGarage() {
       await p.until("the garage after the title", 120, p.inScene("MainMenu"));
-      if ((await p.where("PrivacyAccept")).shown) await p.tap("PrivacyAccept", p.hidden("PrivacyAccept"));
+      if (await p.privacyBox()) await p.tap("PrivacyAccept", p.hidden("PrivacyAccept"));
     },
     /// Several fingers at once, through the DevTools protocol: points [{id, x, y}].
     touch: (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map((t) => ({ ...t, radiusX: 4, radiusY: 4, force: 1 })) }),
@@ -190,7 +218,7 @@ async function phone(deviceName, { insets = null, beforeLoad = null, at = url } 
 }
 
 const started = Date.now();
-const wanted = (part) => !only || only.has(part);
+const wanted = (part) => (only ? only.has(part) : engine !== "firefox" || ["run", "durable", "nostorage"].includes(part));
 
 // ---------------------------------------------------------------------------------------------
 // A run on each phone, landscape; the notch's insets on each.
@@ -219,7 +247,9 @@ async function checkInsets(p, where) {
 }
 
 async function playRun(deviceName, deep) {
-  const p = await phone(deviceName, { insets: insets[deviceName] });
+  // The game's vibrations, counted where the browser would buzz.
+  const countVibrations = () => { navigator.vibrate = function () { window.vibrations = (window.vibrations || 0) + 1; return true; }; };
+  const p = await phone(deviceName, { insets: insets[deviceName], beforeLoad: countVibrations });
   await p.open();
   await p.until("the garage after the title", 120, p.inScene("MainMenu"));
   // A phone's browser keeps a page's sound suspended until the first touch; headless Chromium
@@ -232,30 +262,50 @@ async function playRun(deviceName, deep) {
   if (held !== "suspended") fail(`${deviceName}: the game opened no sound to start (its state: ${held})`);
   const sound = () => p.page.evaluate(() => window.buslane.audio());
   let counted = 0;
-  if ((await p.where("PrivacyAccept")).shown) {
+  if (await p.privacyBox()) {
     counted += await checkInsets(p, "the privacy box");
     await p.tap("PrivacyAccept", p.hidden("PrivacyAccept"));
   }
   counted += await checkInsets(p, "the garage");
   const before = await p.state();
+  if (deep) {
+    // The CONTROLS page: its vibration test buzzes through navigator.vibrate; tilt steering on.
+    await p.tap("Options", p.shown("ControlsTab"));
+    await p.tap("ControlsTab", p.shown("TiltSteering"));
+    counted += await checkInsets(p, "the controls page");
+    await p.tap("Vibrate", () => p.page.evaluate(() => (window.vibrations || 0) > 0));
+    await p.tap("TiltSteering", () => p.page.evaluate(() => Module.buslaneTilt.on));
+    await p.tap("OptionsMenuClose", p.shown("Select"));
+    say(`${deviceName}: the controls page buzzed through navigator.vibrate and turned tilt steering on`);
+  }
   await p.tap("Select", p.shown("FreeRideMode"));
-  await p.until("the first touch starting the sound", 20, async () => (await sound()) === "running");
+  // Firefox does not count WebDriver's synthetic touches as the player's: there the sound's
+  // start is only reported.
+  if (p.cdp) await p.until("the first touch starting the sound", 20, async () => (await sound()) === "running");
+  else say(`${deviceName}: sound after the first touches: ${await sound()}`);
   counted += await checkInsets(p, "the mode page");
   await p.tap("FreeRideMode", p.shown("HighwayDayButton"));
   await p.tap("HighwayDayButton", p.inScene("HighwayDay"));
   await p.until("the run's pedals", 120, p.shown("Gas"));
+  await sleep(1000);  // the run's first frames
   counted += await checkInsets(p, "the run");
 
   // Two thumbs: GAS held on the right, the left thumb slides from < onto >.
   const [gas, left, right] = [await p.where("Gas"), await p.where("SteerLeft"), await p.where("SteerRight")];
   const g = { id: 1, x: gas.px, y: gas.py };
-  await p.touch("touchStart", [g]);
-  await p.touch("touchStart", [g, { id: 2, x: left.px, y: left.py }]);
-  const heldNow = async (want) => JSON.stringify((await p.state()).held) === JSON.stringify(want);
-  await p.until("GAS and < held by two thumbs", 10, () => heldNow(["left", "gas"]));
-  for (let f = 1; f <= 4; f++) await p.touch("touchMove", [g, { id: 2, x: left.px + ((right.px - left.px) * f) / 4, y: left.py }]);
-  await p.until("the thumb slid onto > steering right, GAS still held", 10, () => heldNow(["right", "gas"]));
-  say(`${deviceName}: two thumbs hold GAS and steering; sliding from < to > steers right at once`);
+  const heldNow = async (want) => {
+    const held = (await p.state()).held;
+    if (JSON.stringify(held) === JSON.stringify(want)) return true;
+    throw new Error(`held: ${JSON.stringify(held)}`);  // shown if the wait runs out
+  };
+  if (p.cdp) {
+    await p.touch("touchStart", [g]);
+    await p.touch("touchStart", [g, { id: 2, x: left.px, y: left.py }]);
+    await p.until("GAS and < held by two thumbs", 15, () => heldNow(["left", "gas"]));
+    for (let f = 1; f <= 4; f++) await p.touch("touchMove", [g, { id: 2, x: left.px + ((right.px - left.px) * f) / 4, y: left.py }]);
+    await p.until("the thumb slid onto > steering right, GAS still held", 10, () => heldNow(["right", "gas"]));
+    say(`${deviceName}: two thumbs hold GAS and steering; sliding from < to > steers right at once`);
+  }
 
   if (deep) {
     const rateFrom = { frames: (await p.state()).frames, at: Date.now() };
@@ -268,16 +318,35 @@ async function playRun(deviceName, deep) {
     say(`${deviceName}: ${fps.toFixed(1)} frames a second in a run, drawn at ${px[0]}×${px[1]} for ${c.w.toFixed(0)}×${c.h.toFixed(0)} CSS px ` +
       `(${r.ratio}× of the device's ${r.device}×, lowered ${r.lowered} times)`);
   }
+  if (!p.cdp) await p.page.touchscreen.touchStart(gas.px, gas.py).then((t) => sleep(3000).then(() => t.end()));
   // Never more than twice the CSS pixels, whatever the phone's density.
   const drawn = await p.page.evaluate(() => Module.canvas.width / Module.canvas.getBoundingClientRect().width);
   if (drawn > 2.01) fail(`${deviceName}: the game draws ${drawn.toFixed(2)} pixels a CSS pixel`);
-  const shot = join(shots, `run-${deviceName.replace(/\W+/g, "-")}.png`);
+  const shot = join(shots, `run-${engine}-${deviceName.replace(/\W+/g, "-")}.png`);
   writeFileSync(shot, await p.page.screenshot({ type: "png" }));
 
   // The browser takes the fingers: nothing stays held.
-  await p.touch("touchCancel", []);
-  await p.until("touchcancel letting go of every pad", 10, () => heldNow([]));
-  say(`${deviceName}: touchcancel let go of every pad`);
+  if (p.cdp) {
+    await p.touch("touchCancel", []);
+    await p.until("touchcancel letting go of every pad", 10, () => heldNow([]));
+    say(`${deviceName}: touchcancel let go of every pad`);
+  }
+
+  if (deep) {
+    // Tilted like a wheel, the phone steers (the pads are free now). Sideways the turn is beta;
+    // gamma too, for an engine that reports the screen upright whatever the viewport.
+    const tiltTo = async (beta) => {
+      for (let i = 0; i < 8; i++)
+        await p.page.evaluate((b) => window.dispatchEvent(new DeviceOrientationEvent("deviceorientation", { alpha: 0, beta: b, gamma: b })), beta);
+    };
+    await tiltTo(20);
+    const right = await p.until("tilting right steering right", 10, async () => { const s = (await p.state()).steer; return s > 0.5 ? s : null; });
+    await tiltTo(-20);
+    const left = await p.until("tilting left steering left", 10, async () => { const s = (await p.state()).steer; return s < -0.5 ? s : null; });
+    await tiltTo(0);
+    await p.until("level steering straight", 10, async () => (await p.state()).steer === 0);
+    say(`${deviceName}: tilt steering: ${right.toFixed(2)} tilted right, ${left.toFixed(2)} tilted left, straight when level`);
+  }
 
   // Hidden (another tab in front): silent, paused, and still paused when it comes back.
   const other = await p.context.newPage();
@@ -293,24 +362,31 @@ async function playRun(deviceName, deep) {
   say(`${deviceName}: hidden: sound ${away} while away, the run paused on its menu when back`);
   await p.tap("Resume", async () => !(await p.state()).paused);
 
-  // Upright mid-run: paused under the turn-your-phone cover.
-  const upright = KnownDevices[deviceName.replace(/ landscape$/, "")];
-  await p.page.emulate(upright);
-  await p.until("the run paused when the phone turned upright", 10, async () => (await p.state()).paused);
-  await p.page.emulate(p.device);
-  say(`${deviceName}: turned upright mid-run: paused (${upright.viewport.width}×${upright.viewport.height})`);
-  say(`${deviceName}: ${counted} buttons on four screens, every one inside the safe area`);
+  // Upright mid-run: paused under the turn-your-phone cover. (Firefox's viewport is no phone's:
+  // its pointer stays fine, and the page covers only a phone held upright.)
+  if (p.cdp) {
+    const upright = KnownDevices[deviceName.replace(/ landscape$/, "")];
+    const turn = (d) => (p.cdp ? p.page.emulate(d) : p.page.setViewport({ ...d.viewport, hasTouch: true }));
+    await turn(upright);
+    await p.until("the run paused when the phone turned upright", 10, async () => (await p.state()).paused);
+    await p.until("the turn-your-phone cover", 10, () => p.page.evaluate(() => getComputedStyle(document.getElementById("turn")).display !== "none"));
+    await turn(p.device);
+    say(`${deviceName}: turned upright mid-run: paused under the turn-your-phone cover (${upright.viewport.width}×${upright.viewport.height})`);
+  }
+  say(`${deviceName}: ${counted} buttons on ${deep ? 5 : 4} screens, every one inside the safe area`);
 
   if (deep) {
-    await p.tap("Resume", async () => !(await p.state()).paused);
+    if ((await p.state()).paused) await p.tap("Resume", async () => !(await p.state()).paused);
     const gas2 = await p.where("Gas");
-    await p.touch("touchStart", [{ id: 3, x: gas2.px, y: gas2.py }]);
+    const hold = p.cdp ? null : await p.page.touchscreen.touchStart(gas2.px, gas2.py);
+    if (p.cdp) await p.touch("touchStart", [{ id: 3, x: gas2.px, y: gas2.py }]);
     const paid = await p.until("the run paying into the garage", 300, async () => {
       const s = await p.state();
       if (s.scene !== "HighwayDay") fail(`${deviceName}: the run ended before it paid (now in ${s.scene})`);
       return s.currency > before.currency ? s : null;
     });
-    await p.touch("touchEnd", []);
+    if (p.cdp) await p.touch("touchEnd", []);
+    else await hold.end();
     say(`${deviceName}: the run paid: ${before.currency} → ${paid.currency} in the garage`);
     await p.until("the save written", 60, async () => (await p.state()).pendingSaves === 0);
     await p.page.reload({ waitUntil: "load", timeout: 120000 });

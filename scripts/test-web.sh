@@ -2,7 +2,8 @@
 # Plays the web build in headless Chromium (scripts/test-web.mjs) on three phones, served by
 # scripts/serve-web.py: runs, purchases kept on leaving, pause and silence when hidden, a start
 # without storage and one offline. Builds it first when build/web is missing.
-# BUSLANE_WEB_ONLY=run,durable,nostorage,load,offline picks parts of it.
+# Then the parts Firefox ESR can drive, under Xvfb. BUSLANE_WEB_ONLY=run,durable,nostorage,load,
+# offline picks parts; BUSLANE_WEB_FIREFOX=0 leaves Firefox out.
 # puppeteer-core (the DevTools client, not a browser) is installed from npm once into
 # build/web-test/ and reused; the browser is Debian's chromium.
 set -euo pipefail
@@ -18,4 +19,14 @@ if [ ! -f "$cache/node_modules/puppeteer-core/package.json" ]; then
 fi
 # The script's own imports resolve from the cache folder.
 cp scripts/test-web.mjs "$cache/test-web.mjs"
-exec node "$cache/test-web.mjs" "$PWD/build/web" "$cache" "$PWD/scripts/serve-web.py"
+node "$cache/test-web.mjs" "$PWD/build/web" "$cache" "$PWD/scripts/serve-web.py"
+# The second engine: Firefox ESR, under Xvfb (headless Firefox has no WebGL 2 here), with the
+# parts it can drive. BUSLANE_WEB_FIREFOX=0 skips it.
+if [ "${BUSLANE_WEB_FIREFOX:-1}" != 0 ]; then
+  if command -v firefox-esr >/dev/null && command -v xvfb-run >/dev/null; then
+    BUSLANE_WEB_ENGINE=firefox LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
+      node "$cache/test-web.mjs" "$PWD/build/web" "$cache" "$PWD/scripts/serve-web.py"
+  else
+    echo "test-web: firefox-esr or xvfb-run is missing (scripts/build-web.sh installs them): Firefox skipped" >&2
+  fi
+fi

@@ -6,7 +6,9 @@
 // A press and a release fed between the same two frames are both seen: the press this frame,
 // the release the next, so a quick tap or key stroke is never lost.
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -83,6 +85,12 @@ public:
     bool getMouseButtonUp(MouseButton b) const { return mouse_[idx(b)].up; }
 
     bool gamepadConnected() const { return gamepadConnected_; }
+    /// Steering from tilting the device (-1 left to 1 right), while the player has chosen it
+    /// and the device reports its orientation; unset otherwise.
+    std::optional<float> tiltSteer() const { return tiltSteer_; }
+    void setTiltSteer(std::optional<float> steer) {
+        tiltSteer_ = steer ? std::optional<float>(std::clamp(*steer, -1.f, 1.f)) : std::nullopt;
+    }
     float gamepadAxis(GamepadAxis axis) const { return axes_[idx(axis)]; }
     bool getGamepadButton(GamepadButton b) const { return pad_[idx(b)].held; }
     bool getGamepadButtonDown(GamepadButton b) const { return pad_[idx(b)].down; }
@@ -140,6 +148,7 @@ private:
     std::array<float, kGamepadAxisCount> axes_{};
     Vec2 mousePosition_{0.f};
     bool gamepadConnected_ = false;
+    std::optional<float> tiltSteer_;
     bool mousePresent_ = false;
     bool cursorVisible_ = true;
 };

@@ -67,6 +67,9 @@ void PlayerDriving::beginFrame(Engine& engine) {
         fromPlayer.toggleLowBeam = fromPlayer.toggleLowBeam || touch->lightsPressed;
         touch->lightsPressed = false;
     }
+    // Tilting the phone steers when the player chose it, unless a pad, a key or a gamepad does.
+    if (const auto tilt = input->tiltSteer(); tilt && fromPlayer.steer == 0.f && !input->gamepadConnected())
+        fromPlayer.steer = *tilt;
     const bool active = fromPlayer.throttle > 0.f || fromPlayer.brake > 0.f || fromPlayer.steer != 0.f ||
                         fromPlayer.nos || fromPlayer.horn || fromPlayer.handbrake || fromPlayer.toggleLowBeam ||
                         fromPlayer.toggleHighBeam;

@@ -1,6 +1,9 @@
 #include "platform/window/sdl_haptics.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <memory>
 #include <string>
@@ -11,8 +14,9 @@
 namespace bl {
 namespace {
 
-constexpr float kStrength = 0.6f;
 constexpr Uint32 kMilliseconds = 150;
+#ifndef __EMSCRIPTEN__
+constexpr float kStrength = 0.6f;
 
 /// Owns the opened device; ends with the engine.
 class SdlHapticDevice : public EngineService {
@@ -33,9 +37,20 @@ private:
     SDL_Haptic* haptic_;
 };
 
+#endif
 }  // namespace
 
 bool startSdlHaptics(Engine& engine) {
+#ifdef __EMSCRIPTEN__
+    // A phone's browser has no haptic device for SDL, but its vibrator answers navigator.vibrate.
+    const bool vibrates = EM_ASM_INT({ return navigator.vibrate ? 1 : 0; }) != 0;
+    if (!vibrates) {
+        log::info("No vibration: this browser has no navigator.vibrate");
+        return false;
+    }
+    engine.service<Haptics>().setDevice([] { EM_ASM({ navigator.vibrate($0); }, static_cast<int>(kMilliseconds)); });
+    return true;
+#else
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
         log::info(std::string("No vibration: ") + SDL_GetError());
         return false;
@@ -56,6 +71,7 @@ bool startSdlHaptics(Engine& engine) {
     SdlHapticDevice& device = engine.addService<SdlHapticDevice>(haptic);
     engine.service<Haptics>().setDevice([&device] { device.rumble(); });
     return true;
+#endif
 }
 
 }  // namespace bl

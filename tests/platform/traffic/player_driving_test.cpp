@@ -57,5 +57,42 @@ TEST(PlayerDrivingTest, KeysAndTouchPadsDriveAndLetGoOfWhatAScriptSet) {
     EXPECT_FALSE(pads->brake);
 }
 
+TEST(PlayerDrivingTest, TiltSteersOnlyWhenNoPadKeyOrGamepadDoes) {
+    log::setEcho(false);
+    Engine engine;
+    TouchDrivingControls* pads = nullptr;
+    engine.setBuildList(
+        {{"Run", [&](Scene& s) { pads = s.createObject("Hud").addComponent<TouchDrivingControls>(); }}});
+    engine.startScene(0);
+    Input& input = engine.service<Input>();
+    engine.addService<PlayerDriving>();
+    VehicleInput& record = VehicleInputSource::current()->input();
+
+    input.setTiltSteer(0.4f);
+    engine.runFrame(1.0 / 60);
+    EXPECT_FLOAT_EQ(record.steer, 0.4f);
+    input.setTiltSteer(-3.f);  // past full lock
+    engine.runFrame(1.0 / 60);
+    EXPECT_FLOAT_EQ(record.steer, -1.f);
+
+    pads->RightDown();  // a thumb on a pad wins over the tilt
+    engine.runFrame(1.0 / 60);
+    EXPECT_FLOAT_EQ(record.steer, 1.f);
+    pads->RightUp();
+    input.keyDown(Key::D);
+    engine.runFrame(1.0 / 60);
+    EXPECT_FLOAT_EQ(record.steer, 1.f);
+    input.keyUp(Key::D);
+
+    input.setGamepadConnected(true);  // a gamepad's centred stick is still the gamepad's
+    engine.runFrame(1.0 / 60);
+    EXPECT_FLOAT_EQ(record.steer, 0.f);
+    input.setGamepadConnected(false);
+
+    input.setTiltSteer(std::nullopt);  // tilt steering turned off
+    engine.runFrames(2, 1.0 / 60);
+    EXPECT_FLOAT_EQ(record.steer, 0.f);
+}
+
 }  // namespace
 }  // namespace bl
