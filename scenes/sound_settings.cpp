@@ -86,6 +86,9 @@ protected:
         beep_ = make("CountdownBeep", sounds::countdownBeep(), 0.8f, AudioBus::Effects);
         go_ = make("CountdownGo", sounds::countdownGo(), 0.9f, AudioBus::Effects);
         currentTap() = tap_;
+        // Room for a full grid and its voices from the start.
+        cars_.reserve(16);
+        voiced_.reserve(16);
         Button::anyClick = [](Button&) {
             if (AudioSource* s = currentTap().get(); s && s->isActiveAndEnabled()) s->play();
         };
@@ -101,8 +104,12 @@ protected:
             if (lastCount_.starts_with("GO")) play(go_);
         }
         // The racers come onto the grid as their race starts: each new one is given its voice.
-        if (voiceOpponents && ++frames_ % 15 == 1 && frames_ < 60 * 30)
-            for (VehicleController* car : scene().findObjectsOfType<VehicleController>()) {
+        if (voiceOpponents && ++frames_ % 15 == 1 && frames_ < 60 * 30) {
+            // Gathered into a list kept from look to look: a race frame takes nothing from the heap.
+            cars_.clear();
+            for (const auto& o : scene().objects())
+                if (o->activeInHierarchy() && !o->destroyRequested()) o->getComponents(cars_);
+            for (VehicleController* car : cars_) {
                 if (car->isPlayerVehicle() || car == VehicleController::instance()) continue;
                 if (std::find(voiced_.begin(), voiced_.end(), car) != voiced_.end()) continue;
                 voiced_.push_back(car);
@@ -111,6 +118,7 @@ protected:
                 car->engineVoicePitch = kVoices[voiced_.size() % std::size(kVoices)];
                 car->engineSoundVolume *= 0.6f;
             }
+        }
     }
 
 private:
@@ -127,6 +135,7 @@ private:
     std::string lastCount_;
     int frames_ = 0;
     std::vector<const VehicleController*> voiced_;
+    std::vector<VehicleController*> cars_;
 };
 
 /// A bar under the tab whose page is on show, in the game's yellow: the dark grey alone reads
