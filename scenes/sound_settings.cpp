@@ -1,6 +1,7 @@
 #include "scenes/sound_settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -104,8 +105,12 @@ protected:
             if (lastCount_.starts_with("GO")) play(go_);
         }
         // The racers come onto the grid as their race starts: each new one is given its voice.
-        if (voiceOpponents && ++frames_ % 15 == 1 && frames_ < 60 * 30) {
-            // Gathered into a list kept from look to look: a race frame takes nothing from the heap.
+        if (voiceOpponents && ++frames_ % 15 == 1 && frames_ < 60 * 30 &&
+            scene().lookupVersion() != voicesLookedUpAt_) {
+            // Looked for only when objects came, went or switched since the last look (a racer
+            // coming onto the grid is one), into a list kept from look to look: a race frame
+            // takes nothing from the heap.
+            voicesLookedUpAt_ = scene().lookupVersion();
             cars_.clear();
             for (const auto& o : scene().objects())
                 if (o->activeInHierarchy() && !o->destroyRequested()) o->getComponents(cars_);
@@ -136,6 +141,7 @@ private:
     int frames_ = 0;
     std::vector<const VehicleController*> voiced_;
     std::vector<VehicleController*> cars_;
+    std::uint64_t voicesLookedUpAt_ = 0;
 };
 
 /// A bar under the tab whose page is on show, in the game's yellow: the dark grey alone reads
