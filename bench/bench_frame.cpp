@@ -158,9 +158,11 @@ void BM_ShopFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ShopFrame)->DenseRange(0, 3);
 
-/// A traffic run by day, the autopilot driving, after the countdown.
+/// A traffic run by day, the autopilot driving, after the countdown: a free ride (the fifth
+/// mode choice), which no hit ends, so no frame measured is a results screen's.
 void BM_RunFrame(benchmark::State& state) {
     Game game;
+    bl::SaveStore::active()->setInt(bl::keys::selectedModeIndex, 4);
     game.engine.addService<bl::Autopilot>();
     game.engine.startScene(bl::scene_table::kHighwayDay);
     game.engine.runFrames(600, 1.0 / 60);

@@ -5,7 +5,8 @@
 // clone's steps over the very same poses, so a machine busy with other work slows both alike.
 // The ratio counter is what the game costs over the physics it cannot do without; the
 // allocation counter shows what a steady frame takes from the heap (the counting operator new
-// lives in this program only). Run with the number of traffic cars as the argument.
+// lives in this program only). The run is a free ride, which no hit ends. Run with the number
+// of traffic cars as the argument.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -43,6 +44,7 @@ namespace {
 
 constexpr double kFrame = 0.02;  // one frame, one fixed step: the frame and the step compare one to one
 constexpr int kRound = 50;       // frames per round
+constexpr int kFreeRide = 4;     // the fifth mode choice
 
 /// A traffic run by day with the given pool of traffic cars, on a fresh store of its own.
 class Run {
@@ -54,6 +56,9 @@ public:
         store_ = bl::SaveStore::open(dir_ / "save.db");
         bl::SaveStore::setActive(store_.get());
         store_->setInt(bl::keys::privacy, 1);
+        // Free ride: a hit never ends it, so every frame of every round steps the world (in a
+        // scoring mode a game over mid-round stops the run's steps while the clone goes on).
+        store_->setInt(bl::keys::selectedModeIndex, kFreeRide);
         bl::scenes::registerTemplates();
         auto list = bl::scenes::buildList();
         auto& row = list[static_cast<std::size_t>(bl::scene_table::kHighwayDay)];
@@ -109,9 +114,7 @@ void BM_HighwayFrameOverBullet(benchmark::State& state) {
     state.counters["wheels"] = static_cast<double>(rounds.wheels());
     state.counters["steps_per_frame"] = static_cast<double>(physics.stepCount() - stepsBefore) / rounds.frames();
 }
-// 40 rounds are 40 seconds of driving: long enough to time, short enough that the autopilot
-// seldom ends the run on a hit (after which there is no physics step to compare; the
-// steps_per_frame counter falls below 1 when it happened).
+// 40 rounds are 40 seconds of driving, every frame one step (steps_per_frame says so).
 BENCHMARK(BM_HighwayFrameOverBullet)
     ->Arg(18)
     ->Arg(36)

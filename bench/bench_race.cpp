@@ -5,17 +5,25 @@
 // step of the same eight vehicles on the same track with fixed inputs and no race kit, so the
 // difference is the price of the kit and the drivers; and whole frames of the race counted for
 // heap allocations (a steady frame should make none; the counting operator new lives in this
-// program only).
+// program only). The shipping circuit race (scene OvalCircuit, its screens and HUD included) is
+// timed against its own world cloned into bare Bullet in the same way.
 
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "core/keys.h"
+#include "core/scene_table.h"
+#include "platform/ads/recording_ad_service.h"
 
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -24,6 +32,9 @@
 #include "platform/physics/physics_world.h"
 #include "platform/racekit/race_director.h"
 #include "platform/racekit/track.h"
+#include "platform/store/save_store.h"
+#include "platform/traffic/autopilot.h"
+#include "platform/ui/ui_input.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicles.h"
 #include "scenes/build_list.h"
@@ -176,6 +187,75 @@ void BM_RaceFrameOverBullet(benchmark::State& state) {
 }
 // 40 rounds are 40 seconds of racing, well inside the hundred laps.
 BENCHMARK(BM_RaceFrameOverBullet)->Iterations(40)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+/// The shipping circuit race on the oval (scene OvalCircuit: its grid, its screens and head-up
+/// display, its camera and sound), as the game starts it, on a fresh store of its own.
+class ShippingRace {
+public:
+    ShippingRace() : dir_(std::filesystem::temp_directory_path() / ("buslane-race-" + std::to_string(getpid()))) {
+        bl::log::setEcho(false);
+        std::filesystem::create_directories(dir_);
+        store_ = bl::SaveStore::open(dir_ / "save.db");
+        bl::SaveStore::setActive(store_.get());
+        store_->setInt(bl::keys::privacy, 1);
+        bl::scenes::registerTemplates();
+        engine.setBuildList(bl::scenes::buildList());
+        bl::Adverts::install<bl::RecordingAdService>(engine);
+        bl::enableUiInput(engine);
+        engine.addService<bl::Autopilot>();
+        engine.startScene(bl::scene_table::kOvalCircuit);
+        director = engine.activeScene().findObjectOfType<bl::racekit::RaceDirector>();
+        // Past the starting grid, the count-down and the start's bunching, into racing.
+        engine.runFrames(static_cast<int>(15.0 / kFrame), kFrame);
+    }
+    ~ShippingRace() {
+        bl::SaveStore::setActive(nullptr);
+        store_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    btDiscreteDynamicsWorld& bullet() { return engine.activeScene().system<bl::PhysicsWorld>().bullet(); }
+
+    bl::Engine engine;
+    bl::racekit::RaceDirector* director = nullptr;
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<bl::SaveStore> store_;
+};
+
+/// The shipping race's frames against its world cloned into bare Bullet, in rounds.
+void BM_ShippingRaceOverBullet(benchmark::State& state) {
+    constexpr int kRound = 50;
+    ShippingRace race;
+    if (!race.director) {
+        state.SkipWithError("the race scene has no race manager");
+        return;
+    }
+    const double step = race.engine.time().fixedDeltaTime;
+    auto& physics = race.engine.activeScene().system<bl::PhysicsWorld>();
+    bench::Clone clone(race.bullet(), physics.actions());
+    bench::CloneRounds rounds(race.bullet(), clone, kRound);
+    const std::int64_t stepsBefore = physics.stepCount();
+    for (auto _ : state)
+        rounds.run(
+            [&] {
+                bench::tracing = bench::traceWanted();
+                race.engine.runFrame(step);
+                bench::tracing = false;
+            },
+            step, allocations);
+    state.counters["frame_us"] = rounds.frameMicros();
+    state.counters["bullet_us"] = rounds.bulletMicros();
+    state.counters["ratio"] = rounds.ratio();
+    state.counters["allocs_per_frame"] = rounds.allocationsPerFrame();
+    state.counters["objects"] = static_cast<double>(rounds.objects());
+    state.counters["wheels"] = static_cast<double>(rounds.wheels());
+    state.counters["steps_per_frame"] = static_cast<double>(physics.stepCount() - stepsBefore) / rounds.frames();
+    // 1 while the player is still racing at the end: no finish and no results screen was timed.
+    state.counters["racing"] = race.director->raceState() == bl::racekit::RaceState::Racing ? 1 : 0;
+}
+BENCHMARK(BM_ShippingRaceOverBullet)->Iterations(40)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
 /// Whole frames of the race under way, counted for heap allocations.
 void BM_RaceFrameAllocations(benchmark::State& state) {

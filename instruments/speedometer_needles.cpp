@@ -25,6 +25,12 @@ void turnAboutZ(GameObject& needle, float z) {
     needle.transform().setEulerAngles({angles.x, angles.y, z});
 }
 
+/// Still what a search by tag would accept: alive, active and carrying the tag.
+bool stillTagged(const Ref<GameObject>& ref, std::string_view tag) {
+    const GameObject* o = ref.get();
+    return o && o->activeInHierarchy() && !o->destroyRequested() && o->tag() == tag;
+}
+
 /// Puts the digits in the buffer and into the text, when they differ from what it shows.
 template <class T>
 void showNumber(Text3D* text, std::array<char, 16>& buffer, T value) {
@@ -66,10 +72,23 @@ void MeterNeedle::update() {
     GetValues();
 }
 
+void MeterNeedle::lookUp() {
+    const Scene& s = scene();
+    if (s.lookupVersion() == lookedUpAt_) return;
+    lookedUpAt_ = s.lookupVersion();
+    // The traffic switches cars on and off all the time, which moves the version without
+    // touching the dashboard: what was found and still holds is kept, so the scene is searched
+    // only when the needles or the vehicle went (a vehicle replaced by a new one is found then).
+    if (!stillTagged(KMHNeedle, "light")) KMHNeedle = Ref<GameObject>(s.findWithTag("light"));
+    if (!stillTagged(RPMNeedle, "light1")) RPMNeedle = Ref<GameObject>(s.findWithTag("light1"));
+    const VehicleController* kept = currentCarController.get();
+    if (!kept || kept->destroyRequested() || !kept->gameObject().activeInHierarchy() ||
+        kept->gameObject().destroyRequested())
+        currentCarController = Ref<VehicleController>(s.findObjectOfType<VehicleController>());
+}
+
 void MeterNeedle::GetValues() {
-    KMHNeedle = Ref<GameObject>(scene().findWithTag("light"));
-    RPMNeedle = Ref<GameObject>(scene().findWithTag("light1"));
-    currentCarController = Ref<VehicleController>(scene().findObjectOfType<VehicleController>());
+    lookUp();
     VehicleController* car = currentCarController.get();
     if (!car || !car->canControl) return;
 

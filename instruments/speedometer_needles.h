@@ -1,9 +1,11 @@
 #pragma once
-// The dashboard's instruments: needles and read-outs that follow the player's vehicle. Each
-// looks its needles and its vehicle up again on every update, so a vehicle spawned in place
-// of another is followed from its first frame.
+// The dashboard's instruments: needles and read-outs that follow the player's vehicle. The
+// needles keep what they found until it goes, is switched off or loses its tag, and look again
+// only when the scene's objects have changed, so a vehicle spawned in place of another is
+// followed from its first frame.
 
 #include <array>
+#include <cstdint>
 
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
@@ -50,6 +52,12 @@ public:
 
 protected:
     void update() override;
+
+private:
+    /// Looks again for what is missing or no longer holds, when the scene's objects changed.
+    void lookUp();
+    /// The scene's lookup version at the last look: nothing needs looking again before it moves.
+    std::uint64_t lookedUpAt_ = 0;
 };
 
 /// A speed needle on a dial in the world (tag "light"), turned about x from start (standstill)

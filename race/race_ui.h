@@ -5,6 +5,7 @@
 // through racekit::RaceScreens, whose calls it implements; the widgets are authored with the
 // scene (scenes/race_screen.h).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,7 +87,8 @@ struct VehicleUI {
     Ref<Text> currentSpeed;
     Ref<Text> currentGear;
     Ref<Image> nitroBar;
-    /// Found by name ("3DSpeedText", "3DGearText") while empty.
+    /// Found by name ("3DSpeedText", "3DGearText") while empty, looked for again whenever the
+    /// scene's objects change.
     Ref<Text3D> speedText3D;
     Ref<Text3D> gearText3D;
 
@@ -263,6 +265,9 @@ private:
     /// A restart or exit is under way: the scene is about to change.
     bool leaving_ = false;
     std::vector<GameObject*> collected_;
+    /// The scene's lookup version when the 3D texts were last searched for: a missing one is
+    /// looked for again only once the scene's objects have changed.
+    std::uint64_t texts3DLookedUpAt_ = 0;
 };
 
 }  // namespace bl

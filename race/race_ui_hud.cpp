@@ -191,10 +191,15 @@ void RaceUI::VehicleGUI() {
         if (cc)
             if (Image* bar = g.nitroBar.get()) bar->setFillAmount(cc->nitroCapacity);
 
-    if (!g.speedText3D)
-        if (GameObject* o = scene().find("3DSpeedText")) g.speedText3D = Ref<Text3D>(o->getComponent<Text3D>());
-    if (!g.gearText3D)
-        if (GameObject* o = scene().find("3DGearText")) g.gearText3D = Ref<Text3D>(o->getComponent<Text3D>());
+    // Most scenes have neither text: the miss is kept until an object comes, goes, activates or
+    // is renamed, rather than searching every object by name each frame.
+    if ((!g.speedText3D || !g.gearText3D) && scene().lookupVersion() != texts3DLookedUpAt_) {
+        texts3DLookedUpAt_ = scene().lookupVersion();
+        if (!g.speedText3D)
+            if (GameObject* o = scene().find("3DSpeedText")) g.speedText3D = Ref<Text3D>(o->getComponent<Text3D>());
+        if (!g.gearText3D)
+            if (GameObject* o = scene().find("3DGearText")) g.gearText3D = Ref<Text3D>(o->getComponent<Text3D>());
+    }
     if (!anyController) return;
     if (Text3D* t = g.speedText3D.get(); t && t->text != speed.view()) t->text.assign(speed.view());
     if (Text3D* t = g.gearText3D.get(); t && t->text != gear.view()) t->text.assign(gear.view());

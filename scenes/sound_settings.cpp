@@ -1,6 +1,7 @@
 #include "scenes/sound_settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -89,14 +90,14 @@ protected:
         beep_ = make("CountdownBeep", sounds::countdownBeep(), 0.8f, AudioBus::Effects);
         go_ = make("CountdownGo", sounds::countdownGo(), 0.9f, AudioBus::Effects);
         currentTap() = tap_;
+        // Room for a full grid and its voices from the start.
+        cars_.reserve(16);
+        voiced_.reserve(16);
         Button::anyClick = [](Button&) {
             if (AudioSource* s = currentTap().get(); s && s->isActiveAndEnabled()) s->play();
         };
     }
     void start() override {
-        // Room for a full grid, so the search for new racers never grows a list mid-race.
-        cars_.reserve(32);
-        voiced_.reserve(32);
         for (Text* t : scene().findObjectsOfType<Text>(true))
             if (t->gameObject().name() == "Countdown") countdown_ = t;
     }
@@ -107,7 +108,12 @@ protected:
             if (lastCount_.starts_with("GO")) play(go_);
         }
         // The racers come onto the grid as their race starts: each new one is given its voice.
-        if (voiceOpponents && ++frames_ % 15 == 1 && frames_ < 60 * 30) {
+        if (voiceOpponents && ++frames_ % 15 == 1 && frames_ < 60 * 30 &&
+            scene().lookupVersion() != voicesLookedUpAt_) {
+            // Looked for only when objects came, went or switched since the last look (a racer
+            // coming onto the grid is one), into a list kept from look to look: a race frame
+            // takes nothing from the heap.
+            voicesLookedUpAt_ = scene().lookupVersion();
             scene().findObjectsOfType(cars_);
             for (VehicleController* car : cars_) {
                 if (car->isPlayerVehicle() || car == VehicleController::instance()) continue;
@@ -136,6 +142,7 @@ private:
     int frames_ = 0;
     std::vector<const VehicleController*> voiced_;
     std::vector<VehicleController*> cars_;
+    std::uint64_t voicesLookedUpAt_ = 0;
 };
 
 /// A bar under the tab whose page is on show, in the game's yellow: the dark grey alone reads

@@ -77,6 +77,11 @@ void GameObject::propagateActivation(bool parentActive) {
     }
 }
 
+void GameObject::setName(std::string name) {
+    name_ = std::move(name);
+    scene_->lookupsChanged();
+}
+
 void GameObject::setTag(std::string tag) {
     tag_ = std::move(tag);
     scene_->lookupsChanged();

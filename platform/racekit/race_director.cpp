@@ -622,8 +622,8 @@ void RaceDirector::stepRacer(Racer& r, float dt) {
     // Clocks.
     s.totalSeconds = raceTime_ - s.startRaceTime;
     s.currentLapSeconds = raceTime_ - r.lapStart;
-    s.currentLapTime = FormatRaceTime(s.currentLapSeconds);
-    s.totalTime = FormatRaceTime(s.totalSeconds);
+    FormatRaceTimeInto(s.currentLapTime, s.currentLapSeconds);
+    FormatRaceTimeInto(s.totalTime, s.totalSeconds);
     if (r.isPlayer && rules().driftScoring)
         if (DriftScorer* drift = playerDrift())
             s.driftPoints =

@@ -8,5 +8,8 @@
 namespace bl::racekit {
 
 std::string FormatRaceTime(float seconds);
+/// The same text written into text, which is touched only when the shown time changed (a
+/// clock ticking every step writes in place, without taking memory); true when it changed.
+bool FormatRaceTimeInto(std::string& text, float seconds);
 
 }  // namespace bl::racekit

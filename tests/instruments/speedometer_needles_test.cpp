@@ -97,6 +97,27 @@ TEST_F(DashboardTest, NeedlesAndReadOutsFollowTheVehicleAndHoldWhileItCannotBeCo
     EXPECT_NEAR(glm::dot(needle.localRotation(), held), 1.f, 1e-5f) << "the needle stays where it stood";
 }
 
+TEST_F(DashboardTest, FollowsAVehicleSpawnedInPlaceOfAnotherAndANeedleRetagged) {
+    Scene& s = road.engine.activeScene();
+    road.drive(0.2f);
+    s.destroy(car->gameObject());
+    VehicleController& next = road.spawn("PlayerCar1", Vec3(10.f, 0.f, 0.f));
+    road.drive(0.5f);
+    next.rigidbody()->setVelocity({0, 0, 80.f / 3.6f});
+    road.drive(0.2f);
+    ASSERT_GT(next.speed(), 30.f);
+    EXPECT_EQ(meter->currentCarController.get(), &next);
+    EXPECT_NEAR(z("light"), MeterNeedle::speedNeedleAngle(next.speed(), SpeedUnit::Kmh), 2.f);
+
+    // The needle found loses its tag: another carrying it takes over.
+    s.findWithTag("light")->setTag("Untagged");
+    GameObject& spare = s.createObject("SpareNeedle");
+    spare.setTag("light");
+    road.drive(0.1f);
+    EXPECT_EQ(meter->KMHNeedle.get(), &spare);
+    EXPECT_NEAR(spare.transform().eulerAngles().z, MeterNeedle::speedNeedleAngle(next.speed(), SpeedUnit::Kmh), 2.f);
+}
+
 TEST_F(DashboardTest, WorldDialTurnsAboutXWithTheSpeedAndFlattensTheOtherAxes) {
     // The world dial shares the speed needle's tag; it stands alone on this dashboard.
     road.engine.activeScene().destroy(*meter);

@@ -151,6 +151,27 @@ TEST_F(RaceHudTest, GaugesReadTheControllers) {
     EXPECT_EQ(text(ui().vehicleUI.currentSpeed), "40KPH");
 }
 
+TEST_F(RaceHudTest, ThreeDTextsMadeOrNamedAfterAMissAreFound) {
+    load();
+    racers(2);
+    racekit::CircuitCarController& car = gauges();
+    car.currentSpeed = 50.f;
+    car.currentGear = 2;
+    car.speedUnit = SpeedUnit::Kmh;
+    ui().VehicleGUI();
+    ui().VehicleGUI();  // neither text exists yet
+    GameObject& gear3d = scene().createObject("3DGearText");
+    auto* gearText = gear3d.addComponent<Text3D>();
+    GameObject& dial = scene().createObject("Dial");
+    auto* speedText = dial.addComponent<Text3D>();
+    ui().VehicleGUI();
+    EXPECT_EQ(gearText->text, "2");
+    EXPECT_EQ(speedText->text, "");
+    dial.setName("3DSpeedText");
+    ui().VehicleGUI();
+    EXPECT_EQ(speedText->text, "50KPH");
+}
+
 TEST_F(RaceHudTest, NeedleAngles) {
     load();
     racers(2);
