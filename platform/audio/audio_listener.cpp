@@ -60,6 +60,15 @@ void AudioListener::render(Engine& engine) {
     voices_.clear();
     for (AudioSource* s : sources_) {
         if (!s->audible(*this)) continue;
+        // The sound card's thread never makes a clip: a short one is made here, now; a long
+        // one (a minute of music) off the main thread too, and heard once it is there.
+        if (const AudioClipRef& clip = s->clip(); clip && !clip->ready()) {
+            if (clip->frames() > kMakeNowFrames) {
+                AudioClip::makeInBackground(clip);
+                continue;
+            }
+            clip->samples();
+        }
         AudioVoice v;
         v.sourceId = s;
         v.playCount = s->playCount();

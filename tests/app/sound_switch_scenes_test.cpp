@@ -23,6 +23,7 @@
 #include "platform/traffic/autopilot.h"
 #include "platform/vehicle/vehicles.h"
 #include "scenes/build_list.h"
+#include "scenes/music.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl {
@@ -71,6 +72,9 @@ protected:
         log::setEcho(false);
         Random::seed(3);
         scenes::registerTemplates();
+        // As the game's warm-up does while its window opens: a minute of music is made off
+        // the sound card's thread and before it is first wanted.
+        for (const AudioClipRef& track : music::tracks(false)) track->samples();
         store = SaveStore::open(dir / "save.db");
         store->setInt(keys::privacy, 1);
         SaveStore::setActive(store.get());
