@@ -31,6 +31,11 @@ void AudioListener::setVolume(float v) {
     volume_ = std::clamp(v, 0.f, 1.f);
 }
 
+void AudioListener::setVolumeNow(float v) {
+    setVolume(v);
+    heard_ = volume_;
+}
+
 void AudioListener::setTransform(Transform* transform) { transform_ = Ref<Transform>(transform); }
 
 void AudioListener::setDevice(std::unique_ptr<AudioDevice> device) {

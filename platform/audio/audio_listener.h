@@ -31,6 +31,9 @@ public:
     /// follows it over kVolumeFadeSeconds of real time, so the sound switch fades both ways
     /// instead of cutting or jumping in.
     void setVolume(float volume);
+    /// The same without the fade, for a scene's start: a scene that starts silent is silent from
+    /// its first sample.
+    void setVolumeNow(float volume);
     /// The master volume the sound card is being given now, on its way to volume().
     float heardVolume() const { return heard_; }
     static constexpr float kVolumeFadeSeconds = 0.12f;

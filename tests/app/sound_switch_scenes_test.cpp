@@ -94,8 +94,8 @@ TEST_F(SoundSwitchScenesTest, AStoredOffIsDigitalSilenceInEverySceneStartedDirec
         store->setInt(keys::musicOnOff, 0);
         Launch launch;
         ASSERT_TRUE(launch.engine.startScene(index));
-        launch.play(kSettle);
-        EXPECT_EQ(launch.play(120).peak, 0.f);
+        // From the very first frame: nothing is heard while the switch's start-up fades in.
+        EXPECT_EQ(launch.play(150).peak, 0.f);
     }
 }
 
