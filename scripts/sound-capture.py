@@ -23,6 +23,10 @@ music's level can be set against the effects'. The table has, per capture:
                  -50 dBFS), and how far the music sits under them
   L/R            left and right RMS and their difference
 
+With --switch-off it instead plays every scene of the build list for a few seconds, entered
+directly with the sound switch stored off, and counts the samples that are not exactly zero
+(digital silence is 0).
+
 Captures run in real time: about a minute and a half each. Pure Python, no numpy.
 """
 
@@ -176,7 +180,7 @@ def sounding_rms(a, floor_db=-50.0):
     return math.sqrt(total / count) if count else 0.0
 
 
-def run_game(game, scene, seconds, script, extra, out, solo, work, display):
+def run_game(game, scene, seconds, script, extra, out, solo, work, display, save=None):
     env = dict(os.environ)
     env["SDL_AUDIODRIVER"] = "disk"
     env["SDL_DISKAUDIOFILE"] = out
@@ -185,7 +189,7 @@ def run_game(game, scene, seconds, script, extra, out, solo, work, display):
     else:
         env.pop("BUSLANE_AUDIO_SOLO", None)
     tag = os.path.basename(out)
-    save = os.path.join(work, tag + ".db")
+    save = save or os.path.join(work, tag + ".db")
     script_path = os.path.join(work, tag + ".txt")
     with open(script_path, "w") as f:
         f.write("\n".join(script) + "\n")
@@ -197,11 +201,39 @@ def run_game(game, scene, seconds, script, extra, out, solo, work, display):
     return subprocess.Popen(cmd, env=env, stdout=log, stderr=subprocess.STDOUT)
 
 
+def switch_off(game, work, display):
+    """Every scene entered directly with "MusicON/OFF" stored 0: the samples that are not 0."""
+    base = os.path.join(work, "off.db")
+    script = os.path.join(work, "off.txt")
+    with open(script, "w") as f:
+        f.write("0.5 tap PrivacyAccept\n1.0 call SoundController.MusicOFF\n1.5 quit\n")
+    subprocess.run([game, "--headless", "--scene", "MainMenu", "--save", base, "--script", script],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    listed = subprocess.run([game, "--list-scenes"], capture_output=True, text=True, check=True).stdout.split()
+    scenes = listed[1::2]
+    print("| scene | seconds captured | samples not 0 |")
+    print("|---|---|---|")
+    for start in range(0, len(scenes), 4):
+        batch = scenes[start:start + 4]
+        procs = []
+        for scene in batch:
+            save = os.path.join(work, f"off-{scene}.db")
+            shutil.copy(base, save)
+            out = os.path.join(work, f"off-{scene}.raw")
+            procs.append((scene, out, run_game(game, scene, 10, [], ["--autopilot"], out, None, work, display, save)))
+        for scene, out, proc in procs:
+            proc.wait()
+            a = read(out) if os.path.exists(out) else array.array("f")
+            loud = sum(1 for x in a if x != 0.0)
+            print(f"| {scene} | {len(a) / 2 / RATE:.1f} | {loud} |")
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("captures", nargs="*", metavar="CAPTURE", help=", ".join(CAPTURES))
     p.add_argument("--build", default="build/ci")
     p.add_argument("--keep", help="keep the raw captures in this folder")
+    p.add_argument("--switch-off", action="store_true", help="check every scene is silent with the switch off")
     args = p.parse_args()
     names = args.captures or list(CAPTURES)
     for name in names:
@@ -215,6 +247,13 @@ def main():
         sys.exit("sound-capture: no display and no xvfb-run")
     work = args.keep or tempfile.mkdtemp(prefix="buslane-sound-")
     os.makedirs(work, exist_ok=True)
+    if args.switch_off:
+        try:
+            switch_off(game, work, display)
+        finally:
+            if not args.keep:
+                shutil.rmtree(work, ignore_errors=True)
+        return
     rows = []
     try:
         for name in names:
