@@ -36,8 +36,15 @@ void storeSwitch(int value) {
     }
 }
 
-void setMasterVolume(float volume) {
-    if (AudioListener* listener = AudioListener::current()) listener->setVolume(volume);
+// The buttons fade the sound in and out; a scene's start sets it at once, so a scene that
+// starts with the sound off is silent from its first sample.
+void setMasterVolume(float volume, bool fade = true) {
+    if (AudioListener* listener = AudioListener::current()) {
+        if (fade)
+            listener->setVolume(volume);
+        else
+            listener->setVolumeNow(volume);
+    }
 }
 
 void setShown(const Ref<GameObject>& o, bool shown) {
@@ -58,7 +65,7 @@ void SoundController::start() {
         }
     }
     if (storedSwitch() == kOn) {
-        setMasterVolume(1.f);
+        setMasterVolume(1.f, false);
         setShown(Musicgameobject, true);
         setShown(musicbutton1, false);
         setShown(musicbutton2, true);
@@ -67,7 +74,7 @@ void SoundController::start() {
     }
     if (storedSwitch() == kOff) {
         setShown(Musicgameobject, false);
-        setMasterVolume(0.f);
+        setMasterVolume(0.f, false);
         setShown(musicbutton1, true);
         setShown(musicbutton2, false);
         storeSwitch(kOff);

@@ -16,14 +16,17 @@ music's level can be set against the effects'. The table has, per capture:
                  a ramp shows its whole first step there (a click is a step of 0.1 or more),
                  while one under the mixer's ramp rises smoothly
   repeat         the music's repeat period: the first lag at which the music capture repeats
-                 itself sample for sample ("by its envelope" when only its loudness repeats, as
-                 when a loaded machine made the mixer resynchronise), or "> N s" when it does
-                 not repeat within the capture
+                 itself sample for sample, or "> N s" when it does not within the N seconds
+                 searched
   music/effects  the music's RMS against the effects' RMS while they sound (50 ms windows over
                  -50 dBFS), and how far the music sits under them
   L/R            left and right RMS and their difference
 
-Captures run in real time: about a minute and a half each. Pure Python, no numpy.
+With --switch-off it instead plays every scene of the build list for a few seconds, entered
+directly with the sound switch stored off, and counts the samples that are not exactly zero
+(digital silence is 0).
+
+Captures run in real time: about two minutes each. Pure Python, no numpy.
 """
 
 import argparse
@@ -40,12 +43,12 @@ RATE = 44100
 # name: (scene, seconds of the long music capture, script lines, extra options)
 CAPTURES = {
     # The garage with its music, a tap on the vehicles every few seconds.
-    "garage": ("MainMenu", 80, ["0.5 tap PrivacyAccept", "1.0 tap Garage"] +
+    "garage": ("MainMenu", 90, ["0.5 tap PrivacyAccept", "1.0 tap Garage"] +
                [f"{t} tap NextCar" for t in range(3, 75, 4)], []),
     # A run flat out into the traffic: near misses, hits and the game over, then its results.
-    "highway-hits": ("HighwayDay", 95, ["0 input throttle 1"], []),
+    "highway-hits": ("HighwayDay", 110, ["0 input throttle 1"], []),
     # A circuit race on the autopilot, from the grid.
-    "circuit": ("OvalCircuit", 90, [], ["--autopilot"]),
+    "circuit": ("OvalCircuit", 100, [], ["--autopilot"]),
 }
 SHORT_SECONDS = 45  # the whole mix and the effects: long enough for the hits and a lap
 
@@ -122,41 +125,43 @@ def mono(a):
 
 
 def repeat_period(a, skip_seconds=2.0):
-    """The first lag (seconds) at which the capture repeats itself, whether it was confirmed
-    sample for sample (a capture under load may have been resynchronised), and the seconds
-    searched."""
+    """The first lag (seconds) at which the capture repeats itself sample for sample, and the
+    seconds searched. Candidates come from the loudness of 20 ms blocks over 10 s; each is
+    confirmed on the samples of a second, tried at a few places (a capture made on a loaded
+    machine has the odd jump where the mixer caught the music up)."""
     m = mono(a)[int(skip_seconds * RATE):]
-    block = RATE // 50  # 20 ms
+    block = RATE // 50
     env = [sum(abs(x) for x in m[k:k + block]) / block for k in range(0, len(m) - block, block)]
-    if len(env) < 600:
-        return None, False, len(m) / RATE
+    need = 500  # 10 s of loudness
+    if len(env) < 150 + need:
+        return None, len(m) / RATE
     mean = sum(env) / len(env) or 1e-9
-    need = 250  # compare at least 5 s
-    for lag in range(150, len(env) - need):
-        n = len(env) - lag
-        d = 0.0
-        limit = 0.08 * mean * n
-        for k in range(n):
-            d += abs(env[k] - env[k + lag])
-            if d > limit:
-                break
-        if d > limit:
-            continue
-        # Confirm sample for sample around the lag on a second of the music.
-        base = lag * block
-        start = RATE
-        for fine in range(base - block, base + block + 1):
+
+    def same_second(start, lag):
+        for fine in range(lag - block, lag + block + 1):
             if start + fine + RATE >= len(m):
-                break
+                return False
             worst = 0.0
             for t in range(start, start + RATE, 7):
                 worst = max(worst, abs(m[t] - m[t + fine]))
                 if worst > 0.01:
                     break
             if worst <= 0.01:
-                return fine / RATE, True, len(m) / RATE
-        return lag * block / RATE, False, len(m) / RATE
-    return None, False, (len(m) - need * block) / RATE
+                return True
+        return False
+
+    for lag in range(150, len(env) - need):
+        d = 0.0
+        limit = 0.15 * mean * need
+        for k in range(need):
+            d += abs(env[k] - env[k + lag])
+            if d > limit:
+                break
+        if d > limit:
+            continue
+        if any(same_second(start * RATE, lag * block) for start in (1, 3, 5, 7)):
+            return lag * block / RATE, len(m) / RATE
+    return None, (len(m) - need * block) / RATE
 
 
 def sounding_rms(a, floor_db=-50.0):
@@ -176,7 +181,7 @@ def sounding_rms(a, floor_db=-50.0):
     return math.sqrt(total / count) if count else 0.0
 
 
-def run_game(game, scene, seconds, script, extra, out, solo, work, display):
+def run_game(game, scene, seconds, script, extra, out, solo, work, display, save=None):
     env = dict(os.environ)
     env["SDL_AUDIODRIVER"] = "disk"
     env["SDL_DISKAUDIOFILE"] = out
@@ -185,7 +190,7 @@ def run_game(game, scene, seconds, script, extra, out, solo, work, display):
     else:
         env.pop("BUSLANE_AUDIO_SOLO", None)
     tag = os.path.basename(out)
-    save = os.path.join(work, tag + ".db")
+    save = save or os.path.join(work, tag + ".db")
     script_path = os.path.join(work, tag + ".txt")
     with open(script_path, "w") as f:
         f.write("\n".join(script) + "\n")
@@ -197,11 +202,39 @@ def run_game(game, scene, seconds, script, extra, out, solo, work, display):
     return subprocess.Popen(cmd, env=env, stdout=log, stderr=subprocess.STDOUT)
 
 
+def switch_off(game, work, display):
+    """Every scene entered directly with "MusicON/OFF" stored 0: the samples that are not 0."""
+    base = os.path.join(work, "off.db")
+    script = os.path.join(work, "off.txt")
+    with open(script, "w") as f:
+        f.write("0.5 tap PrivacyAccept\n1.0 call SoundController.MusicOFF\n1.5 quit\n")
+    subprocess.run([game, "--headless", "--scene", "MainMenu", "--save", base, "--script", script],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    listed = subprocess.run([game, "--list-scenes"], capture_output=True, text=True, check=True).stdout.split()
+    scenes = listed[1::2]
+    print("| scene | seconds captured | samples not 0 |")
+    print("|---|---|---|")
+    for start in range(0, len(scenes), 4):
+        batch = scenes[start:start + 4]
+        procs = []
+        for scene in batch:
+            save = os.path.join(work, f"off-{scene}.db")
+            shutil.copy(base, save)
+            out = os.path.join(work, f"off-{scene}.raw")
+            procs.append((scene, out, run_game(game, scene, 10, [], ["--autopilot"], out, None, work, display, save)))
+        for scene, out, proc in procs:
+            proc.wait()
+            a = read(out) if os.path.exists(out) else array.array("f")
+            loud = sum(1 for x in a if x != 0.0)
+            print(f"| {scene} | {len(a) / 2 / RATE:.1f} | {loud} |")
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("captures", nargs="*", metavar="CAPTURE", help=", ".join(CAPTURES))
     p.add_argument("--build", default="build/ci")
     p.add_argument("--keep", help="keep the raw captures in this folder")
+    p.add_argument("--switch-off", action="store_true", help="check every scene is silent with the switch off")
     args = p.parse_args()
     names = args.captures or list(CAPTURES)
     for name in names:
@@ -215,6 +248,13 @@ def main():
         sys.exit("sound-capture: no display and no xvfb-run")
     work = args.keep or tempfile.mkdtemp(prefix="buslane-sound-")
     os.makedirs(work, exist_ok=True)
+    if args.switch_off:
+        try:
+            switch_off(game, work, display)
+        finally:
+            if not args.keep:
+                shutil.rmtree(work, ignore_errors=True)
+        return
     rows = []
     try:
         for name in names:
@@ -234,10 +274,10 @@ def main():
             mix, music, effects = (read(outs[k]) for k in ("mix", "music", "effects"))
             lv = levels(mix)
             step = max(start_step(mix), start_step(music), start_step(effects))
-            period, exact, searched = repeat_period(music)
+            period, searched = repeat_period(music)
             music_rms = levels(music[2 * 4 * RATE:])["rms"]  # past its fade-in
             effects_rms = sounding_rms(effects)
-            rows.append((name, lv, step, period, exact, searched, music_rms, effects_rms))
+            rows.append((name, lv, step, period, searched, music_rms, effects_rms))
             print(f"captured {name}", file=sys.stderr)
     finally:
         if not args.keep:
@@ -246,10 +286,8 @@ def main():
     print("| capture | RMS dBFS | peak dBFS | samples >= 0.999 | start step | music repeats | music dBFS | "
           "effects dBFS | music under effects | L / R dBFS | L-R dB |")
     print("|---|---|---|---|---|---|---|---|---|---|---|")
-    for name, lv, step, period, exact, searched, music_rms, effects_rms in rows:
-        repeat = f"> {searched:.0f} s"
-        if period:
-            repeat = f"{period:.1f} s" if exact else f"about {period:.1f} s (by its envelope)"
+    for name, lv, step, period, searched, music_rms, effects_rms in rows:
+        repeat = f"{period:.1f} s" if period else f"> {searched:.0f} s"
         under = db(effects_rms) - db(music_rms)
         print(f"| {name} | {fmt_db(db(lv['rms']))} | {fmt_db(db(lv['peak']))} | {lv['full']} | {step:.3f} | {repeat} | "
               f"{fmt_db(db(music_rms))} | {fmt_db(db(effects_rms))} | {under:.1f} dB | "

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <thread>
 
 #include "platform/engine/log.h"
 
@@ -56,12 +57,27 @@ AudioClipRef AudioClip::lazy(std::string name, std::int64_t frames, int sampleRa
     clip->length_ = static_cast<double>(clip->frames_) / clip->sampleRate_;
     clip->maker_ = std::move(maker);
     clip->made_ = std::make_unique<std::once_flag>();
+    clip->ready_ = std::make_unique<std::atomic<bool>>(false);
+    clip->started_ = std::make_unique<std::once_flag>();
     return clip;
+}
+
+void AudioClip::makeInBackground(const AudioClipRef& clip) {
+    if (!clip || clip->ready()) return;
+    std::call_once(*clip->started_, [&clip] {
+#ifdef __EMSCRIPTEN__
+        clip->samples();
+#else
+        // The thread holds the clip, so it outlives every other owner while it is made.
+        std::thread([held = clip] { held->samples(); }).detach();
+#endif
+    });
 }
 
 void AudioClip::makeNow() const {
     samples_ = maker_();
     samples_.resize(static_cast<std::size_t>(frames_));
+    ready_->store(true, std::memory_order_release);
 }
 
 AudioClipRef AudioClip::tone(std::string name, float frequencyHz, double seconds, float amplitude, int sampleRate) {

@@ -4,6 +4,7 @@
 // shared pointer to const. The generators make the game's sounds in code (an engine hum, a
 // horn, crash noise) until recorded sounds are shipped.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,12 @@ public:
         if (maker_) std::call_once(*made_, [this] { makeNow(); });
         return samples_;
     }
+    /// Whether samples() returns at once: always for a clip made whole, for a lazy one once
+    /// it has been made.
+    bool ready() const { return !maker_ || ready_->load(std::memory_order_acquire); }
+    /// Starts making a lazy clip's samples on a thread of its own, once (at once where there
+    /// are no threads); ready() tells when they are there. Nothing for a clip already made.
+    static void makeInBackground(const AudioClipRef& clip);
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
     /// Sample frames (one sample per channel each).
@@ -57,6 +64,8 @@ private:
     mutable std::vector<float> samples_;
     std::function<std::vector<float>()> maker_;
     std::unique_ptr<std::once_flag> made_;
+    std::unique_ptr<std::atomic<bool>> ready_;
+    std::unique_ptr<std::once_flag> started_;
     int sampleRate_;
     int channels_;
     std::int64_t frames_;

@@ -31,6 +31,11 @@ void AudioListener::setVolume(float v) {
     volume_ = std::clamp(v, 0.f, 1.f);
 }
 
+void AudioListener::setVolumeNow(float v) {
+    setVolume(v);
+    heard_ = volume_;
+}
+
 void AudioListener::setTransform(Transform* transform) { transform_ = Ref<Transform>(transform); }
 
 void AudioListener::setDevice(std::unique_ptr<AudioDevice> device) {
@@ -60,6 +65,15 @@ void AudioListener::render(Engine& engine) {
     voices_.clear();
     for (AudioSource* s : sources_) {
         if (!s->audible(*this)) continue;
+        // The sound card's thread never makes a clip: a short one is made here, now; a long
+        // one (a minute of music) off the main thread too, and heard once it is there.
+        if (const AudioClipRef& clip = s->clip(); clip && !clip->ready()) {
+            if (clip->frames() > kMakeNowFrames) {
+                AudioClip::makeInBackground(clip);
+                continue;
+            }
+            clip->samples();
+        }
         AudioVoice v;
         v.sourceId = s;
         v.playCount = s->playCount();

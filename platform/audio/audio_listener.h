@@ -4,6 +4,7 @@
 // scene change (a run fades the volume in from 0; a pause set in one scene holds until a
 // scene clears it).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,9 +31,14 @@ public:
     /// follows it over kVolumeFadeSeconds of real time, so the sound switch fades both ways
     /// instead of cutting or jumping in.
     void setVolume(float volume);
+    /// The same without the fade, for a scene's start: a scene that starts silent is silent from
+    /// its first sample.
+    void setVolumeNow(float volume);
     /// The master volume the sound card is being given now, on its way to volume().
     float heardVolume() const { return heard_; }
     static constexpr float kVolumeFadeSeconds = 0.12f;
+    /// Clips longer than this (frames) are made off the main thread when first heard.
+    static constexpr std::int64_t kMakeNowFrames = 22050 * 10;
     bool paused() const { return paused_; }
     void setPaused(bool paused) { paused_ = paused; }
 

@@ -18,6 +18,7 @@
 #include "platform/store/save_store.h"
 #include "platform/vehicle/vehicles.h"
 #include "scenes/build_list.h"
+#include "scenes/music.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl {
@@ -28,6 +29,9 @@ protected:
     void SetUp() override {
         log::setEcho(false);
         scenes::registerTemplates();
+        // As the game's warm-up does while its window opens: a minute of music is made off
+        // the sound card's thread and before it is first wanted.
+        for (const AudioClipRef& track : music::tracks(false)) track->samples();
         store = SaveStore::open(dir / "save.db");
         SaveStore::setActive(store.get());
         engine.setBuildList(scenes::buildList());

@@ -13,16 +13,21 @@
 #include "core/keys.h"
 #include "core/scene_table.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
 #include "platform/audio/sdl/audio_mixer.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/engine/scene.h"
 #include "platform/input/vehicle_input_source.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/autopilot.h"
 #include "platform/vehicle/vehicles.h"
 #include "run/player_handler.h"
 #include "scenes/build_list.h"
+#include "scenes/music.h"
+#include "scenes/sounds.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl {
@@ -40,6 +45,9 @@ protected:
         log::setEcho(false);
         Random::seed(7);
         scenes::registerTemplates();
+        // As the game's warm-up does while its window opens: a minute of music is made off
+        // the sound card's thread and before it is first wanted.
+        for (const AudioClipRef& track : music::tracks(false)) track->samples();
         store = SaveStore::open(dir / "save.db");
         store->setInt(keys::privacy, 1);
         store->setInt(keys::musicOnOff, 1);
@@ -138,6 +146,30 @@ TEST_F(SoundMixTest, FlatOutIntoTheTrafficTheHitsStandOverTheMusicAndNothingReac
     EXPECT_LE(peak, audio::kCeiling + 1e-6f);
     EXPECT_GE(hitDb - musicDb, 6.f) << "the crashes stand over the music";
     EXPECT_LT(ducked, 0.9f) << "and push it down while they sound";
+}
+
+TEST_F(SoundMixTest, EveryGameSoundAndTrackStartsOutOfSilenceWithoutAStep) {
+    ASSERT_TRUE(engine.startScene(scene_table::kStartup));
+    const auto made = sounds::all();
+    std::vector<AudioClipRef> clips(made.begin(), made.end());
+    for (const AudioClipRef& track : music::tracks(false)) clips.push_back(track);
+    for (const AudioClipRef& clip : clips) {
+        SCOPED_TRACE(clip->name());
+        GameObject& holder = engine.activeScene().createObject("Voice");
+        auto* source = holder.addComponent<AudioSource>(clip, true, 1.f);
+        // Where a loop is picked up (a horn pressed, an engine started) is anywhere in it.
+        source->setTime(clip->length() * 0.37);
+        engine.runFrame(kFrame);
+        std::vector<float> start(2 * kRate / 1000);  // the first millisecond
+        mixer->mix(start);
+        float step = std::fabs(start[0]);
+        for (std::size_t i = 2; i < start.size(); ++i) step = std::max(step, std::fabs(start[i] - start[i - 2]));
+        EXPECT_LE(step, 0.05f);
+        engine.activeScene().destroy(holder);
+        for (int i = 0; i < 3; ++i) frame();
+        for (int i = 0; i < 30 && mixer->activeVoices() > 0; ++i) frame();
+        ASSERT_EQ(mixer->activeVoices(), 0);
+    }
 }
 
 }  // namespace

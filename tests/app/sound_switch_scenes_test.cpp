@@ -23,6 +23,7 @@
 #include "platform/traffic/autopilot.h"
 #include "platform/vehicle/vehicles.h"
 #include "scenes/build_list.h"
+#include "scenes/music.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl {
@@ -71,6 +72,9 @@ protected:
         log::setEcho(false);
         Random::seed(3);
         scenes::registerTemplates();
+        // As the game's warm-up does while its window opens: a minute of music is made off
+        // the sound card's thread and before it is first wanted.
+        for (const AudioClipRef& track : music::tracks(false)) track->samples();
         store = SaveStore::open(dir / "save.db");
         store->setInt(keys::privacy, 1);
         SaveStore::setActive(store.get());
@@ -90,8 +94,8 @@ TEST_F(SoundSwitchScenesTest, AStoredOffIsDigitalSilenceInEverySceneStartedDirec
         store->setInt(keys::musicOnOff, 0);
         Launch launch;
         ASSERT_TRUE(launch.engine.startScene(index));
-        launch.play(kSettle);
-        EXPECT_EQ(launch.play(120).peak, 0.f);
+        // From the very first frame: nothing is heard while the switch's start-up fades in.
+        EXPECT_EQ(launch.play(150).peak, 0.f);
     }
 }
 

@@ -125,6 +125,14 @@ void AudioMixer::takeSubmission() {
     }
     for (int i = 0; i < voiceCount_; ++i) voices_[static_cast<std::size_t>(i)].leaving = true;
     for (int i = 0; i < takenCount_; ++i) reconcile(taken_[static_cast<std::size_t>(i)]);
+    // The game lets go of a one-shot once its clock passes the end; on a long frame that is
+    // before we have played it all (a tap, a beep cut short on a slow phone).
+    for (int i = 0; i < voiceCount_; ++i) {
+        Voice& v = voices_[static_cast<std::size_t>(i)];
+        if (!v.leaving || v.loop || v.playingOut || v.pitch <= 0.f) continue;
+        const double left = (static_cast<double>(v.clip->frames()) - v.position) / v.clip->sampleRate() / v.pitch;
+        v.playingOut = left <= kPlayOutSeconds;
+    }
 }
 
 void AudioMixer::reconcile(const Incoming& in) {
@@ -176,7 +184,7 @@ float AudioMixer::mixVoice(Voice& v, std::span<float> out, float busFrom, float 
     const double step = static_cast<double>(v.pitch) * clip.sampleRate() / outputRate_;
     const std::size_t n = out.size() / 2;
     // Leaving and held voices ramp out; the rest ramp in (at once when already in).
-    const bool fadingOut = v.leaving || v.frozen;
+    const bool fadingOut = (v.leaving && !v.playingOut) || v.frozen;
     const auto bus = static_cast<std::size_t>(v.bus);
     const float rise = static_cast<float>(1.0 / (kAttackSeconds[bus] * outputRate_));
     const float fall = static_cast<float>(1.0 / (kReleaseSeconds[bus] * outputRate_));

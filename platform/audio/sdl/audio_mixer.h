@@ -45,6 +45,9 @@ inline constexpr double kDuckReleaseSeconds = 0.45;
 /// bus: a few milliseconds for a sound, long enough for the music to fade in and out.
 inline constexpr std::array<double, kAudioBusCount> kAttackSeconds{0.4, 0.005, 0.005, 0.005};
 inline constexpr std::array<double, kAudioBusCount> kReleaseSeconds{0.3, 0.008, 0.008, 0.008};
+/// A one-shot the game stops within this of its end ended by itself (a long frame ran past
+/// it): it plays to its end instead of being cut off.
+inline constexpr double kPlayOutSeconds = 0.25;
 /// The limiter: no sample leaves louder than this (-1.2 dBFS); after a loud moment the level
 /// comes back over about kLimiterReleaseSeconds.
 inline constexpr float kCeiling = 0.87f;
@@ -116,6 +119,7 @@ private:
         bool frozen = false;         // the game holds it still (a time-scaled sound at time scale 0)
         bool finished = false;       // a one-shot that reached its end, kept until the game lets go
         bool leaving = false;        // no longer submitted: ramps to silence, then goes
+        bool playingOut = false;     // a one-shot the game let go of at its end: plays to it
     };
     struct Heard {
         const AudioClip* clip = nullptr;  // compared, never read: it may be gone by then

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -104,6 +109,44 @@ TEST_F(AudioTest, SwitchingASourceOffStopsItAndOnPlaysItAgain) {
     EXPECT_TRUE(s.isPlaying());
     EXPECT_EQ(s.time(), 0.0);
     EXPECT_EQ(s.playCount(), 2);
+}
+
+/// What the sound card would be handed: the clips of the last frame's voices.
+class HeardDevice : public AudioDevice {
+public:
+    void submit(std::span<const AudioVoice> voices, Vec3, Quat) override {
+        clips.clear();
+        for (const AudioVoice& v : voices) clips.push_back(v.clip.get());
+    }
+    std::vector<const AudioClip*> clips;
+};
+
+TEST_F(AudioTest, ALongLazyClipIsMadeOffTheMainThreadAndHeardOnceItIsThere) {
+    auto owned = std::make_unique<HeardDevice>();
+    HeardDevice& card = *owned;
+    listener().setDevice(std::move(owned));
+    std::atomic<bool> release{false};
+    const std::thread::id main = std::this_thread::get_id();
+    std::atomic<bool> madeOnMain{false};
+    const std::int64_t minute = 60 * 22050;
+    AudioClipRef music = AudioClip::lazy("music", minute, 22050, [&] {
+        madeOnMain = std::this_thread::get_id() == main;
+        while (!release) std::this_thread::yield();
+        return std::vector<float>(static_cast<std::size_t>(minute), 0.1f);
+    });
+    AudioClipRef blip = AudioClip::lazy("blip", 2205, 22050, [] { return std::vector<float>(2205, 0.1f); });
+    source(music, true);
+    source(blip, true);
+    engine.runFrame(kFrame);
+    // The short clip was made at once and is heard; the long one waits, and the frame did not.
+    EXPECT_TRUE(blip->ready());
+    EXPECT_EQ(card.clips, std::vector<const AudioClip*>{blip.get()});
+    release = true;
+    for (int i = 0; i < 500 && !music->ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(music->ready());
+    EXPECT_FALSE(madeOnMain);
+    engine.runFrame(kFrame);
+    EXPECT_EQ(card.clips.size(), 2u);
 }
 
 TEST(AudioClipTest, GeneratorsMakeClipsOfTheAskedLength) {

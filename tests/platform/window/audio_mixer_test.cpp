@@ -128,6 +128,33 @@ TEST_F(MixerTest, OneShotPlaysOnceEvenWhileTheGameStillCallsItPlaying) {
     for (float v : mix(1024)) ASSERT_EQ(v, 0.f);
 }
 
+TEST_F(MixerTest, AOneShotALongFrameRanPastPlaysToItsEndAndAStoppedOneStops) {
+    for (bool stoppedByTheGame : {false, true}) {
+        SCOPED_TRACE(stoppedByTheGame ? "stopped half-way" : "a long frame past its end");
+        // A tenth of a second at 0.5, a quarter second for the stopped one.
+        const std::size_t frames = stoppedByTheGame ? kRate / 2 : kRate / 10;
+        AudioSource& s = source(AudioClip::make("tap", std::vector<float>(frames, 0.5f), kRate), false, 1.f);
+        engine.runFrame(kFrame);
+        mix(kPastRamp);
+        // The game's clock jumps: past the end of the tap, or the stopped one is told to stop.
+        if (stoppedByTheGame) s.stop();
+        engine.runFrame(stoppedByTheGame ? kFrame : 0.2);
+        ASSERT_FALSE(s.isPlaying());
+        std::vector<float> rest = mix(kRate / 5);
+        const std::size_t at = 2 * static_cast<std::size_t>(kRate / 50);  // 20 ms on
+        if (stoppedByTheGame)
+            EXPECT_EQ(rest[at], 0.f) << "faded out at once";
+        else
+            EXPECT_NEAR(rest[at], 0.5f, 1e-4f) << "still playing its end";
+        engine.activeScene().destroy(s.gameObject());
+        for (int i = 0; i < 3; ++i) {
+            engine.runFrame(kFrame);
+            mix(kRate / 10);
+        }
+        ASSERT_EQ(mixer->activeVoices(), 0);
+    }
+}
+
 TEST_F(MixerTest, RestartingASourcePlaysItFromTheStartAgain) {
     std::vector<float> ramp(kRate);
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / kRate;
