@@ -20,6 +20,11 @@
 namespace bl::app {
 namespace {
 
+bool hasControlBytes(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
 #ifdef __EMSCRIPTEN__
 // A page has no command line: the game starts as a player starts it, and the parser stays
 // out of the phone's download.
@@ -62,11 +67,6 @@ const CLI::Validator wholeNumber(
         return {};
     },
     "N");
-
-bool hasControlBytes(std::string_view text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
-}
 
 // What each option allows alone but not with the others.
 std::optional<std::string> checkTogether(const Options& o) {
