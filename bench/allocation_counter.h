@@ -1,10 +1,12 @@
 #pragma once
-// Counts every heap allocation of the benchmark program that includes it. Include it in
-// exactly one source file of a program: it replaces the global operator new. With
+// Counts every heap allocation the main thread of the benchmark program makes (the frame runs
+// there; a sound track synthesised on a worker of its own is start-up work, not the frame's).
+// Include it in exactly one source file of a program: it replaces the global operator new. With
 // BUSLANE_TRACE_ALLOCATIONS set, every allocation made while bench::tracing is on prints its
 // call stack to stderr (symbolise it with addr2line -C -f -e PROGRAM ADDRESS...).
 
 #include <execinfo.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +15,9 @@
 
 namespace bench {
 inline std::atomic<std::size_t> allocations{0};
+/// The thread that runs static initialisation, which is the one that runs main and the frames
+/// (zero, and so never matched, for the few allocations made before it is set).
+inline const pthread_t mainThread = pthread_self();
 /// Turned on around the frames a benchmark measures.
 inline std::atomic<bool> tracing{false};
 inline bool traceWanted() {
@@ -26,6 +31,10 @@ inline bool traceWanted() {
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
+    if (!pthread_equal(pthread_self(), bench::mainThread)) {
+        if (void* p = std::malloc(size ? size : 1)) return p;
+        throw std::bad_alloc();
+    }
     bench::allocations.fetch_add(1, std::memory_order_relaxed);
     if (bench::tracing.exchange(false)) {
         void* frames[32];

@@ -64,6 +64,11 @@ void AudioListener::render(Engine& engine) {
     heard_ += std::clamp(volume_ - heard_, -most, most);
     voices_.clear();
     for (AudioSource* s : sources_) {
+        // A short clip is made the first frame its source is here, heard or not: made only
+        // once it was first heard (the wind at speed, say), it would take from the heap in the
+        // middle of a race.
+        if (const AudioClipRef& clip = s->clip(); clip && !clip->ready() && clip->frames() <= kMakeNowFrames)
+            clip->samples();
         if (!s->audible(*this)) continue;
         // The sound card's thread never makes a clip: a short one is made here, now; a long
         // one (a minute of music) off the main thread too, and heard once it is there.
