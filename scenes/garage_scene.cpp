@@ -210,6 +210,12 @@ GameObject& buildCamera(Scene& scene) {
         c.fieldOfView = kShowroomFov;
         c.clearFlags = CameraClear::Color;
         c.backgroundColor = rgba(0.06f, 0.07f, 0.09f);
+        // The sun's shadow over the stage alone, centred on the turntable (15.6 m ahead along
+        // the floor): a third of the road's square, so its edge is not stair-stepped. Wide
+        // enough that a coach and its shadow stay inside while the camera is brought in or
+        // aside to frame it beside a page (6 m at most).
+        c.shadowRadius = 16.f;
+        c.shadowAhead = 15.6f;
     });
     return o;
 }

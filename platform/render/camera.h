@@ -29,6 +29,12 @@ public:
     float motionCue = 0.f;
     /// Cameras draw from low depth to high; the last one drawn is on top.
     float depth = 0.f;
+    /// The sun's shadow map around what this camera looks at: half the width of the ground it
+    /// covers and how far ahead of the camera its middle lies, in metres. 0 leaves the
+    /// renderer's own, sized for a road; a camera on one small stage (a showroom) sets a tight
+    /// square, so the same texels fall on far less ground and the shadow's edge is smooth.
+    float shadowRadius = 0.f;
+    float shadowAhead = 0.f;
 
     /// Keeps the field of view in 1 to 179 degrees (a zoom can push it anywhere).
     void setFieldOfView(float degrees);
