@@ -147,6 +147,9 @@ void buildStage(Scene& scene, something& chooser) {
         c.fieldOfView = 42.f;
         c.clearFlags = CameraClear::Color;
         c.backgroundColor = rgba(0.06f, 0.07f, 0.09f);
+        // As the garage's: the sun's shadow map over the turntable alone, so its edge is smooth.
+        c.shadowRadius = 12.f;
+        c.shadowCentre = Vec3(0.f);
     });
 }
 

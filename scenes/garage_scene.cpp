@@ -210,12 +210,10 @@ GameObject& buildCamera(Scene& scene) {
         c.fieldOfView = kShowroomFov;
         c.clearFlags = CameraClear::Color;
         c.backgroundColor = rgba(0.06f, 0.07f, 0.09f);
-        // The sun's shadow over the stage alone, centred on the turntable (15.6 m ahead along
-        // the floor): a third of the road's square, so its edge is not stair-stepped. Wide
-        // enough that a coach and its shadow stay inside while the camera is brought in or
-        // aside to frame it beside a page (6 m at most).
-        c.shadowRadius = 16.f;
-        c.shadowAhead = 15.6f;
+        // The sun's shadow over the turntable alone: a quarter of the road's square, so its edge
+        // is not stair-stepped, and wide enough for a coach turning on it with its shadow.
+        c.shadowRadius = 12.f;
+        c.shadowCentre = Vec3(0.f);
     });
     return o;
 }

@@ -87,7 +87,7 @@ void buildFrameView(const RenderWorld* world, const Camera* camera, Vec2 screen,
     v.drawSky = camera->clearFlags == CameraClear::Skybox;
     v.landscapeSky = camera->landscapeSky;
     v.shadowRadius = camera->shadowRadius;
-    v.shadowAhead = camera->shadowAhead;
+    v.shadowCentre = camera->shadowCentre;
     v.night = std::clamp((0.6f - daylight) / 0.3f, 0.f, 1.f);
     v.clearColor = camera->clearFlags != CameraClear::DepthOnly;
     v.background = v.drawSky ? v.horizon : bg;

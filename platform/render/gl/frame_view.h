@@ -60,7 +60,7 @@ struct FrameView {
     Vec3 sunColor{0.f};
     /// The camera's own square for the shadow map (Camera::shadowRadius); 0 for the renderer's.
     float shadowRadius = 0.f;
-    float shadowAhead = 0.f;
+    Vec3 shadowCentre{0.f};
     int localLightCount = 0;
     std::array<LocalLight, kMaxLocalLights> localLights{};
 

@@ -423,7 +423,7 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
         Vec3 ahead = view.cameraForward;
         ahead.y = 0.f;
         ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : Vec3(0.f, 0.f, 1.f);
-        shadowCenter = view.cameraPosition + ahead * (ownSquare ? view.shadowAhead : kShadowAhead);
+        shadowCenter = ownSquare ? view.shadowCentre : view.cameraPosition + ahead * kShadowAhead;
         shadowCenter.y = 0.f;
         lightTravel = -view.sunDirection;
         shadowMatrix_ = shadowViewProjection(shadowCenter, lightTravel, shadowRadius, kShadowDepth, shadow.size);

@@ -222,7 +222,7 @@ TEST_F(GlSceneTest, ACameraWithItsOwnShadowSquareGetsASharperShadowOverLessGroun
     const int roadCasters = device_->stats().shadowCasters;
     const auto roadEdge = edgePixels();
     cam.shadowRadius = 6.f;
-    cam.shadowAhead = 0.f;
+    cam.shadowCentre = over;
     draw();
     EXPECT_EQ(device_->stats().shadowCasters, roadCasters - 1) << "the far block is beyond the square";
     const auto ownEdge = edgePixels();
