@@ -213,10 +213,11 @@ TEST_F(GlSceneTest, ACameraWithItsOwnShadowSquareGetsASharperShadowOverLessGroun
                                    (static_cast<float>(y) + 0.5f) / static_cast<float>(height()));
                 if (p[0] < p[1] + 30) ground.push_back(p[1]);
             }
-        const auto [darkest, brightest] = std::minmax_element(ground.begin(), ground.end());
-        EXPECT_GT(*brightest - *darkest, 40) << "no shadow in the picture";
+        const auto range = std::minmax_element(ground.begin(), ground.end());
+        const int darkest = *range.first, brightest = *range.second;
+        EXPECT_GT(brightest - darkest, 40) << "no shadow in the picture";
         return std::count_if(ground.begin(), ground.end(),
-                             [&](int g) { return g > *darkest + 12 && g < *brightest - 12; });
+                             [&](int g) { return g > darkest + 12 && g < brightest - 12; });
     };
     draw();
     const int roadCasters = device_->stats().shadowCasters;
