@@ -91,6 +91,10 @@ TEST_F(MenuFlowTest, EveryWayBackLeavesAWayOn) {
         {{"Garage", "UpgradeCarButton"}, {"ShopBack", "CarBack"}, {}},
         {{"Garage", "zoonbuttonOn"}, {"zoombuttonoff"}, {"CarSelectionMenu"}},
         {{"quit"}, {"QuitNo"}, {}},
+        // The pop-ups over a page close back onto it (the starting money buys none of these).
+        {{"Select", "LapRaceButton", "HardButton"}, {"NotEnoughMoneyClose"}, {"ModeSelectionMenu", "MultiModePanel"}},
+        {{"Garage", "NextCar", "BuyCarButton"}, {"CarNotEnoughMoneyClose"}, {"CarSelectionMenu"}},
+        {{"Select", "OneWayMode", "BuyLevel15"}, {"LevelNotEnoughMoneyClose"}, {"SceneSelectionMenu"}},
     };
     for (const Walk& w : walks) {
         SCOPED_TRACE(::testing::PrintToString(w.in) + " then " + ::testing::PrintToString(w.back));
