@@ -15,6 +15,18 @@ Buttons::~Buttons() = default;
 
 void Buttons::press() {
     for (const Ref<GameObject>* b : {&Select, &Options, &Rate, &MoreGames, &quit, &Garage}) hide(*b);
+    hidden_ = true;
+}
+
+void Buttons::update() {
+    if (!hidden_) return;
+    // A page's own flag, not whether it is drawn: the zoomed look hides the whole screen layer,
+    // pages and all, and the row must not pop up under it.
+    for (const Ref<GameObject>& p : pages)
+        if (const GameObject* g = p.get(); g && g->activeSelf()) return;
+    for (const Ref<GameObject>* b : {&Select, &Options, &Rate, &MoreGames, &quit, &Garage})
+        if (GameObject* g = b->get()) g->setActive(true);
+    hidden_ = false;
 }
 
 void Buttons::yes() { Application::quit(); }

@@ -159,7 +159,9 @@ void RaceUI::VehicleGUI() {
     for (const racekit::CircuitVehicleController* cc : controllers) {
         if (!cc) continue;
         anyController = true;
-        speed = Line(formatGeneral(cc->currentSpeed)).add(cc->speedUnitName());
+        // Whole units: the number's own text of a speed near standstill is "8.046853E-07", and
+        // a fraction of a unit is noise that flickers and wraps the read-out.
+        speed = Line(formatF0(cc->currentSpeed)).add(cc->speedUnitName());
         gear = Line().add(cc->currentGear);
         write(g.currentSpeed, speed);
         write(g.currentGear, gear);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio/screens.h"
+#include "core/keys.h"
 #include "garage/paint_colors.h"
 #include "instruments/spinners.h"
 #include "paint/bus_variants.h"
@@ -15,6 +16,7 @@
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/shapes.h"
+#include "platform/store/save_store.h"
 #include "platform/ui/ui_authoring.h"
 #include "scenes/build_list.h"
 #include "scenes/garage_layout.h"
@@ -34,6 +36,16 @@ using ui::at;
 constexpr int kVariantCount = 7;
 
 std::string variantTemplate(int k) { return "PlayerCar" + std::to_string(k + 1); }
+
+/// The lap race button's words. Its race pays by the difficulty last bought in the garage,
+/// and nothing when none was: the player learns which before tapping, not at the finish.
+std::string lapRaceLabel() {
+    const SaveStore* store = SaveStore::active();
+    const int level = store ? store->getInt(keys::mullevel, 0) : 0;
+    static const char* const kNames[] = {"EASY", "MEDIUM", "HARD"};
+    if (level < 1 || level > 3) return "LAP RACE\nPRACTICE: PAYS NOTHING";
+    return std::string("LAP RACE\n") + kNames[level - 1] + ": WIN PAYS " + garage::moneyText(1000 * level);
+}
 
 /// Variant "bus<k>"'s own body paint: the k-th player vehicle's.
 MaterialRef variantOwnPaint(std::string_view variantName) {
@@ -135,6 +147,9 @@ void buildStage(Scene& scene, something& chooser) {
         c.fieldOfView = 42.f;
         c.clearFlags = CameraClear::Color;
         c.backgroundColor = rgba(0.06f, 0.07f, 0.09f);
+        // As the garage's: the sun's shadow map over the turntable alone, so its edge is smooth.
+        c.shadowRadius = 12.f;
+        c.shadowCentre = Vec3(0.f);
     });
 }
 
@@ -166,8 +181,9 @@ void buildScreens(Scene& scene, something& chooser, GameObject* music) {
     addPaintButtons(canvas, at(Anchor::Bottom, {0.f, 110.f}, {450.f, 60.f}), chooser,
                     {"something.next", "something.next1", "something.next2", "something.next3", "something.next4"},
                     {"rb", &paint::showroomSlot, &variantOwnPaint});
-    garage::menuButton(canvas, "LapRace", at(Anchor::BottomRight, {-30.f, 100.f}, {240.f, 80.f}), "something.wow",
-                       chooser.gameObject(), "LAP RACE");
+    Button& lapRace = garage::menuButton(canvas, "LapRace", at(Anchor::BottomRight, {-30.f, 100.f}, {300.f, 80.f}),
+                                         "something.wow", chooser.gameObject(), lapRaceLabel());
+    if (Text* t = lapRace.gameObject().getComponentInChildren<Text>(true)) t->fontSize = 20;
 
     // Back to the garage by way of the title, and a pause with its own way out.
     GameObject& loading = ui::panel(canvas, "LoadingPanel", ui::fill(), rgba(0.02f, 0.02f, 0.03f, 1.f));

@@ -53,7 +53,7 @@ public:
         Button* accept = yes.get();
         if (!box || !accept) return;
         if (Text* q = question.get())
-            q->text = "Buy " + (p->what ? p->what() : std::string("it")) + "\nfor " + formatInteger(price) + "?";
+            q->text = "Buy " + (p->what ? p->what() : std::string("it")) + "\nfor " + moneyText(price) + "?";
         // Closed first: what the purchase shows (its "bought" message) goes over the screen
         // beneath, not under a pop-up that is going away.
         accept->onClick.clear();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/number_format.h"
 #include "platform/engine/operations.h"
 #include "platform/ui/ui_authoring.h"
 
@@ -30,6 +31,10 @@ inline constexpr Rgba go{0.3f, 0.85f, 0.35f, 1.f};
 /// A stat bar's reach: what the vehicle would have fully upgraded, behind what it has now.
 inline constexpr Rgba reach{0.45f, 0.4f, 0.2f, 1.f};
 }  // namespace palette
+
+/// A sum of money as the garage writes it wherever it is a price or a prize: one sign, the
+/// thousands grouped ("$3,000"), as the race screens write what they pay.
+inline std::string moneyText(int amount) { return "$" + formatN0(amount); }
 
 /// A page of the menu: a backdrop over the whole screen with a title, hidden at first.
 GameObject& page(GameObject& parent, std::string name, std::string title);

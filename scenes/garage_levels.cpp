@@ -51,7 +51,7 @@ LevelUnlockGroup& addGroup(GameObject& column, int group) {
 /// What a level's buttons say of its race: the type, where and when, and what a win pays.
 std::string raceLines(const RaceSceneInfo& race, int slot) {
     return raceTypeTitle(race.type) + "\n" + raceSetting(race) + "\n" + formatInteger(race.laps) +
-           (race.laps == 1 ? " LAP" : " LAPS") + " - WIN $" + formatN0(1000 * LevelUnlockGroup::difficulty(slot));
+           (race.laps == 1 ? " LAP" : " LAPS") + " - WIN " + moneyText(1000 * LevelUnlockGroup::difficulty(slot));
 }
 
 void smallLabel(Button& b) {
@@ -125,7 +125,7 @@ void buildLevels(GameObject& scenePage, GameObject& popups, GameObject& confirm)
             const int price = LevelUnlockGroup::price(slot);
             Button& buy =
                 menuButton(cell, "BuyLevel" + n, ui::fill(6.f), className + ".buyScene" + formatInteger(slot + 1),
-                           column, raceLines(*race, slot) + "\nUNLOCK $" + formatN0(price), palette::quiet);
+                           column, raceLines(*race, slot) + "\nUNLOCK " + moneyText(price), palette::quiet);
             smallLabel(buy);
             const std::string what = "level " + n + ", " + raceTypeTitle(race->type);
             askFirst(

@@ -182,16 +182,19 @@ void buildDifficulties(GameObject& panel, GameObject& popup) {
     struct Level {
         const char* name;
         const char* label;
+        int fee;
         const char* operation;
     };
-    const Level levels[] = {{"EasyButton", "EASY\n500", "Quelm_MainMenuHandler.easy"},
-                            {"MediumButton", "MEDIUM\n1000", "Quelm_MainMenuHandler.medium"},
-                            {"HardButton", "HARD\n2000", "Quelm_MainMenuHandler.hard"}};
+    const Level levels[] = {{"EasyButton", "EASY", 500, "Quelm_MainMenuHandler.easy"},
+                            {"MediumButton", "MEDIUM", 1000, "Quelm_MainMenuHandler.medium"},
+                            {"HardButton", "HARD", 2000, "Quelm_MainMenuHandler.hard"}};
     for (int i = 0; i < static_cast<int>(std::size(levels)); ++i)
         menuButton(panel, levels[i].name, ui::centered({-220.f + 220.f * static_cast<float>(i), 20.f}, {190.f, 120.f}),
-                   levels[i].operation, {}, levels[i].label);
+                   levels[i].operation, {}, std::string(levels[i].label) + "\n" + moneyText(levels[i].fee));
     caption(panel, "Reward", at(Anchor::Bottom, {0.f, 100.f}, {640.f, 40.f}),
-            "Finish three laps against three rivals for 1000, 2000 or 3000", 22, palette::caption);
+            "Finish three laps against three rivals for " + moneyText(1000) + ", " + moneyText(2000) + " or " +
+                moneyText(3000),
+            22, palette::caption);
     menuButton(panel, "MultiModePanelClose", at(Anchor::Bottom, {0.f, 30.f}, {170.f, 60.f}), kEnableMenu,
                objectArg(popup), "CLOSE", palette::quiet);
 }
@@ -231,7 +234,7 @@ void buildPrivacy(GameObject& root, Quelm_MainMenuHandler& h) {
 /// The testers' page, from a small button on the credits: the advert service's own requests one
 /// button each (DemoScript) and the two rating buttons that, by design, do nothing (Rating).
 /// Out of a player's way, and over the whole screen like any page.
-void buildAdvertTests(GameObject& ui, GameObject& credits) {
+GameObject& buildAdvertTests(GameObject& ui, GameObject& credits) {
     GameObject& tests = page(ui, "AdvertTests", "ADVERT TESTS");
     menuButton(credits, "AdvertTestsOpen", at(Anchor::BottomRight, {-30.f, 30.f}, {220.f, 60.f}), kEnableMenu,
                objectArg(tests), "ADVERT TESTS", palette::quiet);
@@ -266,6 +269,7 @@ void buildAdvertTests(GameObject& ui, GameObject& credits) {
     ui::also(menuButton(tests, "AdvertTestsClose", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), kEnableMenu,
                         objectArg(tests), "CLOSE", palette::quiet),
              kEnableMenu, objectArg(credits));
+    return tests;
 }
 
 }  // namespace
@@ -330,7 +334,7 @@ void buildMenus(GameObject& ui, Quelm_MainMenuHandler& h, Buttons& row) {
             26, palette::caption);
     menuButton(credits, "CreditsMenuClose", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), kEnableMenu,
                objectArg(credits), "CLOSE", palette::quiet);
-    buildAdvertTests(ui, credits);
+    GameObject& advertTests = buildAdvertTests(ui, credits);
 
     buildMainRow(header, bar, h, row, modes, cars, options, credits);
     buildModes(modes, h, scenes);
@@ -372,6 +376,7 @@ void buildMenus(GameObject& ui, Quelm_MainMenuHandler& h, Buttons& row) {
     h.creditsMenu = &credits;
     h.multimodepanel = &difficulty;
     h.loadingScreen = &loading;
+    row.pages = {&cars, &modes, &scenes, &shop, &options, &optionsPP, &credits, &advertTests, &difficulty, &loading};
 }
 
 }  // namespace bl::scenes::garage

@@ -210,6 +210,10 @@ GameObject& buildCamera(Scene& scene) {
         c.fieldOfView = kShowroomFov;
         c.clearFlags = CameraClear::Color;
         c.backgroundColor = rgba(0.06f, 0.07f, 0.09f);
+        // The sun's shadow over the turntable alone: a quarter of the road's square, so its edge
+        // is not stair-stepped, and wide enough for a coach turning on it with its shadow.
+        c.shadowRadius = 12.f;
+        c.shadowCentre = Vec3(0.f);
     });
     return o;
 }

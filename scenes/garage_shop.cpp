@@ -63,7 +63,7 @@ public:
         const std::optional<Color> c = paintColor(p->colorName);
         if (!c || !paintOn(toRgba(*c))) return;
         trying_ = p;
-        if (Text* t = buyLabel.get()) t->text = "BUY FOR " + formatInteger(p->price);
+        if (Text* t = buyLabel.get()) t->text = "BUY FOR " + moneyText(p->price);
         if (Button* b = buy.get()) b->gameObject().setActive(true);
     }
 

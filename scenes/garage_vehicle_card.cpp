@@ -90,7 +90,7 @@ private:
         if (Text* t = badgeText.get()) t->text = forSale ? "LOCKED" : selected ? "SELECTED" : "OWNED";
         if (Image* b = badge.get()) b->color = forSale ? kLockedColor : selected ? kSelectedColor : kOwnedColor;
         if (GameObject* lock = padlock.get()) lock->setActive(forSale);
-        if (Text* t = price.get()) t->text = forSale && entry ? "$ " + formatInteger(entry->price) : "";
+        if (Text* t = price.get()) t->text = forSale && entry ? moneyText(entry->price) : "";
     }
 
     int shownIndex_ = -1;

@@ -29,6 +29,13 @@ public:
     float motionCue = 0.f;
     /// Cameras draw from low depth to high; the last one drawn is on top.
     float depth = 0.f;
+    /// The sun's shadow map for this camera: half the width of the ground it covers, in
+    /// metres, around a fixed point of the world. 0 leaves the renderer's own, sized for a road
+    /// and moving with the camera; a camera on one small stage (a showroom) sets a tight square
+    /// on the stage, so the same texels fall on far less ground and the shadow's edge is smooth
+    /// however the camera moves about to frame it.
+    float shadowRadius = 0.f;
+    Vec3 shadowCentre{0.f};
 
     /// Keeps the field of view in 1 to 179 degrees (a zoom can push it anywhere).
     void setFieldOfView(float degrees);

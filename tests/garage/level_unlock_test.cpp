@@ -31,7 +31,7 @@ TEST_F(LevelUnlockTest, EachGroupSellsItsThreeLevelsInAnyOrder) {
     // A level is dear enough to be asked about; saying no changes nothing.
     tap("BuyLevel15");
     EXPECT_TRUE(shown("ConfirmPurchase"));
-    EXPECT_EQ(text("Question"), "Buy level 15, ELIMINATION\nfor 3000?");
+    EXPECT_EQ(text("Question"), "Buy level 15, ELIMINATION\nfor $3,000?");
     tap("ConfirmNo");
     EXPECT_FALSE(shown("ConfirmPurchase"));
     EXPECT_EQ(money(), 6000);

@@ -64,6 +64,56 @@ TEST_F(MenuFlowTest, OnePanelIsOpenAtATimeAndItsButtonClosesIt) {
     garage().EnableMenuhere(nullptr);
 }
 
+// Every page's way back, from every page it opens from: the player lands on a page with its own
+// way on, or on the main screen with its row. A closed page once left the row hidden behind
+// it, with only the header's buttons to tap.
+TEST_F(MenuFlowTest, EveryWayBackLeavesAWayOn) {
+    struct Walk {
+        std::vector<std::string> in, back;
+        std::vector<std::string> landsOn;  // the page open after the way back; none: the main screen
+    };
+    const Walk walks[] = {
+        {{"Credits"}, {"CreditsMenuClose"}, {}},
+        {{"Select", "Credits"}, {"CreditsMenuClose"}, {}},
+        {{"Garage", "Credits"}, {"CreditsMenuClose"}, {}},
+        {{"Garage", "UpgradeCarButton", "Credits"}, {"CreditsMenuClose"}, {}},
+        {{"Select", "OneWayMode", "Credits"}, {"CreditsMenuClose"}, {}},
+        {{"Options", "Credits"}, {"CreditsMenuClose"}, {}},
+        {{"Select", "Credits", "AdvertTestsOpen"}, {"AdvertTestsClose"}, {"CreditsMenu"}},
+        {{"Select", "Credits", "AdvertTestsOpen"}, {"AdvertTestsClose", "CreditsMenuClose"}, {}},
+        {{"Options"}, {"OptionsMenuClose"}, {}},
+        {{"Select"}, {"ModeBack"}, {}},
+        {{"Garage"}, {"CarBack"}, {}},
+        {{"Select", "OneWayMode"}, {"SceneBack"}, {"ModeSelectionMenu"}},
+        {{"Select", "OneWayMode"}, {"SceneBack", "ModeBack"}, {}},
+        {{"Select", "LapRaceButton"}, {"MultiModePanelClose"}, {"ModeSelectionMenu"}},
+        {{"Garage", "UpgradeCarButton"}, {"ShopBack"}, {"CarSelectionMenu"}},
+        {{"Garage", "UpgradeCarButton"}, {"ShopBack", "CarBack"}, {}},
+        {{"Garage", "zoonbuttonOn"}, {"zoombuttonoff"}, {"CarSelectionMenu"}},
+        {{"quit"}, {"QuitNo"}, {}},
+        // The pop-ups over a page close back onto it (the starting money buys none of these).
+        {{"Select", "LapRaceButton", "HardButton"}, {"NotEnoughMoneyClose"}, {"ModeSelectionMenu", "MultiModePanel"}},
+        {{"Garage", "NextCar", "BuyCarButton"}, {"CarNotEnoughMoneyClose"}, {"CarSelectionMenu"}},
+        {{"Select", "OneWayMode", "BuyLevel15"}, {"LevelNotEnoughMoneyClose"}, {"SceneSelectionMenu"}},
+    };
+    for (const Walk& w : walks) {
+        SCOPED_TRACE(::testing::PrintToString(w.in) + " then " + ::testing::PrintToString(w.back));
+        openAccepted();
+        for (const std::string& b : w.in) tap(b);
+        for (const std::string& b : w.back) {
+            // Past the zoom's and the return's own waits, and a reloaded garage's first frame.
+            seconds(1.6);
+            tap(b);
+        }
+        seconds(0.1);
+        EXPECT_EQ(openPanels(), w.landsOn);
+        if (!w.landsOn.empty()) continue;
+        EXPECT_FALSE(shown("QuitPopup"));
+        tap("Garage");
+        EXPECT_EQ(openPanels(), std::vector<std::string>{"CarSelectionMenu"}) << "the row is there to go on";
+    }
+}
+
 TEST_F(MenuFlowTest, TheOptionsPanelFollowsTheImageEffectSwitch) {
     RunSettings& rs = RunSettings::instance();
     const bool before = rs.imageEffects;

@@ -193,7 +193,7 @@ TEST_F(ShopTest, PaintIsTriedOnThenBoughtPerVehicle) {
     EXPECT_EQ(body.sharedMaterialAt(0)->color(), rgba(1.f, 0.f, 0.f, 1.f));
     EXPECT_EQ(money(), 300);
     EXPECT_FALSE(store->hasKey(keys::ownedColor(first, "Red")));
-    EXPECT_EQ(text("BuyPaint"), "BUY FOR 300");
+    EXPECT_EQ(text("BuyPaint"), "BUY FOR $300");
     tap("RimTab");
     frames(1);
     EXPECT_EQ(body.sharedMaterialAt(0)->color(), factory);
@@ -408,7 +408,7 @@ TEST_F(ShopTest, UpgradesAskFirstAndSayWhatIsBought) {
     openShop("UpgradeTab", 2000);
     tap("SpeedUpgrade");
     ASSERT_TRUE(shown("ConfirmPurchase"));
-    EXPECT_EQ(text("Question"), "Buy SPEED level 1\nfor 800?");
+    EXPECT_EQ(text("Question"), "Buy SPEED level 1\nfor $800?");
     tap("ConfirmNo");
     EXPECT_EQ(shownApplier().speedLevel(), 0);
     EXPECT_EQ(money(), 2000);

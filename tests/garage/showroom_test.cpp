@@ -4,6 +4,7 @@
 
 #include "core/scene_table.h"
 #include "platform/audio/audio_source.h"
+#include "platform/engine/number_format.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
@@ -91,7 +92,7 @@ TEST_F(ShowroomTest, BuyingNeedsThePriceAndDoesNotSelect) {
         // Asked first when it can be paid for; otherwise only the not-enough-money message.
         EXPECT_EQ(shown("ConfirmPurchase"), c.bought);
         if (c.bought) {
-            EXPECT_EQ(text("Question"), "Buy the MINIBUS\nfor " + std::to_string(priceOf(1)) + "?");
+            EXPECT_EQ(text("Question"), "Buy the MINIBUS\nfor $" + formatN0(priceOf(1)) + "?");
             tap("ConfirmYes");
         }
         EXPECT_EQ(store->getInt(keys::owned("PlayerCar2(Clone)")), c.bought ? 1 : 0);
@@ -238,7 +239,7 @@ TEST_F(ShowroomTest, TheCardSaysWhatTheVehicleIsWhetherItIsTheirsAndHowItDrives)
     frames(1);
     EXPECT_EQ(text("VehicleName"), "MINIBUS");
     EXPECT_EQ(text("BadgeText"), "LOCKED");
-    EXPECT_EQ(text("VehiclePrice"), "$ " + std::to_string(priceOf(1)));
+    EXPECT_EQ(text("VehiclePrice"), "$" + formatN0(priceOf(1)));
     EXPECT_TRUE(shown("Padlock"));
 
     tap("BuyCarButton");

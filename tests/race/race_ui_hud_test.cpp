@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/transform.h"
 #include "platform/ui/rect_transform.h"
@@ -138,10 +139,20 @@ TEST_F(RaceHudTest, GaugesReadTheControllers) {
     GameObject& speed3d = scene().createObject("3DSpeedText");
     speed3d.addComponent<Text3D>();
     ui().VehicleGUI();
-    EXPECT_EQ(text(ui().vehicleUI.currentSpeed), "87.5MPH");
+    EXPECT_EQ(text(ui().vehicleUI.currentSpeed), "88MPH");
     EXPECT_EQ(text(ui().vehicleUI.currentGear), "3");
     EXPECT_FLOAT_EQ(ui().vehicleUI.nitroBar->fillAmount(), 0.25f);
-    EXPECT_EQ(speed3d.getComponent<Text3D>()->text, "87.5MPH");
+    EXPECT_EQ(speed3d.getComponent<Text3D>()->text, "88MPH");
+
+    // The speed reads in whole units, never with an exponent or a fraction that wraps the box.
+    car.speedUnit = SpeedUnit::Kmh;
+    const std::pair<float, const char*> readings[] = {
+        {8.046853E-07f, "0KPH"}, {0.49f, "0KPH"}, {-0.3f, "0KPH"}, {0.7419171f, "1KPH"}, {199.5f, "200KPH"}};
+    for (const auto& [kmh, shown] : readings) {
+        car.currentSpeed = kmh;
+        ui().VehicleGUI();
+        EXPECT_EQ(text(ui().vehicleUI.currentSpeed), shown) << kmh;
+    }
 
     // A bike's values win over a car's on the same vehicle.
     auto* bike = scene().findWithTag("Player")->addComponent<racekit::CircuitBikeController>();

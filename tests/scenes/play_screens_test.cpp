@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "audio/sound_switch.h"
 #include "core/keys.h"
@@ -128,6 +129,24 @@ TEST_F(PlayScreensTest, GarageOpensTheShowroomWhosePaintIsTheRoadsAndWhoseTurnta
     frames(1);
     EXPECT_EQ(engine.activeSceneIndex(), scene_table::kStartup);
     EXPECT_EQ(engine.time().timeScale, 1.f);
+}
+
+// The showroom's lap race pays by the difficulty last bought in the garage, nothing without one:
+// its button says which before the tap.
+TEST_F(PlayScreensTest, TheShowroomsLapRaceButtonSaysWhatTheRacePays) {
+    const std::pair<int, const char*> cases[] = {{-1, "LAP RACE\nPRACTICE: PAYS NOTHING"},
+                                                 {0, "LAP RACE\nPRACTICE: PAYS NOTHING"},
+                                                 {2, "LAP RACE\nMEDIUM: WIN PAYS $2,000"},
+                                                 {3, "LAP RACE\nHARD: WIN PAYS $3,000"},
+                                                 {7, "LAP RACE\nPRACTICE: PAYS NOTHING"}};
+    for (const auto& [level, label] : cases) {
+        SCOPED_TRACE(level);
+        if (level >= 0) store->setInt(keys::mullevel, level);  // first: none stored yet
+        start(scene_table::kBusShowroom);
+        GameObject* button = object("LapRace");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getComponentInChildren<Text>(true)->text, label);
+    }
 }
 
 // On the circuits and in the lap race: the finish line's markers spin, and the bus wears the

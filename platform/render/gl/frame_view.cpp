@@ -86,6 +86,8 @@ void buildFrameView(const RenderWorld* world, const Camera* camera, Vec2 screen,
     v.horizon = glm::mix(v.zenith, Vec3(0.85f, 0.88f, 0.92f) * daylight, 0.35f);
     v.drawSky = camera->clearFlags == CameraClear::Skybox;
     v.landscapeSky = camera->landscapeSky;
+    v.shadowRadius = camera->shadowRadius;
+    v.shadowCentre = camera->shadowCentre;
     v.night = std::clamp((0.6f - daylight) / 0.3f, 0.f, 1.f);
     v.clearColor = camera->clearFlags != CameraClear::DepthOnly;
     v.background = v.drawSky ? v.horizon : bg;

@@ -58,6 +58,9 @@ struct FrameView {
     Vec3 ambient{0.3f};
     Vec3 sunDirection{0.f, 1.f, 0.f};  // towards the sun
     Vec3 sunColor{0.f};
+    /// The camera's own square for the shadow map (Camera::shadowRadius); 0 for the renderer's.
+    float shadowRadius = 0.f;
+    Vec3 shadowCentre{0.f};
     int localLightCount = 0;
     std::array<LocalLight, kMaxLocalLights> localLights{};
 

@@ -417,14 +417,16 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
     bool shadows = shadow.enabled && shadowsBuilt() && sunStrength > kShadowSunFloor && view.sunDirection.y > 0.05f;
     if (shadows) shadows = buildShadowTarget(std::clamp(shadow.size, 256, 4096));
     Vec3 shadowCenter(0.f), shadowX(0.f), shadowY(0.f), lightTravel(0.f);
+    const bool ownSquare = view.shadowRadius > 0.f;
+    const float shadowRadius = ownSquare ? view.shadowRadius : kShadowRadius;
     if (shadows) {
         Vec3 ahead = view.cameraForward;
         ahead.y = 0.f;
         ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : Vec3(0.f, 0.f, 1.f);
-        shadowCenter = view.cameraPosition + ahead * kShadowAhead;
+        shadowCenter = ownSquare ? view.shadowCentre : view.cameraPosition + ahead * kShadowAhead;
         shadowCenter.y = 0.f;
         lightTravel = -view.sunDirection;
-        shadowMatrix_ = shadowViewProjection(shadowCenter, lightTravel, kShadowRadius, kShadowDepth, shadow.size);
+        shadowMatrix_ = shadowViewProjection(shadowCenter, lightTravel, shadowRadius, kShadowDepth, shadow.size);
         shadowX = glm::normalize(Vec3(shadowMatrix_[0][0], shadowMatrix_[1][0], shadowMatrix_[2][0]));
         shadowY = glm::normalize(Vec3(shadowMatrix_[0][1], shadowMatrix_[1][1], shadowMatrix_[2][1]));
     }
@@ -453,8 +455,8 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
         bool beyondShadow = true;
         if (shadows) {
             const Vec3 d = center - shadowCenter;
-            const bool inSquare = std::abs(glm::dot(d, shadowX)) < kShadowRadius + radius &&
-                                  std::abs(glm::dot(d, shadowY)) < kShadowRadius + radius;
+            const bool inSquare = std::abs(glm::dot(d, shadowX)) < shadowRadius + radius &&
+                                  std::abs(glm::dot(d, shadowY)) < shadowRadius + radius;
             beyondShadow = !inSquare || !mr->receiveShadows;
             if (inSquare && mr->castShadows && !transparent && !soft) {
                 const float height = std::abs(model[0][1]) * gpu->halfExtent.x +

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "gl_fixture.h"
 #include "platform/engine/scene.h"
 #include "platform/render/camera.h"
@@ -208,6 +211,48 @@ TEST_F(GlSceneTest, TheSunCastsAShadowMapOnHighAndOnlyTheBlobsOnLow) {
     light.intensity = 0.1f;
     draw();
     EXPECT_EQ(device_->stats().shadowCasters, 0);
+}
+
+// A camera on a small stage narrows the sun's shadow map to its own square: what stands beyond
+// the square casts nothing, and the same texels on less ground give the shadow a sharp edge
+// where the road's square leaves it blurred over several pixels.
+TEST_F(GlSceneTest, ACameraWithItsOwnShadowSquareGetsASharperShadowOverLessGround) {
+    Light& light = sun(1.f);
+    shapes::plane(scene().createObject("Ground"), "Plane", Vec3(0.f), {80.f, 1.f, 80.f},
+                  Material::create("Ground", colors::white));
+    shapes::box(scene(), "Block", {0.f, 1.5f, 0.f}, {2.f, 3.f, 2.f}, Material::create("Block", colors::red));
+    shapes::box(scene(), "FarBlock", {0.f, 1.5f, 30.f}, {2.f, 3.f, 2.f}, Material::create("Far", colors::red));
+    // Straight down from 2 m over the block's shadow, the shadow's long edges across the picture.
+    const Vec3 travel = light.transform().forward();
+    const Vec3 across = glm::normalize(Vec3(travel.x, 0.f, travel.z));
+    const float reach = 3.f * std::sqrt(travel.x * travel.x + travel.z * travel.z) / -travel.y;
+    const Vec3 over = across * (1.f + reach * 0.55f);
+    Camera& cam = camera({over.x, 2.f, over.z}, {90.f, glm::degrees(std::atan2(across.x, across.z)), 0.f});
+    // Ground pixels neither in the shadow nor in the sun: the blur of its edge. The block's
+    // corner (red) is left out.
+    auto edgePixels = [&] {
+        std::vector<int> ground;
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x) {
+                const Pixel p = at((static_cast<float>(x) + 0.5f) / static_cast<float>(width()),
+                                   (static_cast<float>(y) + 0.5f) / static_cast<float>(height()));
+                if (p[0] < p[1] + 30) ground.push_back(p[1]);
+            }
+        const auto range = std::minmax_element(ground.begin(), ground.end());
+        const int darkest = *range.first, brightest = *range.second;
+        EXPECT_GT(brightest - darkest, 40) << "no shadow in the picture";
+        return std::count_if(ground.begin(), ground.end(),
+                             [&](int g) { return g > darkest + 12 && g < brightest - 12; });
+    };
+    draw();
+    const int roadCasters = device_->stats().shadowCasters;
+    const auto roadEdge = edgePixels();
+    cam.shadowRadius = 6.f;
+    cam.shadowCentre = over;
+    draw();
+    EXPECT_EQ(device_->stats().shadowCasters, roadCasters - 1) << "the far block is beyond the square";
+    const auto ownEdge = edgePixels();
+    EXPECT_LT(ownEdge * 2, roadEdge) << "the edge is as blurred as over the road's square";
 }
 
 TEST_F(GlSceneTest, SpeedLinesShowAtTheSidesOnlyWhileTheCameraAsksForThem) {
