@@ -22,6 +22,8 @@ inline constexpr std::string_view musicOnOff = "MusicON/OFF";
 inline constexpr std::string_view totalPlayedCount = "TotalPlayedCount";
 /// The drawing quality, "LOW" or "HIGH".
 inline constexpr std::string_view graphicsQuality = "GraphicsQuality";
+/// The race screens' track map, a boolean entry; absent reads on.
+inline constexpr std::string_view trackMap = "TrackMap";
 
 // Best score of each traffic-run mode.
 inline constexpr std::string_view bestScoreOneWay = "bestScoreOneWay";
@@ -81,7 +83,7 @@ std::string bestTime(std::string_view sceneName);       // race time text
 std::string bestTimeFloat(std::string_view sceneName);  // seconds, a float
 
 /// Every fixed key above, for reports and collision checks.
-extern const std::array<std::string_view, 42> gameFixedKeys;
+extern const std::array<std::string_view, 43> gameFixedKeys;
 /// Every vehicle-key suffix above (the ones that take a colour or wheel index are prefixes).
 extern const std::array<std::string_view, 12> vehicleSuffixes;
 

@@ -15,6 +15,7 @@
 #include "scenes/paint_race.h"
 #include "scenes/paint_schemes.h"
 #include "scenes/touch_pads.h"
+#include "scenes/track_map_view.h"
 
 namespace bl::scenes {
 namespace {
@@ -248,6 +249,7 @@ GameObject& buildRacePanel(GameObject& canvas, RaceUI& r, const RaceScreenOption
     buildGauges(hud, r.vehicleUI);
     buildDrivingControls(hud);
     buildCentre(hud, r.racingUI);
+    addTrackMap(hud, r.racingUI.playerColor);
     return hud;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_authoring.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "race/track_map.h"
 #include "scenes/music.h"
 #include "scenes/sounds.h"
 
@@ -277,6 +278,10 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
     auto* buzz = controls.addComponent<Vibrate>();
     colouredButton(controls, "Vibrate", at(Anchor::Top, {-160.f, -130.f}, {290.f, 70.f}), "Vibrate.vibration", *buzz,
                    "TEST VIBRATION", kPlain);
+    auto* mapSwitch = controls.addComponent<TrackMapSwitch>();
+    Button& map = colouredButton(controls, "TrackMapSwitch", at(Anchor::Top, {-160.f, -208.f}, {290.f, 56.f}),
+                                 "TrackMapSwitch.toggle", *mapSwitch, "TRACK MAP: ON", kPlain);
+    mapSwitch->caption = map.gameObject().getComponentInChildren<Text>(true);
     if (options.controls) options.controls(controls);
 
     // Quality: what the game draws, chosen by a tap and kept in the save.
