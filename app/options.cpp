@@ -15,6 +15,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/store/save_store.h"
+#include "scenes/challenge_setup.h"
 
 namespace bl::app {
 namespace {
@@ -146,6 +147,9 @@ ParsedOptions parse(std::vector<std::string> args) {
     cli.add_option("--monkey", o.monkeySeed, "Random taps and driving, seeded, checking the game's state every frame")
         ->check(wholeNumber);
     cli.add_option("--commit-trace", o.commitTracePath, "Append a line to PATH each time progress reaches the disk");
+    std::string challengeCode;
+    auto* challenge = cli.add_option("--challenge", challengeCode,
+                                     "Play a friend's challenge: the code a run's or race's CHALLENGE button made");
     std::vector<std::string> seeds;
     cli.add_option("--store", seeds,
                    "Write KEY=VALUE into the save before the first frame (repeatable; tests and balancing): "
@@ -180,6 +184,19 @@ ParsedOptions parse(std::vector<std::string> args) {
     }
 #endif
     for (const std::string& seed : seeds) o.storeSeeds.push_back(*parseStoreSeed(seed).entry);
+    if (challenge->count() > 0) {
+        const ChallengeDecode decoded = decodeChallenge(challengeCode);
+        std::optional<std::string> problem =
+            decoded.challenge ? scenes::challengeProblem(*decoded.challenge) : std::optional(decoded.error);
+        if (!problem && cli.count("--scene") > 0) problem = "a challenge names its own scene; leave out --scene";
+        if (problem) {
+            result.exitCode = 2;
+            result.message = "buslane: --challenge " + log::printable(challengeCode, 40) + ": " + *problem;
+            return result;
+        }
+        o.challenge = decoded.challenge;
+        o.scene = std::to_string(decoded.challenge->scene);
+    }
     o.playWhenSaveInUse = inUse == "play";
     o.advertPlaceholders = ads == "placeholder";
     if (!quality.empty()) o.quality = parseQuality(quality);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/challenge.h"
 #include "core/keys.h"
 #include "garage/mod_applier.h"
 #include "platform/engine/game_object.h"
@@ -149,6 +150,7 @@ void fitRacer(GameObject& racer, bool isPlayer) {
 }
 
 void buildRaceScene(Scene& scene, const RaceSceneInfo& info) {
+    challenges::beginPlay(info.index);
     // The race screen first: it must start before the race manager spawns its racers.
     RaceUI& screen = buildRaceScreen(scene);
     // Entered from its bought level, the race restarts free, as the level plays free.

@@ -1,3 +1,4 @@
+#include "core/challenge.h"
 #include "instruments/follow_camera.h"
 #include "paint/paint_appliers.h"
 #include "platform/audio/audio_source.h"
@@ -101,6 +102,7 @@ private:
 /// pause menu. Both scenes are authored as one-way runs; the stored mode choice replaces that
 /// unless it is the fifth choice.
 void buildRun(Scene& scene, RunLighting lighting) {
+    challenges::beginPlay(scene.buildIndex());
     const TrafficRunLayout layout = buildTrafficRun(scene, lighting);
 
     GameObject& driver = scene.createObject("GamePlayHandler");
