@@ -48,6 +48,7 @@ std::string ownedWheel(std::string_view vehicle, int wheelIndex) {
 
 std::string bestTime(std::string_view sceneName) { return join("BestTime", sceneName); }
 std::string bestTimeFloat(std::string_view sceneName) { return join("BestTimeFloat", sceneName); }
+std::string ghostLap(std::string_view sceneName) { return join("GhostLap", sceneName); }
 
 const std::array<std::string_view, 43> gameFixedKeys = {currency,
                                                         money,

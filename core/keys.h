@@ -81,6 +81,8 @@ std::string ownedWheel(std::string_view vehicle, int wheelIndex);
 // Written by the race kit for each race scene.
 std::string bestTime(std::string_view sceneName);       // race time text
 std::string bestTimeFloat(std::string_view sceneName);  // seconds, a float
+/// The ghost of the best lap driven in a race scene (a text: its poses).
+std::string ghostLap(std::string_view sceneName);
 
 /// Every fixed key above, for reports and collision checks.
 extern const std::array<std::string_view, 43> gameFixedKeys;

@@ -35,7 +35,7 @@ public:
     Ref<RectTransform> area;
     Rgba playerColor{0.f, 1.f, 0.f, 1.f};
     Rgba racerColor{1.f, 1.f, 1.f, 1.f};
-    Rgba leaderColor{0.98f, 0.8f, 0.2f, 1.f};
+    Rgba leaderColor{1.f, 0.3f, 0.2f, 1.f};  // apart from both player colours (green, gold)
     Rgba outlineColor{1.f, 1.f, 1.f, 0.55f};
 
     static constexpr int kOutlineSegments = 56;

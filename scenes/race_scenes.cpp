@@ -18,6 +18,7 @@
 #include "race/my_game_manager.h"
 #include "race/race_ui.h"
 #include "run/player_handler.h"
+#include "scenes/ghost_view.h"
 #include "scenes/player_vehicles.h"
 #include "scenes/race_screen.h"
 #include "scenes/sound_settings.h"
@@ -180,6 +181,8 @@ void buildRaceScene(Scene& scene, const RaceSceneInfo& info) {
         display->minicams[static_cast<std::size_t>(v)] = &minicam;
     }
     addRaceSound(scene);
+    // A time trial is raced against the clock and the ghost of the best lap.
+    if (info.type == RaceType::TimeTrial) addGhost(scene, keys::ghostLap(scene.name()));
 }
 
 }  // namespace bl::scenes

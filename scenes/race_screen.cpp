@@ -11,6 +11,7 @@
 #include "platform/ui/ui_authoring.h"
 #include "race/race_popup.h"
 #include "race/race_ui.h"
+#include "scenes/challenge_card.h"
 #include "scenes/garage_layout.h"
 #include "scenes/paint_race.h"
 #include "scenes/paint_schemes.h"
@@ -398,6 +399,8 @@ void buildCompletion(GameObject& canvas, RaceUI& r, const RaceScreenOptions& opt
                                     kLabel, palette::money);
         w.rewardTrack = &ui::text(panel, "RewardTrack", at(Anchor::Bottom, {240.f, 150.f}, {440.f, 32.f}), "", kLabel,
                                   palette::money);
+        // Top right, above the title's line and clear of the banner at the top left.
+        addChallengeButton(panel, at(Anchor::TopRight, {-kMargin, -10.f}, {300.f, 66.f}));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "run/interstitial_pause.h"
 #include "run/options_handler.h"
 #include "scenes/build_list.h"
+#include "scenes/challenge_card.h"
 #include "scenes/instrument_panel.h"
 #include "scenes/paint_buttons.h"
 #include "scenes/paint_schemes.h"
@@ -178,6 +179,8 @@ void buildRun(Scene& scene, RunLighting lighting) {
                                "RoadView.toggle", *roadView, {}, "ROAD VIEW: OFF"));
     };
     addSettingsScreen(*layout.optionsMenu, settings);
+    // At the foot of the column, under the paint row, once the run is over.
+    addChallengeButton(*layout.pausedMenu, ui::at(ui::Anchor::Bottom, {0.f, 14.f}, {280.f, 70.f}));
 
     // Drawn last on the driving screen, over all of it.
     GameObject& shade = ui::panel(*layout.gameplayCanvas, "PauseShade", ui::fill(), rgba(0.f, 0.f, 0.f, 0.45f));
