@@ -24,6 +24,13 @@ const std::string& ChallengeButton::shownText() const {
     return t ? t->text : none;
 }
 
+void ChallengeButton::awake() {
+    // However the run ends (a crash, the time, the bomb, a script), it says so once.
+    died_ = PlayerRunView::OnPlayerDied.subscribe(*this, [this](PlayerRunView&) { runOver_ = true; });
+}
+
+void ChallengeButton::onDestroy() { PlayerRunView::OnPlayerDied.unsubscribe(died_); }
+
 void ChallengeButton::start() {
     if (GameObject* b = button.get()) b->setActive(false);
 }
@@ -37,10 +44,10 @@ bool ChallengeButton::over(std::uint32_t& result, bool& finished) const {
         result = static_cast<std::uint32_t>(std::lround(std::max(0.f, me->totalSeconds) * 100.f));
         return true;
     }
+    if (!runOver_) return false;
     const PlayerRunView* run = scene().findObjectOfType<PlayerRunView>();
     if (!run) return false;
     const PlayerRunReadout r = run->readout();
-    if (r.endReason == RunEnd::None) return false;
     finished = true;
     result = static_cast<std::uint32_t>(std::max(0.f, std::floor(r.score)));
     return true;

@@ -4,6 +4,7 @@
 // played it first says whether the challenge was beaten.
 
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/ref.h"
 #include "platform/ui/ui_authoring.h"
 
@@ -25,6 +26,8 @@ public:
     const std::string& shownText() const;
 
 protected:
+    void awake() override;
+    void onDestroy() override;
     void start() override;
     void update() override;
 
@@ -32,6 +35,8 @@ private:
     /// Whether the run or race is over, with its result (points, or hundredths) then.
     bool over(std::uint32_t& result, bool& finished) const;
 
+    SubscriptionId died_{};
+    bool runOver_ = false;
     bool shown_ = false;
     std::string verdict_;
     std::string code_;

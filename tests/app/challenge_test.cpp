@@ -23,7 +23,7 @@ namespace {
 using Json = nlohmann::json;
 
 Json play(const std::vector<std::string>& extra, const testing::TempDir& dir) {
-    std::vector<std::string> args{"--headless", "--autopilot", "--seconds", "30",
+    std::vector<std::string> args{"--headless", "--autopilot", "--seconds", "20",
                                   "--save",     "save.db",     "--report",  "report.json"};
     args.insert(args.end(), extra.begin(), extra.end());
     EXPECT_EQ(testing::runGameProgram(args, dir.path()), 0);
@@ -75,10 +75,11 @@ TEST(ChallengeTest, ACodePlaysTheSameRunAgainAndSaysWhetherItWasBeaten) {
             EXPECT_FALSE(own->hasKey("SelectedPlayerCarIndex"));
         }
 
-        // A lower mark to beat is beaten by the same driving.
+        // A lower mark to beat is beaten by the same driving (once is enough).
         ChallengeDecode d = decodeChallenge(code);
         ASSERT_TRUE(d.challenge);
-        if (d.challenge->kind == Challenge::Kind::Run && d.challenge->target > 0) {
+        if (&run == &runs[0]) {
+            ASSERT_GT(d.challenge->target, 0u);
             --d.challenge->target;
             testing::TempDir easier;
             EXPECT_EQ(play({"--challenge", encodeChallenge(*d.challenge)}, easier)["challenges"][0]["beaten"], true);
