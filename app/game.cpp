@@ -25,6 +25,7 @@
 #include "app/run_report.h"
 #include "app/script_runner.h"
 #include "audio/quality_switch.h"
+#include "core/challenge.h"
 #include "core/scene_table.h"
 #include "core/settings.h"
 #include "platform/ads/recording_ad_service.h"
@@ -45,6 +46,7 @@
 #include "platform/window/windowed_loop.h"
 #include "scenes/advert_overlay.h"
 #include "scenes/build_list.h"
+#include "scenes/challenge_setup.h"
 #include "scenes/music.h"
 #include "scenes/sounds.h"
 
@@ -171,6 +173,8 @@ std::unique_ptr<SaveStore> openStore(Engine& engine, const Options& options) {
     // A listing shows the buttons the player would see, and leaves the player's save alone.
     if (options.listButtons)
         store = SaveStore::openCopy(path, "a listing does not save");
+    else if (options.challenge)
+        store = SaveStore::openCopy(path, "a friend's challenge is played on a copy of the save");
     else
         store = SaveStore::open(path);
     if (store->inUseElsewhere() && !options.playWhenSaveInUse) {
@@ -186,6 +190,9 @@ std::unique_ptr<SaveStore> openStore(Engine& engine, const Options& options) {
         if (const auto* f = std::get_if<float>(&seed.value)) store->setFloat(seed.key, *f);
         if (const auto* t = std::get_if<std::string>(&seed.value)) store->setString(seed.key, *t);
     }
+    if (options.challenge)
+        for (const SaveEntry& e : scenes::challengeEntries(*options.challenge))
+            store->setInt(e.key, std::get<std::int32_t>(e.value));
     // On disk before the first frame, like a save the game was started on.
     if (!options.storeSeeds.empty()) store->flush();
     SaveStore::setActive(store.get());
@@ -433,6 +440,7 @@ int runGame(const Options& options) {
         if (options.scene == Options{}.scene) startIndex = scene_table::kHighwayDay;
     }
     Network& network = installNetwork(engine, currentSettings(), plan.headless);
+    challenges::setActive(options.challenge);
     if (!engine.startScene(startIndex)) return 1;
     std::int64_t frames = 0;
     int status = 0;
@@ -452,7 +460,7 @@ int runGame(const Options& options) {
     if (store->persistent() && !store->flushWithRetry())
         saveProblem = fmt::format("{} changes could not be written to {} (see the log)", store->pendingCount(),
                                   store->path().string());
-    else if (store->cannotSave() && !options.listButtons)
+    else if (store->cannotSave() && !options.listButtons && !options.challenge)
         saveProblem = *store->cannotSave();
     if (signal != 0) status = 128 + signal;
     // Lost progress is the first thing a status must tell, however the run was ended.

@@ -9,13 +9,16 @@
 #include <optional>
 #include <string>
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <CLI/CLI.hpp>
 #endif
 
 #include "platform/engine/float_chars.h"
 #include "platform/engine/log.h"
 #include "platform/store/save_store.h"
+#include "scenes/challenge_setup.h"
 
 namespace bl::app {
 namespace {
@@ -25,10 +28,30 @@ bool hasControlBytes(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
+/// A challenge's code checked and put into the options; a player's words on what is wrong.
+std::optional<std::string> applyChallenge(Options& o, std::string_view code) {
+    const ChallengeDecode decoded = decodeChallenge(code);
+    if (!decoded.challenge) return decoded.error;
+    if (auto problem = scenes::challengeProblem(*decoded.challenge)) return problem;
+    o.challenge = decoded.challenge;
+    o.scene = std::to_string(decoded.challenge->scene);
+    return std::nullopt;
+}
+
 #ifdef __EMSCRIPTEN__
 // A page has no command line: the game starts as a player starts it, and the parser stays
-// out of the phone's download.
-ParsedOptions parse(const std::vector<std::string>&) { return {}; }
+// out of the phone's download. A challenge shared as a link carries its code in the address
+// (?c=CODE); a broken one is said in the log and the game starts as usual, in the garage's
+// scene, playing nothing.
+ParsedOptions parse(const std::vector<std::string>&) {
+    ParsedOptions result;
+    const char* code =
+        emscripten_run_script_string("(new URLSearchParams(location.search).get('c') || '').slice(0, 64)");
+    if (code && *code)
+        if (auto problem = applyChallenge(result.options, code))
+            log::warning("The challenge in the address is not played: " + *problem);
+    return result;
+}
 #else
 // CLI11's own number checks print the whole range of a double; these say what is wanted.
 const CLI::Validator positiveWhole(
@@ -147,6 +170,9 @@ ParsedOptions parse(std::vector<std::string> args) {
     cli.add_option("--monkey", o.monkeySeed, "Random taps and driving, seeded, checking the game's state every frame")
         ->check(wholeNumber);
     cli.add_option("--commit-trace", o.commitTracePath, "Append a line to PATH each time progress reaches the disk");
+    std::string challengeCode;
+    auto* challenge = cli.add_option("--challenge", challengeCode,
+                                     "Play a friend's challenge: the code a run's or race's CHALLENGE button made");
     std::vector<std::string> seeds;
     cli.add_option("--store", seeds,
                    "Write KEY=VALUE into the save before the first frame (repeatable; tests and balancing): "
@@ -181,6 +207,15 @@ ParsedOptions parse(std::vector<std::string> args) {
     }
 #endif
     for (const std::string& seed : seeds) o.storeSeeds.push_back(*parseStoreSeed(seed).entry);
+    if (challenge->count() > 0) {
+        std::optional<std::string> problem = applyChallenge(o, challengeCode);
+        if (!problem && cli.count("--scene") > 0) problem = "a challenge names its own scene; leave out --scene";
+        if (problem) {
+            result.exitCode = 2;
+            result.message = "buslane: --challenge " + log::printable(challengeCode, 40) + ": " + *problem;
+            return result;
+        }
+    }
     o.playWhenSaveInUse = inUse == "play";
     o.advertPlaceholders = ads == "placeholder";
     if (!quality.empty()) o.quality = parseQuality(quality);

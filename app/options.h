@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/challenge_code.h"
 #include "core/scene_table.h"
 #include "platform/render/render_quality.h"
 #include "platform/store/save_store.h"
@@ -54,6 +55,9 @@ struct Options {
     /// Entries written into the store before the first frame (--store KEY=VALUE), in the order
     /// given: a later one for the same key wins.
     std::vector<SaveEntry> storeSeeds;
+    /// A friend's challenge (--challenge CODE): its scene replaces --scene, and it is played on a
+    /// copy of the save set up with its vehicle, so the player's own progress is left as it was.
+    std::optional<Challenge> challenge;
 };
 
 struct ParsedOptions {

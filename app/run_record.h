@@ -3,6 +3,7 @@
 // traffic run at its end, read through the traffic template's views of the run, and each
 // circuit race as its race manager tells it.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,16 @@ struct TrafficRunRecord {
     std::optional<double> gameOverAt;
 };
 
+/// A run or race as a challenge: the code its CHALLENGE button makes (the result to beat in
+/// it), and, when it was the challenge being played, whether it beat it.
+struct ChallengeRecord {
+    std::string scene;
+    std::string code;
+    std::uint32_t result = 0;  // points, or hundredths of a second
+    bool finished = true;      // a race: the player crossed the line
+    std::optional<bool> beaten;
+};
+
 class RunRecorder : public EngineService {
 public:
     explicit RunRecorder(Engine& engine);
@@ -40,6 +51,7 @@ public:
     const std::vector<SceneVisit>& scenes() const { return scenes_; }
     const std::vector<TrafficRunRecord>& runs() const { return runs_; }
     const std::vector<racekit::RaceSummary>& races() const { return races_; }
+    const std::vector<ChallengeRecord>& challenges() const { return challenges_; }
 
 private:
     void capture(Scene& scene);
@@ -48,6 +60,7 @@ private:
     std::vector<SceneVisit> scenes_;
     std::vector<TrafficRunRecord> runs_;
     std::vector<racekit::RaceSummary> races_;
+    std::vector<ChallengeRecord> challenges_;
     std::optional<double> gameOverAt_;
     SubscriptionId died_;
     bool finished_ = false;

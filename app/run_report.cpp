@@ -211,6 +211,14 @@ std::string buildReport(const ReportInputs& in) {
     report["saved"] = in.saveProblem.empty();
     if (!in.saveProblem.empty()) report["saveProblem"] = in.saveProblem;
     report["trafficRuns"] = std::move(runs);
+    Json challenges = Json::array();
+    if (in.recorder)
+        for (const ChallengeRecord& c : in.recorder->challenges()) {
+            Json j{{"scene", c.scene}, {"code", c.code}, {"result", c.result}, {"finished", c.finished}};
+            j["beaten"] = c.beaten ? Json(*c.beaten) : Json(nullptr);
+            challenges.push_back(std::move(j));
+        }
+    report["challenges"] = std::move(challenges);
     // The lap scene's race goes by its own rules, outside the race kit: its entry comes from the
     // lap-race hook.
     if (in.lapRaces)
@@ -247,6 +255,11 @@ std::string summarize(const ReportInputs& in) {
             out += ".\n";
         }
     }
+    if (in.recorder)
+        for (const ChallengeRecord& c : in.recorder->challenges()) {
+            if (c.beaten) out += *c.beaten ? "CHALLENGE BEATEN! " : "Challenge not beaten. ";
+            if (!c.code.empty()) out += fmt::format("Challenge a friend with this {}: {}\n", c.scene, c.code);
+        }
     if (in.lapRaces)
         for (const LapRaceRecord& r : in.lapRaces->races())
             out += fmt::format("{} (lap race): {} laps, {}.\n", r.scene, r.laps,

@@ -48,8 +48,9 @@ std::string ownedWheel(std::string_view vehicle, int wheelIndex) {
 
 std::string bestTime(std::string_view sceneName) { return join("BestTime", sceneName); }
 std::string bestTimeFloat(std::string_view sceneName) { return join("BestTimeFloat", sceneName); }
+std::string ghostLap(std::string_view sceneName) { return join("GhostLap", sceneName); }
 
-const std::array<std::string_view, 42> gameFixedKeys = {currency,
+const std::array<std::string_view, 43> gameFixedKeys = {currency,
                                                         money,
                                                         selectedModeIndex,
                                                         selectedPlayerCarIndex,
@@ -57,6 +58,7 @@ const std::array<std::string_view, 42> gameFixedKeys = {currency,
                                                         privacy,
                                                         musicOnOff,
                                                         totalPlayedCount,
+                                                        trackMap,
                                                         bestScoreOneWay,
                                                         bestScoreTwoWay,
                                                         bestScoreTimeAttack,

@@ -22,6 +22,8 @@ inline constexpr std::string_view musicOnOff = "MusicON/OFF";
 inline constexpr std::string_view totalPlayedCount = "TotalPlayedCount";
 /// The drawing quality, "LOW" or "HIGH".
 inline constexpr std::string_view graphicsQuality = "GraphicsQuality";
+/// The race screens' track map, a boolean entry; absent reads on.
+inline constexpr std::string_view trackMap = "TrackMap";
 
 // Best score of each traffic-run mode.
 inline constexpr std::string_view bestScoreOneWay = "bestScoreOneWay";
@@ -79,9 +81,11 @@ std::string ownedWheel(std::string_view vehicle, int wheelIndex);
 // Written by the race kit for each race scene.
 std::string bestTime(std::string_view sceneName);       // race time text
 std::string bestTimeFloat(std::string_view sceneName);  // seconds, a float
+/// The ghost of the best lap driven in a race scene (a text: its poses).
+std::string ghostLap(std::string_view sceneName);
 
 /// Every fixed key above, for reports and collision checks.
-extern const std::array<std::string_view, 42> gameFixedKeys;
+extern const std::array<std::string_view, 43> gameFixedKeys;
 /// Every vehicle-key suffix above (the ones that take a colour or wheel index are prefixes).
 extern const std::array<std::string_view, 12> vehicleSuffixes;
 

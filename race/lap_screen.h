@@ -42,6 +42,8 @@ public:
     Rgba playerColor{0.95f, 0.78f, 0.15f, 1.f};
     Rgba normalColor{1.f, 1.f, 1.f, 1.f};
 
+    /// Indexes into racers, first place first (only racers on the track).
+    const std::vector<std::size_t>& order() const { return order_; }
     /// The player's place from 1, 0 when the player is not on the track.
     int playerPlace() const { return playerPlace_; }
     /// Metres raced by racer i since the start (negative behind the line at the start).

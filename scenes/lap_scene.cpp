@@ -25,12 +25,14 @@
 #include "race/lap_start.h"
 #include "race/lap_timer.h"
 #include "race/race_ui.h"
+#include "race/track_map.h"
 #include "scenes/build_list.h"
 #include "scenes/instrument_panel.h"
 #include "scenes/paint_race.h"
 #include "scenes/player_vehicles.h"
 #include "scenes/sound_settings.h"
 #include "scenes/touch_pads.h"
+#include "scenes/track_map_view.h"
 #include "scenes/tracks.h"
 
 namespace bl::scenes {
@@ -394,7 +396,7 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
         r.prices = restartPrices;
     });
     static const char* const kOpponentNames[3] = {"Ava", "Marco", "Kenji"};
-    manager.addComponentWith<LapStandings>([&](LapStandings& st) {
+    auto* standings = manager.addComponentWith<LapStandings>([&](LapStandings& st) {
         st.track = &track;
         for (GameObject* v : vehicles)
             if (v) st.racers.push_back({v, "You", true});
@@ -403,6 +405,7 @@ void buildLapRace(Scene& scene, const racekit::Track& track) {
         st.rows = rows;
         st.place = &place;
     });
+    addTrackMap(hud, standings->playerColor, &track).lapStandings = standings;
     manager.addComponentWith<Pause>([&](Pause& p) {
         p.pause = &pausePanel;
         p.winpanel = &finishGroup;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/challenge.h"
 #include "core/keys.h"
 #include "garage/mod_applier.h"
 #include "platform/engine/game_object.h"
@@ -17,6 +18,7 @@
 #include "race/my_game_manager.h"
 #include "race/race_ui.h"
 #include "run/player_handler.h"
+#include "scenes/ghost_view.h"
 #include "scenes/player_vehicles.h"
 #include "scenes/race_screen.h"
 #include "scenes/sound_settings.h"
@@ -156,6 +158,7 @@ void fitRacer(GameObject& racer, bool isPlayer) {
 }
 
 void buildRaceScene(Scene& scene, const RaceSceneInfo& info) {
+    challenges::beginPlay(info.index);
     // The race screen first: it must start before the race manager spawns its racers.
     RaceUI& screen = buildRaceScreen(scene);
     // Entered from its bought level, the race restarts free, as the level plays free.
@@ -185,6 +188,8 @@ void buildRaceScene(Scene& scene, const RaceSceneInfo& info) {
         display->minicams[static_cast<std::size_t>(v)] = &minicam;
     }
     addRaceSound(scene);
+    // A time trial is raced against the clock and the ghost of the best lap.
+    if (info.type == RaceType::TimeTrial) addGhost(scene, keys::ghostLap(scene.name()));
 }
 
 }  // namespace bl::scenes

@@ -11,10 +11,12 @@
 #include "platform/ui/ui_authoring.h"
 #include "race/race_popup.h"
 #include "race/race_ui.h"
+#include "scenes/challenge_card.h"
 #include "scenes/garage_layout.h"
 #include "scenes/paint_race.h"
 #include "scenes/paint_schemes.h"
 #include "scenes/touch_pads.h"
+#include "scenes/track_map_view.h"
 
 namespace bl::scenes {
 namespace {
@@ -248,6 +250,7 @@ GameObject& buildRacePanel(GameObject& canvas, RaceUI& r, const RaceScreenOption
     buildGauges(hud, r.vehicleUI);
     buildDrivingControls(hud);
     buildCentre(hud, r.racingUI);
+    addTrackMap(hud, r.racingUI.playerColor);
     return hud;
 }
 
@@ -396,6 +399,8 @@ void buildCompletion(GameObject& canvas, RaceUI& r, const RaceScreenOptions& opt
                                     kLabel, palette::money);
         w.rewardTrack = &ui::text(panel, "RewardTrack", at(Anchor::Bottom, {240.f, 150.f}, {440.f, 32.f}), "", kLabel,
                                   palette::money);
+        // Top right, above the title's line and clear of the banner at the top left.
+        addChallengeButton(panel, at(Anchor::TopRight, {-kMargin, -10.f}, {300.f, 66.f}));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "core/challenge.h"
 #include "instruments/follow_camera.h"
 #include "paint/paint_appliers.h"
 #include "platform/audio/audio_source.h"
@@ -13,6 +14,7 @@
 #include "run/interstitial_pause.h"
 #include "run/options_handler.h"
 #include "scenes/build_list.h"
+#include "scenes/challenge_card.h"
 #include "scenes/instrument_panel.h"
 #include "scenes/paint_buttons.h"
 #include "scenes/paint_schemes.h"
@@ -123,6 +125,7 @@ private:
 /// pause menu. Both scenes are authored as one-way runs; the stored mode choice replaces that
 /// unless it is the fifth choice.
 void buildRun(Scene& scene, RunLighting lighting) {
+    challenges::beginPlay(scene.buildIndex());
     const TrafficRunLayout layout = buildTrafficRun(scene, lighting);
 
     GameObject& driver = scene.createObject("GamePlayHandler");
@@ -199,6 +202,8 @@ void buildRun(Scene& scene, RunLighting lighting) {
                                "RoadView.toggle", *roadView, {}, "ROAD VIEW: OFF"));
     };
     addSettingsScreen(*layout.optionsMenu, settings);
+    // At the foot of the column, under the paint row, once the run is over.
+    addChallengeButton(*layout.pausedMenu, ui::at(ui::Anchor::Bottom, {0.f, 14.f}, {280.f, 70.f}));
 
     // Drawn last on the driving screen, over all of it.
     GameObject& shade = ui::panel(*layout.gameplayCanvas, "PauseShade", ui::fill(), rgba(0.f, 0.f, 0.f, 0.45f));

@@ -17,6 +17,7 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/window/tilt_choice.h"
 #endif
+#include "race/track_map.h"
 #include "scenes/music.h"
 #include "scenes/sounds.h"
 
@@ -300,6 +301,10 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
                                         "TiltChoice.Toggle", *tilt, "TILT STEERING: OFF", kPlain);
     tilt->label = tiltButton.gameObject().getComponentInChildren<Text>(true);
 #endif
+    auto* mapSwitch = controls.addComponent<TrackMapSwitch>();
+    Button& map = colouredButton(controls, "TrackMapSwitch", at(Anchor::Top, {-160.f, -208.f}, {290.f, 56.f}),
+                                 "TrackMapSwitch.toggle", *mapSwitch, "TRACK MAP: ON", kPlain);
+    mapSwitch->caption = map.gameObject().getComponentInChildren<Text>(true);
     if (options.controls) options.controls(controls);
 
     // Quality: what the game draws, chosen by a tap and kept in the save.

@@ -58,4 +58,16 @@ printf '0.5 tap PrivacyAccept\n1.0 tap Select\n1.3 tap OneWayMode\n1.6 tap BuyLe
     >"$work/race-results.txt"
 "$game" --scene MainMenu --save "$work/oval-results.db" --autopilot --script "$work/race-results.txt" \
     --screenshot "$out/race-results.png" --screenshot-at 156 >/dev/null 2>&1
+# A time trial against the ghost of the best lap: a lap driven headless first keeps the ghost.
+"$game" --headless --autopilot --scene OvalReverseTimeTrial --save "$work/ghost.db" --seconds 150 >/dev/null 2>&1
+"$game" --scene OvalReverseTimeTrial --save "$work/ghost.db" --autopilot --screenshot "$out/ghost.png" \
+    --screenshot-at 22 >/dev/null 2>&1
+# A friend's challenge beaten: a time-attack run's code made headless, then played in the window
+# (whose frame times differ, so the score does too) and its code shown once the time is up.
+"$game" --headless --autopilot --scene HighwayDay --store SelectedModeIndex=2 --save "$work/maker.db" --seconds 200 \
+    --report "$work/maker.json" >/dev/null 2>&1
+code=$(sed -n 's/.*"code": "\([0-9A-Z-]*\)".*/\1/p' "$work/maker.json" | head -n 1)
+printf '107 tap Challenge\n' >"$work/challenge.txt"
+"$game" --autopilot --save "$work/friend.db" --challenge "$code" --script "$work/challenge.txt" \
+    --screenshot "$out/challenge.png" --screenshot-at 108 >/dev/null 2>&1
 echo "screenshots written to $out"

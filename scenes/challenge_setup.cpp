@@ -1,0 +1,85 @@
+#include "scenes/challenge_setup.h"
+
+#include <cmath>
+
+#include "core/entries.h"
+#include "core/keys.h"
+#include "core/scene_table.h"
+#include "platform/racekit/race_time.h"
+#include "scenes/player_vehicles.h"
+#include "scenes/race_scenes.h"
+
+namespace bl::scenes {
+namespace {
+
+std::string objectName(int vehicle) {
+    return playerVehicles()[static_cast<std::size_t>(vehicle)].templateName + "(Clone)";
+}
+
+}  // namespace
+
+std::optional<Challenge::Kind> playKind(int sceneIndex) {
+    if (sceneIndex == scene_table::kHighwayDay || sceneIndex == scene_table::kHighwayNight) return Challenge::Kind::Run;
+    if (raceSceneAt(sceneIndex)) return Challenge::Kind::Race;
+    return std::nullopt;
+}
+
+std::optional<Challenge> challengeOf(const SaveStore& store, int sceneIndex, std::uint32_t seed, std::uint32_t target) {
+    const std::optional<Challenge::Kind> kind = playKind(sceneIndex);
+    if (!kind) return std::nullopt;
+    Challenge c;
+    c.kind = *kind;
+    c.scene = sceneIndex;
+    c.seed = seed;
+    c.target = target;
+    // A race carries its difficulty where a run carries its mode.
+    c.mode =
+        c.kind == Challenge::Kind::Run ? store.getInt(keys::selectedModeIndex, 0) : store.getInt(keys::mullevel, 1);
+    const int count = static_cast<int>(playerVehicles().size());
+    const int stored = store.getInt(keys::selectedPlayerCarIndex, 0);
+    c.vehicle = stored >= 0 && stored < count ? stored : 0;
+    const std::string name = objectName(c.vehicle);
+    c.speedLevel = store.getInt(keys::speedLevel(name), 0);
+    c.handlingLevel = store.getInt(keys::handlingLevel(name), 0);
+    c.brakeLevel = store.getInt(keys::brakeLevel(name), 0);
+    c.nos = getBoolEntry(store, keys::nos(name));
+    c.turbo = getBoolEntry(store, keys::turbo(name));
+    return c;
+}
+
+std::optional<std::string> challengeProblem(const Challenge& c) {
+    const std::optional<Challenge::Kind> kind = playKind(c.scene);
+    if (!kind || *kind != c.kind) return "That challenge is for a run or race this game does not have.";
+    if (c.vehicle >= static_cast<int>(playerVehicles().size()))
+        return "That challenge is for a vehicle this game does not have.";
+    if (c.kind == Challenge::Kind::Run ? c.mode > 4 : c.mode > 3)
+        return "That challenge is for a mode this game does not have.";
+    if (c.speedLevel > 5 || c.handlingLevel > 5 || c.brakeLevel > 5)
+        return "That challenge asks for upgrades past the top level.";
+    return std::nullopt;
+}
+
+std::vector<SaveEntry> challengeEntries(const Challenge& c) {
+    const std::string name = objectName(c.vehicle);
+    auto integer = [](std::string key, int v) { return SaveEntry{std::move(key), SaveKind::Integer, std::int32_t{v}}; };
+    std::vector<SaveEntry> out = {
+        integer(std::string(keys::selectedPlayerCarIndex), c.vehicle),
+        integer(keys::owned(name), 1),
+        integer(keys::speedLevel(name), c.speedLevel),
+        integer(keys::handlingLevel(name), c.handlingLevel),
+        integer(keys::brakeLevel(name), c.brakeLevel),
+        integer(keys::nos(name), c.nos ? 1 : 0),
+        integer(keys::turbo(name), c.turbo ? 1 : 0),
+    };
+    out.push_back(
+        integer(std::string(c.kind == Challenge::Kind::Run ? keys::selectedModeIndex : keys::mullevel), c.mode));
+    return out;
+}
+
+std::string challengeTargetText(const Challenge& c) {
+    if (c.kind == Challenge::Kind::Run) return "TO BEAT: " + std::to_string(c.target) + " POINTS";
+    if (c.target == 0) return "TO BEAT: ANY FINISH";
+    return "TO BEAT: " + racekit::FormatRaceTime(static_cast<float>(c.target) / 100.f);
+}
+
+}  // namespace bl::scenes
