@@ -80,7 +80,9 @@ void PlayerDriving::beginFrame(Engine& engine) {
         in.throttle = fromPlayer.throttle;
         in.brake = fromPlayer.brake;
         in.steer = fromPlayer.steer;
-        if (touch && touch->straightenOnRelease && fromPlayer.steer == 0.f)
+        // Straightened only while the player still drives: the frame they let go of everything
+        // is the last this writes, and a corrective steer written then would stay held.
+        if (active && touch && touch->straightenOnRelease && fromPlayer.steer == 0.f)
             if (const VehicleController* vehicle = VehicleController::instance())
                 in.steer = straighteningSteer(*vehicle);
         in.nos = fromPlayer.nos;
