@@ -414,7 +414,9 @@ async function buyPaint(p, colour) {
   }
   const before = (await p.state()).currency;
   await p.tap("Paint" + colour, p.shown("BuyPaint"));
-  await p.tap("BuyPaint", async () => (await p.state()).currency < before);
+  // Every purchase that costs something asks first.
+  await p.tap("BuyPaint", p.shown("ConfirmYes"));
+  await p.tap("ConfirmYes", async () => (await p.state()).currency < before);
   return (await p.state()).currency;
 }
 if (wanted("durable")) {

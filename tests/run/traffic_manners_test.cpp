@@ -80,13 +80,15 @@ TEST(TrafficMannersSeededTest, NoCarRunsIntoThePlayersBackHoweverItStopsAndGoes)
     // hard in front of it every few seconds; in two of them a player who steers round the
     // traffic by touch.
     // A balance measure more than a memory check: under the sanitizers, where a run costs many
-    // times as much, four seeds walk the same code.
-    const unsigned seeds = testing::kSanitized ? 4 : 20;
+    // times as much, the last eight seeds walk the same code (two of them bring traffic up
+    // close behind the player).
+    constexpr unsigned kLast = 20;
+    const unsigned first = testing::kSanitized ? kLast - 7 : 1;
     int rearEnded = 0, closeBehind = 0, hits = 0;
-    for (unsigned seed = 1; seed <= seeds; ++seed) {
+    for (unsigned seed = first; seed <= kLast; ++seed) {
         const Mode mode = seed % 2 ? Mode::OneWay : Mode::TwoWay;
         const auto r =
-            playSeededRun(seed, mode, seed > seeds - 2 ? RunDriver::ThrottleAndSteer : RunDriver::BrakeChecks, 60.0);
+            playSeededRun(seed, mode, seed > kLast - 2 ? RunDriver::ThrottleAndSteer : RunDriver::BrakeChecks, 60.0);
         rearEnded += r.rearEnded;
         closeBehind += r.closeBehind;
         hits += r.hits;
