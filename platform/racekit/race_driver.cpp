@@ -279,7 +279,7 @@ void RaceDriver::drive(float dt) {
     float passingSide = 0.f;
     for (const RacerNeighbour& n : neighbours) {
         const float gap = wrapSigned(n.progress - progress_, track->length());
-        if (gap < -alongside_ || gap > kLookAhead) continue;
+        if (gap < -(alongside_ + kPressure) || gap > kLookAhead) continue;
         // Measured where they are: across a hairpin our own node's sideways axis points
         // nowhere near theirs, and a car 40 m on would seem 20 m off the road.
         const int theirNode = track->nodeAt(n.progress);
@@ -340,9 +340,13 @@ void RaceDriver::drive(float dt) {
                 followSpeed = std::min(followSpeed, safe);
             }
         } else if (gap < -0.5f * alongside_) {
-            // Their nose beside our tail, out to one side: they have the overlap, and we leave
-            // them their room rather than close the door on them.
-            if (std::abs(apart) > 1.2f && theirForward > myForward - 1.f)
+            // Behind us, out to one side and coming up, or with their nose beside our tail:
+            // they have made their move, and we leave them their room rather than close the
+            // door on them. Squeezed across the road by a car in every bend, no pass is ever
+            // finished.
+            const bool overlapping = gap > -alongside_;
+            if (std::abs(apart) > 1.2f &&
+                (overlapping ? theirForward > myForward - 1.f : theirForward > myForward + 0.3f))
                 consider(theirLateral + (apart > 0.f ? -kSideClearance : kSideClearance));
         } else if (std::abs(apart) >= kSideClearance) {
             // Alongside with room between us: hold our lane rather than let the line pull us
