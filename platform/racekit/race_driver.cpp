@@ -66,7 +66,9 @@ DriverSkill DriverSkill::at(float level) {
     const float f = l - static_cast<float>(i + 1);  // -0.5 .. 1.5 about row i
     auto mix = [&](float Row::*field) { return rows[i].*field + (rows[i + 1].*field - rows[i].*field) * f; };
     DriverSkill s;
-    s.lateralGrip = std::clamp(mix(&Row::lateralGrip), 0.5f, 1.f);
+    // Above hard a driver brakes later and reacts sooner but corners no harder: right at the
+    // steering cap a bus tips over in the Hills' cambered bends.
+    s.lateralGrip = std::clamp(mix(&Row::lateralGrip), 0.5f, rows[2].lateralGrip);
     s.brakeGrip = std::clamp(mix(&Row::brakeGrip), 0.5f, 1.f);
     s.nosEagerness = std::clamp(mix(&Row::nosEagerness), 0.f, 1.f);
     s.startDelay = std::max(0.1f, mix(&Row::startDelay));
