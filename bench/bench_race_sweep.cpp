@@ -11,7 +11,7 @@
 //                          [--vehicle N] [--upgrades] [--tow M/S2] [--autopilot-level L]
 //       Seeded three-lap circuit races on the game's race scenes, the player's car on the
 //       autopilot from its grid slot, printed per circuit and difficulty: the opponents' median
-//       best lap over their own vehicle's limit, passes and lead changes after the first 30 s,
+//       best lap over their own vehicle's limit, the autopilot's own, passes and lead changes after the first 30 s,
 //       contacts over 3 m/s after the start, rescues, the longest time stuck and the autopilot's
 //       win rate. --upgrades stores level 5 speed, handling and brakes, NOS and turbo for the
 //       player's vehicle first (the opponents must lap the same). --tow and --autopilot-level
