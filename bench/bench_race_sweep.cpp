@@ -11,7 +11,7 @@
 //                          [--vehicle N] [--upgrades] [--tow M/S2] [--autopilot-level L]
 //       Seeded three-lap circuit races on the game's race scenes, the player's car on the
 //       autopilot from its grid slot, printed per circuit and difficulty: the opponents' median
-//       best lap over their own vehicle's limit, passes and lead changes after the first 30 s,
+//       best lap over their own vehicle's limit, the autopilot's own, passes and lead changes after the first 30 s,
 //       contacts over 3 m/s after the start, rescues, the longest time stuck and the autopilot's
 //       win rate. --upgrades stores level 5 speed, handling and brakes, NOS and turbo for the
 //       player's vehicle first (the opponents must lap the same). --tow and --autopilot-level
@@ -191,7 +191,8 @@ int limitsCommand(int vehicle) {
 }
 
 struct Tally {
-    std::vector<float> overLimit;  // opponents' best laps over their vehicle's limit
+    std::vector<float> overLimit;           // opponents' best laps over their vehicle's limit
+    std::vector<float> autopilotOverLimit;  // the autopilot's own
     int races = 0, wins = 0, finished = 0;
     int passesLate = 0, leadChangeRaces = 0, leadChangesLate = 0;
     int contactsLate = 0, worstContacts = 0, rescues = 0;
@@ -268,6 +269,8 @@ void raceOnce(Limits& limits, scenes::Circuit circuit, int difficulty, int vehic
                 tally.worstStuck = std::max(tally.worstStuck, r.longestStuckSeconds);
                 if (!r.player && r.bestLapSeconds > 0.f)
                     tally.overLimit.push_back(r.bestLapSeconds / limits.lap(circuit, r.vehicle));
+                if (r.player && r.bestLapSeconds > 0.f)
+                    tally.autopilotOverLimit.push_back(r.bestLapSeconds / limits.lap(circuit, r.vehicle));
                 if (!r.finished && !r.gapEstimated) everyGap = false;
             }
             contacts /= 2;  // each knock is counted by both racers
@@ -283,18 +286,18 @@ void raceOnce(Limits& limits, scenes::Circuit circuit, int difficulty, int vehic
 int sweepCommand(int seeds, const std::vector<scenes::Circuit>& circuits, const std::vector<int>& difficulties,
                  int vehicle, bool upgrades) {
     Limits limits;
-    std::printf("%-8s %4s %6s %7s %6s %9s %9s %9s %8s %8s %6s %6s\n", "circuit", "diff", "races", "median", "wins",
-                "passes30", "leadRaces", "contacts", "maxCont", "rescues", "stuck", "gaps");
+    std::printf("%-8s %4s %6s %7s %7s %6s %9s %9s %9s %8s %8s %6s %6s\n", "circuit", "diff", "races", "median", "auto",
+                "wins", "passes30", "leadRaces", "contacts", "maxCont", "rescues", "stuck", "gaps");
     for (scenes::Circuit c : circuits)
         for (int d : difficulties) {
             Tally tally;
             for (int s = 1; s <= seeds; ++s)
                 raceOnce(limits, c, d, vehicle, upgrades, static_cast<std::uint64_t>(s), tally);
             const float n = static_cast<float>(std::max(tally.races, 1));
-            std::printf("%-8s %4d %6d %6.3fx %5.0f%% %9.1f %8.0f%% %9.2f %8d %8d %5.1fs %5d/%d\n",
+            std::printf("%-8s %4d %6d %6.3fx %6.3fx %5.0f%% %9.1f %8.0f%% %9.2f %8d %8d %5.1fs %5d/%d\n",
                         scenes::circuitName(c), d, tally.races, median(tally.overLimit),
-                        100.f * static_cast<float>(tally.wins) / n, static_cast<float>(tally.passesLate) / n,
-                        100.f * static_cast<float>(tally.leadChangeRaces) / n,
+                        median(tally.autopilotOverLimit), 100.f * static_cast<float>(tally.wins) / n,
+                        static_cast<float>(tally.passesLate) / n, 100.f * static_cast<float>(tally.leadChangeRaces) / n,
                         static_cast<float>(tally.contactsLate) / n, tally.worstContacts, tally.rescues,
                         tally.worstStuck, tally.withEveryGap, tally.races);
             std::fflush(stdout);

@@ -42,8 +42,8 @@ VehicleController* LapRaceStart::playerVehicle() const {
 }
 
 racekit::DriverSkill LapRaceStart::autopilotSkill() {
-    // A sure driver on the hard line, quick off the mark.
-    racekit::DriverSkill skill = racekit::DriverSkill::forDifficulty(3);
+    // A good player, as the circuit races' autopilot: the best of a hard field, quick off the mark.
+    racekit::DriverSkill skill = racekit::DriverSkill::at(3.5f);
     skill.startDelay = 0.f;
     return skill;
 }

@@ -80,8 +80,9 @@ public:
     int aiDifficulty = 2;
     float skillSpread = 0.5f;
     /// The skill of the computer driver on the player's car (autopilot, after the finish): a
-    /// little under the hard field's middle, so a hard field can beat it.
-    float autopilotLevel = 2.9f;
+    /// good player, as quick as the best of a hard field, so from mid-grid it wins some hard
+    /// races and loses others.
+    float autopilotLevel = 3.5f;
     /// The player's grid slot, 0 the pole; below 0 the middle of the grid (the back half when
     /// the field is even). The opponents fill the other slots in their order.
     int playerGridSlot = -1;

@@ -66,7 +66,9 @@ DriverSkill DriverSkill::at(float level) {
     const float f = l - static_cast<float>(i + 1);  // -0.5 .. 1.5 about row i
     auto mix = [&](float Row::*field) { return rows[i].*field + (rows[i + 1].*field - rows[i].*field) * f; };
     DriverSkill s;
-    s.lateralGrip = std::clamp(mix(&Row::lateralGrip), 0.5f, 1.f);
+    // Above hard a driver brakes later and reacts sooner but corners no harder: right at the
+    // steering cap a bus tips over in the Hills' cambered bends.
+    s.lateralGrip = std::clamp(mix(&Row::lateralGrip), 0.5f, rows[2].lateralGrip);
     s.brakeGrip = std::clamp(mix(&Row::brakeGrip), 0.5f, 1.f);
     s.nosEagerness = std::clamp(mix(&Row::nosEagerness), 0.f, 1.f);
     s.startDelay = std::max(0.1f, mix(&Row::startDelay));
@@ -276,12 +278,22 @@ void RaceDriver::drive(float dt) {
         const float shift = std::clamp(lateralTarget, -usable, usable) - lineAtAim;
         if (std::abs(shift) > std::abs(wantPass)) wantPass = shift;
     };
+    float passingSide = 0.f;
     for (const RacerNeighbour& n : neighbours) {
         const float gap = wrapSigned(n.progress - progress_, track->length());
-        if (gap < -alongside_ || gap > kLookAhead) continue;
-        const float theirLateral = track->lateralOffset(n.position, node_);
+        if (gap < -(alongside_ + kPressure) || gap > kLookAhead) continue;
+        // Measured where they are: across a hairpin our own node's sideways axis points
+        // nowhere near theirs, and a car 40 m on would seem 20 m off the road.
+        const int theirNode = track->nodeAt(n.progress);
+        const TrackPoint there = track->at(n.progress);
+        const float theirLateral = track->lateralOffset(n.position, theirNode);
         const float apart = theirLateral - lateral;
-        const float theirForward = glm::dot(n.velocity, here.forward);
+        // Where they will be when we get to where we aim: they drive the same line, so their
+        // way across the road runs ahead of ours. A side picked from where they are now is
+        // the side they are about to move over to.
+        const float theirAtAim =
+            std::clamp(lineAtAim + theirLateral - line_.offsetAt(n.progress), -usable - 1.f, usable + 1.f);
+        const float theirForward = glm::dot(n.velocity, there.forward);
         const float closing = myForward - theirForward;
         if (gap > 0.5f * alongside_) {
             // Ahead: a car we are catching is in the way, and so is one close in front, even at
@@ -292,16 +304,21 @@ void RaceDriver::drive(float dt) {
                 // Already out beside their line: hold that side until alongside, rather than
                 // drift back onto the line behind them and start the pass again.
                 if (std::abs(apart) < kSideClearance + 2.f)
-                    consider(theirLateral - (apart > 0.f ? 1.f : -1.f) * kSideClearance);
+                    consider(theirAtAim - (apart > 0.f ? 1.f : -1.f) * kSideClearance);
                 continue;
             }
             // Go for the inside of the corner ahead when there is room there, else the side
             // with more room; until we are clear of them sideways, do not close in on their back.
-            const float roomRight = usable - theirLateral;
-            const float roomLeft = theirLateral + usable;
-            float side = cornerAhead >= 0.f ? 1.f : -1.f;
+            // The side is picked once for the pass and kept: swapping sides as the next corner
+            // changes only ever leaves us behind them.
+            const float roomRight = usable - theirAtAim;
+            const float roomLeft = theirAtAim + usable;
+            float side = passSide_ != 0.f ? passSide_ : (cornerAhead >= 0.f ? 1.f : -1.f);
             if ((side > 0.f ? roomRight : roomLeft) < kSideClearance) side = -side;
-            if ((side > 0.f ? roomRight : roomLeft) >= kSideClearance) consider(theirLateral + side * kSideClearance);
+            if ((side > 0.f ? roomRight : roomLeft) >= kSideClearance) {
+                consider(theirAtAim + side * kSideClearance);
+                passingSide = side;
+            }
             // Hold a gap behind them that grows with speed, and start braking while there is
             // still room to come down to their speed within it: bumper to bumper, taking them
             // to be about our length.
@@ -324,6 +341,15 @@ void RaceDriver::drive(float dt) {
                 safe = std::max(floor, safe);
                 followSpeed = std::min(followSpeed, safe);
             }
+        } else if (gap < -0.5f * alongside_) {
+            // Behind us, out to one side and coming up, or with their nose beside our tail:
+            // they have made their move, and we leave them their room rather than close the
+            // door on them. Squeezed across the road by a car in every bend, no pass is ever
+            // finished.
+            const bool overlapping = gap > -alongside_;
+            if (std::abs(apart) > 1.2f &&
+                (overlapping ? theirForward > myForward - 1.f : theirForward > myForward + 0.3f))
+                consider(theirLateral + (apart > 0.f ? -kSideClearance : kSideClearance));
         } else if (std::abs(apart) >= kSideClearance) {
             // Alongside with room between us: hold our lane rather than let the line pull us
             // across into them (a pass half made is not given up at the next corner).
@@ -335,6 +361,13 @@ void RaceDriver::drive(float dt) {
             if (gap > 1.f && std::abs(apart) < kTouching)
                 followSpeed = std::min(followSpeed, std::max(kCrawl, theirForward - 1.f));
         }
+    }
+    // A pass keeps its side while there is a car to pass, and a moment after.
+    if (passingSide != 0.f) {
+        passSide_ = passingSide;
+        passSideSeconds_ = 1.5f;
+    } else if ((passSideSeconds_ -= dt) <= 0.f) {
+        passSide_ = 0.f;
     }
     const float slide = std::clamp(1.5f + 0.12f * speed, kPassSlideSlow, kPassSlideFast) * dt;
     // A wide exit: the car drifts out towards the edge before it is gathered up.

@@ -125,6 +125,8 @@ private:
     bool reversed_ = false;  // backed out once in this stuck spell
     float drivingSeconds_ = 0.f;
     float passOffset_ = 0.f;  // sideways shift from the line to get by or give room
+    float passSide_ = 0.f;    // the side a pass under way goes by on (+ right), 0 none
+    float passSideSeconds_ = 0.f;
     int rescues_ = 0;
     bool counting_ = true;     // rescues count while the race is on, not through the replay
     float lapPace_ = 1.f;      // this lap's share of the planned pace

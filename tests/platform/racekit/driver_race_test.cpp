@@ -121,14 +121,18 @@ namespace {
 
 TEST(RaceDriver, AFasterBusBehindGetsPastASlowerOne) {
     // Two city buses, the slower one on pole: the faster one picks a side and goes by within
-    // two laps, without knocking it out of the way.
-    RaceHarness h(scenes::Circuit::Oval, {{"PlayerCar1", 2}, {"PlayerCar1", 3}}, 3);
-    h.race(2, 140.f);
-    const auto& slow = h.racers[0].result;
-    const auto& fast = h.racers[1].result;
-    ASSERT_GE(fast.finishTime, 0.f);
-    EXPECT_TRUE(slow.finishTime < 0.f || fast.finishTime < slow.finishTime) << "the faster bus finishes first";
-    EXPECT_GT(h.overtakes, 0);
+    // two laps, without knocking it out of the way: on the fast Oval and through the
+    // Hairpin's bends alike.
+    for (scenes::Circuit circuit : {scenes::Circuit::Oval, scenes::Circuit::Hairpin}) {
+        SCOPED_TRACE(scenes::circuitName(circuit));
+        RaceHarness h(circuit, {{"PlayerCar1", 2}, {"PlayerCar1", 3}}, 3);
+        h.race(2, 160.f);
+        const auto& slow = h.racers[0].result;
+        const auto& fast = h.racers[1].result;
+        ASSERT_GE(fast.finishTime, 0.f);
+        EXPECT_TRUE(slow.finishTime < 0.f || fast.finishTime < slow.finishTime) << "the faster bus finishes first";
+        EXPECT_GT(h.overtakes, 0);
+    }
 }
 
 }  // namespace
