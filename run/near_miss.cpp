@@ -23,12 +23,13 @@ void Quelm_PlayerHandler::CheckNearMisshere() {
     checkSide(0, origin, -right);
     checkSide(1, origin, right);
 
+    // The long ray ahead only matters to a flash of the high beams, and it is the dearest of the three.
+    if (!vc || !vc->highBeamHeadlightsOn) return;
     RaycastHit hit;
     PhysicsWorld& physics = scene().system<PhysicsWorld>();
     const LayerMask traffic = static_cast<LayerMask>(RunSettings::instance().trafficCarsLayer);
     if (physics.raycast(origin, transform().forward(), hit, kForwardRayLength, traffic, QueryTriggers::Ignore,
-                        rigid.get()) &&
-        vc && vc->highBeamHeadlightsOn) {
+                        rigid.get())) {
         if (Transform* t = hit.transform()) t->gameObject().sendMessage("ChangeLines");
     }
 }
