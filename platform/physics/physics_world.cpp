@@ -485,10 +485,7 @@ void PhysicsWorld::syncBody(Rigidbody& body, bool layersChanged) {
             body.hasTarget_ = false;
             body.targetMovesRotation_ = false;
             body.hadTarget_ = true;
-            body.targetStep_ = steps_;
-        } else if (body.hadTarget_ && body.targetStep_ != steps_) {
-            // No target since the last step: it stops. (A target taken by a cast's sync before
-            // this step is still this step's, and keeps its speed.)
+        } else if (body.hadTarget_) {
             rb.setInterpolationWorldTransform(rb.getWorldTransform());
             body.hadTarget_ = false;
         }
@@ -510,27 +507,13 @@ void PhysicsWorld::sync(bool bodyTriggers) {
     // A layer change is taken in by a whole sync only, so no trigger misses it.
     if (layersChanged) bodyTriggers = true;
     layersVersion_ = CollisionLayers::version();
-    // A cast since the last step (the near-miss rays, after the traffic moved) brought the
-    // bodies and the other colliders up to date, and nothing was edited since: the step's sync
-    // would only repeat it, bar the triggers riding on bodies, which a cast leaves behind.
-    const bool current =
-        stepping_ && !layersChanged && !structureDirty_ && syncedStep_ == steps_ && sceneEdits() == syncedEdits_;
     if (structureDirty_) {
         structureDirty_ = false;
         attachColliders();
     }
-    if (current) {
-        // A velocity set by code edits nothing; the contacts' relative speeds read it.
-        for (Rigidbody* b : bodies_) b->preStepVelocity_ = bt::toGlm(b->body_->getLinearVelocity());
-        if (bodyTriggers && bodyTriggersBehind_)
-            for (Collider* c : colliders_)
-                if (c->attached_ && c->isTrigger_) syncCollider(*c, false, true);
-    } else {
-        for (Rigidbody* b : bodies_) syncBody(*b, layersChanged);
-        for (Collider* c : colliders_) syncCollider(*c, layersChanged, bodyTriggers);
-    }
+    for (Rigidbody* b : bodies_) syncBody(*b, layersChanged);
+    for (Collider* c : colliders_) syncCollider(*c, layersChanged, bodyTriggers);
     syncedEdits_ = sceneEdits();
-    syncedStep_ = steps_;
     bodyTriggersBehind_ = !bodyTriggers;
 }
 

@@ -120,9 +120,6 @@ private:
     std::uint64_t syncedEdits_ = ~std::uint64_t{0};
     /// The last sync left the triggers of bodies behind.
     bool bodyTriggersBehind_ = false;
-    /// steps_ when the last sync ended: a sync since the last step with nothing edited after it
-    /// leaves the step's own sync only the triggers of bodies to place.
-    std::int64_t syncedStep_ = -1;
     std::int64_t steps_ = 0;
     bool stepping_ = false;
 };

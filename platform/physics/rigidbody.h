@@ -125,9 +125,6 @@ private:
     Vec3 targetPosition_{0.f};
     Quat targetRotation_{1.f, 0.f, 0.f, 0.f};
     bool hadTarget_ = false;
-    /// The step (PhysicsWorld's count) whose sync took the last target: a second sync before
-    /// that step must not take the body's speed away again.
-    std::int64_t targetStep_ = -1;
     /// Velocities just before the current step, for the relative velocity of new contacts.
     Vec3 preStepVelocity_{0.f};
 };

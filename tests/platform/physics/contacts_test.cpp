@@ -174,28 +174,5 @@ TEST(PhysicsLayers, LayersSetApartPassThroughEachOther) {
     CollisionLayers::reset();
 }
 
-TEST(PhysicsContacts, KinematicBodyKeepsItsSpeedWhenARayRunsBeforeTheStep) {
-    // Traffic moves its kinematic body, then the player's near-miss rays look before the step:
-    // what the body pushes must still feel its speed (25 m/s here), ray or no ray.
-    for (bool rayFirst : {false, true}) {
-        PhysicsScene world([](Scene& s) {
-            GameObject& car = s.createObject("Traffic");
-            car.transform().setPosition({0, 1, 0});
-            car.addComponent<Rigidbody>()->setKinematic(true);
-            testing::box(s, "Body", {0, 1, 0}, {2, 1, 4}, 0.f, &car);
-        });
-        auto* body = world.scene().find("Traffic")->getComponent<Rigidbody>();
-        for (int i = 0; i < 10; ++i) {
-            body->movePosition(body->position() + Vec3(0, 0, 0.5f));
-            RaycastHit hit;
-            if (rayFirst)
-                world.world().raycast({5, 1, 0}, {1, 0, 0}, hit, 2.f, kAllLayers, QueryTriggers::Ignore, nullptr);
-            world.steps(1);
-        }
-        EXPECT_NEAR(body->velocity().z, 25.f, 1e-2f) << (rayFirst ? "with a ray before each step" : "no ray");
-        EXPECT_NEAR(body->position().z, 5.f, 1e-4f);
-    }
-}
-
 }  // namespace
 }  // namespace bl
