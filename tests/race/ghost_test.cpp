@@ -75,7 +75,11 @@ protected:
             if (!me || race->raceState() != racekit::RaceState::Racing) continue;
             if (me->lapsDone > lapsDone) break;
             const float t = me->currentLapSeconds;
-            if (me->lapsDone != lapsDone || t <= lap.front().lapTime + 0.2f || t >= lap.back().lapTime) continue;
+            // The last pose's interval is left out: there the ghost hands over to the next lap's
+            // start, a frame or two apart from the car that is still finishing its own.
+            if (me->lapsDone != lapsDone || t <= lap.front().lapTime + 0.2f ||
+                t >= lap.back().lapTime - GhostLap::kInterval)
+                continue;
             // The car's own path at the same lap time, between the steps either side of it.
             std::size_t j = 1;
             while (j + 1 < lap.size() && lap[j].lapTime < t) ++j;
