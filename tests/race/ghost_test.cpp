@@ -23,6 +23,7 @@
 #include "platform/racekit/racer_stats.h"
 #include "platform/store/save_store.h"
 #include "scenes/build_list.h"
+#include "tests/support/game_test.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl {
@@ -36,17 +37,12 @@ struct Seen {
     Vec3 position;
 };
 
-class GhostTest : public ::testing::Test {
+class GhostTest : public testing::GameTest {
 protected:
     void SetUp() override {
-        log::setEcho(false);
-        scenes::registerTemplates();
-        store = SaveStore::open(dir / "save.db");
-        SaveStore::setActive(store.get());
-        engine.setBuildList(scenes::buildList());
+        GameTest::SetUp();
         engine.addService<racekit::RaceAutopilot>();
     }
-    void TearDown() override { SaveStore::setActive(nullptr); }
 
     /// Where the car was in the lap that ends when the lap count reaches `lap`.
     std::vector<Seen> driveLap(int lap) {
@@ -92,10 +88,6 @@ protected:
         EXPECT_GT(compared, 500) << "most of a lap compared";
         return worst;
     }
-
-    testing::TempDir dir;
-    std::unique_ptr<SaveStore> store;
-    Engine engine;
 };
 
 TEST_F(GhostTest, ATimeTrialsBestLapIsDrivenAgainWithinCentimetres) {

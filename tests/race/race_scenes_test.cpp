@@ -31,6 +31,7 @@
 #include "race/race_ui.h"
 #include "run/player_handler.h"
 #include "scenes/build_list.h"
+#include "tests/support/game_test.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl {
@@ -38,21 +39,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class RaceScenes : public ::testing::Test {
-protected:
-    void SetUp() override {
-        log::setEcho(false);
-        scenes::registerTemplates();
-        store = SaveStore::open(dir / "save.db");
-        SaveStore::setActive(store.get());
-        engine.setBuildList(scenes::buildList());
-    }
-    void TearDown() override { SaveStore::setActive(nullptr); }
-
-    testing::TempDir dir;
-    std::unique_ptr<SaveStore> store;
-    Engine engine;
-};
+class RaceScenes : public testing::GameTest {};
 
 class EachRaceScene : public RaceScenes, public ::testing::WithParamInterface<scenes::RaceSceneInfo> {};
 

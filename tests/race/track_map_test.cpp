@@ -28,6 +28,7 @@
 #include "platform/ui/ui_system.h"
 #include "race/lap_screen.h"
 #include "scenes/build_list.h"
+#include "tests/support/game_test.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/screen_check.h"
 #include "tests/support/temp_dir.h"
@@ -37,17 +38,8 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class TrackMapTest : public ::testing::Test {
+class TrackMapTest : public testing::GameTest {
 protected:
-    void SetUp() override {
-        log::setEcho(false);
-        scenes::registerTemplates();
-        store = SaveStore::open(dir / "save.db");
-        SaveStore::setActive(store.get());
-        engine.setBuildList(scenes::buildList());
-    }
-    void TearDown() override { SaveStore::setActive(nullptr); }
-
     TrackMap* startRace(int index, double seconds) {
         EXPECT_TRUE(engine.startScene(index));
         engine.runFrames(static_cast<int>(seconds / kFrame), kFrame);
@@ -83,10 +75,6 @@ protected:
         EXPECT_TRUE(map.leaderMark()->gameObject().activeInHierarchy());
         EXPECT_EQ(map.leaderMark()->gameObject().getComponent<RectTransform>()->anchoredPosition, onMap(shown[0]));
     }
-
-    testing::TempDir dir;
-    std::unique_ptr<SaveStore> store;
-    Engine engine;
 };
 
 TEST_F(TrackMapTest, ACircuitRaceShowsEveryRacerInTheRankBoardsOrderWhereItIs) {

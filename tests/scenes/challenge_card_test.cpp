@@ -20,6 +20,7 @@
 #include "platform/ui/graphic.h"
 #include "run/player_handler.h"
 #include "scenes/build_list.h"
+#include "tests/support/game_test.h"
 #include "tests/support/temp_dir.h"
 
 namespace bl {
@@ -27,19 +28,15 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class ChallengeCardTest : public ::testing::Test {
+class ChallengeCardTest : public testing::GameTest {
 protected:
     void SetUp() override {
-        log::setEcho(false);
-        scenes::registerTemplates();
-        store = SaveStore::open(dir / "save.db");
-        SaveStore::setActive(store.get());
-        engine.setBuildList(scenes::buildList());
+        GameTest::SetUp();
         engine.addService<Autopilot>();
     }
     void TearDown() override {
         challenges::setActive(std::nullopt);
-        SaveStore::setActive(nullptr);
+        GameTest::TearDown();
     }
 
     /// A run driven for a while and ended; the button and the run's score.
@@ -55,10 +52,6 @@ protected:
         EXPECT_TRUE(button->button->activeInHierarchy()) << "with the results";
         return {button, score};
     }
-
-    testing::TempDir dir;
-    std::unique_ptr<SaveStore> store;
-    Engine engine;
 };
 
 TEST_F(ChallengeCardTest, TheEndOfARunShowsTheCodeOfThatRun) {
