@@ -33,6 +33,7 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/screen_check.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_loop.h"
 #include "tests/support/text_fit.h"
 
 namespace bl::testing {
@@ -46,26 +47,14 @@ constexpr double kFrame = 1.0 / 60.0;
 
 /// A flat loop of about 420 m: two 100 m straights and two half circles of 35 m.
 racekit::TrackDescription shortLoop() {
-    racekit::TrackDescription d;
-    d.name = "Screen test loop";
-    d.width = 14.f;
-    constexpr float kStraight = 100.f, kRadius = 35.f, kPi = 3.14159265f;
-    constexpr int kSteps = 6;
-    for (int i = 0; i < kSteps; ++i) d.controlPoints.push_back({0.f, 0.f, kStraight * static_cast<float>(i) / kSteps});
-    for (int i = 0; i < kSteps; ++i) {
-        const float a = kPi * static_cast<float>(i) / kSteps;
-        d.controlPoints.push_back({kRadius - kRadius * std::cos(a), 0.f, kStraight + kRadius * std::sin(a)});
-    }
-    for (int i = 0; i < kSteps; ++i)
-        d.controlPoints.push_back({2.f * kRadius, 0.f, kStraight - kStraight * static_cast<float>(i) / kSteps});
-    for (int i = 0; i < kSteps; ++i) {
-        const float a = kPi * static_cast<float>(i) / kSteps;
-        d.controlPoints.push_back({kRadius + kRadius * std::cos(a), 0.f, -kRadius * std::sin(a)});
-    }
-    d.checkpoints = {105.f, 210.f, 320.f};
-    d.speedTraps = {80.f, 290.f};
-    d.timeCheckpoints = {210.f};
-    return d;
+    return testLoop({.name = "Screen test loop",
+                     .straight = 100.f,
+                     .radius = 35.f,
+                     .straightSteps = 6,
+                     .arcSteps = 6,
+                     .checkpoints = {105.f, 210.f, 320.f},
+                     .speedTraps = {80.f, 290.f},
+                     .timeCheckpoints = {210.f}});
 }
 
 const racekit::Track& loop() {

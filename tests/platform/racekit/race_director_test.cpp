@@ -33,6 +33,7 @@
 #include "scenes/race_scenes.h"
 #include "tests/platform/racekit/recording_screens.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_loop.h"
 
 namespace bl::racekit {
 namespace {
@@ -42,28 +43,14 @@ constexpr const char* kScene = "TestRace";
 
 /// A flat loop of about 550 m: two 150 m straights joined by 40 m half circles, turning right.
 TrackDescription shortLoop() {
-    TrackDescription d;
-    d.name = "Test loop";
-    d.width = 14.f;
-    constexpr float kStraight = 150.f, kRadius = 40.f;
-    constexpr int kStraightSteps = 6, kArcSteps = 8;
-    constexpr float kPi = 3.14159265f;
-    for (int i = 0; i < kStraightSteps; ++i)
-        d.controlPoints.push_back({0.f, 0.f, kStraight * static_cast<float>(i) / kStraightSteps});
-    for (int i = 0; i < kArcSteps; ++i) {
-        const float a = kPi * static_cast<float>(i) / kArcSteps;
-        d.controlPoints.push_back({kRadius - kRadius * std::cos(a), 0.f, kStraight + kRadius * std::sin(a)});
-    }
-    for (int i = 0; i < kStraightSteps; ++i)
-        d.controlPoints.push_back({2.f * kRadius, 0.f, kStraight - kStraight * static_cast<float>(i) / kStraightSteps});
-    for (int i = 0; i < kArcSteps; ++i) {
-        const float a = kPi * static_cast<float>(i) / kArcSteps;
-        d.controlPoints.push_back({kRadius + kRadius * std::cos(a), 0.f, -kRadius * std::sin(a)});
-    }
-    d.checkpoints = {140.f, 275.f, 415.f};
-    d.speedTraps = {100.f, 380.f};
-    d.timeCheckpoints = {275.f};
-    return d;
+    return bl::testing::testLoop({.name = "Test loop",
+                                  .straight = 150.f,
+                                  .radius = 40.f,
+                                  .straightSteps = 6,
+                                  .arcSteps = 8,
+                                  .checkpoints = {140.f, 275.f, 415.f},
+                                  .speedTraps = {100.f, 380.f},
+                                  .timeCheckpoints = {275.f}});
 }
 
 const Track& loop() {
