@@ -38,10 +38,15 @@ printf '0.5 tap PrivacyAccept\n1 call Quelm_MainMenuHandler.SelectModehere 3\n1.
 "$game" --headless --scene MainMenu --save "$work/bomb.db" --script "$work/bomb-mode.txt" >/dev/null 2>&1
 "$game" --scene HighwayDay --save "$work/bomb.db" --window 1600x720 --autopilot --screenshot "$out/highway-bomb.png" \
     --screenshot-at 12 >/dev/null 2>&1
-# The results of a night run driven flat out into the traffic until the third crash.
-printf '0 input throttle 1\n' >"$work/flat-out.txt"
-"$game" --scene HighwayNight --save "$work/results.db" --script "$work/flat-out.txt" --screenshot "$out/results.png" \
-    --screenshot-at 40 >/dev/null 2>&1
+# The results of a two-way night run driven flat out, a tap left into the oncoming traffic every
+# three seconds (the traffic makes room for a vehicle that only holds the throttle, and a hit
+# puts it back on the median), until the third crash.
+{
+    printf '0 input throttle 1\n'
+    for t in 5 8 11 14 17 20 23 26 29 32; do printf '%s input steer -1\n%s.5 input steer 0\n' "$t" "$t"; done
+} >"$work/flat-out.txt"
+"$game" --scene HighwayNight --store SelectedModeIndex=1 --save "$work/results.db" --script "$work/flat-out.txt" \
+    --screenshot "$out/results.png" --screenshot-at 36 >/dev/null 2>&1
 # The bus showroom, a lap knockout on the hairpin circuit and the lap race, on the autopilot.
 "$game" --scene BusShowroom --save "$work/showroom.db" --screenshot "$out/bus-showroom.png" --screenshot-at 3 \
     >/dev/null 2>&1
@@ -54,10 +59,10 @@ printf '0 input throttle 1\n' >"$work/flat-out.txt"
     >/dev/null 2>&1
 # The results of the first level (a time trial, reversed, on the oval) bought with the starting
 # money and won by the autopilot: what it paid, and RESTART free from the bought level.
-printf '0.5 tap PrivacyAccept\n1.0 tap Select\n1.3 tap OneWayMode\n1.6 tap BuyLevel1\n1.8 tap ConfirmYes\n4.0 tap PlayLevel1\n152 tap ExitReplay\n' \
+printf '0.5 tap PrivacyAccept\n1.0 tap Select\n1.3 tap OneWayMode\n1.6 tap BuyLevel1\n1.8 tap ConfirmYes\n4.0 tap PlayLevel1\n163 tap ExitReplay\n' \
     >"$work/race-results.txt"
 "$game" --scene MainMenu --save "$work/oval-results.db" --autopilot --script "$work/race-results.txt" \
-    --screenshot "$out/race-results.png" --screenshot-at 156 >/dev/null 2>&1
+    --screenshot "$out/race-results.png" --screenshot-at 167 >/dev/null 2>&1
 # A time trial against the ghost of the best lap: a lap driven headless first keeps the ghost.
 "$game" --headless --autopilot --scene OvalReverseTimeTrial --save "$work/ghost.db" --seconds 150 >/dev/null 2>&1
 "$game" --scene OvalReverseTimeTrial --save "$work/ghost.db" --autopilot --screenshot "$out/ghost.png" \
