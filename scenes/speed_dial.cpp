@@ -15,9 +15,9 @@ namespace {
 
 /// Metres past the point where the road heads most nearly along +x: on the oval that is the
 /// outside of the far bend, clear of the road, seen for the whole bend.
-constexpr float kAhead = 110.f;
-constexpr float kHeight = 12.f;
-constexpr float kRadius = 7.f;
+constexpr float kAhead = 90.f;
+constexpr float kHeight = 14.f;
+constexpr float kRadius = 10.f;
 /// The needle's blade turned so that it points straight up half-way through its sweep (90 km/h
 /// with the default angles): the sweep is then even either side of the top.
 float bladeTurn(float start, float end) { return -0.5f * (start + end); }
@@ -82,14 +82,14 @@ Speedometers& addRoadsideSpeedDial(Scene& scene, const racekit::Track& track) {
         if (major) {
             GameObject& label = scene.createObject("Label" + std::to_string(kmh), &t);
             label.transform().setLocalPosition({-0.35f, kRadius - 2.6f, 0.f});
-            Text3D& text = ui::text3d(label, "Number", Vec3(0.f), std::to_string(kmh), 0.5f, rgba(0.95f, 0.95f, 0.9f));
+            Text3D& text = ui::text3d(label, "Number", Vec3(0.f), std::to_string(kmh), 0.7f, rgba(0.95f, 0.95f, 0.9f));
             // Upright and facing the camera that looks along +x, whatever the tick's angle.
             text.transform().setEulerAngles({0.f, 90.f, 0.f});
         }
     }
     GameObject& unit = scene.createObject("Unit", &face3d);
     unit.transform().setLocalPosition({-0.35f, -0.35f * kRadius, 0.f});
-    ui::text3d(unit, "KMH", Vec3(0.f), "KM/H", 0.33f, rgba(0.8f, 0.82f, 0.86f))
+    ui::text3d(unit, "KMH", Vec3(0.f), "KM/H", 0.45f, rgba(0.8f, 0.82f, 0.86f))
         .transform()
         .setEulerAngles({0.f, 90.f, 0.f});
 
