@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/keys.h"
 #include "core/scene_table.h"
 #include "instruments/speedometer_needles.h"
