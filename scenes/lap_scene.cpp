@@ -31,6 +31,7 @@
 #include "scenes/paint_race.h"
 #include "scenes/player_vehicles.h"
 #include "scenes/sound_settings.h"
+#include "scenes/speed_dial.h"
 #include "scenes/touch_pads.h"
 #include "scenes/track_map_view.h"
 #include "scenes/tracks.h"
@@ -419,6 +420,8 @@ void buildLapRace(Scene& scene) {
     const TrackWorld world = buildTrackWorld(scene, Circuit::Oval, false);
     // Each vehicle brings its own driving and finish cameras.
     if (world.camera) world.camera->setActive(false);
+    // Before the vehicles, whose cab needles share the dial needle's tag.
+    addRoadsideSpeedDial(scene, *world.track);
     buildLapRace(scene, *world.track);
     // The player's bus wears the scheme chosen for it, as on the circuits and the road.
     addRacePaint(scene);
