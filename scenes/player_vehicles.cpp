@@ -619,7 +619,8 @@ bool buildVehicleLook(GameObject& root, const std::string& templateName) {
 const std::vector<PlayerVehicleInfo>& playerVehicles() {
     static const std::vector<PlayerVehicleInfo> list = [] {
         std::vector<PlayerVehicleInfo> out;
-        for (const Design& s : kDesigns) out.push_back({s.name, rideHeightOf(s), "Chassis/Body", 0, s.highwayGrip});
+        for (const Design& s : kDesigns)
+            out.push_back({s.name, rideHeightOf(s), "Chassis/Body", 0, s.highwayGrip, s.lateralGrip});
         return out;
     }();
     return list;

@@ -40,6 +40,8 @@ struct PlayerVehicleInfo {
     /// The sideways grip (VehicleController::lateralGrip) it steers with on the highway, where
     /// a tap of the steering is a lane change; the template keeps a circuit's gentler one.
     float highwayLateralGrip = 0.f;
+    /// The template's own, a circuit's (the race set-ups scale it).
+    float lateralGrip = 0.f;
 };
 
 /// The eight vehicle templates, in catalogue order (the bomb bus last).

@@ -30,7 +30,9 @@ using racekit::RaceDirector;
 using racekit::RaceType;
 
 constexpr int kVehicleCount = 7;
-constexpr int kBusCount = 5;  // the first five of the catalogue are buses, the last two cars
+constexpr int kBusCount = 5;
+// A bus's sideways pull at full steering on a circuit, over its template's (m/s²).
+constexpr float kCircuitBusGrip = 1.4f;  // the first five of the catalogue are buses, the last two cars
 const std::array<const char*, 7> kOpponentNames = {"Ava", "Marco", "Kenji", "Lena", "Tomas", "Priya", "Jonas"};
 
 /// The seconds a time trial or checkpoint race starts with: about one lap at a fair pace, so a
@@ -121,6 +123,16 @@ std::string raceSetting(const RaceSceneInfo& info) {
 
 void fitRacer(GameObject& racer, bool isPlayer) {
     if (auto* run = racer.getComponent<Quelm_PlayerHandler>()) racer.scene().destroy(*run);
+    // With its template's steering cap a bus on full lock ran wide in every hairpin unless it
+    // came in at exactly the line's speed, which a thumb on a pad never does. Every bus on the
+    // grid gets the same share more, so the field stays as it was and the limits the drivers
+    // plan with rise with it; the cars turn in sharply already.
+    const std::string templateName = racer.name().substr(0, racer.name().rfind("(Clone)"));
+    const auto& vehicles = playerVehicles();
+    for (int i = 0; i < kBusCount && i < static_cast<int>(vehicles.size()); ++i)
+        if (vehicles[static_cast<std::size_t>(i)].templateName == templateName)
+            if (auto* c = racer.getComponent<VehicleController>())
+                c->lateralGrip = kCircuitBusGrip * vehicles[static_cast<std::size_t>(i)].lateralGrip;
     if (isPlayer) return;
     // An opponent is a copy of a player vehicle with the player's object name: the garage's
     // upgrades and paint stored under that name are the player's, not its. The applier has
@@ -142,7 +154,6 @@ void fitRacer(GameObject& racer, bool isPlayer) {
                                      rgba(0.95f, 0.5f, 0.05f), rgba(0.55f, 0.15f, 0.7f), rgba(0.9f, 0.9f, 0.9f),
                                      rgba(0.1f, 0.1f, 0.12f)};
     static std::size_t next = 0;
-    const std::string templateName = racer.name().substr(0, racer.name().rfind("(Clone)"));
     for (const PlayerVehicleInfo& pv : playerVehicles()) {
         if (pv.templateName != templateName) continue;
         GameObject* bodyObject = racer.findChild(pv.bodyRendererPath);

@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/game_object.h"
@@ -40,6 +41,13 @@ void Collider::setTrigger(bool trigger) {
 void Collider::setCenter(Vec3 center) {
     if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) return;
     center_ = center;
+    shapeChanged();
+}
+
+void Collider::setSurface(float friction, float restitution) {
+    if (!std::isfinite(friction) || !std::isfinite(restitution)) return;
+    friction_ = std::max(0.f, friction);
+    restitution_ = std::clamp(restitution, 0.f, 1.f);
     shapeChanged();
 }
 

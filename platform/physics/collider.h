@@ -34,6 +34,11 @@ public:
     /// Offset of the shape in the object's own axes (scaled with the object).
     Vec3 center() const { return center_; }
     void setCenter(Vec3 center);
+    /// The surface of a static collider: friction and bounce, combined with a body's by
+    /// product as Bullet does. A low-friction wall lets a car pressed into it slide along it.
+    float friction() const { return friction_; }
+    float restitution() const { return restitution_; }
+    void setSurface(float friction, float restitution);
 
     /// The body this collider belongs to, or null when it is static (or not in a world).
     Rigidbody* attachedRigidbody() const { return attached_; }
@@ -60,6 +65,8 @@ private:
 
     bool isTrigger_ = false;
     Vec3 center_{0.f};
+    float friction_ = 0.5f;
+    float restitution_ = 0.f;
 
     // Kept by the world.
     PhysicsWorld* world_ = nullptr;

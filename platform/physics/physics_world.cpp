@@ -339,6 +339,8 @@ void PhysicsWorld::placeStandalone(Collider& c, bool teleport) {
         c.shapeDirty_ = false;
         if (!c.shape_) return;
         btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, c.shape_.get(), btVector3(0, 0, 0));
+        info.m_friction = c.friction_;
+        info.m_restitution = c.restitution_;
         c.standalone_ = std::make_unique<btRigidBody>(info);
         teleport = true;
     }

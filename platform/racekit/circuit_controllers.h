@@ -33,6 +33,16 @@ public:
     float driftAssistFrom = 30.f;
     float driftAssistGain = 8.f;
 
+    /// Nosed into a wall, a bus asked to go on full lock cannot turn: its rear tyres would have
+    /// to slide sideways. Trying to go (throttle) and getting under wallSpeed km/h for
+    /// wallAfter seconds, with the wheel turned, it is helped round towards the steering at up
+    /// to wallYawRate (rad/s) until it rolls again. On an open road a car passes wallSpeed in a
+    /// moment, so this never touches ordinary driving.
+    bool wallAssist = true;
+    float wallSpeed = 4.f;
+    float wallAfter = 0.4f;
+    float wallYawRate = 1.f;
+
     /// "MPH" or "KPH".
     std::string_view speedUnitName() const { return speedUnit == SpeedUnit::Mph ? "MPH" : "KPH"; }
     VehicleController* vehicle() const { return vehicle_; }
@@ -40,6 +50,8 @@ public:
     void refresh();
     /// Whether the drift assist turned the car on the last step.
     bool driftAssisting() const { return assisting_; }
+    /// Whether the wall assist turned the car on the last step.
+    bool wallAssisting() const { return wallTurning_; }
 
 protected:
     void awake() override;
@@ -48,9 +60,12 @@ protected:
 
 private:
     void assistDrift();
+    void assistOffWall(float dt);
 
     VehicleController* vehicle_ = nullptr;
     bool assisting_ = false;
+    float pressedSeconds_ = 0.f;
+    bool wallTurning_ = false;
 };
 
 class CircuitCarController : public CircuitVehicleController {

@@ -20,6 +20,7 @@ constexpr float kEdgeLineWidth = 0.22f;
 constexpr float kEdgeLineInset = 0.45f;
 constexpr int kKerbNodesPerBlock = 2;
 constexpr float kBarrierThickness = 0.35f;
+constexpr float kBarrierFriction = 0.15f;
 constexpr float kChequer = 0.8f;
 constexpr int kGridBoxes = 10;
 
@@ -277,7 +278,10 @@ BuiltTrack buildTrackObjects(Scene& scene, const Track& track, const TrackMateri
     built.ground = &ground;
 
     GameObject& barriers = meshObject(scene, root, "Barriers", meshes.barriers, materials.barriers);
-    barriers.addComponent<MeshCollider>(meshes.barriers->vertices, meshes.barriers->indices);
+    // Slippery, so a car nosed into a wall slides along it and turns away on full lock
+    // instead of being held there by its own bumper's grip.
+    barriers.addComponent<MeshCollider>(meshes.barriers->vertices, meshes.barriers->indices)
+        ->setSurface(kBarrierFriction, 0.f);
     built.barriers = &barriers;
     return built;
 }
