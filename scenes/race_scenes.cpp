@@ -39,15 +39,15 @@ float startTimeFor(const racekit::Track& track) { return track.length() / 30.f +
 
 /// The drift medals' points, gold, silver, bronze, per circuit: a bus slides only a few
 /// degrees, so the marks are what two clean laps score. The computer driver drifting every
-/// bend it can scores 250-380 on the Oval (long sweepers, short slides) and 830-1,570 on the
-/// Hairpin, a bronze on each.
+/// bend it can scores 180-570 on the Oval (long fast sweepers, short slides) and 930-1,880 on
+/// the Hairpin: a bronze on each, a silver now and then.
 struct DriftMarks {
     float gold, silver, bronze;
 };
 DriftMarks driftMarksFor(Circuit circuit) {
     switch (circuit) {
-        case Circuit::Oval: return {800.f, 450.f, 200.f};
-        case Circuit::Hairpin: return {3000.f, 1800.f, 700.f};
+        case Circuit::Oval: return {800.f, 450.f, 150.f};
+        case Circuit::Hairpin: return {2600.f, 1600.f, 800.f};
         default: return {2000.f, 1200.f, 500.f};
     }
 }

@@ -20,7 +20,7 @@ public:
     float minDriftAngle = 6.f;
     float minDriftSpeed = 30.f;
     /// Points per second at 1 km/h and 1 degree of slip, before the multiplier: a clean
-    /// two-second slide through a corner at 60 km/h is worth about a thousand.
+    /// two-second slide through a hairpin at 60 km/h and 12 degrees is worth about 600.
     float pointsRate = 0.2f;
     /// The multiplier grows by one every this many seconds of one drift, up to maxMultiplier.
     float multiplierStep = 1.5f;

@@ -107,7 +107,7 @@ void DriftAutopilot::slide(VehicleInput& in, float dt) {
     const bool wide = std::abs(lateral) > halfWidth - 0.5f;
 
     if (!sliding_) {
-        if (kmh < enterSpeed || std::abs(bend) < enterCurvature || wide) return;
+        if (kmh < enterSpeed || kmh > enterSpeedMax || std::abs(bend) < enterCurvature || wide) return;
         sliding_ = true;
         slideSeconds_ = 0.f;
         turn_ = bend > 0.f ? 1.f : -1.f;

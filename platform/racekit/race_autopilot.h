@@ -34,10 +34,12 @@ class DriftAutopilot : public Component {
     BL_COMPONENT(DriftAutopilot)
 public:
     /// Slip angle held through a corner (degrees): about what a bus's rear tyres give on the
-    /// handbrake before the travel follows the nose round. And the speeds (km/h) the slide is
-    /// started above and given up below.
-    float holdSlip = 10.f;
+    /// handbrake before the travel follows the nose round. And the speeds (km/h) a slide is
+    /// started between (thrown in faster, the bus leaves the road on the exit) and given up
+    /// below.
+    float holdSlip = 12.f;
     float enterSpeed = 55.f;
+    float enterSpeedMax = 105.f;
     float leaveSpeed = 36.f;
     /// Corners tighter than this (1/m of the racing line, a radius of 1/enterCurvature m) are
     /// drifted; the slide lasts while the line ahead still bends more than exitCurvature.
