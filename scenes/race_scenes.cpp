@@ -39,6 +39,21 @@ const std::array<const char*, 7> kOpponentNames = {"Ava", "Marco", "Kenji", "Len
 /// clean lap earns the bonuses that carry the car through the next.
 float startTimeFor(const racekit::Track& track) { return track.length() / 30.f + 10.f; }
 
+/// The drift medals' points, gold, silver, bronze, per circuit: a bus slides only a few
+/// degrees, so the marks are what two clean laps score. The computer driver drifting every
+/// bend it can scores 180-570 on the Oval (long fast sweepers, short slides) and 930-1,880 on
+/// the Hairpin: a bronze on each, a silver now and then.
+struct DriftMarks {
+    float gold, silver, bronze;
+};
+DriftMarks driftMarksFor(Circuit circuit) {
+    switch (circuit) {
+        case Circuit::Oval: return {800.f, 450.f, 150.f};
+        case Circuit::Hairpin: return {2600.f, 1600.f, 800.f};
+        default: return {2000.f, 1200.f, 500.f};
+    }
+}
+
 void configure(RaceDirector& d, const RaceSceneInfo& info, const racekit::Track& track, int vehicle,
                const std::string& sceneName, GameObject& camera) {
     d.raceType = info.type;
@@ -60,6 +75,10 @@ void configure(RaceDirector& d, const RaceSceneInfo& info, const racekit::Track&
     }
     d.raceCamera = &camera;
     d.eliminationInterval = 40.f;
+    const DriftMarks marks = driftMarksFor(info.circuit);
+    d.goldDriftPoints = marks.gold;
+    d.silverDriftPoints = marks.silver;
+    d.bronzeDriftPoints = marks.bronze;
     d.startTime = startTimeFor(track);
     d.timeCheckpointBonuses = {track.length() / 40.f};
     d.bestTimeKey = keys::bestTime(sceneName);

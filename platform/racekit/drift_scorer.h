@@ -14,11 +14,13 @@ class DriftScorer : public Component {
     BL_COMPONENT(DriftScorer)
 public:
     // ---- tuning ----
-    /// Slip angle (degrees) above which the car is drifting, and the speed (km/h) it needs.
-    float minDriftAngle = 12.f;
+    /// Slip angle (degrees) above which the car is drifting, and the speed (km/h) it needs. A
+    /// bus on the handbrake slides at 6 to 13 degrees before its tyres pull the travel round
+    /// with the nose: a higher mark would count only the peak of a slide.
+    float minDriftAngle = 6.f;
     float minDriftSpeed = 30.f;
     /// Points per second at 1 km/h and 1 degree of slip, before the multiplier: a clean
-    /// two-second slide through a corner at 60 km/h is worth about a thousand.
+    /// two-second slide through a hairpin at 60 km/h and 12 degrees is worth about 600.
     float pointsRate = 0.2f;
     /// The multiplier grows by one every this many seconds of one drift, up to maxMultiplier.
     float multiplierStep = 1.5f;

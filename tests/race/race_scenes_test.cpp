@@ -16,10 +16,13 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "platform/engine/scene.h"
 #include "platform/input/input.h"
+#include "platform/racekit/drift_scorer.h"
 #include "platform/racekit/race_autopilot.h"
 #include "platform/racekit/race_director.h"
+#include "platform/racekit/race_driver.h"
 #include "platform/racekit/racer_stats.h"
 #include "platform/store/save_store.h"
 #include "platform/traffic/touch_driving.h"
@@ -184,6 +187,32 @@ TEST_F(RaceScenes, TheAutopilotFinishesARaceSceneAndItsBestLapIsStored) {
             EXPECT_EQ(RaceUI::instance()->rewardTexts.rewardCurrency->text,
                       paid ? "You won : $1,000" : "No reward for this place");
         }
+    }
+}
+
+// The autopilot is the tool the drift marks are balanced with: it drifts the bends, cleanly
+// enough to earn a medal on each drift circuit without being put back on the track.
+TEST_F(RaceScenes, TheAutopilotDriftsToAMedalInEachDriftRace) {
+    engine.addService<racekit::RaceAutopilot>();
+    for (const int scene : {scene_table::kOvalDrift, scene_table::kHairpinDrift}) {
+        SCOPED_TRACE(scene_table::nameOf(scene));
+        Random::seed(2);
+        ASSERT_TRUE(engine.startScene(scene));
+        engine.runFrame(kFrame);
+        racekit::RaceDirector* race = racekit::RaceDirector::instance();
+        ASSERT_NE(race, nullptr);
+        for (int i = 0; i < static_cast<int>(300.0 / kFrame) && race->raceState() != racekit::RaceState::Complete &&
+                        race->raceState() != racekit::RaceState::Replay;
+             ++i)
+            engine.runFrame(kFrame);
+        ASSERT_TRUE(race->raceState() == racekit::RaceState::Complete ||
+                    race->raceState() == racekit::RaceState::Replay);
+        const racekit::DriftScorer* drift = race->playerDrift();
+        ASSERT_NE(drift, nullptr);
+        EXPECT_GE(drift->totalDriftPoints, race->bronzeDriftPoints);
+        EXPECT_LE(race->finishPlace(), 3);
+        EXPECT_GE(drift->successfulDrifts(), 3);
+        EXPECT_EQ(race->playerObject()->getComponent<racekit::RaceDriver>()->rescues(), 0);
     }
 }
 
