@@ -105,14 +105,8 @@ void BM_HighwayFrameOverBullet(benchmark::State& state) {
                 bench::tracing = false;
             },
             kFrame, allocations);
-    state.counters["frame_us"] = rounds.frameMicros();
-    state.counters["bullet_us"] = rounds.bulletMicros();
-    state.counters["ratio"] = rounds.ratio();
+    bench::reportRounds(state.counters, rounds, static_cast<double>(physics.stepCount() - stepsBefore));
     state.counters["frame_us_per_car"] = rounds.frameMicros() / cars;
-    state.counters["allocs_per_frame"] = rounds.allocationsPerFrame();
-    state.counters["objects"] = static_cast<double>(rounds.objects());
-    state.counters["wheels"] = static_cast<double>(rounds.wheels());
-    state.counters["steps_per_frame"] = static_cast<double>(physics.stepCount() - stepsBefore) / rounds.frames();
 }
 // 40 rounds are 40 seconds of driving, every frame one step (steps_per_frame says so).
 BENCHMARK(BM_HighwayFrameOverBullet)

@@ -176,13 +176,7 @@ void BM_RaceFrameOverBullet(benchmark::State& state) {
     auto& physics = race.engine.activeScene().system<bl::PhysicsWorld>();
     const std::int64_t stepsBefore = physics.stepCount();
     for (auto _ : state) rounds.run([&] { race.engine.runFrame(step); }, step, allocations);
-    state.counters["frame_us"] = rounds.frameMicros();
-    state.counters["bullet_us"] = rounds.bulletMicros();
-    state.counters["ratio"] = rounds.ratio();
-    state.counters["allocs_per_frame"] = rounds.allocationsPerFrame();
-    state.counters["objects"] = static_cast<double>(rounds.objects());
-    state.counters["wheels"] = static_cast<double>(rounds.wheels());
-    state.counters["steps_per_frame"] = static_cast<double>(physics.stepCount() - stepsBefore) / rounds.frames();
+    bench::reportRounds(state.counters, rounds, static_cast<double>(physics.stepCount() - stepsBefore));
     state.counters["racing"] = race.director->raceState() == bl::racekit::RaceState::Racing ? 1 : 0;
 }
 // 40 rounds are 40 seconds of racing, well inside the hundred laps.
@@ -245,13 +239,7 @@ void BM_ShippingRaceOverBullet(benchmark::State& state) {
                 bench::tracing = false;
             },
             step, allocations);
-    state.counters["frame_us"] = rounds.frameMicros();
-    state.counters["bullet_us"] = rounds.bulletMicros();
-    state.counters["ratio"] = rounds.ratio();
-    state.counters["allocs_per_frame"] = rounds.allocationsPerFrame();
-    state.counters["objects"] = static_cast<double>(rounds.objects());
-    state.counters["wheels"] = static_cast<double>(rounds.wheels());
-    state.counters["steps_per_frame"] = static_cast<double>(physics.stepCount() - stepsBefore) / rounds.frames();
+    bench::reportRounds(state.counters, rounds, static_cast<double>(physics.stepCount() - stepsBefore));
     // 1 while the player is still racing at the end: no finish and no results screen was timed.
     state.counters["racing"] = race.director->raceState() == bl::racekit::RaceState::Racing ? 1 : 0;
 }

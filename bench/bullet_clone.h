@@ -259,4 +259,17 @@ private:
     long frames_ = 0;
 };
 
+/// The counters every benchmark of frames over the clone reports, into its state's counters;
+/// steps is how many physics steps the game made while the rounds ran.
+template <class Counters>
+void reportRounds(Counters& counters, const CloneRounds& rounds, double steps) {
+    counters["frame_us"] = rounds.frameMicros();
+    counters["bullet_us"] = rounds.bulletMicros();
+    counters["ratio"] = rounds.ratio();
+    counters["allocs_per_frame"] = rounds.allocationsPerFrame();
+    counters["objects"] = static_cast<double>(rounds.objects());
+    counters["wheels"] = static_cast<double>(rounds.wheels());
+    counters["steps_per_frame"] = steps / rounds.frames();
+}
+
 }  // namespace bench
