@@ -9,17 +9,28 @@
 namespace bl {
 namespace {
 
-TEST(PlayerDrivingTest, KeysAndTouchPadsDriveAndLetGoOfWhatAScriptSet) {
-    log::setEcho(false);
+/// A scene with the run's touch pads, the input service and the player's driving.
+struct PadsScene {
+    PadsScene() {
+        log::setEcho(false);
+        engine.setBuildList(
+            {{"Run", [this](Scene& s) { pads = s.createObject("Hud").addComponent<TouchDrivingControls>(); }}});
+        engine.startScene(0);
+        engine.service<Input>();
+        engine.addService<PlayerDriving>();
+    }
     Engine engine;
     TouchDrivingControls* pads = nullptr;
-    engine.setBuildList(
-        {{"Run", [&](Scene& s) { pads = s.createObject("Hud").addComponent<TouchDrivingControls>(); }}});
-    engine.startScene(0);
-    Input& input = engine.service<Input>();
-    engine.addService<PlayerDriving>();
-    VehicleInput& record = VehicleInputSource::current()->input();
+};
 
+/// The pads' scene and the input record the player's driving fills.
+class PlayerDrivingTest : public ::testing::Test, protected PadsScene {
+protected:
+    Input& input = engine.service<Input>();
+    VehicleInput& record = VehicleInputSource::current()->input();
+};
+
+TEST_F(PlayerDrivingTest, KeysAndTouchPadsDriveAndLetGoOfWhatAScriptSet) {
     record.throttle = 0.6f;  // as a script or the autopilot leaves it
     engine.runFrame(1.0 / 60);
     EXPECT_FLOAT_EQ(record.throttle, 0.6f) << "nobody touched a control";
@@ -57,17 +68,7 @@ TEST(PlayerDrivingTest, KeysAndTouchPadsDriveAndLetGoOfWhatAScriptSet) {
     EXPECT_FALSE(pads->brake);
 }
 
-TEST(PlayerDrivingTest, TiltSteersOnlyWhenNoPadKeyOrGamepadDoes) {
-    log::setEcho(false);
-    Engine engine;
-    TouchDrivingControls* pads = nullptr;
-    engine.setBuildList(
-        {{"Run", [&](Scene& s) { pads = s.createObject("Hud").addComponent<TouchDrivingControls>(); }}});
-    engine.startScene(0);
-    Input& input = engine.service<Input>();
-    engine.addService<PlayerDriving>();
-    VehicleInput& record = VehicleInputSource::current()->input();
-
+TEST_F(PlayerDrivingTest, TiltSteersOnlyWhenNoPadKeyOrGamepadDoes) {
     input.setTiltSteer(0.4f);
     engine.runFrame(1.0 / 60);
     EXPECT_FLOAT_EQ(record.steer, 0.4f);
