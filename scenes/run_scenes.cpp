@@ -2,7 +2,6 @@
 #include "instruments/follow_camera.h"
 #include "paint/paint_appliers.h"
 #include "platform/audio/audio_source.h"
-#include "platform/engine/operations.h"
 #include "platform/render/camera.h"
 #include "platform/traffic/run_camera.h"
 #include "platform/ui/button.h"
@@ -11,8 +10,11 @@
 #include "platform/ui/ui_authoring.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "run/gameplay_handler.h"
+#include "run/highway_steering.h"
 #include "run/interstitial_pause.h"
 #include "run/options_handler.h"
+#include "run/pause_shade.h"
+#include "run/road_view.h"
 #include "scenes/build_list.h"
 #include "scenes/challenge_card.h"
 #include "scenes/instrument_panel.h"
@@ -24,102 +26,6 @@
 
 namespace bl::scenes {
 namespace {
-
-/// The road view: a camera that glides after the vehicle along the road's middle, high enough
-/// to see every lane, in place of the run camera while it is switched on.
-class RoadView : public Component {
-    BL_COMPONENT(RoadView)
-public:
-    Ref<GameObject> rig;
-    Ref<Camera> runCamera;
-
-    void toggle() {
-        GameObject* r = rig.get();
-        if (!r) return;
-        const bool on = !r->activeSelf();
-        r->setActive(on);
-        if (Camera* c = runCamera.get()) c->setEnabled(!on);
-    }
-};
-BL_OPERATION(RoadView, toggle);
-
-/// The CONTROLS page's two view buttons say which view is on, so a player can see what a tap
-/// will change: the run camera's view, and whether the road view has taken over from it.
-class ViewCaptions : public Component {
-    BL_COMPONENT(ViewCaptions)
-public:
-    Ref<Text> cameraCaption, roadCaption;
-    Ref<RunCamera> runCamera;
-    Ref<GameObject> roadRig;
-
-    void update() override {
-        const RunCamera* camera = runCamera.get();
-        const int view = camera ? static_cast<int>(camera->mode) : -1;
-        const GameObject* rig = roadRig.get();
-        const bool road = rig && rig->activeSelf();
-        if (view == shownView_ && road == shownRoad_) return;
-        shownView_ = view;
-        shownRoad_ = road;
-        if (Text* t = cameraCaption.get()) {
-            switch (camera ? camera->mode : RunCameraMode::ThirdPerson) {
-                case RunCameraMode::Top: t->text = "CAMERA VIEW: TOP"; break;
-                case RunCameraMode::ThirdPerson: t->text = "CAMERA VIEW: CHASE"; break;
-                case RunCameraMode::FirstPerson: t->text = "CAMERA VIEW: DRIVER"; break;
-            }
-        }
-        if (Text* t = roadCaption.get()) t->text = road ? "ROAD VIEW: ON" : "ROAD VIEW: OFF";
-    }
-
-private:
-    int shownView_ = -2;
-    bool shownRoad_ = false;
-};
-
-/// On the highway the vehicle steers with its highway grip, so that a tap of the steering is a
-/// lane change; its template keeps the gentler grip the circuits are tuned for.
-class HighwaySteering : public Component {
-    BL_COMPONENT(HighwaySteering)
-protected:
-    void onEnable() override {
-        spawned_ = PlayerRunView::OnPlayerSpawned.subscribe(*this, [](PlayerRunView& player) {
-            auto* vehicle = player.gameObject().getComponentInParent<VehicleController>();
-            if (!vehicle) return;
-            for (const PlayerVehicleInfo& info : playerVehicles())
-                if (vehicle->gameObject().name() == info.templateName + "(Clone)" && info.highwayLateralGrip > 0.f)
-                    vehicle->lateralGrip = info.highwayLateralGrip;
-        });
-    }
-    void onDisable() override { PlayerRunView::OnPlayerSpawned.unsubscribe(spawned_); }
-
-private:
-    SubscriptionId spawned_{};
-};
-
-/// While the run is paused, and at its end, a shade over the driving screen: the run stands
-/// still under it and its controls take no taps, which would otherwise land on the steering
-/// and pedals beside and under the pause menu's buttons.
-class PauseShade : public Component {
-    BL_COMPONENT(PauseShade)
-public:
-    Ref<GameObject> shade;
-
-protected:
-    void onEnable() override {
-        paused_ = Quelm_GamePlayHandler::OnPaused.subscribe(*this, [this] { show(true); });
-        resumed_ = Quelm_GamePlayHandler::OnResumed.subscribe(*this, [this] { show(false); });
-    }
-    void onDisable() override {
-        Quelm_GamePlayHandler::OnPaused.unsubscribe(paused_);
-        Quelm_GamePlayHandler::OnResumed.unsubscribe(resumed_);
-    }
-
-private:
-    void show(bool on) {
-        if (GameObject* s = shade.get()) s->setActive(on);
-    }
-    SubscriptionId paused_{};
-    SubscriptionId resumed_{};
-};
 
 /// A run scene: the template's highway and screens, driven by the game-play handler and its
 /// pause menu. Both scenes are authored as one-way runs; the stored mode choice replaces that
@@ -148,7 +54,11 @@ void buildRun(Scene& scene, RunLighting lighting) {
     // driver's seat. The horn's pressed look, the paint buttons under the pause menu, and the
     // run held while an advert covers it.
     addDashboardNeedles(scene);
-    driver.addComponent<HighwaySteering>();
+    driver.addComponentWith<HighwaySteering>([](HighwaySteering& h) {
+        for (const PlayerVehicleInfo& info : playerVehicles())
+            if (info.highwayLateralGrip > 0.f)
+                h.grips.push_back({info.templateName + "(Clone)", info.highwayLateralGrip});
+    });
     driver.addComponent<InterstitialPause>();
     if (GameObject* horn = layout.gameplayCanvas->findChild("Horn")) addHornAnimation(*horn);
     auto* paint = scene.createObject("ColorApplier").addComponentWith<ColorApplier>([](ColorApplier& c) {

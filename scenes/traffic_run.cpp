@@ -19,7 +19,7 @@
 #include "platform/traffic/traffic_spawner.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_authoring.h"
-#include "scenes/overlay_backdrop.h"
+#include "run/overlay_backdrop.h"
 #include "scenes/sounds.h"
 #include "scenes/touch_pads.h"
 
