@@ -1,19 +1,16 @@
 #include "scenes/sound_settings.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "audio/quality_switch.h"
+#include "audio/scene_sound.h"
 #include "audio/screens.h"
 #include "audio/sound_switch.h"
+#include "audio/tab_underline.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_authoring.h"
-#include "platform/vehicle/vehicle_controller.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/window/tilt_choice.h"
 #endif
@@ -39,129 +36,6 @@ constexpr Rgba kOn{0.3f, 0.8f, 0.4f, 1.f};
 constexpr Rgba kOff{0.8f, 0.3f, 0.25f, 1.f};
 constexpr Rgba kPlain{0.95f, 0.78f, 0.15f, 1.f};
 constexpr Rgba kCaption{0.8f, 0.85f, 0.9f, 1.f};
-
-/// Gathers a soundtrack that its handler makes as the scene starts under the scene's music,
-/// as its first track, once it exists.
-class SoundtrackUnderMusic : public Component {
-    BL_COMPONENT(SoundtrackUnderMusic)
-public:
-    std::function<AudioSource*()> soundtrack;
-    Ref<ChangeMusic> tracks;
-    Ref<GameObject> music;
-
-protected:
-    void update() override {
-        AudioSource* source = soundtrack ? soundtrack() : nullptr;
-        ChangeMusic* change = tracks.get();
-        if (!source || !change || !music) return;
-        GameObject& holder = source->gameObject();
-        holder.setParent(music.get());
-        source->bus = AudioBus::Music;
-        source->setVolume(kMusicVolume);
-        // The authored first track gives way to the handler's choice.
-        if (GameObject* authored = change->aud[0].get(); authored && authored != &holder) {
-            holder.setActive(authored->activeSelf());
-            authored->setActive(false);
-        }
-        change->aud[0] = &holder;
-        setEnabled(false);
-    }
-};
-
-/// The sounds of a scene's screens: a tick on every button tapped, the countdown's beeps, and
-/// in a race each opponent's engine at its own pitch and a little under the player's.
-class SceneFeedback : public Component {
-    BL_COMPONENT(SceneFeedback)
-public:
-    bool voiceOpponents = false;
-
-protected:
-    void awake() override {
-        auto make = [&](const char* name, AudioClipRef clip, float volume, AudioBus bus) {
-            GameObject& holder = scene().createObject(name, &gameObject());
-            return Ref<AudioSource>(holder.addComponentWith<AudioSource>([&](AudioSource& s) {
-                s.setClip(std::move(clip));
-                s.setVolume(volume);
-                s.playOnAwake = false;
-                s.bus = bus;
-                s.ignoreListenerPause = true;  // the pause menu's buttons tick too
-            }));
-        };
-        tap_ = make("TapSound", sounds::uiTap(), 0.7f, AudioBus::Interface);
-        beep_ = make("CountdownBeep", sounds::countdownBeep(), 0.8f, AudioBus::Effects);
-        go_ = make("CountdownGo", sounds::countdownGo(), 0.9f, AudioBus::Effects);
-        currentTap() = tap_;
-        // Room for a full grid and its voices from the start.
-        cars_.reserve(16);
-        voiced_.reserve(16);
-        Button::anyClick = [](Button&) {
-            if (AudioSource* s = currentTap().get(); s && s->isActiveAndEnabled()) s->play();
-        };
-    }
-    void start() override {
-        for (Text* t : scene().findObjectsOfType<Text>(true))
-            if (t->gameObject().name() == "Countdown") countdown_ = t;
-    }
-    void update() override {
-        if (const Text* t = countdown_.get(); t && t->text != lastCount_) {
-            lastCount_ = t->text;
-            if (lastCount_ == "3" || lastCount_ == "2" || lastCount_ == "1") play(beep_);
-            if (lastCount_.starts_with("GO")) play(go_);
-        }
-        // The racers come onto the grid as their race starts: each new one is given its voice.
-        if (voiceOpponents && ++frames_ % 15 == 1 && frames_ < 60 * 30 &&
-            scene().lookupVersion() != voicesLookedUpAt_) {
-            // Looked for only when objects came, went or switched since the last look (a racer
-            // coming onto the grid is one), into a list kept from look to look: a race frame
-            // takes nothing from the heap.
-            voicesLookedUpAt_ = scene().lookupVersion();
-            scene().findObjectsOfType(cars_);
-            for (VehicleController* car : cars_) {
-                if (car->isPlayerVehicle() || car == VehicleController::instance()) continue;
-                if (std::find(voiced_.begin(), voiced_.end(), car) != voiced_.end()) continue;
-                voiced_.push_back(car);
-                // Spread over about a whole tone either side of the player's, none the same.
-                static constexpr float kVoices[] = {0.89f, 1.12f, 0.94f, 1.06f, 0.85f, 1.17f, 0.97f};
-                car->engineVoicePitch = kVoices[voiced_.size() % std::size(kVoices)];
-                car->engineSoundVolume *= 0.6f;
-            }
-        }
-    }
-
-private:
-    static Ref<AudioSource>& currentTap() {
-        static Ref<AudioSource> tap;
-        return tap;
-    }
-    static void play(const Ref<AudioSource>& s) {
-        if (AudioSource* a = s.get(); a && a->isActiveAndEnabled()) a->play();
-    }
-
-    Ref<AudioSource> tap_, beep_, go_;
-    Ref<Text> countdown_;
-    std::string lastCount_;
-    int frames_ = 0;
-    std::vector<const VehicleController*> voiced_;
-    std::vector<VehicleController*> cars_;
-    std::uint64_t voicesLookedUpAt_ = 0;
-};
-
-/// A bar under the tab whose page is on show, in the game's yellow: the dark grey alone reads
-/// as switched off as much as chosen.
-class TabUnderline : public Component {
-    BL_COMPONENT(TabUnderline)
-public:
-    Ref<GameObject> page;
-    Ref<GameObject> bar;
-
-protected:
-    void update() override {
-        const GameObject* p = page.get();
-        GameObject* b = bar.get();
-        const bool on = p && p->activeInHierarchy();
-        if (b && b->activeSelf() != on) b->setActive(on);
-    }
-};
 
 Button& colouredButton(GameObject& parent, std::string name, const ui::Layout& layout, std::string operation,
                        Component& target, std::string label, Rgba colour) {
@@ -210,7 +84,11 @@ SceneMusic addMusicOf(Scene& scene, const std::array<AudioClipRef, music::kTrack
     out.music = &music;
     out.tracks = music.addComponent<ChangeMusic>();
     // Beside the music, not under it: the switch hides the music, never the taps.
-    scene.createObject("SceneFeedback").addComponent<SceneFeedback>();
+    scene.createObject("SceneFeedback").addComponentWith<SceneFeedback>([](SceneFeedback& f) {
+        f.tapClip = sounds::uiTap();
+        f.beepClip = sounds::countdownBeep();
+        f.goClip = sounds::countdownGo();
+    });
     for (int i = 0; i < ChangeMusic::kTracks; ++i) {
         GameObject& track = scene.createObject("Track" + std::to_string(i + 1), &music);
         track.addComponentWith<AudioSource>([&](AudioSource& s) {
@@ -229,6 +107,7 @@ SceneMusic addMusicOf(Scene& scene, const std::array<AudioClipRef, music::kTrack
             g.soundtrack = std::move(soundtrack);
             g.tracks = out.tracks;
             g.music = &music;
+            g.volume = volume;
         });
     return out;
 }
