@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/number_format.h"
+#include "garage/money_text.h"
 #include "platform/engine/operations.h"
 #include "platform/ui/ui_authoring.h"
 
@@ -32,9 +32,7 @@ inline constexpr Rgba go{0.3f, 0.85f, 0.35f, 1.f};
 inline constexpr Rgba reach{0.45f, 0.4f, 0.2f, 1.f};
 }  // namespace palette
 
-/// A sum of money as the garage writes it wherever it is a price or a prize: one sign, the
-/// thousands grouped ("$3,000"), as the race screens write what they pay.
-inline std::string moneyText(int amount) { return "$" + formatN0(amount); }
+using bl::moneyText;
 
 /// A page of the menu: a backdrop over the whole screen with a title, hidden at first.
 GameObject& page(GameObject& parent, std::string name, std::string title);
@@ -79,8 +77,6 @@ void barKey(GameObject& parent, const ui::Layout& layout);
 /// Moves the showroom camera so the vehicle stands whole in the room it has on the vehicle
 /// page (between the arrows) and in the shop (beside the column, not under it).
 void frameVehicle(GameObject& camera, Quelm_MainMenuHandler& handler);
-/// Turns the vehicle on the turntable to show its side (a wheel just fitted), then rests.
-void presentSide(Scene& scene);
 /// What a vehicle of the catalogue is called on screen.
 const char* vehicleTitle(const std::string& templateName);
 

@@ -2,21 +2,18 @@
 // controller and the shop, and the screens over them.
 
 #include <array>
-#include <cmath>
 
 #include "core/scene_table.h"
 #include "garage/buttons.h"
 #include "garage/main_menu_handler.h"
 #include "garage/mod_handler.h"
-#include "platform/engine/time.h"
-#include "platform/input/input.h"
+#include "garage/showroom.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/shapes.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/ui_system.h"
 #include "scenes/build_list.h"
 #include "scenes/garage_layout.h"
 #include "scenes/online_readouts.h"
@@ -27,145 +24,6 @@ namespace {
 
 using ui::Anchor;
 using ui::at;
-
-/// The showroom's turntable turns slowly on its own, so every side of the vehicle on it comes
-/// round, and a sideways drag on the floor (not one that starts on a button or a card) turns it
-/// by hand. After a drag it rests a while, so it does not carry off the side the player chose.
-class GarageTurntable : public Component {
-    BL_COMPONENT(GarageTurntable)
-public:
-    Ref<Quelm_MainMenuHandler> handler;
-    /// A full turn in 45 seconds: slow enough to read the card beside it.
-    static constexpr float kDegreesPerSecond = 8.f;
-    static constexpr float kDegreesPerPixel = 0.2f;
-    static constexpr float kRestAfterDrag = 3.f;
-    /// Turning to show a side: a quarter turn in about half a second.
-    static constexpr float kPresentDegreesPerSecond = 180.f;
-    /// The side shown: a three-quarter view, this far round from head-on.
-    static constexpr float kSideView = 60.f;
-
-    /// Turns the vehicle, by the shorter way, until its side is towards the camera three
-    /// quarters on, then rests there a while: a wheel just fitted is seen, not hidden by a
-    /// head-on view.
-    void presentSide() {
-        presenting_ = true;
-        rest_ = kRestAfterDrag;
-    }
-
-protected:
-    void update() override {
-        float turn = 0.f;
-        const Input* input = Input::current();
-        if (input && input->touchCount() > 0) {
-            const Touch& touch = input->touch(0);
-            if (touch.phase == TouchPhase::Began) {
-                const UiSystem* ui = UiSystem::current();
-                dragging_ = !(ui && ui->hitTest(touch.position, currentScreenSize()));
-            } else if (dragging_ && touch.phase == TouchPhase::Moved) {
-                turn = touch.deltaPosition.x * kDegreesPerPixel;
-            }
-            if (dragging_) {
-                rest_ = kRestAfterDrag;
-                presenting_ = false;
-            }
-        } else {
-            dragging_ = false;
-        }
-        if (presenting_ && !dragging_) {
-            turn = towardsSide();
-        } else if (!dragging_) {
-            if (rest_ > 0.f)
-                rest_ -= time().deltaTime;
-            else
-                turn = kDegreesPerSecond * time().deltaTime;
-        }
-        if (turn == 0.f) return;
-        transform().rotate({0.f, turn, 0.f}, false);
-        if (GameObject* car = shownCar()) car->transform().rotate({0.f, turn, 0.f}, false);
-    }
-
-private:
-    /// This frame's turn towards the nearer three-quarter side view; done when there.
-    float towardsSide() {
-        const GameObject* car = shownCar();
-        const Quelm_MainMenuHandler* h = handler.get();
-        const Camera* camera = h ? h->mainCam.get() : nullptr;
-        if (!car || !camera) {
-            presenting_ = false;
-            return 0.f;
-        }
-        // Head-on is the vehicle's forward pointing at the camera.
-        const Vec3 toCamera = camera->transform().position() - car->transform().position();
-        const float headOn = glm::degrees(std::atan2(toCamera.x, toCamera.z));
-        const Vec3 forward = car->transform().forward();
-        const float yaw = glm::degrees(std::atan2(forward.x, forward.z));
-        auto around = [](float degrees) { return std::remainder(degrees, 360.f); };
-        const float left = around(headOn + kSideView - yaw), right = around(headOn - kSideView - yaw);
-        const float still = std::abs(left) < std::abs(right) ? left : right;
-        const float step = kPresentDegreesPerSecond * time().deltaTime;
-        if (std::abs(still) <= step) {
-            presenting_ = false;
-            rest_ = kRestAfterDrag;
-            return still;
-        }
-        return still > 0.f ? step : -step;
-    }
-
-    GameObject* shownCar() const {
-        const Quelm_MainMenuHandler* h = handler.get();
-        if (!h) return nullptr;
-        const auto i = static_cast<std::size_t>(h->carIndex);
-        GameObject* car = i < h->createdCars.size() ? h->createdCars[i].get() : nullptr;
-        return car && car->activeSelf() ? car : nullptr;
-    }
-
-    bool dragging_ = false;
-    bool presenting_ = false;
-    float rest_ = 0.f;
-};
-
-/// The zoom is for the vehicle on the turntable: it shows where the vehicle is in sight (the
-/// main screen, the vehicle page and the shop, and the zoomed look itself) and not as a ghost
-/// under a page that covers the showroom, such as the modes, the levels or the settings. The
-/// screens tell it as they open and close (GarageZoomWatch), so it is right at once, not a
-/// frame later.
-class GarageZoomShown : public Component {
-    BL_COMPONENT(GarageZoomShown)
-public:
-    Ref<Canvas> zoom;
-    Ref<GameObject> ui;
-    std::array<Ref<GameObject>, 3> showroomScreens;
-    std::array<Ref<GameObject>, 7> covers;
-
-    void refresh() {
-        const GameObject* u = ui.get();
-        bool on = !u || !u->activeSelf();
-        for (const Ref<GameObject>& screen : showroomScreens)
-            if (const GameObject* o = screen.get(); o && o->activeInHierarchy()) on = true;
-        for (const Ref<GameObject>& cover : covers)
-            if (const GameObject* o = cover.get(); o && o->activeInHierarchy()) on = false;
-        if (Canvas* c = zoom.get(); c && c->enabled() != on) c->setEnabled(on);
-    }
-
-protected:
-    void start() override { refresh(); }
-};
-
-/// On each screen that GarageZoomShown reads: tells it when the screen opens or closes.
-class GarageZoomWatch : public Component {
-    BL_COMPONENT(GarageZoomWatch)
-public:
-    Ref<GarageZoomShown> zoom;
-
-protected:
-    void onEnable() override { tell(); }
-    void onDisable() override { tell(); }
-
-private:
-    void tell() {
-        if (GarageZoomShown* z = zoom.get()) z->refresh();
-    }
-};
 
 /// The zoomed look narrows from this to 30 degrees and back.
 constexpr float kShowroomFov = 40.f;
@@ -219,12 +77,6 @@ GameObject& buildCamera(Scene& scene) {
 }
 
 }  // namespace
-
-namespace garage {
-void presentSide(Scene& scene) {
-    if (auto* table = scene.findObjectOfType<GarageTurntable>()) table->presentSide();
-}
-}  // namespace garage
 
 void buildMainMenu(Scene& scene) {
     GarageTurntable& turntable = buildStage(scene);

@@ -14,8 +14,10 @@
 #include "garage/mod_applier.h"
 #include "garage/mod_handler.h"
 #include "garage/paint_colors.h"
+#include "garage/shop_fitting.h"
 #include "garage/shop_item_buttons.h"
 #include "garage/shop_items.h"
+#include "garage/shop_marks.h"
 #include "garage/shop_pages.h"
 #include "paint/paint_slots.h"
 #include "platform/engine/number_format.h"
@@ -39,224 +41,6 @@ using ui::at;
 /// the screen's middle: the vehicle stands there, so its title, the paint's buy button and the
 /// bought message go there too.
 constexpr float kRoomMiddle = 290.f;
-
-/// Trying paint on before buying it, and fitting a wheel as soon as it is bought. The paint
-/// tried on is only on the vehicle's material, never stored: it comes off when the player
-/// leaves the paint tab without buying it.
-class GarageShopFitting : public Component {
-    BL_COMPONENT(GarageShopFitting)
-public:
-    Ref<Quelm_ModHandler> shop;
-    Ref<GameObject> paintPage;
-    Ref<Button> buy;
-    Ref<Text> buyLabel;
-    Ref<GameObject> failurePanel;
-
-    void tryOn(GameObject* swatch) {
-        PaintItemButton* p = swatch ? swatch->getComponent<PaintItemButton>() : nullptr;
-        if (!p) return;
-        if (p->unlocked) {
-            takeOff();
-            if (p->press() == Purchase::Owned) wearBodyPaint();
-            return;
-        }
-        const std::optional<Color> c = paintColor(p->colorName);
-        if (!c || !paintOn(toRgba(*c))) return;
-        trying_ = p;
-        if (Text* t = buyLabel.get()) t->text = "BUY FOR " + moneyText(p->price);
-        if (Button* b = buy.get()) b->gameObject().setActive(true);
-    }
-
-    void buyTried() {
-        PaintItemButton* p = trying_.get();
-        if (!p) return;
-        const Purchase bought = p->press();
-        if (bought == Purchase::ShortOfMoney) {
-            // Paint that cannot be paid for: say so, rather than a tap that does nothing.
-            if (GameObject* f = failurePanel.get()) f->setActive(true);
-            return;
-        }
-        if (bought == Purchase::Unavailable) return;
-        trying_ = {};
-        hideBuy();
-        if (Quelm_ModHandler* s = shop.get())
-            if (const std::optional<Color> c = paintColor(p->colorName)) s->ChangeChassisColorhere(*c);
-        wearBodyPaint();
-    }
-
-    void fitWheel(GameObject* item) {
-        WheelItemButton* w = item ? item->getComponent<WheelItemButton>() : nullptr;
-        if (!w) return;
-        const Purchase bought = w->press();
-        if (bought == Purchase::Bought)
-            if (Quelm_ModHandler* s = shop.get()) s->ChangeWheels(w->wheelIndex);
-        // A wheel put on (bought now or before) is shown from the side, where it can be seen.
-        if (bought == Purchase::Bought || bought == Purchase::Owned) presentSide(scene());
-    }
-
-    /// The price a tap on the buy button would pay now (0 when nothing is being tried on).
-    int triedPrice() const {
-        const PaintItemButton* p = trying_.get();
-        return p && !p->unlocked ? p->price : 0;
-    }
-    std::string triedName() const {
-        const PaintItemButton* p = trying_.get();
-        const PaintRow* row = p ? paintRow(p->colorName) : nullptr;
-        return row ? std::string(row->name) + " paint" : std::string("this paint");
-    }
-
-protected:
-    void start() override {
-        // The shop opens on the paint tab: it is lit from the start, as after a press.
-        if (Quelm_ModHandler* s = shop.get())
-            if (Button* tab = s->bodyPaintButton.get()) s->CheckButtonsforColors(&tab->gameObject());
-    }
-    void update() override {
-        const GameObject* page = paintPage.get();
-        if (trying_ && !(page && page->activeInHierarchy())) takeOff();
-        wearScheme();
-    }
-
-private:
-    Quelm_ModApplier* applier() const {
-        Quelm_ModHandler* s = shop.get();
-        return s ? s->currentApplier.get() : nullptr;
-    }
-    bool paintOn(Rgba colour) const {
-        Quelm_ModApplier* a = applier();
-        const MaterialRef paint = a ? a->bodyPaint() : MaterialRef();
-        if (!paint) return false;
-        paint->setColor(colour);
-        return true;
-    }
-    void takeOff() {
-        if (!trying_) return;
-        trying_ = {};
-        hideBuy();
-        if (const Quelm_ModApplier* a = applier()) paintOn(toRgba(a->bodyColor));
-    }
-    void hideBuy() {
-        if (Button* b = buy.get()) b->gameObject().setActive(false);
-    }
-
-    /// A paint chosen in the shop is what the vehicle wears from now on, here and on the road:
-    /// its slot goes back to scheme 0, the body paint (the bomb bus follows the first bus, as
-    /// the run's paint buttons have it).
-    void wearBodyPaint() const {
-        const VehicleController* car = shownCar();
-        if (!car) return;
-        const paint::Slot slot = paint::spawnedSlot(car->gameObject().name());
-        paint::storeScheme(slot, 0);
-        if (slot == paint::Slot::X) paint::storeScheme(paint::Slot::Bomb, 0);
-    }
-
-    /// The turntable shows the scheme chosen for the vehicle (on the run's results, in the bus
-    /// showroom), as the road will; a paint being tried on shows whatever the scheme. Looked
-    /// at every frame, changed only when the vehicle or its scheme does.
-    void wearScheme() {
-        VehicleController* car = shownCar();
-        if (!car) return;
-        GameObject& vehicle = car->gameObject();
-        const paint::Slot slot = paint::spawnedSlot(vehicle.name());
-        const int scheme = trying_ ? 0 : paint::checkedScheme(slot, paint::storedScheme(slot));
-        if (&vehicle == woreOn_.get() && scheme == woreScheme_) return;
-        woreOn_ = Ref<GameObject>(&vehicle);
-        woreScheme_ = scheme;
-        const MaterialRef chosen =
-            paint::schemeOf(paintSchemes(paint::indexOf(slot)), scheme, paint::ownBodyPaint(vehicle.name()));
-        std::vector<GameObject*> parts;
-        auto collect = [&parts](auto& self, GameObject& o) -> void {
-            if (o.tag() == "Hi") parts.push_back(&o);
-            for (GameObject* c : o.children()) self(self, *c);
-        };
-        collect(collect, vehicle);
-        paint::wear(parts, chosen);
-    }
-    static VehicleController* shownCar() {
-        const Quelm_MainMenuHandler* menu = Quelm_MainMenuHandler::Instance();
-        return menu ? menu->currentCar.get() : nullptr;
-    }
-
-    Ref<PaintItemButton> trying_;
-    Ref<GameObject> woreOn_;
-    int woreScheme_ = -1;
-};
-BL_OPERATION_ARG(GarageShopFitting, tryOn, Ref<GameObject>);
-BL_OPERATION(GarageShopFitting, buyTried);
-BL_OPERATION_ARG(GarageShopFitting, fitWheel, Ref<GameObject>);
-
-/// What a paint or wheel item shows where its price was once it is bought: that it is the
-/// player's, or that it is the one on the vehicle now.
-class GarageShopMarks : public Component {
-    BL_COMPONENT(GarageShopMarks)
-public:
-    struct Mark {
-        Ref<PaintItemButton> paint;
-        Color colour{};
-        Ref<WheelItemButton> wheel;
-        Ref<UpgradeItemButton> upgrade;
-        /// An upgrade's levels as a row of pips, lit up to its level.
-        std::array<Ref<Image>, kMaxUpgradeLevel> pips;
-        Ref<Image> box;
-        Ref<Text> text;
-        int shown = -1;
-        int shownLevel = -1;
-    };
-    Ref<Quelm_ModHandler> shop;
-    /// The shop's title, which names the vehicle being changed.
-    Ref<Text> title;
-    std::vector<Mark> marks;
-
-protected:
-    // After the items' own update, which learns whether each is bought.
-    void lateUpdate() override {
-        const Quelm_ModHandler* s = shop.get();
-        const Quelm_ModApplier* a = s ? s->currentApplier.get() : nullptr;
-        const Quelm_MainMenuHandler* menu = s ? s->menuHandler.get() : nullptr;
-        if (const int index = menu ? menu->carIndex : -1; index != titledIndex_) {
-            titledIndex_ = index;
-            const PlayerCarEntry* entry = PlayerCarCatalog::instance().at(index);
-            if (Text* t = title.get(); t && entry) t->text = vehicleTitle(entry->templateName);
-        }
-        // A scheme chosen for the vehicle on the road covers its body paint: no paint is ON then.
-        bool bodyPaintShows = true;
-        if (const VehicleController* car = a ? a->carController.get() : nullptr) {
-            const paint::Slot slot = paint::spawnedSlot(car->gameObject().name());
-            bodyPaintShows = paint::checkedScheme(slot, paint::storedScheme(slot)) == 0;
-        }
-        for (Mark& m : marks) {
-            int state = 0;  // 0 for sale, 1 the player's, 2 on the vehicle, 3 fully upgraded
-            if (const PaintItemButton* p = m.paint.get(); p && p->unlocked)
-                state = a && bodyPaintShows && a->bodyColor == m.colour ? 2 : 1;
-            if (const WheelItemButton* w = m.wheel.get(); w && w->unlocked)
-                state = a && !a->selectedWheel.empty() && a->wheelIndex == w->wheelIndex ? 2 : 1;
-            if (const UpgradeItemButton* u = m.upgrade.get()) {
-                const ShopItem* item = shopItem(u->kind);
-                if (u->fullyUpgraded) state = item && item->isExtra() ? 1 : 3;
-                const int level = a && item && !item->isExtra() ? item->levelOn(*a) : 0;
-                if (level != m.shownLevel) {
-                    m.shownLevel = level;
-                    for (int pip = 0; pip < kMaxUpgradeLevel; ++pip)
-                        if (Image* i = m.pips[static_cast<std::size_t>(pip)].get())
-                            i->color = pip < level ? palette::button : kPipOff;
-                }
-            }
-            if (state == m.shown) continue;
-            m.shown = state;
-            if (Image* box = m.box.get()) {
-                box->gameObject().setActive(state != 0);
-                box->color = state == 2 || state == 3 ? kOn : kOwned;
-            }
-            if (Text* t = m.text.get()) t->text = state == 3 ? "MAX" : state == 2 ? "ON" : "OWNED";
-        }
-    }
-
-private:
-    static constexpr Rgba kOn{0.2f, 0.7f, 0.3f, 1.f};
-    static constexpr Rgba kOwned{0.3f, 0.34f, 0.4f, 1.f};
-    static constexpr Rgba kPipOff{0.f, 0.f, 0.f, 0.25f};
-    int titledIndex_ = -2;
-};
 
 /// The mark of an item, where its price tag is; hidden while the item is for sale.
 GarageShopMarks::Mark& addMark(GarageShopMarks& marks, GameObject& item) {
@@ -474,6 +258,7 @@ void buildShop(GameObject& page, Quelm_ModHandler& shop, GameObject& returnPage,
     GameObject& fittingObject = shop.gameObject();
     auto* fitting = fittingObject.addComponentWith<GarageShopFitting>([&](GarageShopFitting& f) {
         f.shop = &shop;
+        for (int variant = 0; variant < kPaintVariantCount; ++variant) f.schemes.push_back(paintSchemes(variant));
         f.paintPage = &paints;
         f.failurePanel = &failure;
     });
@@ -488,6 +273,8 @@ void buildShop(GameObject& page, Quelm_ModHandler& shop, GameObject& returnPage,
     if (title) ui::place(*title, at(Anchor::Top, {kRoomMiddle, -10.f}, {660.f, 60.f}));
     auto* marks = fittingObject.addComponentWith<GarageShopMarks>([&](GarageShopMarks& m) {
         m.shop = &shop;
+        m.pipLit = palette::button;
+        m.vehicleTitle = &vehicleTitle;
         if (title) m.title = title->getComponent<Text>();
     });
     // Every purchase asks first, through the garage's one confirmation (made with the menus).
