@@ -9,6 +9,7 @@
 #include "garage/paint_colors.h"
 #include "garage/shop_item_buttons.h"
 #include "garage/shop_items.h"
+#include "garage/wheel_catalog.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_format.h"

@@ -1,6 +1,7 @@
 #include "scenes/content.h"
 
 #include "garage/paint_colors.h"
+#include "garage/wheel_catalog.h"
 #include "platform/traffic/run_settings.h"
 #include "platform/traffic/traffic_templates.h"
 #include "scenes/music.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The traffic template's global properties and its catalogues of player vehicles and wheels.
+// The traffic template's global properties and its catalogue of player vehicles.
 // Process-wide data assets: the content (scenes/) fills them once at start-up; every run and
 // the garage read them.
 
@@ -59,19 +59,6 @@ struct PlayerCarCatalog {
     /// The entry at index, or null when the index is outside the catalogue.
     const PlayerCarEntry* at(int index) const;
     static PlayerCarCatalog& instance();
-};
-
-struct WheelEntry {
-    std::string templateName;
-    bool unlocked = false;
-    int price = 0;
-};
-
-struct WheelCatalog {
-    std::vector<WheelEntry> wheels;
-
-    const WheelEntry* at(int index) const;
-    static WheelCatalog& instance();
 };
 
 }  // namespace bl

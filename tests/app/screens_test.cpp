@@ -8,6 +8,7 @@
 #include "core/keys.h"
 #include "core/scene_table.h"
 #include "garage/level_unlock.h"
+#include "garage/wheel_catalog.h"
 #include "platform/engine/templates.h"
 #include "platform/render/render_device.h"
 #include "platform/ui/canvas.h"

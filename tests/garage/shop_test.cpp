@@ -3,6 +3,7 @@
 #include "core/entries.h"
 #include "garage/paint_colors.h"
 #include "garage/shop_item_buttons.h"
+#include "garage/wheel_catalog.h"
 #include "platform/engine/templates.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
