@@ -11,6 +11,7 @@
 #include "instruments/spinners.h"
 #include "paint/bus_variants.h"
 #include "paint/paint_slots.h"
+#include "paint/variant_buttons.h"
 #include "platform/engine/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -33,7 +34,7 @@ using ui::at;
 
 /// Variant k is the k-th player vehicle: its paint slot is that vehicle's ("x" for the first,
 /// and so on), so what is chosen here is what it wears on the road.
-constexpr int kVariantCount = 7;
+constexpr int kVariantCount = VariantButtons::kVariants;
 
 std::string variantTemplate(int k) { return "PlayerCar" + std::to_string(k + 1); }
 
@@ -76,34 +77,6 @@ GameObject& buildVariant(GameObject& table, int k) {
 /// The camera's field of view for each variant: a car 4 m long fills the view about as well as
 /// a 12 m coach does.
 constexpr std::array<float, kVariantCount> kVariantFov = {42.f, 30.f, 40.f, 44.f, 41.f, 25.f, 26.f};
-
-/// Lights the button of the variant on show, so the list says which one is being painted, and
-/// frames it.
-class VariantButtons : public Component {
-    BL_COMPONENT(VariantButtons)
-public:
-    std::array<Ref<GameObject>, kVariantCount> variants;
-    std::array<Ref<Button>, kVariantCount> buttons;
-    Ref<Camera> camera;
-
-protected:
-    void update() override {
-        int shown = -1;
-        for (int k = 0; k < kVariantCount; ++k)
-            if (const GameObject* v = variants[static_cast<std::size_t>(k)].get(); v && v->activeSelf()) shown = k;
-        if (shown == lit_) return;
-        lit_ = shown;
-        for (int k = 0; k < kVariantCount; ++k)
-            if (Button* b = buttons[static_cast<std::size_t>(k)].get())
-                if (Graphic* g = b->targetGraphic()) g->color = k == shown ? kLit : kUnlit;
-        if (Camera* c = camera.get(); c && shown >= 0) c->fieldOfView = kVariantFov[static_cast<std::size_t>(shown)];
-    }
-
-private:
-    static constexpr Rgba kLit{0.95f, 0.78f, 0.15f, 1.f};
-    static constexpr Rgba kUnlit{0.75f, 0.78f, 0.82f, 1.f};
-    int lit_ = -2;
-};
 
 void buildStage(Scene& scene, something& chooser) {
     const MaterialRef floor = MaterialLibrary::shared("Showroom/Floor", rgba(0.2f, 0.21f, 0.24f));
@@ -165,7 +138,7 @@ void buildScreens(Scene& scene, something& chooser, GameObject* music) {
     // One button per variant down the left side.
     const char* ops[] = {"something.bus1fun", "something.bus2fun", "something.bus3fun", "something.bus4fun",
                          "something.bus5fun", "something.bus6fun", "something.bus7fun"};
-    auto* lit = canvas.addComponent<VariantButtons>();
+    auto* lit = canvas.addComponentWith<VariantButtons>([](VariantButtons& v) { v.fieldOfView = kVariantFov; });
     if (GameObject* eye = scene.findWithTag("MainCamera")) lit->camera = eye->getComponent<Camera>();
     const Ref<GameObject>* variants[] = {&chooser.bus1, &chooser.bus2, &chooser.bus3, &chooser.bus4,
                                          &chooser.bus5, &chooser.bus6, &chooser.bus7};
