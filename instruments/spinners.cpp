@@ -5,6 +5,7 @@
 #include "platform/engine/operations.h"
 #include "platform/engine/scene.h"
 #include "platform/render/animator.h"
+#include "platform/ui/graphic.h"
 
 namespace bl {
 
@@ -36,6 +37,19 @@ void HORNAnim::start() {
 
 void HORNAnim::update() {
     if (Animator* animator = anim.get()) animator->setBool("Horn_Pressed", ispressing);
+}
+
+void HornButtonLook::awake() {
+    animator_ = Ref<Animator>(gameObject().getComponent<Animator>());
+    image_ = Ref<Image>(gameObject().getComponent<Image>());
+    if (Image* image = image_.get()) restColour_ = image->color;
+}
+
+void HornButtonLook::update() {
+    Animator* animator = animator_.get();
+    Image* image = image_.get();
+    if (!animator || !image) return;
+    image->color = animator->getBool("Horn_Pressed") ? pressedColour : restColour_;
 }
 
 }  // namespace bl

@@ -7,11 +7,13 @@
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
 #include "platform/input/input.h"
+#include "platform/render/color.h"
 
 namespace bl {
 
 class Animator;
 class GameObject;
+class Image;
 
 /// Turns its object about the world vertical while the first finger drags across the screen.
 class TouchRotate : public Component {
@@ -71,6 +73,22 @@ public:
 protected:
     void start() override;
     void update() override;
+};
+
+/// The horn button's look under its animator: a pressed horn shows lit.
+class HornButtonLook : public Component {
+    BL_COMPONENT(HornButtonLook)
+public:
+    Rgba pressedColour = rgba(1.f, 0.85f, 0.2f, 0.8f);
+
+protected:
+    void awake() override;
+    void update() override;
+
+private:
+    Ref<Animator> animator_;
+    Ref<Image> image_;
+    Rgba restColour_ = colors::white;
 };
 
 }  // namespace bl

@@ -15,31 +15,6 @@ namespace {
 using ui::Anchor;
 using ui::at;
 
-/// The horn button's look under its animator: a pressed horn shows lit.
-class HornButtonLook : public Component {
-    BL_COMPONENT(HornButtonLook)
-public:
-    Rgba pressedColour = rgba(1.f, 0.85f, 0.2f, 0.8f);
-
-protected:
-    void awake() override {
-        animator_ = Ref<Animator>(gameObject().getComponent<Animator>());
-        image_ = Ref<Image>(gameObject().getComponent<Image>());
-        if (Image* image = image_.get()) restColour_ = image->color;
-    }
-    void update() override {
-        Animator* animator = animator_.get();
-        Image* image = image_.get();
-        if (!animator || !image) return;
-        image->color = animator->getBool("Horn_Pressed") ? pressedColour : restColour_;
-    }
-
-private:
-    Ref<Animator> animator_;
-    Ref<Image> image_;
-    Rgba restColour_ = colors::white;
-};
-
 constexpr float kDialRadius = 0.11f;
 constexpr float kDialDistance = 1.f;  // in front of the camera, well past its near plane
 
