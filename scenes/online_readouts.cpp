@@ -1,10 +1,10 @@
 #include "scenes/online_readouts.h"
 
-#include <array>
 #include <string>
 
 #include "online/locating.h"
 #include "online/skytem.h"
+#include "online/wall_readouts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
 #include "platform/render/material.h"
@@ -32,52 +32,6 @@ Text3D& boardText(GameObject& parent, std::string name, Vec2 at, float size, Rgb
     t.anchor = anchor;
     return t;
 }
-
-/// A place's name can be long ("Bosnia and Herzegovina"): its line shrinks until it fits
-/// beside the temperature rather than running off the board onto the wall.
-struct FittedLine {
-    Ref<Text3D> text;
-    /// Its size when the name is short enough.
-    float size = 0.f;
-    std::size_t fittedLength = std::string::npos;
-
-    void fit() {
-        Text3D* t = text.get();
-        if (!t || t->text.size() == fittedLength) return;
-        fittedLength = t->text.size();
-        // Bytes, not letters, so a name with accents is fitted with room to spare. A letter is
-        // at most about 0.6 of the text's height across.
-        const float height = size * static_cast<float>(t->fontSize) / 10.f;
-        const float wide = 0.6f * height * static_cast<float>(fittedLength);
-        t->characterSize = wide > kLocationRoom ? size * kLocationRoom / wide : size;
-    }
-    /// Metres of the board a place's line may take, from its left edge to the temperature.
-    static constexpr float kLocationRoom = 3.3f;
-};
-
-class WallReadouts : public Component {
-    BL_COMPONENT(WallReadouts)
-public:
-    std::array<Ref<Text3D>, 6> texts;
-    std::array<FittedLine, 3> places;
-    Ref<GameObject> board;
-    Ref<GameObject> shownWith;
-
-protected:
-    void update() override {
-        for (FittedLine& line : places) line.fit();
-        const GameObject* with = shownWith.get();
-        const bool on = !with || with->activeInHierarchy();
-        if (on == shown_) return;
-        shown_ = on;
-        for (const Ref<Text3D>& t : texts)
-            if (Text3D* text = t.get()) text->setEnabled(on);
-        if (GameObject* b = board.get()) b->setActive(on);
-    }
-
-private:
-    bool shown_ = true;
-};
 
 }  // namespace
 
