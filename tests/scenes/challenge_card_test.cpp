@@ -40,10 +40,10 @@ protected:
     }
 
     /// A run driven for a while and ended; the button and the run's score.
-    std::pair<scenes::ChallengeButton*, float> endedRun() {
+    std::pair<ChallengeButton*, float> endedRun() {
         EXPECT_TRUE(engine.startScene(scene_table::kHighwayDay));
         engine.runFrames(static_cast<int>(12.0 / kFrame), kFrame);
-        auto* button = engine.activeScene().findObjectOfType<scenes::ChallengeButton>();
+        auto* button = engine.activeScene().findObjectOfType<ChallengeButton>();
         EXPECT_FALSE(button->button->activeSelf()) << "not while the run is on";
         Quelm_PlayerHandler* player = Quelm_PlayerHandler::Instance();
         const float score = player->readout().score;
