@@ -85,10 +85,7 @@ float GarageFraming::shownVehicleReach() {
         const Mesh* mesh = r->mesh().get();
         if (!mesh) continue;
         for (int corner = 0; corner < 8; ++corner) {
-            const Vec3 local{corner & 1 ? mesh->boundsMax.x : mesh->boundsMin.x,
-                             corner & 2 ? mesh->boundsMax.y : mesh->boundsMin.y,
-                             corner & 4 ? mesh->boundsMax.z : mesh->boundsMin.z};
-            const Vec3 d = r->transform().transformPoint(local) - axis;
+            const Vec3 d = r->transform().transformPoint(mesh->boundsCorner(corner)) - axis;
             reach = std::max(reach, std::sqrt(d.x * d.x + d.z * d.z));
         }
     }

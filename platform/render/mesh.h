@@ -31,6 +31,11 @@ struct Mesh {
     float coarserBelowPixels = 0.f;
 
     std::size_t triangleCount() const { return indices.size() / 3; }
+    /// One of the eight corners of the bounds, 0 to 7: bit 0 picks the larger x, bit 1 y, bit 2 z.
+    Vec3 boundsCorner(int corner) const {
+        return {corner & 1 ? boundsMax.x : boundsMin.x, corner & 2 ? boundsMax.y : boundsMin.y,
+                corner & 4 ? boundsMax.z : boundsMin.z};
+    }
     /// Recomputes the bounds from the vertices.
     void recalculateBounds();
     /// True when every index points at a vertex and every vertex has a normal and a uv.

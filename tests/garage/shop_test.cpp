@@ -291,9 +291,8 @@ TEST_F(ShopTest, AFittedWheelShowsOutsideTheBodyAsTheOneItReplacesDid) {
             if (!r || !r->mesh()) continue;
             const Mesh& m = *r->mesh();
             for (int corner = 0; corner < 8; ++corner) {
-                const Vec3 local{corner & 1 ? m.boundsMax.x : m.boundsMin.x, corner & 2 ? m.boundsMax.y : m.boundsMin.y,
-                                 corner & 4 ? m.boundsMax.z : m.boundsMin.z};
-                const Vec3 p = car.transform().inverseTransformPoint(r->transform().transformPoint(local));
+                const Vec3 p =
+                    car.transform().inverseTransformPoint(r->transform().transformPoint(m.boundsCorner(corner)));
                 out = std::max(out, std::abs(p.x));
             }
         }

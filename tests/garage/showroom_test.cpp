@@ -353,10 +353,8 @@ protected:
                 const Mesh* mesh = r->mesh().get();
                 if (!mesh) continue;
                 for (int corner = 0; corner < 8; ++corner) {
-                    const Vec3 local{corner & 1 ? mesh->boundsMax.x : mesh->boundsMin.x,
-                                     corner & 2 ? mesh->boundsMax.y : mesh->boundsMin.y,
-                                     corner & 4 ? mesh->boundsMax.z : mesh->boundsMin.z};
-                    const Vec3 p = camera.worldToScreenPoint(r->transform().transformPoint(local), screen());
+                    const Vec3 p =
+                        camera.worldToScreenPoint(r->transform().transformPoint(mesh->boundsCorner(corner)), screen());
                     from = std::min(from, p.x);
                     to = std::max(to, p.x);
                     EXPECT_GE(p.y, 0.f);
