@@ -8,13 +8,13 @@
 #include "core/keys.h"
 #include "core/scene_table.h"
 #include "garage/level_unlock.h"
-#include "garage/wheel_catalog.h"
 #include "platform/engine/templates.h"
 #include "platform/render/render_device.h"
 #include "platform/ui/canvas.h"
 #include "run/player_handler.h"
 #include "scenes/race_scenes.h"
 #include "tests/garage/garage_test_support.h"
+#include "tests/support/extra_wheels.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/overlay_check.h"
 #include "tests/support/screen_check.h"
@@ -285,12 +285,7 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
 // A shop tab grows with its table: a row past a full page goes on a page of its own, and both
 // pages keep every button in sight and clear of the others.
 TEST_P(ScreensTest, AShopTabWithARowMoreThanAPageKeepsEveryButtonInSight) {
-    struct ExtraWheel {
-        WheelCatalog before = WheelCatalog::instance();
-        ExtraWheel() { WheelCatalog::instance().wheels.push_back({"Wheel7", false, 700}); }
-        ~ExtraWheel() { WheelCatalog::instance() = before; }
-    } extraWheel;
-    Templates::add("Wheel7", [](GameObject&) {});
+    const ExtraWheels extra;
     store->setInt(keys::privacy, 1);
     openGarage();
     tap("Garage");
@@ -298,10 +293,13 @@ TEST_P(ScreensTest, AShopTabWithARowMoreThanAPageKeepsEveryButtonInSight) {
     tap("RimTab");
     frames(1);
     check("shop, wheels, first page");
-    tap("WheelClassNextPage");
-    frames(1);
-    check("shop, wheels, second page");
-    EXPECT_TRUE(seen.contains(engine.activeSceneName() + ":UICanvas/UpgradeShop/Items/WheelClass/Wheel7Item"));
+    for (int page = 2; page <= extra.pages; ++page) {
+        tap("WheelClassNextPage");
+        frames(1);
+        check("shop, wheels, page " + std::to_string(page));
+    }
+    EXPECT_TRUE(
+        seen.contains(engine.activeSceneName() + ":UICanvas/UpgradeShop/Items/WheelClass/" + extra.last + "Item"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreensTest,

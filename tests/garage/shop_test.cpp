@@ -3,6 +3,7 @@
 #include "core/entries.h"
 #include "garage/paint_colors.h"
 #include "garage/shop_item_buttons.h"
+#include "garage/shop_pages.h"
 #include "garage/wheel_catalog.h"
 #include "platform/engine/templates.h"
 #include "platform/render/material.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/slider.h"
 #include "platform/vehicle/wheel_collider.h"
 #include "scenes/paint_schemes.h"
+#include "tests/support/extra_wheels.h"
 
 namespace bl::testing {
 namespace {
@@ -425,30 +427,29 @@ TEST_F(ShopTest, UpgradesAskFirstAndSayWhatIsBought) {
 // A tab grows with its table: a row past the last full page is a button on a page of its own,
 // reached by the tab's arrows, and every button on it takes a tap.
 TEST_F(ShopTest, AWheelPastAFullPageIsOnTheNextPage) {
-    struct ExtraWheel {
-        WheelCatalog before = WheelCatalog::instance();
-        ExtraWheel() { WheelCatalog::instance().wheels.push_back({"Wheel7", false, 700}); }
-        ~ExtraWheel() { WheelCatalog::instance() = before; }
-    } extraWheel;
-    Templates::add("Wheel7", [](GameObject&) {});
-    openShop("RimTab", 700);
+    const ExtraWheels extra;
+    const std::string last = extra.last + "Item";
+    const std::string of = " / " + std::to_string(extra.pages);
+    openShop("RimTab", ExtraWheels::kPrice);
+    EXPECT_EQ(object("WheelClass")->getComponent<ShopPages>()->perPage, ExtraWheels::kPerPage);
     EXPECT_TRUE(shown("WheelClassPager"));
     EXPECT_FALSE(shown("ColorClassPager")) << "ten paints fit one page";
-    EXPECT_EQ(text("WheelClassPageNumber"), "PAGE 1 / 2");
-    for (int i = 1; i <= 6; ++i) EXPECT_TRUE(shown("Wheel" + std::to_string(i) + "Item"));
-    tap("WheelClassNextPage");
+    EXPECT_EQ(text("WheelClassPageNumber"), "PAGE 1" + of);
+    for (int i = 1; i <= ExtraWheels::kPerPage; ++i) EXPECT_TRUE(shown("Wheel" + std::to_string(i) + "Item"));
+    EXPECT_FALSE(shown(last));
+    for (int page = 2; page <= extra.pages; ++page) tap("WheelClassNextPage");
     frames(1);
-    EXPECT_EQ(text("WheelClassPageNumber"), "PAGE 2 / 2");
+    EXPECT_EQ(text("WheelClassPageNumber"), "PAGE " + std::to_string(extra.pages) + of);
     EXPECT_FALSE(shown("Wheel1Item"));
-    EXPECT_TRUE(shown("Wheel7Item"));
-    EXPECT_EQ(text("Wheel7Item"), "700");
-    buy("Wheel7Item");
+    EXPECT_TRUE(shown(last));
+    EXPECT_EQ(text(last), std::to_string(ExtraWheels::kPrice));
+    buy(last);
     EXPECT_EQ(money(), 0);
-    EXPECT_EQ(store->getInt(keys::ownedWheel("PlayerCar1(Clone)", 6)), 1);
+    EXPECT_EQ(store->getInt(keys::ownedWheel("PlayerCar1(Clone)", extra.lastIndex)), 1);
     tap("WheelClassNextPage");
-    EXPECT_EQ(text("WheelClassPageNumber"), "PAGE 1 / 2") << "the pages go round";
+    EXPECT_EQ(text("WheelClassPageNumber"), "PAGE 1" + of) << "the pages go round";
     tap("WheelClassPreviousPage");
-    EXPECT_EQ(text("WheelClassPageNumber"), "PAGE 2 / 2");
+    EXPECT_EQ(text("WheelClassPageNumber"), "PAGE " + std::to_string(extra.pages) + of);
 }
 
 }  // namespace
