@@ -39,7 +39,8 @@ inline constexpr int kOvalDrift = 18;
 inline constexpr int kHairpinReverseCircuit = 19;
 inline constexpr int kHillsReverseElimination = 20;
 
-inline constexpr std::array<Row, 21> kRows = {{
+// Sized by its rows: a new row is one line here.
+inline constexpr auto kRows = std::to_array<Row>({
     {kStartup, "Startup"},
     {kMainMenu, "MainMenu"},  // the name the race screens leave for
     {kHighwayDay, "HighwayDay"},
@@ -61,7 +62,7 @@ inline constexpr std::array<Row, 21> kRows = {{
     {kOvalDrift, "OvalDrift"},
     {kHairpinReverseCircuit, "HairpinReverseCircuit"},
     {kHillsReverseElimination, "HillsReverseElimination"},
-}};
+});
 
 constexpr bool rowsInOrder() {
     for (std::size_t i = 0; i < kRows.size(); ++i)
