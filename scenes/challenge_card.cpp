@@ -65,8 +65,15 @@ void ChallengeButton::update() {
     if (!made) return;
     code_ = encodeChallenge(*made);
     target_ = challengeTargetText(*made);
-    if (challenges::playingChallenge() && challenges::active())
-        verdict_ = beats(*challenges::active(), result, finished) ? "CHALLENGE BEATEN!" : "CHALLENGE NOT BEATEN";
+    if (challenges::playingChallenge() && challenges::active()) {
+        const bool beaten = beats(*challenges::active(), result, finished);
+        // The day's challenge is played against the day's best so far.
+        if (challenges::daily())
+            verdict_ = beaten ? "NEW BEST TODAY!" : "TODAY'S BEST STANDS";
+        else
+            verdict_ = beaten ? "CHALLENGE BEATEN!" : "CHALLENGE NOT BEATEN";
+        challenges::reportResult(result, finished);
+    }
     if (Text* t = label.get()) t->text = verdict_.empty() ? "CHALLENGE A FRIEND" : verdict_ + "\nCHALLENGE A FRIEND";
     if (GameObject* b = button.get()) b->setActive(true);
 }
