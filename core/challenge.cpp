@@ -44,9 +44,10 @@ bool daily() { return state().daily; }
 
 void setResultListener(ResultListener listener) { state().listener = std::move(listener); }
 
-void reportResult(std::uint32_t result, bool finished) {
+bool reportResult(std::uint32_t result, bool finished) {
     // A copy: the listener may replace itself.
-    if (ResultListener listener = state().listener) listener(result, finished);
+    const ResultListener listener = state().listener;
+    return listener && listener(result, finished);
 }
 
 }  // namespace bl::challenges

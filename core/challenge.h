@@ -32,10 +32,11 @@ void setDaily(bool daily);
 bool daily();
 
 /// Told each result of the active challenge's play as it ends (points, or hundredths of a
-/// second, and whether the player finished): how the daily challenge keeps the day's best in
-/// the player's own save while the play itself runs on a copy. Cleared with null.
-using ResultListener = std::function<void(std::uint32_t result, bool finished)>;
+/// second, and whether the player finished), and answers whether it kept the result as a new
+/// best: how the daily challenge keeps the day's best in the player's own save while the play
+/// itself runs on a copy. Cleared with null; without one, nothing is kept.
+using ResultListener = std::function<bool(std::uint32_t result, bool finished)>;
 void setResultListener(ResultListener listener);
-void reportResult(std::uint32_t result, bool finished);
+bool reportResult(std::uint32_t result, bool finished);
 
 }  // namespace bl::challenges

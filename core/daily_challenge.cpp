@@ -69,6 +69,10 @@ bool record(SaveStore& store, std::int32_t day, std::uint32_t score) {
     const auto points = static_cast<std::int32_t>(
         std::min<std::uint32_t>(score, static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())));
     if (const std::optional<std::int32_t> kept = best(store, day); kept && points <= *kept) return false;
+    // A day's best gives way to a later day's only: a run of yesterday's challenge that ends
+    // after today's was played leaves today's best alone.
+    if (store.hasKey(keys::dailyChallengeDay, SaveKind::Integer) && store.getInt(keys::dailyChallengeDay) > day)
+        return false;
     store.setInt(keys::dailyChallengeDay, day);
     store.setInt(keys::dailyChallengeBest, points);
     return true;

@@ -28,7 +28,8 @@ std::uint32_t draw(std::uint32_t seed, int n);
 
 /// The best kept for the day, when that day has one.
 std::optional<std::int32_t> best(const SaveStore& store, std::int32_t day);
-/// Keeps a score for the day when it is the day's first or beats its best; true when kept.
+/// Keeps a score for the day when it is the day's first or beats its best, and no later day's
+/// best is kept already; true when kept.
 bool record(SaveStore& store, std::int32_t day, std::uint32_t score);
 
 }  // namespace bl::daily

@@ -66,13 +66,12 @@ void ChallengeButton::update() {
     code_ = encodeChallenge(*made);
     target_ = challengeTargetText(*made);
     if (challenges::playingChallenge() && challenges::active()) {
-        const bool beaten = beats(*challenges::active(), result, finished);
-        // The day's challenge is played against the day's best so far.
+        const bool kept = challenges::reportResult(result, finished);
+        // The day's challenge is played against the day's best so far, which its first play sets.
         if (challenges::daily())
-            verdict_ = beaten ? "NEW BEST TODAY!" : "TODAY'S BEST STANDS";
+            verdict_ = kept ? "NEW BEST TODAY!" : "TODAY'S BEST STANDS";
         else
-            verdict_ = beaten ? "CHALLENGE BEATEN!" : "CHALLENGE NOT BEATEN";
-        challenges::reportResult(result, finished);
+            verdict_ = beats(*challenges::active(), result, finished) ? "CHALLENGE BEATEN!" : "CHALLENGE NOT BEATEN";
     }
     if (Text* t = label.get()) t->text = verdict_.empty() ? "CHALLENGE A FRIEND" : verdict_ + "\nCHALLENGE A FRIEND";
     if (GameObject* b = button.get()) b->setActive(true);

@@ -16,6 +16,7 @@ struct Session {
     /// The player's own store, active again when the challenge ends.
     SaveStore* own = nullptr;
     int scene = -1;
+    Challenge challenge;
 };
 
 Session& session() {
@@ -50,13 +51,14 @@ ChallengeStart begin(const Challenge& challenge, std::optional<std::int32_t> dai
     own->flush();
     s.own = own;
     s.scene = challenge.scene;
+    s.challenge = challenge;
     SaveStore::setActive(s.copy.get());
     challenges::setActive(challenge);
     challenges::setDaily(dailyDay.has_value());
     if (dailyDay) {
         // Kept for the day the challenge was drawn for, even when the run ends past midnight.
         challenges::setResultListener([day = *dailyDay](std::uint32_t result, bool) {
-            if (copyActive() && session().own) daily::record(*session().own, day, result);
+            return copyActive() && session().own && daily::record(*session().own, day, result);
         });
     } else {
         challenges::setResultListener({});
@@ -94,9 +96,12 @@ void endChallengeSession() {
         SaveStore::setActive(s.own);
     else
         log::info("The challenge's copy of the save was no longer the active store; it is let go");
-    challenges::setActive(std::nullopt);
-    challenges::setDaily(false);
-    challenges::setResultListener({});
+    // Only the challenge begun here: one set since by someone else is theirs to keep.
+    if (challenges::active() == s.challenge) {
+        challenges::setActive(std::nullopt);
+        challenges::setDaily(false);
+        challenges::setResultListener({});
+    }
     s.copy.reset();
     s.own = nullptr;
     s.scene = -1;

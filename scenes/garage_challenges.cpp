@@ -64,7 +64,9 @@ void buildCodeEntry(GameObject& ui, ChallengePage& controller) {
 
 void buildChallenges(GameObject& ui, GameObject& mainRow, Quelm_MainMenuHandler& h, Buttons& row) {
     GameObject& page = garage::page(ui, "ChallengesMenu", "CHALLENGES");
-    auto* controller = page.addComponent<ChallengePage>();
+    // On the canvas, which stays on: the page goes as the loading screen shows, and the load
+    // waits in a routine of the controller's.
+    auto* controller = ui.addComponent<ChallengePage>();
     controller->page = &page;
     controller->loadingScreen = h.loadingScreen;
 
@@ -74,7 +76,7 @@ void buildChallenges(GameObject& ui, GameObject& mainRow, Quelm_MainMenuHandler&
     controller->dailyBest =
         &ui::text(today, "Best", at(Anchor::Top, {0.f, -182.f}, {530.f, 36.f}), "", 24, colors::white);
     Button& play = menuButton(today, "PlayDaily", at(Anchor::Bottom, {0.f, 22.f}, {320.f, 90.f}),
-                              "ChallengePage.PlayDaily", page, "PLAY TODAY'S");
+                              "ChallengePage.PlayDaily", ui, "PLAY TODAY'S");
     if (Graphic* g = play.targetGraphic()) g->color = palette::go;
 
     GameObject& code = card(page, "CodeCard", 300.f, "A FRIEND'S CHALLENGE");
@@ -82,12 +84,12 @@ void buildChallenges(GameObject& ui, GameObject& mainRow, Quelm_MainMenuHandler&
              "A friend's CHALLENGE A FRIEND button\ngives a code of 20 letters and digits:\n"
              "type it in to drive the same traffic\nwith the same vehicle, and beat them.",
              21, palette::caption);
-    menuButton(code, "EnterCode", at(Anchor::Bottom, {0.f, 22.f}, {320.f, 90.f}), "ChallengePage.OpenCodeEntry", page,
+    menuButton(code, "EnterCode", at(Anchor::Bottom, {0.f, 22.f}, {320.f, 90.f}), "ChallengePage.OpenCodeEntry", ui,
                "ENTER CODE");
 
     ui::text(page, "Loan", at(Anchor::Bottom, {0.f, 104.f}, {1100.f, 32.f}),
              "A challenge lends you its vehicle and upgrades; what it earns is not kept.", 20, palette::caption);
-    menuButton(page, "ChallengesBack", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), "ChallengePage.Close", page,
+    menuButton(page, "ChallengesBack", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), "ChallengePage.Close", ui,
                "BACK", palette::quiet);
     // Straight after the page, so it is drawn over it.
     buildCodeEntry(ui, *controller);
@@ -106,7 +108,7 @@ void buildChallenges(GameObject& ui, GameObject& mainRow, Quelm_MainMenuHandler&
 
     // Over the left of the main row, where a new player's eye goes after the big PLAY.
     Button& open = menuButton(mainRow, "Challenges", at(Anchor::BottomLeft, {20.f, 100.f}, {352.f, 76.f}),
-                              "ChallengePage.Open", page, "CHALLENGES");
+                              "ChallengePage.Open", ui, "CHALLENGES");
     ui::also(open, "Buttons.press");
     row.Challenges = &open.gameObject();
     row.pages.push_back(&page);
