@@ -1,5 +1,5 @@
 #pragma once
-// The CONTROLS page's choice of racing the ghost of the best lap in every race, not only in
+// The garage's CONTROLS page's choice of racing the ghost of the best lap in every race, not only in
 // the time trial (where it always runs): off until the player turns it on.
 
 #include "platform/engine/component.h"

@@ -58,7 +58,12 @@ ChallengeStart begin(const Challenge& challenge, std::optional<std::int32_t> dai
     if (dailyDay) {
         // Kept for the day the challenge was drawn for, even when the run ends past midnight.
         challenges::setResultListener([day = *dailyDay](std::uint32_t result, bool) {
-            return copyActive() && session().own && daily::record(*session().own, day, result);
+            SaveStore* player = copyActive() ? session().own : nullptr;
+            if (!player || !daily::record(*player, day, result)) return false;
+            // Only the active store is pumped each frame: this one is written now, so a game
+            // closed on the results keeps the day's best.
+            player->flush();
+            return true;
         });
     } else {
         challenges::setResultListener({});

@@ -88,7 +88,7 @@ void buildChallenges(GameObject& ui, GameObject& mainRow, Quelm_MainMenuHandler&
                "ENTER CODE");
 
     ui::text(page, "Loan", at(Anchor::Bottom, {0.f, 104.f}, {1100.f, 32.f}),
-             "A challenge lends you its vehicle and upgrades; what it earns is not kept.", 20, palette::caption);
+             "A challenge lends you its vehicle and upgrades; the money it earns is not kept.", 20, palette::caption);
     menuButton(page, "ChallengesBack", at(Anchor::BottomLeft, {30.f, 30.f}, {170.f, 70.f}), "ChallengePage.Close", ui,
                "BACK", palette::quiet);
     // Straight after the page, so it is drawn over it.

@@ -306,8 +306,8 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
     Button& map = colouredButton(controls, "TrackMapSwitch", at(Anchor::Top, {-160.f, -208.f}, {290.f, 56.f}),
                                  "TrackMapSwitch.toggle", *mapSwitch, "TRACK MAP: ON", kPlain);
     mapSwitch->caption = map.gameObject().getComponentInChildren<Text>(true);
-    // The race ghost is chosen where races are reached and raced (the garage, the races); a
-    // traffic run's page keeps this place for its own road view.
+    // The race ghost is chosen in the garage, where races are reached; a traffic run's page
+    // keeps this place for its own road view.
     if (!options.controls) {
         auto* ghostSwitch = controls.addComponent<GhostSwitch>();
         Button& ghost = colouredButton(controls, "GhostSwitch", at(Anchor::Top, {160.f, -208.f}, {290.f, 56.f}),

@@ -163,6 +163,7 @@ TEST_F(ChallengePageTest, TodaysChallengeIsOneTapAndKeepsTheDaysBestInThePlayers
     const auto score =
         static_cast<std::int32_t>(std::floor(scene().findObjectOfType<PlayerRunView>()->readout().score));
     EXPECT_EQ(daily::best(*store, today), score);
+    EXPECT_EQ(store->pendingCount(), 0u) << "on disk at once: the game may be closed on the results";
     const auto* card = scene().findObjectOfType<scenes::ChallengeButton>();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->shownText().substr(0, 15), "NEW BEST TODAY!");
