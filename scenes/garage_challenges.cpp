@@ -110,6 +110,11 @@ void buildChallenges(GameObject& ui, GameObject& mainRow, Quelm_MainMenuHandler&
     Button& open = menuButton(mainRow, "Challenges", at(Anchor::BottomLeft, {20.f, 100.f}, {352.f, 76.f}),
                               "ChallengePage.Open", ui, "CHALLENGES");
     ui::also(open, "Buttons.press");
+    // The header's CREDITS stays in reach over every page and opens its page in place of the
+    // one open: this one too.
+    if (GameObject* header = ui.findChild("Header"))
+        if (GameObject* credits = header->findChild("Credits"))
+            if (Button* b = credits->getComponent<Button>()) ui::also(*b, "ChallengePage.Close");
     row.Challenges = &open.gameObject();
     row.pages.push_back(&page);
     row.pages.push_back(controller->codeEntry);
