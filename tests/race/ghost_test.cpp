@@ -23,6 +23,8 @@
 #include "platform/racekit/race_director.h"
 #include "platform/racekit/racer_stats.h"
 #include "platform/store/save_store.h"
+#include "platform/ui/graphic.h"
+#include "race/ghost_switch.h"
 #include "scenes/build_list.h"
 #include "tests/support/game_test.h"
 #include "tests/support/temp_dir.h"
@@ -127,7 +129,18 @@ TEST_F(GhostTest, ACircuitRaceShowsTheKeptLapOnlyWithTheSwitchOn) {
     store->setString(keys::ghostLap("OvalCircuit"), kept.encode());
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on);
-        setBoolEntry(*store, keys::ghostInRaces, on);
+        if (on) {
+            // Turned on by the CONTROLS page's switch, off in a new save.
+            Scene& scene = engine.activeScene();
+            Text& caption = *scene.createObject("Caption").addComponent<Text>();
+            auto* toggle = scene.createObject("Switch").addComponentWith<GhostSwitch>(
+                [&](GhostSwitch& g) { g.caption = &caption; });
+            engine.runFrame(kStep);
+            EXPECT_EQ(caption.text, "RACE GHOST: OFF");
+            toggle->toggle();
+            EXPECT_TRUE(getBoolEntry(*store, keys::ghostInRaces, false));
+            EXPECT_EQ(caption.text, "RACE GHOST: ON");
+        }
         ASSERT_TRUE(engine.startScene(scene_table::kOvalCircuit));
         engine.runFrames(2, kStep);
         const Ghost* ghost = engine.activeScene().findObjectOfType<Ghost>();
