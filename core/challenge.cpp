@@ -1,5 +1,7 @@
 #include "core/challenge.h"
 
+#include <utility>
+
 #include "platform/engine/random.h"
 
 namespace bl::challenges {
@@ -9,6 +11,8 @@ struct State {
     std::optional<Challenge> active;
     std::uint32_t seed = 0;
     bool playing = false;
+    bool daily = false;
+    ResultListener listener;
 };
 
 State& state() {
@@ -33,5 +37,17 @@ std::uint32_t beginPlay(int sceneIndex) {
 std::uint32_t playSeed() { return state().seed; }
 
 bool playingChallenge() { return state().playing; }
+
+void setDaily(bool daily) { state().daily = daily; }
+
+bool daily() { return state().daily; }
+
+void setResultListener(ResultListener listener) { state().listener = std::move(listener); }
+
+bool reportResult(std::uint32_t result, bool finished) {
+    // A copy: the listener may replace itself.
+    const ResultListener listener = state().listener;
+    return listener && listener(result, finished);
+}
 
 }  // namespace bl::challenges

@@ -6,6 +6,7 @@
 // CHALLENGE button makes.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "core/challenge_code.h"
@@ -24,5 +25,18 @@ std::uint32_t beginPlay(int sceneIndex);
 std::uint32_t playSeed();
 /// Whether the running play scene is the active challenge's.
 bool playingChallenge();
+
+/// Whether the active challenge is the day's (set with it): its results speak of the day's
+/// best, not of a friend's score.
+void setDaily(bool daily);
+bool daily();
+
+/// Told each result of the active challenge's play as it ends (points, or hundredths of a
+/// second, and whether the player finished), and answers whether it kept the result as a new
+/// best: how the daily challenge keeps the day's best in the player's own save while the play
+/// itself runs on a copy. Cleared with null; without one, nothing is kept.
+using ResultListener = std::function<bool(std::uint32_t result, bool finished)>;
+void setResultListener(ResultListener listener);
+bool reportResult(std::uint32_t result, bool finished);
 
 }  // namespace bl::challenges

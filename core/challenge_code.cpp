@@ -8,10 +8,11 @@ namespace bl {
 namespace {
 
 // Crockford's base 32.
-constexpr std::string_view kAlphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+constexpr std::string_view kAlphabet = kChallengeSymbols;
 constexpr int kPayloadBits = 90;
 constexpr int kCheckBits = 10;
 constexpr int kSymbols = (kPayloadBits + kCheckBits) / 5;  // 20
+static_assert(kSymbols == static_cast<int>(kChallengeCodeLength));
 constexpr std::uint32_t kVersion = 1;
 
 // 90 payload bits then 10 check bits, most significant first.
@@ -49,11 +50,8 @@ std::uint32_t crc10(const Bits& bits) {
 }
 
 int symbolValue(char c) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (c == 'O') return 0;
-    if (c == 'I' || c == 'L') return 1;
-    const std::size_t at = kAlphabet.find(c);
-    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+    const char symbol = challengeSymbol(c);
+    return symbol == 0 ? -1 : static_cast<int>(kAlphabet.find(symbol));
 }
 
 int clampTo(int v, int hi) { return std::clamp(v, 0, hi); }
@@ -83,6 +81,13 @@ std::string encodeChallenge(const Challenge& c) {
         out += kAlphabet[static_cast<std::size_t>(r.take(5))];
     }
     return out;
+}
+
+char challengeSymbol(char typed) {
+    const auto c = static_cast<char>(std::toupper(static_cast<unsigned char>(typed)));
+    if (c == 'O') return '0';
+    if (c == 'I' || c == 'L') return '1';
+    return c != 0 && kAlphabet.find(c) != std::string_view::npos ? c : 0;
 }
 
 ChallengeDecode decodeChallenge(std::string_view code) {

@@ -33,6 +33,13 @@ struct Challenge {
     friend bool operator==(const Challenge&, const Challenge&) = default;
 };
 
+/// The symbols a code is written in (Crockford's base 32), and how many a code has.
+inline constexpr std::string_view kChallengeSymbols = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+inline constexpr std::size_t kChallengeCodeLength = 20;
+/// The symbol a typed character stands for: its capital, 0 for O, 1 for I and L; 0 (the
+/// character) for one no code uses.
+char challengeSymbol(char typed);
+
 /// "ABCDE-FGHJK-MNPQR-STVWX". Values out of their ranges are clamped into them.
 std::string encodeChallenge(const Challenge& challenge);
 

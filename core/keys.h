@@ -24,6 +24,13 @@ inline constexpr std::string_view totalPlayedCount = "TotalPlayedCount";
 inline constexpr std::string_view graphicsQuality = "GraphicsQuality";
 /// The race screens' track map, a boolean entry; absent reads on.
 inline constexpr std::string_view trackMap = "TrackMap";
+/// The ghost of the best lap in every race, not only the time trial: a boolean entry; absent
+/// reads off.
+inline constexpr std::string_view ghostInRaces = "GhostInRaces";
+/// The daily challenge: the day (days since 1970-01-01, UTC) of the best kept, and that best
+/// (points).
+inline constexpr std::string_view dailyChallengeDay = "DailyChallengeDay";
+inline constexpr std::string_view dailyChallengeBest = "DailyChallengeBest";
 
 // Best score of each traffic-run mode.
 inline constexpr std::string_view bestScoreOneWay = "bestScoreOneWay";

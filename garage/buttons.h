@@ -27,6 +27,8 @@ public:
     Ref<GameObject> quit;
     Ref<GameObject> quitpopuppanel;
     Ref<GameObject> Garage;
+    /// The way to the daily challenge and a friend's code.
+    Ref<GameObject> Challenges;
     /// The pages that cover the row: while one of them is open, a hidden row stays hidden.
     std::vector<Ref<GameObject>> pages;
 

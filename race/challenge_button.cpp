@@ -65,8 +65,14 @@ void ChallengeButton::update() {
     if (!made) return;
     code_ = encodeChallenge(*made);
     target_ = targetText ? targetText(*made) : std::string();
-    if (challenges::playingChallenge() && challenges::active())
-        verdict_ = beats(*challenges::active(), result, finished) ? "CHALLENGE BEATEN!" : "CHALLENGE NOT BEATEN";
+    if (challenges::playingChallenge() && challenges::active()) {
+        const bool kept = challenges::reportResult(result, finished);
+        // The day's challenge is played against the day's best so far, which its first play sets.
+        if (challenges::daily())
+            verdict_ = kept ? "NEW BEST TODAY!" : "TODAY'S BEST STANDS";
+        else
+            verdict_ = beats(*challenges::active(), result, finished) ? "CHALLENGE BEATEN!" : "CHALLENGE NOT BEATEN";
+    }
     if (Text* t = label.get()) t->text = verdict_.empty() ? "CHALLENGE A FRIEND" : verdict_ + "\nCHALLENGE A FRIEND";
     if (GameObject* b = button.get()) b->setActive(true);
 }

@@ -2,6 +2,7 @@
 
 #include "core/scene_table.h"
 #include "platform/engine/log.h"
+#include "scenes/challenge_session.h"
 #include "scenes/content.h"
 #include "scenes/player_vehicles.h"
 #include "scenes/race_scenes.h"
@@ -40,6 +41,14 @@ std::vector<SceneDefinition> buildList() {
         def.build = [&race](Scene& scene) { buildRaceScene(scene, race); };
         def.reserved = false;
     }
+    // A challenge started in the game lasts while its own scene is played; building any other
+    // ends it before that scene reads the store.
+    for (SceneDefinition& def : list)
+        if (def.build)
+            def.build = [build = std::move(def.build)](Scene& scene) {
+                challengeSceneBuilding(scene.buildIndex());
+                build(scene);
+            };
     return list;
 }
 

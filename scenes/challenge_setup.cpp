@@ -1,11 +1,14 @@
 #include "scenes/challenge_setup.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/daily_challenge.h"
 #include "core/entries.h"
 #include "core/keys.h"
 #include "core/scene_table.h"
 #include "platform/racekit/race_time.h"
+#include "scenes/garage_layout.h"
 #include "scenes/player_vehicles.h"
 #include "scenes/race_scenes.h"
 
@@ -74,6 +77,42 @@ std::vector<SaveEntry> challengeEntries(const Challenge& c) {
     out.push_back(
         integer(std::string(c.kind == Challenge::Kind::Run ? keys::selectedModeIndex : keys::mullevel), c.mode));
     return out;
+}
+
+Challenge dailyChallenge(std::int32_t day) {
+    const std::uint32_t seed = daily::seedOf(day);
+    auto pick = [seed](int n, std::uint32_t count) { return static_cast<int>(daily::draw(seed, n) % count); };
+    Challenge c;
+    c.kind = Challenge::Kind::Run;
+    c.scene = pick(0, 2) == 0 ? scene_table::kHighwayDay : scene_table::kHighwayNight;
+    // The four scored modes (the fifth choice never ends, so it has no score to chase).
+    c.mode = pick(1, 4);
+    // Any vehicle of the showroom: the bomb bus, last, is the bomb mode's own.
+    c.vehicle = pick(2, static_cast<std::uint32_t>(std::max<std::size_t>(playerVehicles().size(), 2) - 1));
+    c.speedLevel = pick(3, 6);
+    c.handlingLevel = pick(4, 6);
+    c.brakeLevel = pick(5, 6);
+    c.nos = pick(6, 2) == 1;
+    c.turbo = pick(7, 2) == 1;
+    c.seed = seed;
+    return c;
+}
+
+std::string dailyChallengeText(const Challenge& c) {
+    static constexpr const char* kModes[] = {"ONE WAY", "TWO WAY", "TIME ATTACK", "BOMB", "FREE RIDE"};
+    const char* place = c.scene == scene_table::kHighwayNight ? "HIGHWAY BY NIGHT" : "HIGHWAY BY DAY";
+    const char* mode = c.mode >= 0 && c.mode < 5 ? kModes[c.mode] : "";
+    const auto& vehicles = playerVehicles();
+    const std::string vehicle =
+        c.mode == 3 ? "BOMB BUS"
+                    : (c.vehicle >= 0 && c.vehicle < static_cast<int>(vehicles.size())
+                           ? garage::vehicleTitle(vehicles[static_cast<std::size_t>(c.vehicle)].templateName)
+                           : "");
+    std::string extras;
+    if (c.nos) extras += ", NOS";
+    if (c.turbo) extras += ", TURBO";
+    return std::string(place) + ", " + mode + "\n" + vehicle + ": SPEED " + std::to_string(c.speedLevel) +
+           ", HANDLING " + std::to_string(c.handlingLevel) + ", BRAKES " + std::to_string(c.brakeLevel) + extras;
 }
 
 std::string challengeTargetText(const Challenge& c) {

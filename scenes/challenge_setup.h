@@ -28,6 +28,13 @@ std::optional<std::string> challengeProblem(const Challenge& challenge);
 /// The entries that make a save play the challenge's vehicle, upgrades and mode.
 std::vector<SaveEntry> challengeEntries(const Challenge& challenge);
 
+/// The day's challenge (a day counted as in core/daily_challenge.h): a traffic run on one of the
+/// two highways, its mode, vehicle and upgrades and the traffic's seed all drawn from the day
+/// alone, and nothing to beat yet.
+Challenge dailyChallenge(std::int32_t day);
+/// What the day's challenge is, in a player's words: "HIGHWAY BY NIGHT, TWO WAY\nCITY BUS, ...".
+std::string dailyChallengeText(const Challenge& challenge);
+
 /// The code of the challenge, or of the run as the code's reader: "TO BEAT: 1234 POINTS",
 /// "TO BEAT: 01:23:45".
 std::string challengeTargetText(const Challenge& challenge);

@@ -53,6 +53,9 @@ inline OperationArg objectArg(GameObject& o) { return Ref<GameObject>(&o); }
 /// The screens of the garage on its UI canvas; fills the handler's panels, widgets and the
 /// Buttons row.
 void buildMenus(GameObject& uiCanvas, Quelm_MainMenuHandler& handler, Buttons& row);
+/// The CHALLENGES button over the main row and its page (today's challenge, a friend's code)
+/// with the code's keypad over it; adds them to the row's pages. Built last, over every screen.
+void buildChallenges(GameObject& uiCanvas, GameObject& mainRow, Quelm_MainMenuHandler& handler, Buttons& row);
 /// The upgrade shop's page content; fills the shop's fields. Its back button returns to
 /// returnPage; its pop-up goes on popups.
 void buildShop(GameObject& shopPage, Quelm_ModHandler& shop, GameObject& returnPage, GameObject& popups);

@@ -377,6 +377,7 @@ void buildMenus(GameObject& ui, Quelm_MainMenuHandler& h, Buttons& row) {
     h.multimodepanel = &difficulty;
     h.loadingScreen = &loading;
     row.pages = {&cars, &modes, &scenes, &shop, &options, &optionsPP, &credits, &advertTests, &difficulty, &loading};
+    buildChallenges(ui, bar, h, row);
 }
 
 }  // namespace bl::scenes::garage

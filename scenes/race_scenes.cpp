@@ -15,6 +15,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/traffic/run_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "race/ghost_switch.h"
 #include "race/my_game_manager.h"
 #include "race/race_ui.h"
 #include "run/player_handler.h"
@@ -218,8 +219,9 @@ void buildRaceScene(Scene& scene, const RaceSceneInfo& info) {
         display->minicams[static_cast<std::size_t>(v)] = &minicam;
     }
     addRaceSound(scene);
-    // A time trial is raced against the clock and the ghost of the best lap.
-    if (info.type == RaceType::TimeTrial) addGhost(scene, keys::ghostLap(scene.name()));
+    // A time trial is raced against the clock and the ghost of the best lap; any other race
+    // too once the player has chosen it on the CONTROLS page.
+    if (info.type == RaceType::TimeTrial || ghostInRacesOn()) addGhost(scene, keys::ghostLap(scene.name()));
 }
 
 }  // namespace bl::scenes

@@ -14,6 +14,7 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/window/tilt_choice.h"
 #endif
+#include "race/ghost_switch.h"
 #include "race/track_map.h"
 #include "scenes/music.h"
 #include "scenes/sounds.h"
@@ -184,6 +185,14 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
     Button& map = colouredButton(controls, "TrackMapSwitch", at(Anchor::Top, {-160.f, -208.f}, {290.f, 56.f}),
                                  "TrackMapSwitch.toggle", *mapSwitch, "TRACK MAP: ON", kPlain);
     mapSwitch->caption = map.gameObject().getComponentInChildren<Text>(true);
+    // The race ghost is chosen in the garage, where races are reached; a traffic run's page
+    // keeps this place for its own road view.
+    if (!options.controls) {
+        auto* ghostSwitch = controls.addComponent<GhostSwitch>();
+        Button& ghost = colouredButton(controls, "GhostSwitch", at(Anchor::Top, {160.f, -208.f}, {290.f, 56.f}),
+                                       "GhostSwitch.toggle", *ghostSwitch, "RACE GHOST: OFF", kPlain);
+        ghostSwitch->caption = ghost.gameObject().getComponentInChildren<Text>(true);
+    }
     if (options.controls) options.controls(controls);
 
     // Quality: what the game draws, chosen by a tap and kept in the save.

@@ -75,4 +75,15 @@ code=$(sed -n 's/.*"code": "\([0-9A-Z-]*\)".*/\1/p' "$work/maker.json" | head -n
 printf '107 tap Challenge\n' >"$work/challenge.txt"
 "$game" --autopilot --save "$work/friend.db" --challenge "$code" --script "$work/challenge.txt" \
     --screenshot "$out/challenge.png" --screenshot-at 108 >/dev/null 2>&1
+# The garage's CHALLENGES page on a 20:9 phone, a day's best kept; and a friend's code half typed
+# on its keypad, refused.
+printf '0.5 tap PrivacyAccept\n1.0 tap Challenges\n' >"$work/challenges.txt"
+"$game" --scene MainMenu --save "$work/challenges.db" --window 1600x720 --store DailyChallengeDay="$(($(date -u +%s) / 86400))" \
+    --store DailyChallengeBest=2480 --script "$work/challenges.txt" --screenshot "$out/challenges.png" \
+    --screenshot-at 2 >/dev/null 2>&1
+printf '0.5 tap PrivacyAccept\n1.0 tap Challenges\n1.2 tap EnterCode\n' >"$work/code.txt"
+for key in 2 1 4 0 0 1 Z Z 7 T H 7; do printf '1.4 tap Key%s\n' "$key"; done >>"$work/code.txt"
+printf '1.6 tap CodeOK\n' >>"$work/code.txt"
+"$game" --scene MainMenu --save "$work/code.db" --script "$work/code.txt" --screenshot "$out/challenge-code.png" \
+    --screenshot-at 2.2 >/dev/null 2>&1
 echo "screenshots written to $out"

@@ -165,6 +165,8 @@ void Input::update() {
     reset(keys_);
     reset(mouse_);
     reset(pad_);
+    typed_.swap(typedPending_);
+    typedPending_.clear();
     std::erase_if(touches_,
                   [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : touches_) {

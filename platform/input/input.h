@@ -10,6 +10,8 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -49,6 +51,9 @@ public:
     void mouseUp(MouseButton button);
     void keyDown(Key key);
     void keyUp(Key key);
+    /// Characters typed on a keyboard (UTF-8, as the window's text input delivers them, or a
+    /// paste): they reach the next frame's typedText, however many arrive between two frames.
+    void typeText(std::string_view text) { typedPending_.append(text); }
     void setGamepadConnected(bool connected);
     /// Sticks -1 to 1 (+y up), triggers 0 to 1; values out of range are clamped.
     void setGamepadAxis(GamepadAxis axis, float value);
@@ -73,6 +78,8 @@ public:
     bool getKeyDown(Key key) const { return keys_[idx(key)].down; }
     bool getKeyUp(Key key) const { return keys_[idx(key)].up; }
     bool anyKey() const;
+    /// What was typed since the last frame (empty most frames).
+    const std::string& typedText() const { return typed_; }
 
     Vec2 mousePosition() const { return mousePosition_; }
     /// A mouse has moved over the window at least once (phones never report one).
@@ -142,6 +149,8 @@ private:
     std::vector<Event> pending_;
     std::vector<Event> carried_;
     std::vector<Touch> touches_;
+    std::string typed_;
+    std::string typedPending_;
     std::array<ButtonState, kKeyCount> keys_{};
     std::array<ButtonState, kMouseButtonCount> mouse_{};
     std::array<ButtonState, kGamepadButtonCount> pad_{};

@@ -83,6 +83,7 @@ void EventPump::handle(const SDL_Event& e, Input& input) {
         case SDL_WINDOWEVENT: handleWindow(e.window, input); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: handleKey(e.key, e.type == SDL_KEYDOWN, input); break;
+        case SDL_TEXTINPUT: input.typeText(e.text.text); break;
         case SDL_MOUSEMOTION:
             // Touches also arrive as a pretend mouse; the finger events carry them.
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -137,6 +138,13 @@ void EventPump::handleKey(const SDL_KeyboardEvent& e, bool down, Input& input) {
     if (e.repeat) return;
     if (code == SDL_SCANCODE_F11) signals_.toggleFullscreen = true;
     if (code == SDL_SCANCODE_Q && (e.keysym.mod & KMOD_CTRL)) signals_.quit = ExitReason::QuitKey;
+    // A code a friend sent arrives by message: a paste types it, as a text field would take it.
+    if (code == SDL_SCANCODE_V && (e.keysym.mod & KMOD_CTRL) && SDL_HasClipboardText()) {
+        if (char* text = SDL_GetClipboardText()) {
+            input.typeText(text);
+            SDL_free(text);
+        }
+    }
     if (code == SDL_SCANCODE_ESCAPE) escapeDownAt_ = e.timestamp;
     if (auto k = keyFromScancode(code)) input.keyDown(*k);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,43 @@ TEST(ChallengeTest, ACodePlaysTheSameRunAgainAndSaysWhetherItWasBeaten) {
             EXPECT_EQ(play({"--challenge", encodeChallenge(*d.challenge)}, easier)["challenges"][0]["beaten"], true);
         }
     }
+}
+
+// The garage's code field starts the run --challenge starts: typed on its keypad by taps, the
+// code of a time-attack run (which ends by itself) plays it again to the same score and
+// distance, and the player's save keeps none of the loan.
+TEST(ChallengeTest, ACodeTypedOnTheGaragesKeypadPlaysTheRunTheCommandLinePlays) {
+    // Long enough for the time attack to run out.
+    auto playLong = [](std::vector<std::string> args, const testing::TempDir& dir) {
+        args.insert(args.end(),
+                    {"--headless", "--autopilot", "--seconds", "210", "--save", "save.db", "--report", "report.json"});
+        EXPECT_EQ(testing::runGameProgram(args, dir.path()), 0);
+        return Json::parse(testing::readWhole(dir.path() / "report.json"));
+    };
+    testing::TempDir made, typed, cli;
+    const Json first = playLong({"--scene", "HighwayDay", "--seed", "7", "--store", "SelectedModeIndex=2", "--store",
+                                 "PlayerCar1(Clone)HandlingLevel=2"},
+                                made);
+    ASSERT_EQ(first["challenges"].size(), 1u);
+    const std::string code = first["challenges"][0]["code"];
+    {
+        std::ofstream taps(typed.path() / "taps.txt");
+        taps << "0.5 tap PrivacyAccept\n1.0 tap Challenges\n1.2 tap EnterCode\n";
+        for (char c : code)
+            if (c != '-') taps << "1.4 tap Key" << c << "\n";
+        taps << "1.6 tap CodeOK\n";
+    }
+    const Json fromGarage = playLong({"--scene", "MainMenu", "--script", "taps.txt"}, typed);
+    const Json fromCli = playLong({"--challenge", code}, cli);
+    ASSERT_EQ(fromGarage["trafficRuns"].size(), 1u);
+    EXPECT_EQ(sameness(fromGarage), sameness(first));
+    EXPECT_EQ(sameness(fromGarage), sameness(fromCli));
+    EXPECT_EQ(fromGarage["challenges"][0]["beaten"], false) << "the same result ties";
+    // The garage seeds a new player's entries; the loan's values are not among them.
+    const auto own = SaveStore::open(typed.path() / "save.db");
+    EXPECT_EQ(own->getInt("PlayerCar1(Clone)HandlingLevel", 0), 0);
+    EXPECT_NE(own->getInt("SelectedModeIndex", 0), 2);
+    EXPECT_FALSE(own->hasKey("bestScoreTimeAttack"));
 }
 
 TEST(ChallengeTest, ADamagedOrForeignCodeStartsNothing) {

@@ -90,6 +90,15 @@ TEST_P(ScreensTest, EveryButtonInSightTakesTheTouchAtItsCentreAndKeepsClearOfThe
     checkPopup("privacy notice", "PrivacyPolicy");
     tap("PrivacyAccept");
     check("main menu");
+    tap("Challenges");
+    check("challenges");
+    tap("EnterCode");
+    checkPopup("a friend's code, its keypad", "ChallengeCodeEntry");
+    for (const char* key : {"Key7", "KeyK", "KeyDelete", "CodeOK"}) tap(key);
+    checkPopup("a friend's code refused", "ChallengeCodeEntry");
+    tap("CodeCancel");
+    tap("ChallengesBack");
+    frames(1);
     tap("quit");
     checkPopup("quit confirmation", "QuitPopup");
     tap("QuitNo");

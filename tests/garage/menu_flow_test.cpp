@@ -35,8 +35,9 @@ protected:
     }
     std::vector<std::string> openPanels() {
         std::vector<std::string> open;
-        for (const char* p : {"OptionsMenu", "OptionsMenuPP", "CarSelectionMenu", "ModeSelectionMenu",
-                              "SceneSelectionMenu", "CreditsMenu", "LoadingScreen", "MultiModePanel", "UpgradeShop"})
+        for (const char* p :
+             {"OptionsMenu", "OptionsMenuPP", "CarSelectionMenu", "ModeSelectionMenu", "SceneSelectionMenu",
+              "CreditsMenu", "LoadingScreen", "MultiModePanel", "UpgradeShop", "ChallengesMenu", "ChallengeCodeEntry"})
             if (shown(p)) open.push_back(p);
         return open;
     }
@@ -91,6 +92,10 @@ TEST_F(MenuFlowTest, EveryWayBackLeavesAWayOn) {
         {{"Garage", "UpgradeCarButton"}, {"ShopBack", "CarBack"}, {}},
         {{"Garage", "zoonbuttonOn"}, {"zoombuttonoff"}, {"CarSelectionMenu"}},
         {{"quit"}, {"QuitNo"}, {}},
+        {{"Challenges"}, {"ChallengesBack"}, {}},
+        {{"Challenges", "Credits"}, {"CreditsMenuClose"}, {}},
+        {{"Challenges", "EnterCode"}, {"CodeCancel"}, {"ChallengesMenu"}},
+        {{"Challenges", "EnterCode"}, {"CodeCancel", "ChallengesBack"}, {}},
         // The pop-ups over a page close back onto it (the starting money buys none of these).
         {{"Select", "LapRaceButton", "HardButton"}, {"NotEnoughMoneyClose"}, {"ModeSelectionMenu", "MultiModePanel"}},
         {{"Garage", "NextCar", "BuyCarButton"}, {"CarNotEnoughMoneyClose"}, {"CarSelectionMenu"}},

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/entries.h"
 #include "core/keys.h"
 #include "core/scene_table.h"
 #include "platform/engine/engine.h"
@@ -22,6 +23,8 @@
 #include "platform/racekit/race_director.h"
 #include "platform/racekit/racer_stats.h"
 #include "platform/store/save_store.h"
+#include "platform/ui/graphic.h"
+#include "race/ghost_switch.h"
 #include "scenes/build_list.h"
 #include "tests/support/game_test.h"
 #include "tests/support/temp_dir.h"
@@ -113,6 +116,49 @@ TEST_F(GhostTest, ATimeTrialsBestLapIsDrivenAgainWithinCentimetres) {
     engine.runFrames(2, kStep);
     ASSERT_TRUE(engine.activeScene().findObjectOfType<Ghost>()->best());
     EXPECT_LT(worstGap(first, 0), 0.05f);
+}
+
+// Any other race drives the ghost only once the player has switched it on (CONTROLS), and then
+// drives the lap kept for that race.
+TEST_F(GhostTest, ACircuitRaceShowsTheKeptLapOnlyWithTheSwitchOn) {
+    GhostLap kept;
+    kept.lapSeconds = 80.f;
+    kept.firstAt = 0.1f;
+    for (int i = 0; i < 800; ++i)
+        kept.poses.push_back({Vec3(3.f, 0.5f, 2.f * static_cast<float>(i)), identityRotation()});
+    store->setString(keys::ghostLap("OvalCircuit"), kept.encode());
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        if (on) {
+            // Turned on by the CONTROLS page's switch, off in a new save.
+            Scene& scene = engine.activeScene();
+            Text& caption = *scene.createObject("Caption").addComponent<Text>();
+            auto* toggle = scene.createObject("Switch").addComponentWith<GhostSwitch>(
+                [&](GhostSwitch& g) { g.caption = &caption; });
+            engine.runFrame(kStep);
+            EXPECT_EQ(caption.text, "RACE GHOST: OFF");
+            toggle->toggle();
+            EXPECT_TRUE(getBoolEntry(*store, keys::ghostInRaces, false));
+            EXPECT_EQ(caption.text, "RACE GHOST: ON");
+        }
+        ASSERT_TRUE(engine.startScene(scene_table::kOvalCircuit));
+        engine.runFrames(2, kStep);
+        const Ghost* ghost = engine.activeScene().findObjectOfType<Ghost>();
+        EXPECT_EQ(ghost != nullptr, on);
+        if (!ghost) continue;
+        ASSERT_TRUE(ghost->best());
+        EXPECT_EQ(ghost->best()->poses.size(), kept.poses.size());
+        int compared = 0;
+        for (int i = 0; i < static_cast<int>(40.0 / kStep) && compared < 300; ++i) {
+            engine.runFrame(kStep);
+            const racekit::RacerStats* me = racekit::RaceDirector::instance()->playerStats();
+            if (!me || me->currentLapSeconds <= kept.firstAt || me->lapsDone > 0) continue;
+            const Vec3 there = kept.at(me->currentLapSeconds).position;
+            EXPECT_LT(glm::distance(ghost->look->transform().position(), there), 0.01f) << me->currentLapSeconds;
+            ++compared;
+        }
+        EXPECT_EQ(compared, 300) << "the ghost drove the start of the kept lap";
+    }
 }
 
 TEST(GhostLapTest, ADamagedSaveKeepsNoGhost) {
