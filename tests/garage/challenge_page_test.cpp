@@ -13,8 +13,8 @@
 #include "platform/engine/number_format.h"
 #include "platform/input/input.h"
 #include "platform/traffic/run_views.h"
+#include "race/challenge_button.h"
 #include "run/player_handler.h"
-#include "scenes/challenge_card.h"
 #include "scenes/challenge_session.h"
 #include "scenes/challenge_setup.h"
 #include "tests/garage/garage_test_support.h"
@@ -164,7 +164,7 @@ TEST_F(ChallengePageTest, TodaysChallengeIsOneTapAndKeepsTheDaysBestInThePlayers
         static_cast<std::int32_t>(std::floor(scene().findObjectOfType<PlayerRunView>()->readout().score));
     EXPECT_EQ(daily::best(*store, today), score);
     EXPECT_EQ(store->pendingCount(), 0u) << "on disk at once: the game may be closed on the results";
-    const auto* card = scene().findObjectOfType<scenes::ChallengeButton>();
+    const auto* card = scene().findObjectOfType<ChallengeButton>();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->shownText().substr(0, 15), "NEW BEST TODAY!");
 
