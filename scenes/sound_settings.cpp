@@ -1,6 +1,7 @@
 #include "scenes/sound_settings.h"
 
 #include <string>
+#include <vector>
 
 #include "audio/quality_switch.h"
 #include "audio/scene_sound.h"
@@ -44,6 +45,23 @@ Button& colouredButton(GameObject& parent, std::string name, const ui::Layout& l
     b.gameObject().getComponent<Image>()->color = colour;
     if (Text* t = b.gameObject().getComponentInChildren<Text>(true)) t->color = rgba(0.05f, 0.05f, 0.08f);
     return b;
+}
+
+/// A controls page holds two rows of two switches. One with more (a run's camera and road view
+/// beside a phone browser's tilt) gets three narrower columns, in the order they were made, so
+/// no switch lies over another.
+void fitSwitches(GameObject& page) {
+    std::vector<GameObject*> switches;
+    for (GameObject* child : page.children())
+        if (child->getComponent<Button>()) switches.push_back(child);
+    if (switches.size() <= 4) return;
+    constexpr int kColumns = 3;
+    for (std::size_t i = 0; i < switches.size(); ++i) {
+        const int row = static_cast<int>(i) / kColumns;
+        const float x = static_cast<float>(static_cast<int>(i) % kColumns - 1) * 215.f;
+        ui::place(*switches[i], at(Anchor::Top, {x, row == 0 ? -130.f : -208.f}, {200.f, row == 0 ? 70.f : 56.f}));
+        if (Text* t = switches[i]->getComponentInChildren<Text>(true)) t->bestFit = true;
+    }
 }
 
 /// The pair of buttons of a sound switch, one shown at a time.
@@ -194,6 +212,7 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
         ghostSwitch->caption = ghost.gameObject().getComponentInChildren<Text>(true);
     }
     if (options.controls) options.controls(controls);
+    fitSwitches(controls);
 
     // Quality: what the game draws, chosen by a tap and kept in the save.
     GameObject& quality = *pages[2];
