@@ -120,19 +120,6 @@ const RaceSceneInfo* raceAtLevel(int level) {
     return nullptr;
 }
 
-std::string raceTypeTitle(RaceType type) {
-    switch (type) {
-        case RaceType::Circuit: return "CIRCUIT RACE";
-        case RaceType::LapKnockout: return "LAP KNOCKOUT";
-        case RaceType::TimeTrial: return "TIME TRIAL";
-        case RaceType::SpeedTrap: return "SPEED TRAP";
-        case RaceType::Checkpoints: return "CHECKPOINTS";
-        case RaceType::Elimination: return "ELIMINATION";
-        case RaceType::Drift: return "DRIFT";
-    }
-    return "RACE";
-}
-
 std::string raceSetting(const RaceSceneInfo& info) {
     std::string circuit = circuitName(info.circuit);
     for (char& ch : circuit) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
