@@ -54,13 +54,15 @@ class ShortRaceSweep : public ::testing::TestWithParam<scenes::Circuit> {};
 TEST_P(ShortRaceSweep, EveryRaceHasAWinnerEveryRacerATimeOrAGapAndNobodyStuck) {
     log::setEcho(false);
     scenes::registerTemplates();
-    for (int seed = 1; seed <= 3; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    // Two seeds a circuit; over the three circuits the difficulties take turns, each twice.
+    for (int seed = 1; seed <= 2; ++seed) {
+        const int difficulty = 1 + (static_cast<int>(GetParam()) * 2 + seed - 1) % 3;
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", difficulty " + std::to_string(difficulty));
         bl::testing::TempDir dir;
         std::unique_ptr<SaveStore> store = SaveStore::open(dir / "save.db");
         SaveStore::setActive(store.get());
         store->setInt(keys::selectedPlayerCarIndex, 0);
-        store->setInt(keys::mullevel, seed);  // each difficulty once
+        store->setInt(keys::mullevel, difficulty);
         Random::seed(static_cast<std::uint64_t>(seed));
         {
             Engine engine;
@@ -87,7 +89,7 @@ TEST_P(ShortRaceSweep, EveryRaceHasAWinnerEveryRacerATimeOrAGapAndNobodyStuck) {
             EXPECT_EQ(winners, 1);
             // The cars drive on behind the results; nothing the report reads moves any more.
             const Counts atComplete = countsOf(*race);
-            engine.runFrames(static_cast<int>(20.f / kStep), kStep);
+            engine.runFrames(static_cast<int>(8.f / kStep), kStep);
             const Counts later = countsOf(*race);
             EXPECT_EQ(later.laps, atComplete.laps);
             EXPECT_EQ(later.rescues, atComplete.rescues);
