@@ -16,7 +16,8 @@
 //       win rate. --upgrades stores level 5 speed, handling and brakes, NOS and turbo for the
 //       player's vehicle first (the opponents must lap the same). --tow and --autopilot-level
 //       override the race set-up's slipstream and the autopilot's skill, for balancing; --verbose
-//       prints every racer's place, distance and speed each 5 s.
+//       prints every racer's place, distance and speed each 5 s, --contacts how the two racers
+//       of each knock over 3 m/s stood.
 
 #include <algorithm>
 #include <cstdio>
@@ -60,6 +61,43 @@ using namespace bl;
 float gTow = -1.f;
 float gAutopilotLevel = -1.f;
 bool gVerbose = false;
+bool gContacts = false;
+
+/// With --contacts: each knock over 3 m/s after the start, as the two racers stood, for finding
+/// out which move made it.
+class ContactLog : public Component {
+    BL_COMPONENT(ContactLog)
+protected:
+    void onCollisionEnter(const Collision& c) override {
+        const auto* me = gameObject().getComponent<racekit::RacerStats>();
+        const auto* race = racekit::RaceDirector::instance();
+        if (!me || !race || !c.gameObject || race->frozen()) return;
+        const auto* them = c.gameObject->getComponent<racekit::RacerStats>();
+        if (!them || glm::length(c.relativeVelocity) < racekit::RacerStats::kHardContact) return;
+        if (me->totalSeconds <= racekit::RacerStats::kStartSeconds || me->raceProgress < them->raceProgress) return;
+        if (me->totalSeconds - last_ < 1.f) return;
+        last_ = me->totalSeconds;
+        const racekit::Track& track = *race->track;
+        auto describe = [&](const GameObject& o, const racekit::RacerStats& st) {
+            const auto* d = o.getComponent<racekit::RaceDriver>();
+            int node = track.nodeAt(st.lapProgress);
+            const float lateral = track.lateralOffset(o.transform().position(), node);
+            const float line = track.racingLine().offsetAt(st.lapProgress);
+            std::printf(
+                "  %s%-9s at %6.1f m lateral %+5.1f (line %+5.1f, shift %+4.1f) %5.1f km/h steer %+4.2f brake %.2f\n",
+                st.isPlayer ? "*" : " ", st.racerName.c_str(), st.lapProgress, lateral, line, d ? d->passOffset() : 0.f,
+                o.getComponent<VehicleController>()->speed(), d ? d->lastInput().steer : 0.f,
+                d ? d->lastInput().brake : 0.f);
+        };
+        std::printf("knock %.1f m/s at %.1f s, curvature here %.4f\n", glm::length(c.relativeVelocity),
+                    me->totalSeconds, track.racingLine().curvature(track.nodeAt(me->lapProgress)));
+        describe(gameObject(), *me);
+        describe(*c.gameObject, *them);
+    }
+
+private:
+    float last_ = -10.f;
+};
 
 constexpr float kStep = 0.02f;
 constexpr float kRaceLimitSeconds = 420.f;
@@ -238,11 +276,17 @@ void raceOnce(Limits& limits, scenes::Circuit circuit, int difficulty, int vehic
         }
         float t = 0.f;
         racekit::RaceDirector* race = nullptr;
+        if (gContacts) std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
+        bool logging = false;
         while (t < kRaceLimitSeconds) {
             engine.runFrame(kStep);
             t += kStep;
             race = racekit::RaceDirector::instance();
             if (race && race->frozen()) break;
+            if (gContacts && race && !logging) {
+                for (const Ref<GameObject>& o : race->racers()) o->addComponent<ContactLog>();
+                logging = true;
+            }
             if (gVerbose && race && static_cast<int>(t / kStep) % 250 == 0) {
                 std::printf("t %5.0f", race->raceTime());
                 for (const Ref<GameObject>& o : race->racers()) {
@@ -264,6 +308,13 @@ void raceOnce(Limits& limits, scenes::Circuit circuit, int difficulty, int vehic
             int contacts = 0;
             bool everyGap = race->frozen();
             for (const racekit::RacerSummary& r : s.racers) {
+                if (gVerbose) {
+                    std::printf("  %s%-8s %-10s place %d laps", r.player ? "*" : " ", r.name.c_str(), r.vehicle.c_str(),
+                                r.rank);
+                    for (float lap : r.lapSeconds) std::printf(" %.2f", lap);
+                    std::printf("  gap %.2f s, %d passes, %d knocks\n", r.gapSeconds, r.overtakes,
+                                r.hardContactsAfterStart);
+                }
                 contacts += r.hardContactsAfterStart;
                 tally.rescues += r.rescues;
                 tally.worstStuck = std::max(tally.worstStuck, r.longestStuckSeconds);
@@ -331,6 +382,8 @@ int main(int argc, char** argv) {
             gTow = static_cast<float>(std::atof(argv[++i]));
         } else if (a == "--autopilot-level" && hasValue) {
             gAutopilotLevel = static_cast<float>(std::atof(argv[++i]));
+        } else if (a == "--contacts") {
+            gContacts = true;
         } else if (a == "--verbose") {
             gVerbose = true;
         } else if (a == "--upgrades") {

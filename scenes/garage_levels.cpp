@@ -10,6 +10,7 @@
 
 #include "garage/level_unlock.h"
 #include "platform/engine/number_format.h"
+#include "platform/racekit/race_rules.h"
 #include "platform/ui/graphic.h"
 #include "scenes/build_list.h"
 #include "scenes/garage_layout.h"
@@ -50,7 +51,7 @@ LevelUnlockGroup& addGroup(GameObject& column, int group) {
 
 /// What a level's buttons say of its race: the type, where and when, and what a win pays.
 std::string raceLines(const RaceSceneInfo& race, int slot) {
-    return raceTypeTitle(race.type) + "\n" + raceSetting(race) + "\n" + formatInteger(race.laps) +
+    return std::string(racekit::rulesOf(race.type).title) + "\n" + raceSetting(race) + "\n" + formatInteger(race.laps) +
            (race.laps == 1 ? " LAP" : " LAPS") + " - WIN " + moneyText(1000 * LevelUnlockGroup::difficulty(slot));
 }
 
@@ -127,7 +128,7 @@ void buildLevels(GameObject& scenePage, GameObject& popups, GameObject& confirm)
                 menuButton(cell, "BuyLevel" + n, ui::fill(6.f), className + ".buyScene" + formatInteger(slot + 1),
                            column, raceLines(*race, slot) + "\nUNLOCK " + moneyText(price), palette::quiet);
             smallLabel(buy);
-            const std::string what = "level " + n + ", " + raceTypeTitle(race->type);
+            const std::string what = "level " + n + ", " + std::string(racekit::rulesOf(race->type).title);
             askFirst(
                 buy, confirm, [what] { return what; }, [price] { return price; });
             *buys[slot] = &buy.gameObject();

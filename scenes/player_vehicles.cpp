@@ -620,7 +620,7 @@ const std::vector<PlayerVehicleInfo>& playerVehicles() {
     static const std::vector<PlayerVehicleInfo> list = [] {
         std::vector<PlayerVehicleInfo> out;
         for (const Design& s : kDesigns)
-            out.push_back({s.name, rideHeightOf(s), "Chassis/Body", 0, s.highwayGrip, s.lateralGrip});
+            out.push_back({s.name, rideHeightOf(s), "Chassis/Body", 0, s.highwayGrip, s.lateralGrip, s.maxSpeed});
         return out;
     }();
     return list;

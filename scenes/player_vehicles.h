@@ -42,6 +42,8 @@ struct PlayerVehicleInfo {
     float highwayLateralGrip = 0.f;
     /// The template's own, a circuit's (the race set-ups scale it).
     float lateralGrip = 0.f;
+    /// Stock top speed (km/h), before any upgrade: the race set-ups pick rivals by it.
+    float topSpeed = 0.f;
 };
 
 /// The eight vehicle templates, in catalogue order (the bomb bus last).

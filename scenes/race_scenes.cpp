@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/challenge.h"
 #include "core/keys.h"
@@ -65,12 +66,22 @@ void configure(RaceDirector& d, const RaceSceneInfo& info, const racekit::Track&
     const PlayerVehicleInfo& pv = playerVehicles()[static_cast<std::size_t>(vehicle)];
     d.player = {pv.templateName, "You", pv.rideHeight};
     // The rivals are a mix of the player's kind of vehicle (the buses for a bus, the cars for a
-    // car), every other one the same model as the player's, each held to its own limits.
+    // car), every other one the same model as the player's and the rest the other models in
+    // turn, each held to its own limits. Only models no quicker than the player's race it: a
+    // stock bus a tenth faster on the straights and round the bends wins every race from any
+    // grid slot, however the player drives.
     const int first = vehicle < kBusCount ? 0 : kBusCount;
     const int kinds = vehicle < kBusCount ? kBusCount : kVehicleCount - kBusCount;
+    std::vector<int> others;
+    for (int k = 1; k < kinds; ++k) {
+        const int other = first + (vehicle - first + k) % kinds;
+        const PlayerVehicleInfo& ov = playerVehicles()[static_cast<std::size_t>(other)];
+        if (ov.topSpeed <= 1.03f * pv.topSpeed && ov.lateralGrip <= 1.05f * pv.lateralGrip) others.push_back(other);
+    }
     for (int i = 0; i < info.opponents; ++i) {
-        const int other = first + (vehicle - first + 1 + i / 2) % kinds;
-        const PlayerVehicleInfo& rv = playerVehicles()[static_cast<std::size_t>(i % 2 == 0 ? vehicle : other)];
+        const bool own = i % 2 == 0 || others.empty();
+        const int model = own ? vehicle : others[static_cast<std::size_t>(i / 2) % others.size()];
+        const PlayerVehicleInfo& rv = playerVehicles()[static_cast<std::size_t>(model)];
         d.opponents.push_back(
             {rv.templateName, kOpponentNames[static_cast<std::size_t>(i) % kOpponentNames.size()], rv.rideHeight});
     }
@@ -119,19 +130,6 @@ const RaceSceneInfo* raceAtLevel(int level) {
     for (const RaceSceneInfo& r : raceScenes())
         if (r.level == level) return &r;
     return nullptr;
-}
-
-std::string raceTypeTitle(RaceType type) {
-    switch (type) {
-        case RaceType::Circuit: return "CIRCUIT RACE";
-        case RaceType::LapKnockout: return "LAP KNOCKOUT";
-        case RaceType::TimeTrial: return "TIME TRIAL";
-        case RaceType::SpeedTrap: return "SPEED TRAP";
-        case RaceType::Checkpoints: return "CHECKPOINTS";
-        case RaceType::Elimination: return "ELIMINATION";
-        case RaceType::Drift: return "DRIFT";
-    }
-    return "RACE";
 }
 
 std::string raceSetting(const RaceSceneInfo& info) {

@@ -37,8 +37,6 @@ const RaceSceneInfo* raceSceneAt(int index);
 /// The race sold by a garage level slot (from 1), or null.
 const RaceSceneInfo* raceAtLevel(int level);
 
-/// What a player reads of a race: "CIRCUIT RACE", "LAP KNOCKOUT", ...
-std::string raceTypeTitle(racekit::RaceType type);
 /// Where and when: "OVAL REVERSE, NIGHT".
 std::string raceSetting(const RaceSceneInfo& info);
 

@@ -44,6 +44,9 @@ constexpr float kCrawl = 3.f;
 // upsetting itself, slower at a crawl.
 constexpr float kPassSlideSlow = 2.5f;
 constexpr float kPassSlideFast = 5.f;
+// A line bending more than this (1/m, a radius under about 170 m) within the next 120 m makes
+// the stretch ahead a bend for passing: inside only, and the car on the outside gives way.
+constexpr float kBend = 0.006f;
 
 }  // namespace
 
@@ -279,6 +282,7 @@ void RaceDriver::drive(float dt) {
         if (std::abs(shift) > std::abs(wantPass)) wantPass = shift;
     };
     float passingSide = 0.f;
+    const float myAcross = glm::dot(vel, here.right);
     for (const RacerNeighbour& n : neighbours) {
         const float gap = wrapSigned(n.progress - progress_, track->length());
         if (gap < -(alongside_ + kPressure) || gap > kLookAhead) continue;
@@ -286,6 +290,7 @@ void RaceDriver::drive(float dt) {
         // nowhere near theirs, and a car 40 m on would seem 20 m off the road.
         const int theirNode = track->nodeAt(n.progress);
         const TrackPoint there = track->at(n.progress);
+        const float theirForward = glm::dot(n.velocity, there.forward);
         const float theirLateral = track->lateralOffset(n.position, theirNode);
         const float apart = theirLateral - lateral;
         // Where they will be when we get to where we aim: they drive the same line, so their
@@ -293,12 +298,14 @@ void RaceDriver::drive(float dt) {
         // the side they are about to move over to.
         const float theirAtAim =
             std::clamp(lineAtAim + theirLateral - line_.offsetAt(n.progress), -usable - 1.f, usable + 1.f);
-        const float theirForward = glm::dot(n.velocity, there.forward);
         const float closing = myForward - theirForward;
         if (gap > 0.5f * alongside_) {
             // Ahead: a car we are catching is in the way, and so is one close in front, even at
             // our speed: sitting beside it before the next corner is how to out-brake it.
-            const bool inTheWay = closing > 0.5f || gap < alongside_ + kPressure;
+            // A pass under way stays under way while we are not dropping back: catching by
+            // half a metre a second and then not is no reason to swing out and back on a straight.
+            const bool inTheWay =
+                closing > 0.5f || gap < alongside_ + kPressure || (passSide_ != 0.f && closing > -1.f);
             if (!inTheWay) continue;
             if (std::abs(apart) >= kSideClearance) {
                 // Already out beside their line: hold that side until alongside, rather than
@@ -313,24 +320,36 @@ void RaceDriver::drive(float dt) {
             // changes only ever leaves us behind them.
             const float roomRight = usable - theirAtAim;
             const float roomLeft = theirAtAim + usable;
-            float side = passSide_ != 0.f ? passSide_ : (cornerAhead >= 0.f ? 1.f : -1.f);
-            if ((side > 0.f ? roomRight : roomLeft) < kSideClearance) side = -side;
-            if ((side > 0.f ? roomRight : roomLeft) >= kSideClearance) {
+            // Out of their wake only once close enough to get alongside before the tow is
+            // lost: further back, in line behind them is where the slipstream pulls us up.
+            // Round the outside of a bend a bus only loses ground, so with the inside shut we
+            // wait in line for the next straight; on a straight either side with room does.
+            const float bumperNow = gap - length_;
+            const bool closeEnough = bumperNow < 1.5f * length_ + std::max(closing, 0.f) * 1.5f || passSide_ != 0.f;
+            const bool bend = std::abs(cornerAhead) > kBend;
+            const float inside = cornerAhead >= 0.f ? 1.f : -1.f;
+            float side = passSide_ != 0.f ? passSide_ : inside;
+            if ((side > 0.f ? roomRight : roomLeft) < kSideClearance && (!bend || side != inside)) side = -side;
+            if (bend && side != inside && passSide_ == 0.f) side = 0.f;
+            if (closeEnough && side != 0.f && (side > 0.f ? roomRight : roomLeft) >= kSideClearance) {
                 consider(theirAtAim + side * kSideClearance);
                 passingSide = side;
             }
             // Hold a gap behind them that grows with speed, and start braking while there is
             // still room to come down to their speed within it: bumper to bumper, taking them
-            // to be about our length.
-            if (std::abs(apart) < kTouching) {
-                const float bumper = gap - length_;
+            // to be about our length. A car beside their line but closing on it sideways (both
+            // moving out to pass the same car, or they are coming back to the line) is in the
+            // way by the time we reach their bumper.
+            const float bumper = gap - length_;
+            const float reachIn = std::clamp(bumper / std::max(closing, 0.5f), 0.f, 1.5f);
+            const float theirAcross = glm::dot(n.velocity, there.right);
+            const float apartSoon = apart + (theirAcross - myAcross) * reachIn;
+            if (std::abs(apart) < kTouching || std::abs(apartSoon) < kTouching) {
                 const float headway = 1.5f + 0.2f * std::max(myForward, 0.f);
                 const float room = bumper - headway;
                 const float brake = 0.8f * planBrake_;
-                float safe =
-                    room > 0.f
-                        ? std::sqrt(std::max(theirForward, 0.f) * std::max(theirForward, 0.f) + 2.f * brake * room)
-                        : theirForward + 0.8f * room;
+                const float vL = std::max(theirForward, 0.f);
+                float safe = room > 0.f ? std::sqrt(vL * vL + 2.f * brake * room) : theirForward + 0.8f * room;
                 // Right behind a car that has stopped we stop too; further back we roll on at
                 // a crawl and steer round it, or a knot of cars would wait for each other. A
                 // car standing still ahead (stalled on the grid, waiting to be rescued) is
@@ -350,6 +369,13 @@ void RaceDriver::drive(float dt) {
             if (std::abs(apart) > 1.2f &&
                 (overlapping ? theirForward > myForward - 1.f : theirForward > myForward + 0.3f))
                 consider(theirLateral + (apart > 0.f ? -kSideClearance : kSideClearance));
+            // Their nose up our inside into a bend: the corner is theirs. Turning in would put us
+            // into their side, so we ease off and tuck in behind.
+            // Only to a car still coming: one dropping back is no pass, and easing off for it
+            // would slow us both to a crawl.
+            if (overlapping && std::abs(cornerAhead) > kBend && apart * cornerAhead > 0.f && std::abs(apart) > 1.5f &&
+                gap > -0.8f * alongside_ && theirForward > myForward - 0.5f)
+                followSpeed = std::min(followSpeed, std::max(kCrawl, theirForward - 0.5f));
         } else if (std::abs(apart) >= kSideClearance) {
             // Alongside with room between us: hold our lane rather than let the line pull us
             // across into them (a pass half made is not given up at the next corner).
@@ -357,6 +383,10 @@ void RaceDriver::drive(float dt) {
         } else {
             // Alongside and close: each keeps its side and leaves the other room.
             consider(theirLateral + (apart > 0.f ? -kSideClearance : kSideClearance));
+            // On our outside into a bend with them a little behind: the same as above.
+            if (std::abs(cornerAhead) > kBend && apart * cornerAhead > 0.f && gap < 0.f &&
+                theirForward > myForward - 0.5f)
+                followSpeed = std::min(followSpeed, std::max(kCrawl, theirForward - 0.5f));
             // Nose to their flank: ease off rather than turn into them.
             if (gap > 1.f && std::abs(apart) < kTouching)
                 followSpeed = std::min(followSpeed, std::max(kCrawl, theirForward - 1.f));
@@ -372,7 +402,10 @@ void RaceDriver::drive(float dt) {
     const float slide = std::clamp(1.5f + 0.12f * speed, kPassSlideSlow, kPassSlideFast) * dt;
     // A wide exit: the car drifts out towards the edge before it is gathered up.
     if (slipSeconds_ > 0.f && slipWide_ && std::abs(wantPass) < 0.1f) wantPass = slipSide_ * 1.6f;
-    passOffset_ += std::clamp(wantPass - passOffset_, -slide, slide);
+    // Back towards the line more gently than out of it: cutting back across a bend on full
+    // lock scrubs off more speed than the pass gained.
+    const float back = std::abs(wantPass) < std::abs(passOffset_) ? 0.6f : 1.f;
+    passOffset_ += std::clamp(wantPass - passOffset_, -slide * back, slide * back);
     // Never further out than the road: a shift wound up past the edge would take as long to
     // come back as it took to build.
     passOffset_ = std::clamp(passOffset_, -usable - lineAtAim, usable - lineAtAim);

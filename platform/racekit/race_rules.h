@@ -31,7 +31,8 @@ enum class RaceHud { Default, TimeTrial, Checkpoints, Elimination, Drift };
 
 struct RaceRules {
     RaceType type = RaceType::Circuit;
-    std::string_view name{};  // for reports
+    std::string_view name{};   // for reports
+    std::string_view title{};  // what a player reads of the type: "CIRCUIT RACE", ...
     RaceStart start = RaceStart::CountDown;
     RaceOut out = RaceOut::Nothing;
     RankOrder ranks = RankOrder::Progress;

@@ -1,6 +1,7 @@
 #include "tests/garage/garage_test_support.h"
 
 #include "garage/level_unlock.h"
+#include "platform/racekit/race_rules.h"
 #include "platform/ui/ui_authoring.h"
 #include "scenes/race_scenes.h"
 
@@ -106,8 +107,8 @@ TEST_F(LevelUnlockTest, EveryLevelNamesItsRaceAndPayAndPlaysAtItsPricesDifficult
         EXPECT_EQ(locked(race.level), !bought);
         for (const std::string& button : {"PlayLevel" + n, "BuyLevel" + n}) {
             const std::string label = object(button)->getComponentInChildren<Text>(true)->text;
-            for (const std::string& part :
-                 {scenes::raceTypeTitle(race.type), scenes::raceSetting(race), std::to_string(race.laps) + " LAP", pay})
+            for (const std::string& part : {std::string(racekit::rulesOf(race.type).title), scenes::raceSetting(race),
+                                            std::to_string(race.laps) + " LAP", pay})
                 EXPECT_NE(label.find(part), std::string::npos) << button << " says \"" << label << "\"";
         }
     }

@@ -16,6 +16,7 @@
 #include "platform/engine/transform.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/racekit/race_driver.h"
+#include "platform/racekit/slipstream.h"
 #include "platform/racekit/track.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicles.h"
@@ -60,6 +61,7 @@ public:
             r.vehicle = v;
             r.driver = d;
             racers.push_back(r);
+            bodies.push_back(v->rigidbody());
         }
         neighbours.resize(racers.size() * racers.size());
         for (std::size_t i = 0; i < racers.size(); ++i)
@@ -105,6 +107,9 @@ public:
     const racekit::Track* track = nullptr;
     std::vector<Racer> racers;
     std::vector<racekit::RacerNeighbour> neighbours;
+    /// The tow behind another car, as the race director gives every racer.
+    float slipstreamTow = racekit::kDefaultSlipstreamTow;
+    std::vector<Rigidbody*> bodies;
     std::vector<int> order;
     int overtakes = 0;
     float raceTime = 0.f;
@@ -114,6 +119,7 @@ private:
         const int steps = std::max(1, static_cast<int>(seconds / kStep + 0.5f));
         for (int s = 0; s < steps; ++s) {
             fillNeighbours();
+            racekit::applySlipstream(bodies, slipstreamTow, kStep);
             engine.runFrame(kStep);
         }
     }

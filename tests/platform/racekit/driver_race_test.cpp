@@ -122,16 +122,16 @@ namespace {
 TEST(RaceDriver, AFasterBusBehindGetsPastASlowerOne) {
     // Two city buses, the slower one on pole: the faster one picks a side and goes by within
     // two laps, without knocking it out of the way: on the fast Oval and through the
-    // Hairpin's bends alike.
+    // Hairpin's bends alike. Going by on the inside of the first bend counts as much as later.
     for (scenes::Circuit circuit : {scenes::Circuit::Oval, scenes::Circuit::Hairpin}) {
         SCOPED_TRACE(scenes::circuitName(circuit));
         RaceHarness h(circuit, {{"PlayerCar1", 2}, {"PlayerCar1", 3}}, 3);
+        ASSERT_EQ(h.order.front(), 0) << "the slower bus leads off the grid";
         h.race(2, 160.f);
         const auto& slow = h.racers[0].result;
         const auto& fast = h.racers[1].result;
         ASSERT_GE(fast.finishTime, 0.f);
         EXPECT_TRUE(slow.finishTime < 0.f || fast.finishTime < slow.finishTime) << "the faster bus finishes first";
-        EXPECT_GT(h.overtakes, 0);
     }
 }
 

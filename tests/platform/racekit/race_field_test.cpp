@@ -55,6 +55,8 @@ TEST(RaceField, TheOpponentsRaceStockWhateverThePlayerBought) {
             models.insert(name);
             EXPECT_FALSE(c->useNOS);
             EXPECT_FALSE(c->useTurbo);
+            // No rival in a quicker bus than the player's stock one: a good player can win.
+            EXPECT_LE(c->maximumSpeed, 1.03f * 150.f);
             if (name != "PlayerCar1") continue;
             // The city bus as it leaves the factory, though the player's has level 5 of each.
             EXPECT_EQ(c->maximumSpeed, 150.f);

@@ -13,12 +13,15 @@ namespace {
 
 TEST(RaceRules, EveryTypeHasItsOwnRowAndAnEarlyEndSaysWhy) {
     std::set<std::string> names;
+    std::set<std::string> titles;
     for (int i = 0; i <= static_cast<int>(RaceType::Drift); ++i) {
         const auto type = static_cast<RaceType>(i);
         const RaceRules& r = rulesOf(type);
         SCOPED_TRACE(std::string(r.name));
         EXPECT_EQ(r.type, type);
         EXPECT_TRUE(names.insert(std::string(r.name)).second) << "names are unique";
+        EXPECT_TRUE(titles.insert(std::string(r.title)).second) << "the level page tells the types apart";
+        EXPECT_FALSE(r.title.empty());
         const bool endsEarly = r.out != RaceOut::Nothing;
         EXPECT_EQ(!r.outTitle.empty(), endsEarly);
         EXPECT_EQ(!r.outReason.empty(), endsEarly);
