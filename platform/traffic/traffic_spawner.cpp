@@ -114,25 +114,6 @@ void TrafficSpawner::carMoved(const TrafficCar& car) {
     drift_ = std::max(drift_, std::abs(car.z() - indexedZ_[static_cast<std::size_t>(i)]));
 }
 
-bool TrafficSpawner::laneFree(int lane, float z, const TrafficCar* except) const {
-    if (lane < 0 || lane >= highway::kLaneCount) return true;
-    resortIfDrifted();
-    // The widest spacing any car of the pool can ask for, so the walk sees every car that can
-    // be too close.
-    const float widest = except ? 0.5f * (except->length + longest_) + 6.f : 0.f;
-    const float reach = std::max(minimumGap, widest) + slack(z);
-    const auto& entries = lanes_[static_cast<std::size_t>(lane)];
-    for (std::size_t i = lowerBound(entries, z - reach); i < entries.size() && entries[i].z <= z + reach; ++i) {
-        const TrafficCar* other = cars_[entries[i].car].get();
-        if (!other || other == except) continue;
-        if (other->lane() != lane && other->targetLane() != lane) continue;
-        // Centre to centre, and never less than the two footprints with room to brake between.
-        const float room = except ? 0.5f * (except->length + other->length) + 6.f : 0.f;
-        if (std::abs(other->z() - z) < std::max(minimumGap, room)) return false;
-    }
-    return true;
-}
-
 bool TrafficSpawner::roomToMoveInto(const TrafficCar& car, int lane) const {
     if (lane < 0 || lane >= highway::kLaneCount) return true;
     // Every car in the lane or moving into it is in the lane's list (the list is kept as cars
@@ -164,6 +145,25 @@ bool TrafficSpawner::roomToMoveInto(const TrafficCar& car, int lane) const {
     return true;
 }
 
+bool TrafficSpawner::laneFree(int lane, float z, const TrafficCar* except) const {
+    if (lane < 0 || lane >= highway::kLaneCount) return true;
+    resortIfDrifted();
+    // The widest spacing any car of the pool can ask for, so the walk sees every car that can
+    // be too close.
+    const float widest = except ? 0.5f * (except->length + longest_) + 6.f : 0.f;
+    const float reach = std::max(minimumGap, widest) + slack(z);
+    const auto& entries = lanes_[static_cast<std::size_t>(lane)];
+    for (std::size_t i = lowerBound(entries, z - reach); i < entries.size() && entries[i].z <= z + reach; ++i) {
+        const TrafficCar* other = cars_[entries[i].car].get();
+        if (!other || other == except) continue;
+        if (other->lane() != lane && other->targetLane() != lane) continue;
+        // Centre to centre, and never less than the two footprints with room to brake between.
+        const float room = except ? 0.5f * (except->length + other->length) + 6.f : 0.f;
+        if (std::abs(other->z() - z) < std::max(minimumGap, room)) return false;
+    }
+    return true;
+}
+
 bool TrafficSpawner::placeAhead(TrafficCar& car, float playerZ, float from, float to) {
     // A handful of tries finds a free spot on a busy road; a car that finds none waits for the
     // next step rather than landing on another.
@@ -180,6 +180,53 @@ bool TrafficSpawner::placeAhead(TrafficCar& car, float playerZ, float from, floa
     return false;
 }
 
+void TrafficSpawner::keepBody(TrafficCar& car, float playerZ) const {
+    if (bodyReach <= 0.f) {
+        car.setSimulated(true);
+        return;
+    }
+    const float apart = std::abs(car.z() - playerZ) - 0.5f * car.length - playerHalfLength;
+    if (apart < bodyReach)
+        car.setSimulated(true);
+    else if (apart > bodyReach + std::max(0.f, bodyReachSlack))
+        car.setSimulated(false);
+}
+
+const TrafficCar* TrafficSpawner::castRay(Vec3 origin, Vec3 direction, float length, float& distance) const {
+    if (length <= 0.f) return nullptr;
+    resortIfDrifted();
+    const Vec3 end = origin + direction * length;
+    // A car listed in a lane stands within a lane's width of its middle; its box reaches half
+    // its width and, nosed into a lane change, a little more across.
+    const float minX = std::min(origin.x, end.x), maxX = std::max(origin.x, end.x);
+    const float across = highway::kLaneWidth + 2.f;
+    const float along = 0.5f * longest_ + 1.f;
+    const float minZ = std::min(origin.z, end.z), maxZ = std::max(origin.z, end.z);
+    const TrafficCar* best = nullptr;
+    float bestDistance = 0.f;
+    int bestIndex = 0;
+    for (int lane = 0; lane < highway::kLaneCount; ++lane) {
+        const float centre = highway::laneCentre(lane);
+        if (centre + across < minX || centre - across > maxX) continue;
+        const auto& entries = lanes_[static_cast<std::size_t>(lane)];
+        const float lo = minZ - along - slack(minZ), hi = maxZ + along + slack(maxZ);
+        for (std::size_t i = lowerBound(entries, lo); i < entries.size() && entries[i].z <= hi; ++i) {
+            const TrafficCar* car = cars_[entries[i].car].get();
+            float d = 0.f;
+            if (!car || !car->rayHits(origin, direction, length, d)) continue;
+            const int index = static_cast<int>(entries[i].car);
+            // Of two at the same distance, the first of the pool, whichever lane lists it.
+            if (!best || d < bestDistance || (d == bestDistance && index < bestIndex)) {
+                best = car;
+                bestDistance = d;
+                bestIndex = index;
+            }
+        }
+    }
+    if (best) distance = bestDistance;
+    return best;
+}
+
 int TrafficSpawner::drivingCount() const {
     const float ramp = rampSeconds > 0.f ? std::clamp(clock_ / rampSeconds, 0.f, 1.f) : 1.f;
     const float share = std::clamp(startingShare + (1.f - startingShare) * ramp, 0.f, 1.f);
@@ -194,6 +241,7 @@ void TrafficSpawner::spawnAll(float playerZ) {
             // recycling below picks them up as the traffic thickens.
             if (static_cast<int>(i) >= driving || !placeAhead(*car, playerZ, clearAhead, spawnAhead))
                 car->place(0, playerZ - 10000.f - 30.f * static_cast<float>(i), 1, 0.f);
+            keepBody(*car, playerZ);
         }
     spawned_ = true;
 }
@@ -206,12 +254,14 @@ void TrafficSpawner::fixedUpdate() {
     const int driving = drivingCount();
     for (int i = 0; i < static_cast<int>(cars_.size()); ++i) {
         TrafficCar* car = cars_[static_cast<std::size_t>(i)].get();
-        if (!car || i >= driving) continue;
-        // Behind the player, or (oncoming) gone past; or parked out of the way at the start.
-        bool behind = car->z() < playerZ - recycleBehind;
-        bool tooFar = car->z() > playerZ + spawnAhead + 200.f;
-        if (!behind && !tooFar) continue;
-        if (placeAhead(*car, playerZ, spawnAhead * 0.6f, spawnAhead)) ++recycled_;
+        if (!car) continue;
+        if (i < driving) {
+            // Behind the player, or (oncoming) gone past; or parked out of the way at the start.
+            const bool behind = car->z() < playerZ - recycleBehind;
+            const bool tooFar = car->z() > playerZ + spawnAhead + 200.f;
+            if ((behind || tooFar) && placeAhead(*car, playerZ, spawnAhead * 0.6f, spawnAhead)) ++recycled_;
+        }
+        keepBody(*car, playerZ);
     }
 }
 

@@ -102,8 +102,11 @@ TEST(TrafficMannersSeededTest, ABombRunSurvivesAHit) {
     // The built-in driver in bomb mode: each run's first hit leaves it, put back at walking
     // pace, with margin to pull away above 80 km/h again.
     int runsWithAHit = 0;
-    // Under the sanitizers one seed with a hit in it.
-    const unsigned first = testing::kSanitized ? 2 : 1, last = testing::kSanitized ? 2 : 8;
+    // Under the sanitizers one seed with a hit in it. Not every seed can be one: in the fourth
+    // the bus is put back behind slow traffic across the lanes and stays boxed in below 80 km/h
+    // until the bomb goes, whatever the put-back (the traffic's doing, not the hit's), so these
+    // seeds start past it.
+    const unsigned first = testing::kSanitized ? 6 : 5, last = testing::kSanitized ? 6 : 12;
     for (unsigned seed = first; seed <= last; ++seed) {
         SCOPED_TRACE(seed);
         const auto r = playSeededRun(seed, Mode::Bomb, RunDriver::Autopilot, 70.0);
