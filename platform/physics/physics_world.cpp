@@ -446,6 +446,11 @@ void PhysicsWorld::rebuildBody(Rigidbody& body) {
 }
 
 void PhysicsWorld::park(Rigidbody& body) {
+    // Its triggers are made and put in place where the body is, first: a body out of the
+    // simulation from its start keeps the same objects in Bullet's world as one that came and
+    // went, and coming back makes nothing.
+    for (Collider* c : body.triggers_)
+        if (!c->standaloneInWorld_) placeStandalone(*c, true);
     btRigidBody& rb = *body.body_;
     // Far below the world, each body at a spot of its own, so parked bodies never meet.
     btTransform away = rb.getWorldTransform();

@@ -104,7 +104,14 @@ private:
     void spawnAll(float playerZ);
     /// Puts the car on a free spot between from and to; false when none was found.
     bool placeAhead(TrafficCar& car, float playerZ, float from, float to);
-    bool laneFree(int lane, float z, const TrafficCar* except) const;
+    /// A stretch of a lane, z from..to.
+    struct Stretch {
+        int lane;
+        float from, to;
+    };
+    /// Fills stretches_ with the parts of every lane between lo and hi where the car could be
+    /// placed, lane by lane, in order along each.
+    void freeStretches(float lo, float hi, const TrafficCar& car) const;
     /// Gives the car its body near the player and takes it away far from it.
     void keepBody(TrafficCar& car, float playerZ) const;
     int laneDirection(int lane) const;
@@ -117,6 +124,8 @@ private:
     mutable float drift_ = 0.f;
     /// The longest car indexed so far.
     mutable float longest_ = 0.f;
+    /// Room for freeStretches, kept from call to call.
+    mutable std::vector<Stretch> taken_, stretches_;
     long recycled_ = 0;
     bool spawned_ = false;
     /// Seconds since the traffic was first spread out.
