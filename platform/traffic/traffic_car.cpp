@@ -8,6 +8,7 @@
 #include "platform/engine/time.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/traffic/highway.h"
 #include "platform/traffic/traffic_spawner.h"
 
@@ -159,10 +160,21 @@ void TrafficCar::showIndicators() {
     lit_ = lit;
     if (litSide == litSide_) return;
     litSide_ = litSide;
+    // A lamp's renderer is switched, not the lamp: a whole pool blinking would otherwise change
+    // what the scene's look-ups see several times every frame, and every component that keeps
+    // a look-up would search the scene again.
+    auto light = [](GameObject& lamp, bool on) {
+        if (Renderer* r = lamp.getComponent<Renderer>()) {
+            if (on && !lamp.activeSelf()) lamp.setActive(true);
+            r->setEnabled(on);
+        } else {
+            lamp.setActive(on);
+        }
+    };
     for (Ref<GameObject>& lamp : leftIndicators)
-        if (GameObject* o = lamp.get()) o->setActive(litSide < 0);
+        if (GameObject* o = lamp.get()) light(*o, litSide < 0);
     for (Ref<GameObject>& lamp : rightIndicators)
-        if (GameObject* o = lamp.get()) o->setActive(litSide > 0);
+        if (GameObject* o = lamp.get()) light(*o, litSide > 0);
 }
 
 void TrafficCar::fixedUpdate() {
