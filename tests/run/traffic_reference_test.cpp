@@ -115,5 +115,25 @@ TEST(TrafficReferenceTest, ACarWithABodyHitsWithItsOwnSpeedAndFarCarsHaveNone) {
     EXPECT_EQ(farWithBody, 0) << "of " << withBody;
 }
 
+TEST(TrafficReferenceTest, SignallingCarsLeaveTheScenesLookUpsAlone) {
+    log::setEcho(false);
+    // What components keep of the scene's look-ups holds until an object comes, goes or is
+    // switched: a pool of blinking indicators must not be such a change every frame, or every
+    // kept look-up searches the whole scene again (a cost that grows with the traffic).
+    int changed = 0, frames = 0, lampsLit = 0;
+    std::uint64_t last = 0;
+    playSeededRun(3, Mode::OneWay, RunDriver::Autopilot, 40.0, [&](Scene& scene) {
+        const auto* player = scene.findObjectOfType<Quelm_PlayerHandler>();
+        const auto* traffic = scene.findObjectOfType<TrafficSpawner>();
+        if (!player || !traffic || !player->gameStarted()) return;
+        changed += scene.lookupVersion() != last;
+        last = scene.lookupVersion();
+        ++frames;
+        for (const auto& ref : traffic->cars()) lampsLit += ref.get() && ref->indicatorLit();
+    });
+    EXPECT_GT(lampsLit, frames) << "the cars signalled";
+    EXPECT_LT(changed, frames / 20) << "of " << frames << " frames";
+}
+
 }  // namespace
 }  // namespace bl
