@@ -151,12 +151,12 @@ void TrafficSpawner::freeStretches(float lo, float hi, const TrafficCar& car) co
     resortIfDrifted();
     stretches_.clear();
     const float widest = std::max(minimumGap, 0.5f * (car.length + longest_) + 6.f);
+    const float margin = widest + std::max(slack(lo), slack(hi));
     for (int lane = 0; lane < highway::kLaneCount; ++lane) {
         // The stretches each car of the lane keeps to itself, nearly in order already (the index
         // is at most a few metres behind the cars), so a pass of insertion puts them in order.
         taken_.clear();
         const auto& entries = lanes_[static_cast<std::size_t>(lane)];
-        const float margin = widest + slack(lo);
         for (std::size_t i = lowerBound(entries, lo - margin); i < entries.size() && entries[i].z <= hi + margin; ++i) {
             const TrafficCar* other = cars_[entries[i].car].get();
             if (!other || other == &car) continue;

@@ -135,5 +135,53 @@ TEST(TrafficReferenceTest, SignallingCarsLeaveTheScenesLookUpsAlone) {
     EXPECT_LT(changed, frames / 20) << "of " << frames << " frames";
 }
 
+TEST(TrafficReferenceTest, ABusyRoadIsFilledWithoutACarPlacedOnAnother) {
+    log::setEcho(false);
+    // Four times the usual pool: the stretch ahead where cars are recycled to fills up, and a
+    // car must still land only where the lane is free, on the first draw.
+    struct Seen {
+        float z = 0.f;
+        bool known = false;
+    };
+    std::vector<Seen> seen;
+    int placed = 0, onAnother = 0, fullFrames = 0, frames = 0;
+    playSeededRun(2, Mode::TwoWay, RunDriver::Autopilot, 45.0, [&](Scene& scene) {
+        auto* traffic = scene.findObjectOfType<TrafficSpawner>();
+        if (!traffic) return;
+        if (traffic->cars().empty()) {
+            traffic->poolSize = 144;
+            return;
+        }
+        const auto* player = scene.findObjectOfType<Quelm_PlayerHandler>();
+        if (!player || !player->gameStarted()) return;
+        const auto& cars = traffic->cars();
+        seen.resize(cars.size());
+        const float at = player->transform().position().z;
+        int ahead = 0;
+        for (std::size_t i = 0; i < cars.size(); ++i) {
+            const TrafficCar* car = cars[i].get();
+            if (!car) continue;
+            const bool jumped = seen[i].known && car->z() - seen[i].z > 100.f;
+            seen[i] = {car->z(), true};
+            if (car->z() > at + 0.6f * traffic->spawnAhead && car->z() < at + traffic->spawnAhead) ++ahead;
+            if (!jumped) continue;
+            ++placed;
+            for (const auto& ref : cars) {
+                const TrafficCar* other = ref.get();
+                if (!other || other == car || (other->lane() != car->lane() && other->targetLane() != car->lane()))
+                    continue;
+                const float room = std::max(traffic->minimumGap, 0.5f * (car->length + other->length) + 6.f) - 0.5f;
+                onAnother += std::abs(other->z() - car->z()) < room;
+            }
+        }
+        ++frames;
+        // Six lanes of 144 m with a car every 22 m or more hold under forty.
+        fullFrames += ahead >= 30;
+    });
+    EXPECT_GT(placed, 100);
+    EXPECT_EQ(onAnother, 0) << "of " << placed << " cars placed";
+    EXPECT_GT(fullFrames, frames / 4) << "the stretch ahead was seldom full: nothing was tried";
+}
+
 }  // namespace
 }  // namespace bl
