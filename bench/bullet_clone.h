@@ -13,7 +13,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -138,6 +140,8 @@ public:
         for (auto& o : objects_) world_.removeCollisionObject(o.get());
     }
     std::size_t size() const { return objects_.size(); }
+    /// The clone of the game's collision object at the same place in its world's list.
+    btCollisionObject& object(std::size_t i) { return *objects_[i]; }
     std::size_t wheelCount() const {
         std::size_t n = 0;
         for (const btRaycastVehicle* v : sources_) n += static_cast<std::size_t>(v->getNumWheels());
@@ -217,6 +221,13 @@ public:
         capture(world_, poses_.data(), count_);
     }
 
+    /// Runs after every capture (and at once on the one already taken): a bench that steps in
+    /// the clone what the game keeps outside its world writes those poses there.
+    void setAfterCapture(std::function<void(Pose*)> f) {
+        afterCapture_ = std::move(f);
+        if (afterCapture_) afterCapture_(poses_.data());
+    }
+
     /// One round; frame() runs one game frame, and allocations is the program's counter.
     template <class Frame>
     void run(Frame&& frame, double step, const std::atomic<std::size_t>& allocations) {
@@ -228,6 +239,7 @@ public:
             frameTime_ += Clock::now() - a;
             allocations_ += allocations.load() - before;
             capture(world_, poses_.data() + static_cast<std::size_t>(f + 1) * count_, count_);
+            if (afterCapture_) afterCapture_(poses_.data() + static_cast<std::size_t>(f + 1) * count_);
             clone_.captureWheels(wheels_.data() + static_cast<std::size_t>(f + 1) * wheelCount_);
         }
         const auto b = Clock::now();
@@ -254,6 +266,7 @@ private:
     std::size_t count_, wheelCount_;
     std::vector<Pose> poses_;
     std::vector<WheelInput> wheels_;
+    std::function<void(Pose*)> afterCapture_;
     std::chrono::steady_clock::duration frameTime_{}, bulletTime_{};
     std::size_t allocations_ = 0;
     long frames_ = 0;

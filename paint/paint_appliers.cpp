@@ -52,9 +52,20 @@ const std::vector<MaterialRef>& ColorApplier::list(Slot slot) const {
     return *lists[paint::indexOf(slot)];
 }
 
+GameObject* ColorApplier::player() {
+    const Scene& s = scene();
+    if (s.lookupVersion() == playerVersion_) return tag1.get();
+    playerVersion_ = s.lookupVersion();
+    // The traffic switches its lamps on and off all the time, which moves the version without
+    // touching the player: what was found and still holds is kept.
+    const GameObject* kept = tag1.get();
+    if (!kept || !kept->activeInHierarchy() || kept->destroyRequested() || kept->tag() != "Player")
+        tag1 = Ref<GameObject>(s.findWithTag("Player"));
+    return tag1.get();
+}
+
 void ColorApplier::paintPlayer() {
-    tag1 = Ref<GameObject>(scene().findWithTag("Player"));
-    GameObject* vehicle = tag1.get();
+    GameObject* vehicle = player();
     if (!vehicle) return;
     const Slot slot = paint::spawnedSlot(vehicle->name());
     if (ownPaintOf_.get() != vehicle) {

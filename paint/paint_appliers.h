@@ -40,11 +40,15 @@ protected:
 
 private:
     void choose(int scheme);
+    /// The object tagged "Player": looked up again only when the scene's lookups changed and
+    /// the one found before no longer holds (a miss is kept until then too).
+    GameObject* player();
     int& field(paint::Slot slot);
     const std::vector<MaterialRef>& list(paint::Slot slot) const;
 
     Ref<Renderer> rend;
     Ref<GameObject> tag1;
+    std::uint64_t playerVersion_ = ~std::uint64_t{0};
     /// The tagged parts and their renderers, looked up again only when the scene's objects
     /// change: a look-up by type each part each frame was a tenth of the run's frame.
     struct Part {

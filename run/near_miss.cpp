@@ -1,6 +1,8 @@
-// Two short rays to the sides remember the traffic car alongside; when a ray comes
-// free at speed the pass is a near miss. A long ray ahead lets the high beams move the car in
-// front out of the way.
+// Two short rays to the sides remember the traffic car alongside; when a ray comes free at
+// speed the pass is a near miss. A long ray ahead lets the high beams move the car in front out
+// of the way. The rays are cast against the traffic's own lane index, which knows every car's
+// box whether the car has a body in the physics or not; the physics world's cast is kept for
+// a scene without the traffic and to check the two against each other.
 
 #include <algorithm>
 
@@ -9,10 +11,32 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/traffic/run_settings.h"
+#include "platform/traffic/traffic_car.h"
+#include "platform/traffic/traffic_spawner.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "run/player_handler.h"
 
 namespace bl {
+
+GameObject* Quelm_PlayerHandler::trafficAlong(Vec3 origin, Vec3 direction, float length) {
+    if (!rayThroughPhysics) {
+        if (!traffic_ && !trafficLooked_) {
+            traffic_ = Ref<TrafficSpawner>(scene().findObjectOfType<TrafficSpawner>());
+            trafficLooked_ = true;
+        }
+        if (const TrafficSpawner* spawner = traffic_.get()) {
+            float distance = 0.f;
+            const TrafficCar* car = spawner->castRay(origin, direction, length, distance);
+            return car ? &car->gameObject() : nullptr;
+        }
+    }
+    RaycastHit hit;
+    PhysicsWorld& physics = scene().system<PhysicsWorld>();
+    const LayerMask traffic = static_cast<LayerMask>(RunSettings::instance().trafficCarsLayer);
+    if (!physics.raycast(origin, direction, hit, length, traffic, QueryTriggers::Ignore, rigid.get())) return nullptr;
+    if (Transform* t = hit.transform()) return &t->gameObject();
+    return hit.gameObject();
+}
 
 void Quelm_PlayerHandler::CheckNearMisshere() {
     VehicleController* vc = carController.get();
@@ -23,26 +47,18 @@ void Quelm_PlayerHandler::CheckNearMisshere() {
     checkSide(0, origin, -right);
     checkSide(1, origin, right);
 
-    // The long ray ahead only matters to a flash of the high beams, and it is the dearest of the three.
+    // The long ray ahead only matters to a flash of the high beams.
     if (!vc || !vc->highBeamHeadlightsOn) return;
-    RaycastHit hit;
-    PhysicsWorld& physics = scene().system<PhysicsWorld>();
-    const LayerMask traffic = static_cast<LayerMask>(RunSettings::instance().trafficCarsLayer);
-    if (physics.raycast(origin, transform().forward(), hit, kForwardRayLength, traffic, QueryTriggers::Ignore,
-                        rigid.get())) {
-        if (Transform* t = hit.transform()) t->gameObject().sendMessage("ChangeLines");
-    }
+    if (GameObject* ahead = trafficAlong(origin, transform().forward(), kForwardRayLength))
+        ahead->sendMessage("ChangeLines");
 }
 
 void Quelm_PlayerHandler::checkSide(int side, Vec3 origin, Vec3 direction) {
     std::string& name = side == 0 ? currentTrafficCarNameLeft : currentTrafficCarNameRight;
     bool& remembered = side == 0 ? hasCarLeft_ : hasCarRight_;
 
-    RaycastHit hit;
-    PhysicsWorld& physics = scene().system<PhysicsWorld>();
-    const LayerMask traffic = static_cast<LayerMask>(RunSettings::instance().trafficCarsLayer);
-    if (physics.raycast(origin, direction, hit, kSideRayLength, traffic, QueryTriggers::Ignore, rigid.get())) {
-        if (const GameObject* o = hit.gameObject()) name.assign(o->name());
+    if (const GameObject* o = trafficAlong(origin, direction, kSideRayLength)) {
+        name.assign(o->name());
         remembered = true;
         return;
     }

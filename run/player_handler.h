@@ -19,6 +19,7 @@ namespace bl {
 
 class GameObject;
 class RoadGenerator;
+class TrafficSpawner;
 class Rigidbody;
 class VehicleController;
 class Quelm_GamePlayHandler;
@@ -63,6 +64,10 @@ public:
     Ref<VehicleController> carController;
     Ref<RoadGenerator> roadPooling;
     Ref<Rigidbody> rigid;
+    /// Cast the near-miss rays through the physics world even where the run has its traffic
+    /// (which answers them from its lane index, every car with a body or not): the way the two
+    /// are checked against each other.
+    bool rayThroughPhysics = false;
 
     float score = 0.f;
     float timeLeft = kTimeAttackSeconds;
@@ -121,6 +126,8 @@ protected:
     void onCollisionEnter(const Collision& collision) override;
 
 private:
+    /// The traffic car a ray of CheckNearMisshere meets first, or null.
+    GameObject* trafficAlong(Vec3 origin, Vec3 direction, float length);
     /// The side ray's part of CheckNearMisshere; side 0 left, 1 right.
     void checkSide(int side, Vec3 origin, Vec3 direction);
     /// A counted traffic hit; false when the impact test is to be skipped (a bomb drain).
@@ -143,6 +150,8 @@ private:
     // its buffer between cars and the physics step never allocates.
     std::string currentTrafficCarNameLeft, currentTrafficCarNameRight;
     bool hasCarLeft_ = false, hasCarRight_ = false;
+    Ref<TrafficSpawner> traffic_;
+    bool trafficLooked_ = false;
     float comboTime = 0.f;
     int count = 0;
     std::vector<Ref<GameObject>> hi, W, dashboard, hands;

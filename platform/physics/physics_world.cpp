@@ -19,6 +19,8 @@ namespace {
 using namespace physics_flags;
 
 constexpr unsigned kSolverSeed = 1;
+/// Where bodies out of the simulation wait: far below anything a scene builds.
+constexpr float kParkedDepth = -10000.f;
 
 /// Which pairs Bullet should bother with: the layer matrix first, then what can report
 /// anything at all. Two parts of one body never meet, two objects without a body never meet,
@@ -443,7 +445,62 @@ void PhysicsWorld::rebuildBody(Rigidbody& body) {
     body.body_->activate(true);
 }
 
+void PhysicsWorld::park(Rigidbody& body) {
+    // Its triggers are made and put in place where the body is, first: a body out of the
+    // simulation from its start keeps the same objects in Bullet's world as one that came and
+    // went, and coming back makes nothing.
+    for (Collider* c : body.triggers_)
+        if (!c->standaloneInWorld_) placeStandalone(*c, true);
+    btRigidBody& rb = *body.body_;
+    // Far below the world, each body at a spot of its own, so parked bodies never meet.
+    btTransform away = rb.getWorldTransform();
+    away.setOrigin(btVector3(0, kParkedDepth, static_cast<btScalar>(body.serial_) * 40));
+    rb.setWorldTransform(away);
+    rb.setInterpolationWorldTransform(away);
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    if (body.bodyInWorld_) world_->updateSingleAabb(&rb);
+    rb.forceActivationState(ISLAND_SLEEPING);
+    body.hasTarget_ = body.targetMovesRotation_ = body.hadTarget_ = false;
+    body.preStepVelocity_ = Vec3(0.f);
+    body.parked_ = true;
+    for (Collider* c : body.triggers_) parkTrigger(*c, body);
+}
+
+void PhysicsWorld::parkTrigger(Collider& c, const Rigidbody& body) {
+    if (!c.standalone_) return;
+    btRigidBody& o = *c.standalone_;
+    const btTransform pose = body.body_->getWorldTransform() * c.offset_;
+    o.setWorldTransform(pose);
+    o.setInterpolationWorldTransform(pose);
+    if (c.standaloneInWorld_) world_->updateSingleAabb(&o);
+    o.forceActivationState(ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::unpark(Rigidbody& body) {
+    body.parked_ = false;
+    body.body_->forceActivationState(body.kinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    // Where its object is now, at rest; a target given since still moves it there in this
+    // step, at the speed that takes it there.
+    const bool target = body.hasTarget_, rotation = body.targetMovesRotation_;
+    body.teleportToObject();
+    body.hasTarget_ = target;
+    body.targetMovesRotation_ = rotation;
+    for (Collider* c : body.triggers_) {
+        if (c->standalone_) c->standalone_->forceActivationState(DISABLE_DEACTIVATION);
+        c->bodyStamp_ = ~std::uint64_t{0};
+    }
+}
+
 void PhysicsWorld::syncBody(Rigidbody& body, bool layersChanged) {
+    if (!body.simulated_ && body.parked_ && !body.shapeDirty_ && !layersChanged &&
+        body.gameObject().layer() == body.layer_) {
+        body.hasTarget_ = body.targetMovesRotation_ = false;
+        return;
+    }
+    if (body.simulated_ && body.parked_) unpark(body);
     const Transform& t = body.gameObject().transform();
     const std::uint64_t own = t.changeStamp();
     if (!body.shapeDirty_) {
@@ -493,10 +550,16 @@ void PhysicsWorld::syncBody(Rigidbody& body, bool layersChanged) {
         }
     }
     body.preStepVelocity_ = bt::toGlm(rb.getLinearVelocity());
+    if (!body.simulated_) park(body);
 }
 
 void PhysicsWorld::syncCollider(Collider& c, bool layersChanged, bool bodyTriggers) {
     if (c.attached_ && (!c.isTrigger_ || !bodyTriggers)) return;
+    if (c.attached_ && c.attached_->parked_) {
+        // Put back in the broadphase by a change of structure, it is put away again.
+        if (c.standalone_ && c.standalone_->getActivationState() != ISLAND_SLEEPING) parkTrigger(c, *c.attached_);
+        return;
+    }
     placeStandalone(c, false);
     if (c.standaloneInWorld_ && (layersChanged || c.gameObject().layer() != c.layer_)) {
         extractStandalone(c);

@@ -98,6 +98,10 @@ private:
     void insertStandalone(Collider& collider);
     void extractStandalone(Collider& collider);
     void syncBody(Rigidbody& body, bool layersChanged);
+    /// Puts a body out of the simulation away, asleep, and brings it back.
+    void park(Rigidbody& body);
+    void parkTrigger(Collider& trigger, const Rigidbody& body);
+    void unpark(Rigidbody& body);
     void syncCollider(Collider& collider, bool layersChanged, bool bodyTriggers);
     void writeBack();
 

@@ -44,6 +44,12 @@ void Rigidbody::onDisable() {
     if (world_) world_->remove(*this);
 }
 
+void Rigidbody::setSimulated(bool on) {
+    if (simulated_ == on) return;
+    simulated_ = on;
+    ++sceneEdits();
+}
+
 void Rigidbody::markDirty() {
     ++sceneEdits();
     shapeDirty_ = true;

@@ -79,6 +79,14 @@ public:
     void sleep();
     void wakeUp();
 
+    /// A body taken out of the simulation waits asleep far below the world, its triggers with
+    /// it: nothing meets it, casts miss it and a step spends next to nothing on it, while code
+    /// moves its object as plain data (a target given meanwhile is dropped). Back in, it is put
+    /// where its object is, at rest. It stays in Bullet's world all the while, so coming and
+    /// going allocates nothing.
+    bool isSimulated() const { return simulated_; }
+    void setSimulated(bool on);
+
     bool inWorld() const { return world_ != nullptr; }
     /// The colliders that make up the shape, in the order of the compound's children.
     const std::vector<Collider*>& colliders() const { return solids_; }
@@ -127,6 +135,9 @@ private:
     bool hadTarget_ = false;
     /// Velocities just before the current step, for the relative velocity of new contacts.
     Vec3 preStepVelocity_{0.f};
+    bool simulated_ = true;
+    /// Out of the simulation and put away by the world (it follows simulated_ at the next sync).
+    bool parked_ = false;
 };
 
 }  // namespace bl

@@ -6,13 +6,58 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
+#include "platform/physics/colliders.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/traffic/highway.h"
 #include "platform/traffic/traffic_spawner.h"
 
 namespace bl {
 
-void TrafficCar::awake() { body_ = Ref<Rigidbody>(gameObject().getComponent<Rigidbody>()); }
+void TrafficCar::awake() {
+    body_ = Ref<Rigidbody>(gameObject().getComponent<Rigidbody>());
+    // The solid collider on the car's own object (the larger trigger is on a child).
+    if (const auto* box = gameObject().getComponent<BoxCollider>(); box && !box->isTrigger()) {
+        boxCentre_ = box->center();
+        boxHalf_ = 0.5f * box->size();
+    } else {
+        boxCentre_ = {0.f, 0.75f, 0.f};
+        boxHalf_ = {0.5f * width, 0.75f, 0.5f * length};
+    }
+}
+
+bool TrafficCar::hasBody() const {
+    const Rigidbody* body = body_.get();
+    return body && body->isSimulated() && body->inWorld();
+}
+
+void TrafficCar::setSimulated(bool on) {
+    if (Rigidbody* body = body_.get()) body->setSimulated(on);
+}
+
+bool TrafficCar::rayHits(Vec3 origin, Vec3 direction, float length, float& distance) const {
+    // In the car's own axes, the box is axis-aligned: the slab test.
+    const Quat inverse = glm::conjugate(appliedRotation_);
+    const Vec3 centre = Vec3{x_, appliedY_, z_} + appliedRotation_ * boxCentre_;
+    const Vec3 o = inverse * (origin - centre);
+    const Vec3 d = inverse * direction;
+    float near = 0.f, far = length;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float h = boxHalf_[axis];
+        if (std::abs(d[axis]) < 1e-8f) {
+            if (std::abs(o[axis]) > h) return false;
+            continue;
+        }
+        float t0 = (-h - o[axis]) / d[axis];
+        float t1 = (h - o[axis]) / d[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        near = std::max(near, t0);
+        far = std::min(far, t1);
+        if (near > far) return false;
+    }
+    distance = near;
+    return true;
+}
 
 void TrafficCar::place(int lane, float z, int direction, float speed) {
     lane_ = targetLane_ = std::clamp(lane, 0, highway::kLaneCount - 1);
@@ -115,10 +160,21 @@ void TrafficCar::showIndicators() {
     lit_ = lit;
     if (litSide == litSide_) return;
     litSide_ = litSide;
+    // A lamp's renderer is switched, not the lamp: a whole pool blinking would otherwise change
+    // what the scene's look-ups see several times every frame, and every component that keeps
+    // a look-up would search the scene again.
+    auto light = [](GameObject& lamp, bool on) {
+        if (Renderer* r = lamp.getComponent<Renderer>()) {
+            if (on && !lamp.activeSelf()) lamp.setActive(true);
+            r->setEnabled(on);
+        } else {
+            lamp.setActive(on);
+        }
+    };
     for (Ref<GameObject>& lamp : leftIndicators)
-        if (GameObject* o = lamp.get()) o->setActive(litSide < 0);
+        if (GameObject* o = lamp.get()) light(*o, litSide < 0);
     for (Ref<GameObject>& lamp : rightIndicators)
-        if (GameObject* o = lamp.get()) o->setActive(litSide > 0);
+        if (GameObject* o = lamp.get()) light(*o, litSide > 0);
 }
 
 void TrafficCar::fixedUpdate() {
@@ -205,13 +261,14 @@ void TrafficCar::apply(bool teleport) {
     const Transform* parent = transform().parent();
     const Vec3 local = transform().localPosition();
     Vec3 position{x_, parent ? parent->transformPoint(local).y : local.y, z_};
+    appliedY_ = position.y;
     if (yaw != appliedYaw_) {
         appliedYaw_ = yaw;
         appliedRotation_ = eulerToQuat({0.f, yaw, 0.f});
     }
     const Quat rotation = appliedRotation_;
     Rigidbody* body = body_.get();
-    if (!body || teleport) {
+    if (!body || teleport || !body->isSimulated()) {
         transform().setPositionAndRotation(position, rotation);
         return;
     }

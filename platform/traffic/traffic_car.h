@@ -60,6 +60,12 @@ public:
     bool indicatorLit() const { return lit_; }
     /// Lights its lamps for a night run, or puts them out.
     void setNight(bool night);
+    /// Whether its body is in the simulation (the spawner gives bodies only to the cars near
+    /// the player; the others are moved as plain data).
+    bool hasBody() const;
+    /// Where a ray from origin along the unit direction first enters its solid box (the
+    /// body's collider, as it stands this step), within length; false when it misses.
+    bool rayHits(Vec3 origin, Vec3 direction, float length, float& distance) const;
 
 private:
     friend class TrafficSpawner;
@@ -71,7 +77,12 @@ private:
     void signalling(float dt);
     void showIndicators();
 
+    void setSimulated(bool on);
+
     Ref<Rigidbody> body_;
+    /// Its solid box in its own axes: the centre and half its size.
+    Vec3 boxCentre_{0.f, 0.75f, 0.f};
+    Vec3 boxHalf_{1.f, 0.75f, 2.25f};
     TrafficSpawner* spawner_ = nullptr;
     /// Its place in the spawner's pool, for the spawner's lane index.
     int poolIndex_ = -1;
@@ -94,6 +105,8 @@ private:
     /// The heading last applied and its rotation: it changes only while moving over.
     float appliedYaw_ = std::numeric_limits<float>::quiet_NaN();
     Quat appliedRotation_{1.f, 0.f, 0.f, 0.f};
+    /// The height last applied (the road's, through the parent).
+    float appliedY_ = 0.f;
 };
 
 }  // namespace bl

@@ -48,6 +48,8 @@ void TrafficSpawner::start() {
     }
     // Room for every car in every lane, so keeping the index never allocates on the way.
     for (auto& lane : lanes_) lane.reserve(cars_.size());
+    taken_.reserve(2 * cars_.size());
+    stretches_.reserve(2 * cars_.size() + highway::kLaneCount);
     indexedZ_.assign(cars_.size(), 0.f);
     rebuildIndex();
     Transform* t = followed();
@@ -114,25 +116,6 @@ void TrafficSpawner::carMoved(const TrafficCar& car) {
     drift_ = std::max(drift_, std::abs(car.z() - indexedZ_[static_cast<std::size_t>(i)]));
 }
 
-bool TrafficSpawner::laneFree(int lane, float z, const TrafficCar* except) const {
-    if (lane < 0 || lane >= highway::kLaneCount) return true;
-    resortIfDrifted();
-    // The widest spacing any car of the pool can ask for, so the walk sees every car that can
-    // be too close.
-    const float widest = except ? 0.5f * (except->length + longest_) + 6.f : 0.f;
-    const float reach = std::max(minimumGap, widest) + slack(z);
-    const auto& entries = lanes_[static_cast<std::size_t>(lane)];
-    for (std::size_t i = lowerBound(entries, z - reach); i < entries.size() && entries[i].z <= z + reach; ++i) {
-        const TrafficCar* other = cars_[entries[i].car].get();
-        if (!other || other == except) continue;
-        if (other->lane() != lane && other->targetLane() != lane) continue;
-        // Centre to centre, and never less than the two footprints with room to brake between.
-        const float room = except ? 0.5f * (except->length + other->length) + 6.f : 0.f;
-        if (std::abs(other->z() - z) < std::max(minimumGap, room)) return false;
-    }
-    return true;
-}
-
 bool TrafficSpawner::roomToMoveInto(const TrafficCar& car, int lane) const {
     if (lane < 0 || lane >= highway::kLaneCount) return true;
     // Every car in the lane or moving into it is in the lane's list (the list is kept as cars
@@ -164,20 +147,114 @@ bool TrafficSpawner::roomToMoveInto(const TrafficCar& car, int lane) const {
     return true;
 }
 
-bool TrafficSpawner::placeAhead(TrafficCar& car, float playerZ, float from, float to) {
-    // A handful of tries finds a free spot on a busy road; a car that finds none waits for the
-    // next step rather than landing on another.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        int lane = Random::range(0, highway::kLaneCount);
-        float z = playerZ + Random::range(from, to);
-        if (!laneFree(lane, z, &car)) continue;
-        int direction = laneDirection(lane);
-        float kmh = direction > 0 ? Random::range(minimumSpeedKmh, maximumSpeedKmh)
-                                  : Random::range(oncomingMinimumKmh, oncomingMaximumKmh);
-        car.place(lane, z, direction, kmh / 3.6f);
-        return true;
+void TrafficSpawner::freeStretches(float lo, float hi, const TrafficCar& car) const {
+    resortIfDrifted();
+    stretches_.clear();
+    const float widest = std::max(minimumGap, 0.5f * (car.length + longest_) + 6.f);
+    const float margin = widest + std::max(slack(lo), slack(hi));
+    for (int lane = 0; lane < highway::kLaneCount; ++lane) {
+        // The stretches each car of the lane keeps to itself, nearly in order already (the index
+        // is at most a few metres behind the cars), so a pass of insertion puts them in order.
+        taken_.clear();
+        const auto& entries = lanes_[static_cast<std::size_t>(lane)];
+        for (std::size_t i = lowerBound(entries, lo - margin); i < entries.size() && entries[i].z <= hi + margin; ++i) {
+            const TrafficCar* other = cars_[entries[i].car].get();
+            if (!other || other == &car) continue;
+            if (other->lane() != lane && other->targetLane() != lane) continue;
+            // Centre to centre, and never less than the two footprints with room to brake between.
+            const float room = std::max(minimumGap, 0.5f * (car.length + other->length) + 6.f);
+            Stretch s{lane, other->z() - room, other->z() + room};
+            std::size_t at = taken_.size();
+            taken_.push_back(s);
+            while (at > 0 && taken_[at - 1].from > s.from) {
+                taken_[at] = taken_[at - 1];
+                --at;
+            }
+            taken_[at] = s;
+        }
+        // What is left between them, within the stretch asked for.
+        float from = lo;
+        for (const Stretch& t : taken_) {
+            if (t.from > from) stretches_.push_back({lane, from, std::min(t.from, hi)});
+            from = std::max(from, t.to);
+            if (from >= hi) break;
+        }
+        if (from < hi) stretches_.push_back({lane, from, hi});
     }
-    return false;
+    std::erase_if(stretches_, [](const Stretch& s) { return s.to <= s.from; });
+}
+
+bool TrafficSpawner::placeAhead(TrafficCar& car, float playerZ, float from, float to) {
+    // One draw over all the free road of the stretch, every lane's free parts laid end to end:
+    // the spot is as even over the free road as drawing spots until one is free would make it,
+    // without a second draw, and the look walks each lane's cars near the stretch once.
+    freeStretches(playerZ + from, playerZ + to, car);
+    float total = 0.f;
+    for (const Stretch& s : stretches_) total += s.to - s.from;
+    if (total <= 0.f) return false;
+    float left = Random::range(0.f, total);
+    const Stretch* chosen = &stretches_.back();
+    for (const Stretch& s : stretches_) {
+        if (left < s.to - s.from) {
+            chosen = &s;
+            break;
+        }
+        left -= s.to - s.from;
+    }
+    const int lane = chosen->lane;
+    const float z = std::min(chosen->from + left, chosen->to);
+    const int direction = laneDirection(lane);
+    const float kmh = direction > 0 ? Random::range(minimumSpeedKmh, maximumSpeedKmh)
+                                    : Random::range(oncomingMinimumKmh, oncomingMaximumKmh);
+    car.place(lane, z, direction, kmh / 3.6f);
+    return true;
+}
+
+void TrafficSpawner::keepBody(TrafficCar& car, float playerZ) const {
+    if (bodyReach <= 0.f) {
+        car.setSimulated(true);
+        return;
+    }
+    const float apart = std::abs(car.z() - playerZ) - 0.5f * car.length - playerHalfLength;
+    if (apart < bodyReach)
+        car.setSimulated(true);
+    else if (apart > bodyReach + std::max(0.f, bodyReachSlack))
+        car.setSimulated(false);
+}
+
+const TrafficCar* TrafficSpawner::castRay(Vec3 origin, Vec3 direction, float length, float& distance) const {
+    if (length <= 0.f) return nullptr;
+    resortIfDrifted();
+    const Vec3 end = origin + direction * length;
+    // A car listed in a lane stands within a lane's width of its middle; its box reaches half
+    // its width and, nosed into a lane change, a little more across.
+    const float minX = std::min(origin.x, end.x), maxX = std::max(origin.x, end.x);
+    const float across = highway::kLaneWidth + 2.f;
+    const float along = 0.5f * longest_ + 1.f;
+    const float minZ = std::min(origin.z, end.z), maxZ = std::max(origin.z, end.z);
+    const TrafficCar* best = nullptr;
+    float bestDistance = 0.f;
+    int bestIndex = 0;
+    for (int lane = 0; lane < highway::kLaneCount; ++lane) {
+        const float centre = highway::laneCentre(lane);
+        if (centre + across < minX || centre - across > maxX) continue;
+        const auto& entries = lanes_[static_cast<std::size_t>(lane)];
+        const float lo = minZ - along - slack(minZ), hi = maxZ + along + slack(maxZ);
+        for (std::size_t i = lowerBound(entries, lo); i < entries.size() && entries[i].z <= hi; ++i) {
+            const TrafficCar* car = cars_[entries[i].car].get();
+            float d = 0.f;
+            if (!car || !car->rayHits(origin, direction, length, d)) continue;
+            const int index = static_cast<int>(entries[i].car);
+            // Of two at the same distance, the first of the pool, whichever lane lists it.
+            if (!best || d < bestDistance || (d == bestDistance && index < bestIndex)) {
+                best = car;
+                bestDistance = d;
+                bestIndex = index;
+            }
+        }
+    }
+    if (best) distance = bestDistance;
+    return best;
 }
 
 int TrafficSpawner::drivingCount() const {
@@ -194,6 +271,7 @@ void TrafficSpawner::spawnAll(float playerZ) {
             // recycling below picks them up as the traffic thickens.
             if (static_cast<int>(i) >= driving || !placeAhead(*car, playerZ, clearAhead, spawnAhead))
                 car->place(0, playerZ - 10000.f - 30.f * static_cast<float>(i), 1, 0.f);
+            keepBody(*car, playerZ);
         }
     spawned_ = true;
 }
@@ -204,14 +282,24 @@ void TrafficSpawner::fixedUpdate() {
     clock_ += time().fixedDeltaTime;
     const float playerZ = t->position().z;
     const int driving = drivingCount();
+    bool roadFull = false;
     for (int i = 0; i < static_cast<int>(cars_.size()); ++i) {
         TrafficCar* car = cars_[static_cast<std::size_t>(i)].get();
-        if (!car || i >= driving) continue;
-        // Behind the player, or (oncoming) gone past; or parked out of the way at the start.
-        bool behind = car->z() < playerZ - recycleBehind;
-        bool tooFar = car->z() > playerZ + spawnAhead + 200.f;
-        if (!behind && !tooFar) continue;
-        if (placeAhead(*car, playerZ, spawnAhead * 0.6f, spawnAhead)) ++recycled_;
+        if (!car) continue;
+        if (i < driving) {
+            // Behind the player, or (oncoming) gone past; or parked out of the way at the start.
+            const bool behind = car->z() < playerZ - recycleBehind;
+            const bool tooFar = car->z() > playerZ + spawnAhead + 200.f;
+            // One car finding no room means the stretch ahead is full this step: the others
+            // wait for the next rather than each looking through it again.
+            if ((behind || tooFar) && !roadFull) {
+                if (placeAhead(*car, playerZ, spawnAhead * 0.6f, spawnAhead))
+                    ++recycled_;
+                else
+                    roadFull = true;
+            }
+        }
+        keepBody(*car, playerZ);
     }
 }
 

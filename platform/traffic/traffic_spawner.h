@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 #include "platform/engine/ref.h"
 #include "platform/traffic/highway.h"
 
@@ -49,6 +50,14 @@ public:
     Ref<Transform> target;
     /// Oncoming traffic on the left carriageway; set from the run's mode at the start.
     bool twoWay = false;
+    /// Cars whose ends come within this far of the player's along the road have bodies in the
+    /// physics; the rest are moved as plain data. Oncoming and at top speed the two close at
+    /// under 2 metres a step, so a car gets its body many steps before anything can touch it.
+    /// 0 or less: every car keeps its body all the while.
+    float bodyReach = 40.f;
+    /// How much further a car drifts before its body is taken away again, so a car at the
+    /// edge does not come and go every step.
+    float bodyReachSlack = 10.f;
 
     void start() override;
     void fixedUpdate() override;
@@ -63,6 +72,10 @@ public:
     /// The followed vehicle when it is in front of the car in its lane: its gap and its speed
     /// along the car's direction. Traffic slows for it rather than running into its back.
     bool playerAhead(const TrafficCar& car, float& gap, float& speed) const;
+    /// The nearest car whose solid box the segment from origin along the unit direction passes
+    /// through within length, and how far along it enters; null when none does. The traffic's
+    /// own answer to a ray cast, from the lane index: it sees every car, with a body or not.
+    const TrafficCar* castRay(Vec3 origin, Vec3 direction, float length, float& distance) const;
     /// Cars recycled so far (a measure of how much traffic the player passed).
     long recycled() const { return recycled_; }
     /// How many of the pool drive now (the rest wait out of sight while the traffic thickens).
@@ -91,7 +104,16 @@ private:
     void spawnAll(float playerZ);
     /// Puts the car on a free spot between from and to; false when none was found.
     bool placeAhead(TrafficCar& car, float playerZ, float from, float to);
-    bool laneFree(int lane, float z, const TrafficCar* except) const;
+    /// A stretch of a lane, z from..to.
+    struct Stretch {
+        int lane;
+        float from, to;
+    };
+    /// Fills stretches_ with the parts of every lane between lo and hi where the car could be
+    /// placed, lane by lane, in order along each.
+    void freeStretches(float lo, float hi, const TrafficCar& car) const;
+    /// Gives the car its body near the player and takes it away far from it.
+    void keepBody(TrafficCar& car, float playerZ) const;
     int laneDirection(int lane) const;
 
     std::vector<Ref<TrafficCar>> cars_;
@@ -102,6 +124,8 @@ private:
     mutable float drift_ = 0.f;
     /// The longest car indexed so far.
     mutable float longest_ = 0.f;
+    /// Room for freeStretches, kept from call to call.
+    mutable std::vector<Stretch> taken_, stretches_;
     long recycled_ = 0;
     bool spawned_ = false;
     /// Seconds since the traffic was first spread out.

@@ -13,6 +13,7 @@
 #include "platform/physics/layers.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/shapes.h"
 #include "platform/traffic/road_generator.h"
@@ -114,7 +115,11 @@ void lamps(GameObject& root, const Palette& p, TrafficCar& car, float halfWidth,
             GameObject& lamp =
                 shapes::box(root, side < 0.f ? "IndicatorL" : "IndicatorR",
                             {side * (halfWidth - 0.14f), y, end * (length * 0.5f - 0.1f)}, {0.32f, 0.2f, 0.26f}, amber);
-            lamp.setActive(false);
+            // Dark until it signals: the car switches the lamp's renderer.
+            if (Renderer* r = lamp.getComponent<Renderer>())
+                r->setEnabled(false);
+            else
+                lamp.setActive(false);
             lamps.emplace_back(&lamp);
         }
     }

@@ -212,6 +212,15 @@ TEST_F(RunPaintTest, AVehicleSwappedUnderThePlayerTagIsPaintedWithItsOwnSlot) {
     EXPECT_EQ(store->getInt(keys::paintC, -1), 0);
 }
 
+TEST_F(RunPaintTest, AVehicleSpawnedAfterFramesWithoutOneIsPaintedAtOnce) {
+    // The player's vehicle is found once and kept; a look that found none is kept too, until
+    // the scene changes, as a spawn does.
+    frames(3);
+    vehicle("PlayerCar2(Clone)");
+    frames(1);
+    EXPECT_EQ(paintOf(*body), "mat1/0");
+}
+
 TEST_F(PaintTest, RaceScenePaintsOnceHalfASecondIn) {
     store->setInt(keys::paintZ, 1);
     GameObject& v = scene().createObject("PlayerCar3");

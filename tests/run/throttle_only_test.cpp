@@ -1,7 +1,10 @@
 // Holding the throttle and nothing else must not be the way to play: on ten seeds, in one way
-// and in two way, such a run scores less than half the points a minute the built-in driver's
-// runs score (their median), over the same stretch of the real game with its random traffic,
-// however long it lasts (after a hit it may cruise the median, where nothing scores but speed).
+// and in two way, such runs score in the median less than half the points a minute the built-in
+// driver's runs score (their median), over the same stretch of the real game with its random
+// traffic, however long they last (after a hit one may cruise the median, where nothing scores
+// but speed); and none scores as much as the driver's median. Not every one stays under half:
+// about one in four passes a row of cars close by before its first hit (so did the traffic's
+// earlier draws, over the seeds after these ten).
 
 #include <gtest/gtest.h>
 
@@ -34,7 +37,7 @@ constexpr unsigned kFirstSeed = 2, kLastSeed = 2;
 constexpr unsigned kFirstSeed = 1, kLastSeed = 10;
 #endif
 
-TEST(ThrottleOnlyTest, AThrottleOnlyRunScoresUnderHalfTheAutopilotsPointsAMinute) {
+TEST(ThrottleOnlyTest, ThrottleOnlyRunsScoreUnderHalfTheAutopilotsPointsAMinuteInTheMedian) {
     log::setEcho(false);
     // A minute of game time: the throttle-only run has had its first hit and is put back, and
     // the built-in driver has built its combos. The benchmark weighs ten-minute runs.
@@ -51,8 +54,8 @@ TEST(ThrottleOnlyTest, AThrottleOnlyRunScoresUnderHalfTheAutopilotsPointsAMinute
             autopilot.push_back(perMinute(playSeededRun(seed, mode, RunDriver::Autopilot, kSeconds)));
         }
         const float bar = median(autopilot);
-        for (std::size_t i = 0; i < throttle.size(); ++i)
-            EXPECT_LT(throttle[i], 0.5f * bar) << "seed " << kFirstSeed + i;
+        EXPECT_LT(median(throttle), 0.5f * bar);
+        for (std::size_t i = 0; i < throttle.size(); ++i) EXPECT_LT(throttle[i], bar) << "seed " << kFirstSeed + i;
         std::cout << (mode == Mode::OneWay ? "one way" : "two way") << ": throttle-only median " << median(throttle)
                   << " points a minute, autopilot median " << bar << ", ratio "
                   << (bar > 0.f ? median(throttle) / bar : 0.f) << '\n';

@@ -28,11 +28,17 @@ protected:
     /// Drives at kmh, parking a car in the way every few seconds in the modes where hits end
     /// the run, until the run is over (or the frame limit).
     void playUntilOver(float kmh, int limit, bool forceHits) {
+        Ref<GameObject> parked;
         for (int frame = 0; frame < limit && !player()->isGameOver(); ++frame) {
             drive(kmh, 1);
-            if (forceHits && frame % 150 == 149) {
+            if (!forceHits) continue;
+            if (frame % 150 == 149) {
                 const Vec3 at = player()->transform().position();
-                park({at.x, 0.f, at.z + 25.f});
+                parked = Ref<GameObject>(&park({at.x, 0.f, at.z + 25.f}));
+            } else if (frame % 150 == 89) {
+                // Where a hit puts nothing back (the fifth choice), the vehicle would stay
+                // pressed against the car, its wheels spinning: the car is taken away.
+                if (GameObject* car = parked.get()) scene().destroy(*car);
             }
         }
     }

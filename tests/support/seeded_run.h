@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "core/scene_table.h"
@@ -176,8 +177,9 @@ inline HitLook lookAtHit(const VehicleController& car, const std::vector<Ref<Tra
 }
 
 /// Plays one run of up to seconds of game time. No store: the run counts and pays as always,
-/// and keeps nothing.
-inline SeededRun playSeededRun(unsigned seed, Quelm_GamePlayHandler::Mode mode, RunDriver driver, double seconds) {
+/// and keeps nothing. eachFrame, when given, sees the scene before every frame.
+inline SeededRun playSeededRun(unsigned seed, Quelm_GamePlayHandler::Mode mode, RunDriver driver, double seconds,
+                               const std::function<void(Scene&)>& eachFrame = {}) {
     constexpr double kFrame = 1.0 / 60.0;
     Random::seed(seed);
     Engine engine;
@@ -210,6 +212,7 @@ inline SeededRun playSeededRun(unsigned seed, Quelm_GamePlayHandler::Mode mode, 
             if (auto* pads = engine.activeScene().findObjectOfType<TouchDrivingControls>())
                 steerer.drive(*car, traffic, *pads);
         }
+        if (eachFrame) eachFrame(engine.activeScene());
         if (car && traffic) {
             before = lookAtHit(*car, traffic->cars());
             // Traffic close behind the player in its lane, coming up faster: the moments the

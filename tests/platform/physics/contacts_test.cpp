@@ -174,5 +174,51 @@ TEST(PhysicsLayers, LayersSetApartPassThroughEachOther) {
     CollisionLayers::reset();
 }
 
+TEST(PhysicsContacts, ABodyOutOfTheSimulationMeetsNothingAndComesBackAtItsObjectsSpeed) {
+    // A kinematic car moved by code 0.5 m a step, with a trigger riding on it; a crate rests on
+    // the ground right where the car will pass while the car is out of the simulation.
+    PhysicsScene world([](Scene& s) {
+        testing::ground(s);
+        GameObject& car = s.createObject("Car");
+        car.transform().setPosition({0, 1, -6});
+        car.addComponent<Rigidbody>()->setKinematic(true);
+        testing::box(s, "Body", {0, 1, -6}, {2, 1, 4}, 0.f, &car);
+        testing::box(s, "Zone", {0, 1, -6}, {3, 2, 6}, 0.f, &car).getComponent<BoxCollider>()->setTrigger(true);
+        testing::box(s, "Crate", {0, 0.5f, 0}, Vec3(1.f), 10.f).addComponent<ReportLog>();
+    });
+    GameObject& car = *world.scene().find("Car");
+    auto* body = car.getComponent<Rigidbody>();
+    auto* crate = world.scene().find("Crate");
+    world.steps(20);  // the crate settles
+    const Vec3 rest = crate->transform().position();
+    body->setSimulated(false);
+    // Moved as plain data right through the crate: no contact, no push, no hit for a ray.
+    for (int i = 0; i < 24; ++i) {
+        car.transform().setPosition(car.transform().position() + Vec3(0, 0, 0.5f));
+        world.steps(1);
+        RaycastHit hit;
+        EXPECT_FALSE(world.world().raycast({5, 1, car.transform().position().z}, {-1, 0, 0}, hit, 10.f, kAllLayers,
+                                           QueryTriggers::Collide, crate->getComponent<Rigidbody>()))
+            << "step " << i;
+    }
+    EXPECT_LT(glm::length(crate->transform().position() - rest), 1e-3f);
+    for (const auto& e : crate->getComponent<ReportLog>()->entries) EXPECT_EQ(e.other, "Ground") << e.kind;
+    EXPECT_NEAR(car.transform().position().z, 6.f, 1e-4f) << "the object stays where code put it";
+    // Back in, with a target given in the same step: it starts from its object and moves at the
+    // target's speed (25 m/s) at once, and casts find it and its trigger again.
+    body->setSimulated(true);
+    for (int i = 0; i < 3; ++i) {
+        body->movePosition(car.transform().position() + Vec3(0, 0, 0.5f));
+        world.steps(1);
+        EXPECT_NEAR(body->velocity().z, 25.f, 1e-2f) << "step " << i;
+    }
+    EXPECT_NEAR(body->position().z, 7.5f, 1e-4f);
+    RaycastHit hit;
+    ASSERT_TRUE(world.world().raycast({5, 1, 7.5f}, {-1, 0, 0}, hit, 10.f, kAllLayers, QueryTriggers::Collide));
+    EXPECT_EQ(hit.gameObject()->name(), "Zone");
+    ASSERT_TRUE(world.world().raycast({5, 1, 7.5f}, {-1, 0, 0}, hit, 10.f, kAllLayers, QueryTriggers::Ignore));
+    EXPECT_EQ(hit.gameObject()->name(), "Body");
+}
+
 }  // namespace
 }  // namespace bl
