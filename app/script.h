@@ -6,7 +6,7 @@
 //     1    press PlayButton
 //     2    tap PlayButton        # a touch at the button's drawn centre
 //     4    input throttle 1
-//     6    touch down 640 360 0
+//     6    touch down 640 360 0   # window pixels from the bottom-left corner, y up
 //     300  quit
 
 #include <optional>
