@@ -90,6 +90,9 @@ void GlRenderDevice::preload(const RenderWorld& world) {
 void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
     stats_ = {};
     ++framesDrawn_;
+    meshPass_.beginFrame();
+    particles_.beginFrame();
+    quads_.beginFrame();
     if (warmNext_ >= 0 && framesDrawn_ > kWarmUpAfterFrames) warmUp();
     const Scene* scene = engine.hasScene() ? &engine.activeScene() : nullptr;
     // By serial, not address: a new scene often lands where the old one stood.
