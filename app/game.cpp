@@ -270,15 +270,27 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
         if (clip) clip->samples();
     });
 #else
-    std::jthread warmUp([] {
-        for (const AudioClipRef& clip : sounds::all())
-            if (clip) clip->samples();
-        for (bool run : {false, true})
-            for (const AudioClipRef& track : music::tracks(run))
-                if (track) track->samples();
-        // Last: a run starts seconds after the garage's music is first wanted.
-        roadside::asphaltTexture();
-        roadside::grassTexture();
+    // Started at the end of the window's first frame, not before: on the way to that frame the
+    // thread's allocations contended with the window's own start (the driver's libraries
+    // mapped, its context made), which took a tenth longer for it.
+    struct WarmUp {
+        std::jthread thread;
+        bool started = false;
+    };
+    auto warmUp = std::make_shared<WarmUp>();
+    engine.addFrameEndHook([warmUp](Engine&) {
+        if (warmUp->started) return;
+        warmUp->started = true;
+        warmUp->thread = std::jthread([] {
+            for (const AudioClipRef& clip : sounds::all())
+                if (clip) clip->samples();
+            for (bool run : {false, true})
+                for (const AudioClipRef& track : music::tracks(run))
+                    if (track) track->samples();
+            // Last: a run starts seconds after the garage's music is first wanted.
+            roadside::asphaltTexture();
+            roadside::grassTexture();
+        });
     });
 #endif
     window::LoopOptions loop;
@@ -303,6 +315,10 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
         if (SaveStore* s = SaveStore::active()) s->flush();
     });
     frames = engine.time().frameCount - before;
+#ifndef __EMSCRIPTEN__
+    // Done with before the run goes on without the window (the hook stays, started).
+    if (warmUp->thread.joinable()) warmUp->thread.join();
+#endif
     return status;
 }
 
