@@ -254,7 +254,8 @@ extern "C" void onStopSignal(int signal) { stopSignal = signal; }
 
 /// Runs frames in a window until it closes, the game quits or the time is up; the frames run
 /// and the loop's exit status.
-int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, std::int64_t& frames) {
+int runWindowed(Engine& engine, const Options& options, const FramePlan& plan,
+                const std::filesystem::path& programCache, std::int64_t& frames) {
     engine.addService<PlayerDriving>();
     // The music and sounds are made while the window opens and the title shows, not when they
     // are first heard (by the sound card's thread, in the middle of a mix).
@@ -298,6 +299,7 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
     loop.window.width = options.windowWidth;
     loop.window.height = options.windowHeight;
     loop.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    loop.programCache = programCache;
     loop.adOverlay = scenes::advertOverlay();
     loop.adOverlay.visible = options.advertPlaceholders;
     if (options.screenshotPath) {
@@ -461,7 +463,11 @@ int runGame(const Options& options) {
     std::int64_t frames = 0;
     int status = 0;
     if (!plan.headless) {
-        status = runWindowed(engine, options, plan, frames);
+        // The driver's shader binaries live beside the save: a save kept in memory keeps none.
+        const std::filesystem::path programCache =
+            store->persistent() ? options.savePath.value_or(SaveStore::defaultPath()).parent_path() / "shader-binaries"
+                                : std::filesystem::path();
+        status = runWindowed(engine, options, plan, programCache, frames);
         if (status != 0 && frames == 0) {
             log::warning("No window could be opened; running headless with the autopilot for two minutes");
             playWithoutScreen(engine, options, plan);

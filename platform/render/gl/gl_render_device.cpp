@@ -27,6 +27,7 @@ bool GlRenderDevice::init(const GlDeviceOptions& options) {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     log::info(std::string("GL: ") + (version ? version : "?") + " on " + (renderer ? renderer : "?"));
+    program_cache::setFolder(options.programCache);
     font_.load(options.fontPath);
     adLook_ = options.adOverlay;
     if (!sky_.init() || !meshPass_.init() || !particles_.init() || !quads_.init(font_) || !motion_.init()) {
