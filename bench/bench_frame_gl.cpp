@@ -29,22 +29,27 @@ void* __libc_realloc(void* p, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 }
 
+// A sanitizer brings its own allocator, which these would bypass: there the counts read 0.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BENCH_NO_MALLOC_COUNT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define BENCH_NO_MALLOC_COUNT 1
+#endif
+#endif
+
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<std::uint64_t> mallocs{0};
+}  // namespace
+
+#ifndef BENCH_NO_MALLOC_COUNT
+namespace {
 void note() {
     if (counting.load(std::memory_order_relaxed)) mallocs.fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace
 
-// A sanitizer brings its own allocator, which these would bypass: there the counts read 0.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define BENCH_NO_MALLOC_COUNT 1
-#endif
-#endif
-#ifndef BENCH_NO_MALLOC_COUNT
 extern "C" {
 void* malloc(std::size_t size) {
     note();
@@ -74,7 +79,6 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
     return 0;
 }
 }
-#endif
 #endif
 
 namespace {
