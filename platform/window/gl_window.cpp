@@ -77,7 +77,9 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s) {
 }
 
 GlWindow::~GlWindow() {
+#ifndef __EMSCRIPTEN__
     if (frameQueries_[0]) glDeleteQueries(2, frameQueries_);
+#endif
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(subsystems_);

@@ -33,6 +33,7 @@ std::filesystem::path cacheFolder;
 program_cache::Counts cacheCounts;
 bool cacheWriteFailed = false;
 
+#ifndef __EMSCRIPTEN__
 // The file's head: what it is, which layout, the driver's binary format, the payload's length
 // and a hash of it (a file cut short or changed on disk is never handed to the driver).
 constexpr char kMagic[4] = {'B', 'L', 'P', 'B'};
@@ -67,18 +68,6 @@ std::filesystem::path cacheFile(const char* vertexSource, const char* fragmentSo
     return cacheFolder / name;
 }
 
-bool cacheUsable() {
-#ifdef __EMSCRIPTEN__
-    return false;  // WebGL hands out no program binaries
-#else
-    if (cacheFolder.empty()) return false;
-    GLint formats = 0;
-    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-    return formats > 0;
-#endif
-}
-
-#ifndef __EMSCRIPTEN__
 // The program from its stored binary; 0 when there is none, or it is unreadable or refused.
 GLuint loadBinary(std::string_view name, const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -149,6 +138,17 @@ void storeBinary(GLuint program, const std::filesystem::path& file) {
     ++cacheCounts.stored;
 }
 #endif
+
+bool cacheUsable() {
+#ifdef __EMSCRIPTEN__
+    return false;  // WebGL hands out no program binaries
+#else
+    if (cacheFolder.empty()) return false;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    return formats > 0;
+#endif
+}
 
 GLuint compileAndLink(std::string_view name, const char* vertexSource, const char* fragmentSource, bool retrievable) {
     GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSource);
