@@ -254,7 +254,8 @@ extern "C" void onStopSignal(int signal) { stopSignal = signal; }
 
 /// Runs frames in a window until it closes, the game quits or the time is up; the frames run
 /// and the loop's exit status.
-int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, std::int64_t& frames) {
+int runWindowed(Engine& engine, const Options& options, const FramePlan& plan,
+                const std::filesystem::path& programCache, std::int64_t& frames) {
     engine.addService<PlayerDriving>();
     // The music and sounds are made while the window opens and the title shows, not when they
     // are first heard (by the sound card's thread, in the middle of a mix).
@@ -270,15 +271,27 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
         if (clip) clip->samples();
     });
 #else
-    std::jthread warmUp([] {
-        for (const AudioClipRef& clip : sounds::all())
-            if (clip) clip->samples();
-        for (bool run : {false, true})
-            for (const AudioClipRef& track : music::tracks(run))
-                if (track) track->samples();
-        // Last: a run starts seconds after the garage's music is first wanted.
-        roadside::asphaltTexture();
-        roadside::grassTexture();
+    // Started at the end of the window's first frame, not before: on the way to that frame the
+    // thread's allocations contended with the window's own start (the driver's libraries
+    // mapped, its context made), which took a tenth longer for it.
+    struct WarmUp {
+        std::jthread thread;
+        bool started = false;
+    };
+    auto warmUp = std::make_shared<WarmUp>();
+    engine.addFrameEndHook([warmUp](Engine&) {
+        if (warmUp->started) return;
+        warmUp->started = true;
+        warmUp->thread = std::jthread([] {
+            for (const AudioClipRef& clip : sounds::all())
+                if (clip) clip->samples();
+            for (bool run : {false, true})
+                for (const AudioClipRef& track : music::tracks(run))
+                    if (track) track->samples();
+            // Last: a run starts seconds after the garage's music is first wanted.
+            roadside::asphaltTexture();
+            roadside::grassTexture();
+        });
     });
 #endif
     window::LoopOptions loop;
@@ -286,6 +299,7 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
     loop.window.width = options.windowWidth;
     loop.window.height = options.windowHeight;
     loop.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    loop.programCache = programCache;
     loop.adOverlay = scenes::advertOverlay();
     loop.adOverlay.visible = options.advertPlaceholders;
     if (options.screenshotPath) {
@@ -303,6 +317,10 @@ int runWindowed(Engine& engine, const Options& options, const FramePlan& plan, s
         if (SaveStore* s = SaveStore::active()) s->flush();
     });
     frames = engine.time().frameCount - before;
+#ifndef __EMSCRIPTEN__
+    // Done with before the run goes on without the window (the hook stays, started).
+    if (warmUp->thread.joinable()) warmUp->thread.join();
+#endif
     return status;
 }
 
@@ -445,7 +463,11 @@ int runGame(const Options& options) {
     std::int64_t frames = 0;
     int status = 0;
     if (!plan.headless) {
-        status = runWindowed(engine, options, plan, frames);
+        // The driver's shader binaries live beside the save: a save kept in memory keeps none.
+        const std::filesystem::path programCache =
+            store->persistent() ? options.savePath.value_or(SaveStore::defaultPath()).parent_path() / "shader-binaries"
+                                : std::filesystem::path();
+        status = runWindowed(engine, options, plan, programCache, frames);
         if (status != 0 && frames == 0) {
             log::warning("No window could be opened; running headless with the autopilot for two minutes");
             playWithoutScreen(engine, options, plan);

@@ -36,6 +36,7 @@ void AutoQuality::judge() {
     const int last = static_cast<int>(kSteps.size()) - 1;
     if (p95 > budgetMs_) {
         calm_ = 0;
+        climbing_ = false;
         if (step_ == last) return;
         // The step being left waits before it is tried again, longer each time.
         auto& hold = holdOff_[static_cast<std::size_t>(step_)];
@@ -49,7 +50,7 @@ void AutoQuality::judge() {
         calm_ = 0;
         return;
     }
-    if (++calm_ < kCalmWindows) return;
+    if (++calm_ < (climbing_ ? 1 : kCalmWindows)) return;
     calm_ = 0;
     if (windows_ < heldOffUntil_[static_cast<std::size_t>(step_ - 1)]) return;
     --step_;
@@ -73,9 +74,14 @@ void AutoQuality::enterScene(std::uint64_t sceneKey) {
     count_ = 0;
     calm_ = 0;
     settle_ = kSettleFrames;
-    step_ = kFirstStep;
+    step_ = anyScene_ ? kNewSceneStep : kFirstStep;
+    climbing_ = anyScene_;
+    anyScene_ = anyScene_ || sceneKey != 0;
     for (const Seen& s : seen_)
-        if (s.key == sceneKey && sceneKey != 0) step_ = s.step;
+        if (s.key == sceneKey && sceneKey != 0) {
+            step_ = s.step;
+            climbing_ = false;
+        }
 }
 
 }  // namespace bl

@@ -5,6 +5,11 @@
 // only after several windows with room to spare; a step that had to be taken back is tried
 // again later each time, so a machine at the edge does not flicker between two steps.
 //
+// The first scene of the process (the title) starts in the middle. A scene never seen after it
+// starts at the cheapest step and climbs a step every window with room to spare until it first
+// has to step down: its first frames then cost no more than its steady ones, where starting in
+// the middle drew a race's first second on two cores at two and a half times its steady cost.
+//
 // Pure bookkeeping (no clock, no GL): the window's loop hands it each frame's time and the
 // device asks it what to draw at.
 
@@ -31,8 +36,10 @@ public:
                                                  {RenderQuality::Low, 0.7f},
                                                  {RenderQuality::Low, 0.6f},
                                                  {RenderQuality::Low, 0.5f}}};
-    /// Where a scene never seen before starts: the middle, a window away from either end.
+    /// Where the process's first scene starts: the middle, a window away from either end.
     static constexpr int kFirstStep = 2;
+    /// Where a later scene never seen before starts.
+    static constexpr int kNewSceneStep = static_cast<int>(kSteps.size()) - 1;
     /// Frames judged together.
     static constexpr int kWindow = 30;
     /// Frames after a new scene that are not judged (its first draws, its uploads).
@@ -45,7 +52,8 @@ public:
     /// One whole frame's time, in milliseconds.
     void noteFrame(double ms);
     /// A new scene (by a key that tells scenes apart): it starts at the step it last settled
-    /// at, or in the middle; the frames of the old one are forgotten.
+    /// at, or (never seen) in the middle for the first scene and at the cheapest step for a
+    /// later one; the frames of the old one are forgotten.
     void enterScene(std::uint64_t sceneKey);
 
     Pick pick() const { return kSteps[static_cast<std::size_t>(step_)]; }
@@ -61,6 +69,10 @@ private:
     int count_ = 0;
     int settle_ = kSettleFrames;
     int calm_ = 0;
+    /// Climbing from a new scene's cheapest start: a step up every calm window, until the
+    /// first step down.
+    bool climbing_ = false;
+    bool anyScene_ = false;
     std::int64_t windows_ = 0;
     /// For each step, the window before which it is not tried again, and how long it waits
     /// the next time it has to be left.

@@ -31,12 +31,24 @@ RenderQualitySettings RenderService::drawSettings() const {
 
 void RenderService::sceneLoaded(Scene& scene) {
     if (const RenderWorld* world = scene.findSystem<RenderWorld>()) device_->preload(*world);
+    loadedThisFrame_ = true;
+}
+
+void RenderService::endFrame(Engine& engine) {
+    if (!loadedThisFrame_) return;
+    loadedThisFrame_ = false;
+    if (!engine.hasScene()) return;
+    if (const RenderWorld* world = engine.activeScene().findSystem<RenderWorld>()) device_->preload(*world);
+}
+
+std::uint64_t RenderService::sceneKey(Engine& engine) {
+    return engine.hasScene() ? std::hash<std::string_view>{}(engine.activeScene().name()) | 1 : 0;
 }
 
 void RenderService::render(Engine& engine) {
     // AUTO keeps a step for each kind of scene: a run is dearer than the garage it left. By
     // name, not serial: each run is a new scene of the same kind.
-    auto_.enterScene(engine.hasScene() ? std::hash<std::string_view>{}(engine.activeScene().name()) | 1 : 0);
+    auto_.enterScene(sceneKey(engine));
     const RenderWorld* world = engine.hasScene() ? engine.activeScene().findSystem<RenderWorld>() : nullptr;
     device_->drawFrame(engine, world);
 }

@@ -62,6 +62,13 @@ public:
 
     void render(Engine& engine) override;
     void sceneLoaded(Scene& scene) override;
+    /// At the end of the frame that built a scene, after its components started: what their
+    /// start made (a race's vehicles, a run's spawned car) is uploaded then too, not in the
+    /// scene's first drawn frame.
+    void endFrame(Engine& engine) override;
+    /// The key AUTO tells scenes apart by: the scene's name (each run is a new scene of the same
+    /// kind); 0 without one.
+    static std::uint64_t sceneKey(Engine& engine);
     /// Drawn after the scene's other services (input first, UI after scene content).
     int order() const override { return 100; }
 
@@ -69,6 +76,7 @@ private:
     std::unique_ptr<RenderDevice> device_;
     RenderQuality quality_ = kDefaultRenderQuality;
     AutoQuality auto_;
+    bool loadedThisFrame_ = false;
 };
 
 }  // namespace bl

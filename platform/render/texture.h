@@ -40,6 +40,12 @@ struct Texture {
 
 using TextureRef = std::shared_ptr<const Texture>;
 
+/// The next mip level of RGBA texels `width` by `height`: half the size on each side, rounded
+/// down (at least one), each texel the average of the two by two it covers (a side of one
+/// counts its texel twice). Into `out`, resized to fit; the level's size into `width` and
+/// `height`.
+void halveRgba(std::span<const std::uint8_t> texels, int& width, int& height, std::vector<std::uint8_t>& out);
+
 /// A flat-colour palette for merged meshes: one texel per colour in a row, so a mesh made of
 /// many differently coloured parts draws in one call with one material. paletteUv lands on a
 /// texel's centre, which nearest filtering reads back exactly.

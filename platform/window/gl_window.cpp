@@ -30,10 +30,6 @@ void fitDefaultSize(int& width, int& height) {
     height = std::max(180, static_cast<int>(height * scale));
 }
 
-#ifndef __EMSCRIPTEN__
-// Longer than any frame worth waiting for: a driver that never signals must not hang the game.
-constexpr GLuint64 kFrameWaitNanoseconds = 2'000'000'000;
-#endif
 }  // namespace
 
 std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s) {
@@ -81,7 +77,9 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s) {
 }
 
 GlWindow::~GlWindow() {
-    if (frameDrawn_) glDeleteSync(static_cast<GLsync>(frameDrawn_));
+#ifndef __EMSCRIPTEN__
+    if (frameQueries_[0]) glDeleteQueries(2, frameQueries_);
+#endif
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(subsystems_);
@@ -109,20 +107,32 @@ void GlWindow::setFullscreen(bool on) {
 }
 
 void GlWindow::swap() {
-    SDL_GL_SwapWindow(window_);
-    // In a page the browser takes the frame when the animation frame ends and paces the next
-    // one itself (and WebGL allows no wait on a fence).
 #ifndef __EMSCRIPTEN__
     // A software renderer (llvmpipe, and an offscreen surface on any driver) takes the frame and
     // returns at once, drawing it on its own threads later. Left alone, the game queues frame
     // after frame faster than they are drawn until the driver's queue is full, and then stops
     // for seconds while the whole backlog is drawn. One frame in flight keeps the game and the
     // picture together and still lets the next frame's simulation run while this one is drawn.
-    if (frameDrawn_) {
-        glClientWaitSync(static_cast<GLsync>(frameDrawn_), GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
-        glDeleteSync(static_cast<GLsync>(frameDrawn_));
+    //
+    // The mark after each frame is an empty occlusion query (no draw inside it, so it costs the
+    // rasteriser nothing), put in after the frame's last draw; its result is there once the
+    // frame has been drawn.
+    if (!frameQueries_[0]) glGenQueries(2, frameQueries_);
+    glBeginQuery(GL_ANY_SAMPLES_PASSED_CONSERVATIVE, frameQueries_[frameQuery_]);
+    glEndQuery(GL_ANY_SAMPLES_PASSED_CONSERVATIVE);
+    queryPending_[frameQuery_] = true;
+    frameQuery_ ^= 1;
+#endif
+    SDL_GL_SwapWindow(window_);
+    // In a page the browser takes the frame when the animation frame ends and paces the next
+    // one itself (and WebGL allows no wait for the picture).
+#ifndef __EMSCRIPTEN__
+    // The other query marks the frame before this one: waited for here, and free for the next.
+    if (queryPending_[frameQuery_]) {
+        GLuint passed = 0;
+        glGetQueryObjectuiv(frameQueries_[frameQuery_], GL_QUERY_RESULT, &passed);
+        queryPending_[frameQuery_] = false;
     }
-    frameDrawn_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 #endif
 }
 

@@ -50,8 +50,15 @@ private:
     void* context_ = nullptr;
     bool vsync_ = false;
     unsigned subsystems_ = 0;
-    /// Signalled when the last frame swapped has been drawn; null before the first swap.
-    void* frameDrawn_ = nullptr;
+#ifndef __EMSCRIPTEN__
+    /// Two queries, one for each of the last two frames, ended as each frame is swapped: a
+    /// query's result is there once everything before it has been drawn. Kept from frame to
+    /// frame, where a fence is made anew each time (and costs the driver two allocations).
+    /// (A page is paced by the browser.)
+    unsigned frameQueries_[2] = {0, 0};
+    bool queryPending_[2] = {false, false};
+    int frameQuery_ = 0;
+#endif
 };
 
 }  // namespace bl::window

@@ -66,6 +66,7 @@ public:
         gl::GlDeviceOptions deviceOptions;
         if (!options_.fontPath.empty()) deviceOptions.fontPath = options_.fontPath;
         deviceOptions.adOverlay = options_.adOverlay;
+        deviceOptions.programCache = options_.programCache;
         auto device = gl::GlRenderDevice::create(window_->drawableSize(), deviceOptions);
         if (!device) return false;
         gpu_ = device.get();

@@ -11,6 +11,7 @@
 //     int code = bl::window::WindowedLoop::run(engine, options, [&](bl::window::ExitReason) { store.flush(); });
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,8 @@ struct LoopOptions {
     WindowSettings window;
     /// The font the screens use (only the one we ship).
     std::string fontPath;
+    /// Where the linked shader programs are kept between runs (empty: nowhere).
+    std::filesystem::path programCache;
     /// The words and colours of the advert placeholders.
     gl::AdOverlayLook adOverlay;
     /// Open the sound device (the game plays silently when there is none either way).

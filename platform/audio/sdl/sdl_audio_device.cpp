@@ -30,7 +30,8 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(int sampleRate) {
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (id == 0) {
         log::warning(std::string("No sound: no audio device opened (") + SDL_GetError() + "); playing silently");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // Left up, idle: quitting SDL's audio here waits for its device-watching thread's next
+        // wake-up, a tenth of a second of the window's start on a machine without a sound card.
         return nullptr;
     }
     device->mixer_ = std::make_unique<AudioMixer>(have.freq);

@@ -27,6 +27,7 @@ bool GlRenderDevice::init(const GlDeviceOptions& options) {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     log::info(std::string("GL: ") + (version ? version : "?") + " on " + (renderer ? renderer : "?"));
+    program_cache::setFolder(options.programCache);
     font_.load(options.fontPath);
     adLook_ = options.adOverlay;
     if (!sky_.init() || !meshPass_.init() || !particles_.init() || !quads_.init(font_) || !motion_.init()) {
@@ -57,12 +58,13 @@ void GlRenderDevice::warmUp() {
     for (int n = 0; n < kWarmUpsAFrame && warmNext_ >= 0; ++n, ++warmNext_) {
         if (warmNext_ >= 2 * perTarget) {
             // The stretch of a lower-resolution scene over the window, a pixel of it.
-            if (sceneTarget_.bind(std::max(1, width / 2), std::max(1, height / 2))) sceneTarget_.present(width, height);
+            if (sceneTarget_.bind(std::max(1, width / 2), std::max(1, height / 2), width, height))
+                sceneTarget_.present(width, height);
             warmNext_ = -1;
             break;
         }
         const bool scaled = warmNext_ >= perTarget;
-        if (!scaled || !sceneTarget_.bind(std::max(1, width / 2), std::max(1, height / 2)))
+        if (!scaled || !sceneTarget_.bind(std::max(1, width / 2), std::max(1, height / 2), width, height))
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
         const int index = warmNext_ % perTarget;
@@ -90,6 +92,9 @@ void GlRenderDevice::preload(const RenderWorld& world) {
 void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
     stats_ = {};
     ++framesDrawn_;
+    meshPass_.beginFrame();
+    particles_.beginFrame();
+    quads_.beginFrame();
     if (warmNext_ >= 0 && framesDrawn_ > kWarmUpAfterFrames) warmUp();
     const Scene* scene = engine.hasScene() ? &engine.activeScene() : nullptr;
     // By serial, not address: a new scene often lands where the old one stood.
@@ -126,7 +131,12 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
     }
     const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
     const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-    const bool scaled = view_.hasCamera && scale < 0.999f && sceneTarget_.bind(sceneWidth, sceneHeight);
+    const bool scaled = view_.hasCamera && scale < 0.999f && sceneTarget_.bind(sceneWidth, sceneHeight, width, height);
+    // The target's storage is the window's size: the frame's clears stay in the corner drawn.
+    if (scaled) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, sceneWidth, sceneHeight);
+    }
     if (!scaled) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     stats_.sceneSize = scaled ? Vec2(static_cast<float>(sceneWidth), static_cast<float>(sceneHeight)) : size_;
     glViewport(0, 0, static_cast<GLsizei>(stats_.sceneSize.x), static_cast<GLsizei>(stats_.sceneSize.y));
@@ -161,6 +171,7 @@ void GlRenderDevice::drawFrame(Engine& engine, const RenderWorld* world) {
             quads_.flush(view_.viewProjection, true);
         }
         if (scaled) {
+            glDisable(GL_SCISSOR_TEST);
             sceneTarget_.present(width, height);
             glViewport(0, 0, width, height);
         }

@@ -4,6 +4,7 @@
 // context. Made by the window once its context is current; a headless run never makes one.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +28,9 @@ namespace bl::gl {
 
 struct GlDeviceOptions {
     std::string fontPath = kDefaultFontPath;
+    /// Where the linked shader programs are kept between runs (see program_cache); empty: not
+    /// kept, built from their sources at each start.
+    std::filesystem::path programCache;
     AdOverlayLook adOverlay;
 };
 

@@ -263,7 +263,7 @@ Mat4 shadowViewProjection(Vec3 center, Vec3 lightTravel, float radius, float dep
 }
 
 MeshPass::~MeshPass() {
-    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (warmInstance_) glDeleteBuffers(1, &warmInstance_);
     if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
 }
@@ -279,7 +279,7 @@ bool MeshPass::init() {
     depth_.program = buildProgram("shadow depth", kDepthVertex, kDepthFragment);
     for (const Program& p : programs_[0])
         if (!p.objects.program) return false;
-    glGenBuffers(1, &instanceBuffer_);
+    instanceRing_.init(GL_ARRAY_BUFFER);
     auto locate = [](GLuint p, Locations& at) {
         at.viewProjection = glGetUniformLocation(p, "uViewProjection");
         at.cameraPosition = glGetUniformLocation(p, "uCameraPosition");
@@ -377,7 +377,8 @@ void MeshPass::setUniforms(GLuint program, const Locations& at, const FrameView&
 void MeshPass::bindInstances(std::size_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const GLsizei stride = sizeof(Instance);
-    const auto base = static_cast<std::uintptr_t>(first * sizeof(Instance));
+    const auto base =
+        static_cast<std::uintptr_t>(instanceBase_) + static_cast<std::uintptr_t>(first * sizeof(Instance));
     auto at = [&](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
     for (GLuint c = 0; c < 4; ++c) {
         glEnableVertexAttribArray(kModel + c);
@@ -509,8 +510,9 @@ void MeshPass::prepare(const RenderWorld& world, const FrameView& view, MeshCach
     sorted_.clear();
     for (const Key& k : keys_) sorted_.push_back(instances_[k.index]);
     for (const Key& k : casters_) sorted_.push_back(instances_[k.index]);
-    uploadDynamic(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, sorted_.data(),
-                  static_cast<GLsizeiptr>(sorted_.size() * sizeof(Instance)));
+    // The frame's first write into its buffer: its instances start at the buffer's start.
+    instanceBase_ = instanceRing_.write(sorted_.data(), static_cast<GLsizeiptr>(sorted_.size() * sizeof(Instance)));
+    instanceBuffer_ = instanceRing_.buffer();
 }
 
 void MeshPass::drawRuns(const std::vector<Key>& keys, std::size_t from, std::size_t to, std::size_t base,
@@ -654,17 +656,23 @@ void MeshPass::makeWarmUp(MeshCache& meshes, TextureCache& textures) {
     }
     meshes.get(warmMesh_);
     for (const TextureRef& t : warmTextures_) textures.get(t);
+    if (!warmInstance_) {
+        // One instance that covers the clip square whatever the view: the matrices are the identity.
+        Instance inst{};
+        for (int c = 0; c < 4; ++c) inst.model[c * 4 + c] = 1.f;
+        for (int c = 0; c < 3; ++c) inst.normal[c * 3 + c] = 1.f;
+        inst.color[0] = inst.color[1] = inst.color[2] = inst.color[3] = 0.5f;
+        glGenBuffers(1, &warmInstance_);
+        glBindBuffer(GL_ARRAY_BUFFER, warmInstance_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof inst, &inst, GL_STATIC_DRAW);
+    }
 }
 
 void MeshPass::warmUp(int index, const FrameView& view, MeshCache& meshes, TextureCache& textures) {
     const GpuMesh* mesh = warmMesh_ ? meshes.get(warmMesh_) : nullptr;
-    if (!mesh) return;
-    // One instance that covers the clip square whatever the view: the matrices are the identity.
-    Instance inst{};
-    for (int c = 0; c < 4; ++c) inst.model[c * 4 + c] = 1.f;
-    for (int c = 0; c < 3; ++c) inst.normal[c * 3 + c] = 1.f;
-    inst.color[0] = inst.color[1] = inst.color[2] = inst.color[3] = 0.5f;
-    uploadDynamic(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, &inst, sizeof inst);
+    if (!mesh || !warmInstance_) return;
+    instanceBuffer_ = warmInstance_;
+    instanceBase_ = 0;
     FrameView v = view;
     v.viewProjection = Mat4(1.f);
     glBindVertexArray(mesh->vao);

@@ -12,6 +12,7 @@
 
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gl_program.h"
+#include "platform/render/gl/gpu_ring.h"
 #include "platform/render/gl/mesh_cache.h"
 #include "platform/render/gl/texture_cache.h"
 #include "platform/render/texture.h"
@@ -62,6 +63,10 @@ public:
     void drawOpaque(const FrameView& view);
     void drawTransparent(const FrameView& view);
     const MeshPassStats& stats() const { return stats_; }
+    /// A new frame: its instances go where no frame still drawn reads.
+    void beginFrame() { instanceRing_.beginFrame(); }
+    /// Times the instances' storage was made (it grows with the most instances a frame draws).
+    int instanceStorageMade() const { return instanceRing_.storageMade(); }
 
     /// Uploads what the warm-up draws with (a quad, two small textures), once.
     void makeWarmUp(MeshCache& meshes, TextureCache& textures);
@@ -121,11 +126,17 @@ private:
     Program programs_[2][3];
     GlObjects depth_;
     GLint depthMatrixAt_ = -1;
+    GpuRing instanceRing_;
+    /// The buffer the draws read their instances from (the ring's this frame, or the warm-up's
+    /// own), and where they start in it.
     GLuint instanceBuffer_ = 0;
+    GLintptr instanceBase_ = 0;
+    /// The warm-up's one instance, uploaded once: at the start of a buffer, where a frame's
+    /// instances start too (llvmpipe builds its vertex code for where the attributes lie).
+    GLuint warmInstance_ = 0;
     /// What the warm-up draws with: a quad and the two kinds of texture filtering.
     MeshRef warmMesh_;
     TextureRef warmTextures_[2];
-    GLsizeiptr instanceCapacity_ = 0;
     GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
     int shadowSize_ = 0;
     bool shadowActive_ = false;

@@ -60,17 +60,10 @@ bool ParticlePass::init() {
     if (!gl_.program) return false;
     uViewProjection_ = glGetUniformLocation(gl_.program, "uViewProjection");
     glGenVertexArrays(1, &gl_.vao);
-    glGenBuffers(1, &gl_.vbo);
     glGenBuffers(1, &gl_.ibo);
+    ring_.init(GL_ARRAY_BUFFER);
     glBindVertexArray(gl_.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gl_.vbo);
-    const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
     std::vector<std::uint32_t> indices;
     indices.reserve(kMaxParticlesPerFrame * 6);
     for (std::uint32_t q = 0; q < kMaxParticlesPerFrame; ++q)
@@ -119,8 +112,14 @@ void ParticlePass::draw(const RenderWorld& world, const FrameView& view) {
     }
     if (drawn_ == 0) return;
     glBindVertexArray(gl_.vao);
-    uploadDynamic(GL_ARRAY_BUFFER, gl_.vbo, capacity_, vertices_.data(),
-                  static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)));
+    const auto base = static_cast<std::uintptr_t>(
+        ring_.write(vertices_.data(), static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex))));
+    // The vertices lie at a new place in the ring each frame.
+    const GLsizei stride = sizeof(Vertex);
+    auto at = [&](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, uv)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, color)));
     glUseProgram(gl_.program);
     glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, &view.viewProjection[0][0]);
     glEnable(GL_DEPTH_TEST);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/gl/gl_program.h"
+#include "platform/render/gl/gpu_ring.h"
 
 namespace bl {
 class RenderWorld;
@@ -24,6 +25,8 @@ public:
     bool init();
     void draw(const RenderWorld& world, const FrameView& view);
     int particlesDrawn() const { return drawn_; }
+    /// A new frame: its vertices go where no frame still drawn reads.
+    void beginFrame() { ring_.beginFrame(); }
 
 private:
     struct Vertex {
@@ -32,7 +35,7 @@ private:
         float color[4];
     };
     GlObjects gl_;
-    GLsizeiptr capacity_ = 0;
+    GpuRing ring_;
     GLint uViewProjection_ = -1;
     std::vector<Vertex> vertices_;
     int drawn_ = 0;

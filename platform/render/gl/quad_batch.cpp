@@ -76,17 +76,9 @@ bool QuadBatch::init(const Font& font) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     glGenVertexArrays(1, &gl_.vao);
-    glGenBuffers(1, &gl_.vbo);
-    glGenBuffers(1, &gl_.ibo);
+    for (GpuRing& r : rings_) r.init(GL_ARRAY_BUFFER);
     glBindVertexArray(gl_.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gl_.vbo);
-    const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
     glBindVertexArray(0);
     vertices_.reserve(4096 * 6);
     return true;
@@ -183,8 +175,15 @@ void QuadBatch::flush(const Mat4& transform, bool depthTest) {
         return;
     }
     glBindVertexArray(gl_.vao);
-    uploadDynamic(GL_ARRAY_BUFFER, gl_.vbo, capacity_, vertices_.data(),
-                  static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)));
+    GpuRing& ring = rings_[std::min(flushes_++, rings_.size() - 1)];
+    const auto base = static_cast<std::uintptr_t>(
+        ring.write(vertices_.data(), static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex))));
+    // The vertices lie at a new place in the ring each time.
+    const GLsizei stride = sizeof(Vertex);
+    auto at = [&](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, uv)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, color)));
     glUseProgram(gl_.program);
     glUniformMatrix4fv(uTransform_, 1, GL_FALSE, &transform[0][0]);
     glActiveTexture(GL_TEXTURE0);

@@ -3,12 +3,14 @@
 // the font atlas (rectangles sample its solid corner), so a whole screen of widgets is a
 // single draw call in the order it was built, which is the order it layers.
 
+#include <array>
 #include <vector>
 
 #include "platform/engine/math.h"
 #include "platform/render/color.h"
 #include "platform/render/gl/font.h"
 #include "platform/render/gl/gl_program.h"
+#include "platform/render/gl/gpu_ring.h"
 #include "platform/ui/graphic.h"
 
 namespace bl::gl {
@@ -51,6 +53,11 @@ public:
     void flush(const Mat4& transform, bool depthTest);
     int drawCalls() const { return drawCalls_; }
     void resetStats() { drawCalls_ = 0; }
+    /// A new frame: its vertices go where no frame still drawn reads.
+    void beginFrame() {
+        for (GpuRing& r : rings_) r.beginFrame();
+        flushes_ = 0;
+    }
 
 private:
     struct Vertex {
@@ -63,7 +70,11 @@ private:
     const Font* font_ = nullptr;
     GlObjects gl_;
     GLuint texture_ = 0;
-    GLsizeiptr capacity_ = 0;
+    /// One ring for each flush of a frame (the world's texts, then the screens), so each
+    /// flush's vertices start at the start of a buffer: llvmpipe builds its vertex code for
+    /// where in a buffer the attributes lie. A third flush appends to the second's.
+    std::array<GpuRing, 2> rings_;
+    std::size_t flushes_ = 0;
     GLint uTransform_ = -1;
     std::vector<Vertex> vertices_;
     std::vector<TextLine> lines_;

@@ -1,23 +1,26 @@
 #include "platform/render/gl/scene_target.h"
 
+#include <algorithm>
+
 #include "platform/engine/log.h"
 
 namespace bl::gl {
 
-bool SceneTarget::bind(int width, int height) {
+bool SceneTarget::bind(int width, int height, int roomWidth, int roomHeight) {
     if (failed_ || width <= 0 || height <= 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return false;
     }
-    if (!framebuffer_ || width != width_ || height != height_) {
+    if (!framebuffer_ || width > storageWidth_ || height > storageHeight_) {
+        const int w = std::max({width, roomWidth, storageWidth_}), h = std::max({height, roomHeight, storageHeight_});
         release();
         glGenFramebuffers(1, &framebuffer_);
         glGenRenderbuffers(1, &color_);
         glGenRenderbuffers(1, &depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, color_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
@@ -30,9 +33,11 @@ bool SceneTarget::bind(int width, int height) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             return false;
         }
-        width_ = width;
-        height_ = height;
+        storageWidth_ = w;
+        storageHeight_ = h;
     }
+    width_ = width;
+    height_ = height;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     return true;
 }
@@ -49,7 +54,7 @@ void SceneTarget::release() {
     if (color_) glDeleteRenderbuffers(1, &color_);
     if (depth_) glDeleteRenderbuffers(1, &depth_);
     framebuffer_ = color_ = depth_ = 0;
-    width_ = height_ = 0;
+    width_ = height_ = storageWidth_ = storageHeight_ = 0;
 }
 
 }  // namespace bl::gl

@@ -1,5 +1,7 @@
 #include "platform/render/gl/texture_cache.h"
 
+#include <vector>
+
 #include "platform/engine/log.h"
 
 namespace bl::gl {
@@ -26,7 +28,18 @@ GLuint TextureCache::get(const TextureRef& texture) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     } else {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The levels averaged here rather than by glGenerateMipmap: a software driver makes
+        // those with a draw of its own, whose shader it builds at the first texture (47 ms of a
+        // run's first frame when the run is the first scene).
+        std::vector<std::uint8_t> level(texture->pixels), next;
+        int w = texture->width, h = texture->height;
+        for (GLint n = 1; w > 1 || h > 1; ++n) {
+            halveRgba(level, w, h, next);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            level.swap(next);
+        }
         // One mip level a pixel: the blend between two costs a software renderer more than
         // the seam it hides shows on noisy surfaces.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);

@@ -88,16 +88,42 @@ TEST(AutoQuality, EachSceneStartsAtTheStepItSettledAt_AndItsFirstFramesAreNotJud
     feed(q, 4.0, 20);
     ASSERT_EQ(q.step(), 0);
     q.enterScene(2);  // a run: dear
-    EXPECT_EQ(q.step(), AutoQuality::kFirstStep) << "a scene never seen starts in the middle";
+    EXPECT_EQ(q.step(), AutoQuality::kNewSceneStep) << "a later scene never seen starts at the cheapest step";
     for (int i = 0; i < AutoQuality::kSettleFrames; ++i) q.noteFrame(200.0);
-    EXPECT_EQ(q.step(), AutoQuality::kFirstStep) << "its first frames (uploads, first draws) are not judged";
-    feed(q, 30.0, 2);
+    EXPECT_EQ(q.step(), AutoQuality::kNewSceneStep) << "its first frames (uploads, first draws) are not judged";
+    feed(q, 8.0, 1);
+    feed(q, 30.0, 1);
     const int runStep = q.step();
-    ASSERT_GT(runStep, AutoQuality::kFirstStep);
+    ASSERT_EQ(runStep, AutoQuality::kNewSceneStep) << "one step up, and back down when it was too dear";
     q.enterScene(1);
     EXPECT_EQ(q.step(), 0);
     q.enterScene(2);
     EXPECT_EQ(q.step(), runStep);
+}
+
+TEST(AutoQuality, ANewSceneClimbsAStepEachCalmWindowUntilItsFirstStepDown) {
+    AutoQuality q;
+    q.enterScene(1);
+    EXPECT_EQ(q.step(), AutoQuality::kFirstStep) << "the process's first scene starts in the middle";
+    q.enterScene(2);
+    for (int i = 0; i < AutoQuality::kSettleFrames; ++i) q.noteFrame(200.0);
+    // A machine where the three cheapest steps have room and the fourth does not.
+    const int fits = AutoQuality::kNewSceneStep - 2;
+    int windows = 0;
+    for (; windows < 12; ++windows) feed(q, q.step() >= fits ? kBudget * 0.5 : kBudget * 1.2, 1);
+    EXPECT_EQ(q.step(), fits) << "climbed to the dearest step that fits and stays there";
+    // Climbing took one window a step; once it had to step down, a step up takes the usual
+    // calm windows (and waits out the step it left).
+    AutoQuality fresh;
+    fresh.enterScene(1);
+    fresh.enterScene(2);
+    for (int i = 0; i < AutoQuality::kSettleFrames; ++i) fresh.noteFrame(200.0);
+    feed(fresh, kBudget * 0.5, 2);
+    EXPECT_EQ(fresh.step(), AutoQuality::kNewSceneStep - 2);
+    feed(fresh, kBudget * 1.2, 1);
+    EXPECT_EQ(fresh.step(), AutoQuality::kNewSceneStep - 1);
+    feed(fresh, kBudget * 0.5, 1);
+    EXPECT_EQ(fresh.step(), AutoQuality::kNewSceneStep - 1) << "no longer climbing: one calm window is not enough";
 }
 
 }  // namespace

@@ -56,6 +56,48 @@ TEST(Texture, EveryPaletteColourIsReadBackAtItsUvAndIndexesOutsideClamp) {
     EXPECT_TRUE(makePalette("Empty", {})->valid()) << "an empty palette is still a texture";
 }
 
+TEST(Texture, EachMipLevelHalvesTheSidesAndAveragesTheTexelsItCovers) {
+    struct Case {
+        const char* what;
+        int width, height;
+        std::vector<std::uint8_t> texels;
+        int halfWidth, halfHeight;
+        std::vector<std::uint8_t> half;
+    };
+    const Case cases[] = {
+        {"two by two into one: the rounded average of each channel",
+         2,
+         2,
+         {0, 10, 255, 255, 100, 20, 255, 255, 200, 30, 0, 255, 101, 41, 0, 0},
+         1,
+         1,
+         {100, 25, 128, 191}},
+        {"a row halves along its length and stays one high",
+         4,
+         1,
+         {0, 0, 0, 0, 2, 2, 2, 2, 10, 20, 30, 40, 10, 20, 30, 40},
+         2,
+         1,
+         {1, 1, 1, 1, 10, 20, 30, 40}},
+        {"an odd side: the last texel is left out, as the sizes round down",
+         3,
+         1,
+         {0, 0, 0, 0, 4, 4, 4, 4, 9, 9, 9, 9},
+         1,
+         1,
+         {2, 2, 2, 2}},
+        {"one texel stays one texel", 1, 1, {7, 8, 9, 10}, 1, 1, {7, 8, 9, 10}},
+    };
+    for (const Case& c : cases) {
+        int w = c.width, h = c.height;
+        std::vector<std::uint8_t> out;
+        halveRgba(c.texels, w, h, out);
+        EXPECT_EQ(w, c.halfWidth) << c.what;
+        EXPECT_EQ(h, c.halfHeight) << c.what;
+        EXPECT_EQ(out, c.half) << c.what;
+    }
+}
+
 TEST(MeshBuilder, EveryPartIsWoundOutwardsWithNormalsToMatch) {
     // Box turned, tapered prism, cone, gable roof: each a convex part, so every face must
     // point away from the part's middle, or the renderer culls what should show.
