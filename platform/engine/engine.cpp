@@ -162,12 +162,10 @@ void Engine::runFrame(double realSeconds) {
     for (EngineService* s : servicesSnapshot()) s->render(*this);
     scene_->runEndOfFrame();
 
-    bool switched = false;
     if (pendingAsync_) {
         if (asyncFramesLeft_-- <= 0) {
             auto load = std::move(pendingAsync_);
             switchScene(load->buildIndex);
-            switched = true;
             load->progress = 1.f;
             load->isDone = true;
         } else {
@@ -177,11 +175,7 @@ void Engine::runFrame(double realSeconds) {
         int index = *pendingScene_;
         pendingScene_.reset();
         switchScene(index);
-        switched = true;
     }
-    // A scene built this frame starts its components now, in the frame that built it (the
-    // old scene's last, behind its loading screen), so its first drawn frame is a steady one.
-    if (switched) scene_->runStarts();
     for (EngineService* s : servicesSnapshot()) s->endFrame(*this);
     for (auto& hook : frameEndHooks_) hook(*this);
 }
