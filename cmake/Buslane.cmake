@@ -47,10 +47,10 @@ function(buslane_library name dir)
   target_link_libraries(${name} PUBLIC buslane_options ${ARG_DEPS})
 endfunction()
 
-# buslane_tests(<name> <dir> [DEPS ...] [LABELS ...] [TIMEOUT seconds]): one GoogleTest program
-# from a folder of tests. Tests labelled "long" are left out of the presets' default runs.
+# buslane_tests(<name> <dir> [DEPS ...] [LABELS ...] [TIMEOUT seconds] [ENVIRONMENT VAR=VALUE ...]):
+# one GoogleTest program from a folder of tests. Tests labelled "long" are left out of the presets' default runs.
 function(buslane_tests name dir)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;LABELS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -70,10 +70,11 @@ function(buslane_tests name dir)
   if(ARG_TIMEOUT)
     string(APPEND extra " TIMEOUT ${ARG_TIMEOUT}")
   endif()
+  set(environment ${BUSLANE_TEST_ENVIRONMENT} ${ARG_ENVIRONMENT})
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${env_file}
        "if(${name}_TESTS)\n"
-       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${BUSLANE_TEST_ENVIRONMENT}\"${extra})\n"
+       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\"${extra})\n"
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
