@@ -8,7 +8,7 @@
 //       circuit's minimum-curvature line.
 //
 //   bench_race_sweep sweep [--seeds N] [--circuit oval|hairpin|hills] [--difficulty 1|2|3]
-//                          [--vehicle N] [--upgrades] [--tow M/S2] [--autopilot-level L]
+//                          [--vehicle N] [--upgrades] [--tow M/S2] [--autopilot-level L] [--opponents N]
 //       Seeded three-lap circuit races on the game's race scenes, the player's car on the
 //       autopilot from its grid slot, printed per circuit and difficulty: the opponents' median
 //       best lap over their own vehicle's limit, the autopilot's own, passes and lead changes after the first 30 s,
@@ -60,6 +60,7 @@ using namespace bl;
 /// Overrides for balancing runs (below 0: the scene's own).
 float gTow = -1.f;
 float gAutopilotLevel = -1.f;
+int gOpponents = 5;
 bool gVerbose = false;
 bool gContacts = false;
 
@@ -267,7 +268,7 @@ void raceOnce(Limits& limits, scenes::Circuit circuit, int difficulty, int vehic
         Random::seed(seed);
         Engine engine;
         engine.addService<racekit::RaceAutopilot>();
-        const scenes::RaceSceneInfo info{100, circuit, racekit::RaceType::Circuit, false, 3, 5};
+        const scenes::RaceSceneInfo info{100, circuit, racekit::RaceType::Circuit, false, 3, gOpponents};
         engine.setBuildList({{"Sweep", [&](Scene& s) { scenes::buildRaceScene(s, info); }}});
         engine.startScene(0);
         for (racekit::RaceDirector* d : engine.activeScene().findObjectsOfType<racekit::RaceDirector>(true)) {
@@ -382,6 +383,8 @@ int main(int argc, char** argv) {
             gTow = static_cast<float>(std::atof(argv[++i]));
         } else if (a == "--autopilot-level" && hasValue) {
             gAutopilotLevel = static_cast<float>(std::atof(argv[++i]));
+        } else if (a == "--opponents" && hasValue) {
+            gOpponents = std::clamp(std::atoi(argv[++i]), 0, 5);
         } else if (a == "--contacts") {
             gContacts = true;
         } else if (a == "--verbose") {
@@ -398,6 +401,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: bench_race_sweep limits [--vehicle N]\n"
                  "       bench_race_sweep sweep [--seeds N] [--circuit oval|hairpin|hills] [--difficulty 1|2|3] "
-                 "[--vehicle N] [--upgrades] [--tow M/S2] [--autopilot-level L]\n");
+                 "[--vehicle N] [--upgrades] [--tow M/S2] [--autopilot-level L] [--opponents N]\n");
     return 2;
 }

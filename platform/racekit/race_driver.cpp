@@ -35,6 +35,14 @@ constexpr float kLookAhead = 50.f;
 constexpr float kSideClearance = 3.4f;
 // Closer than this sideways two vehicles' bodies would touch.
 constexpr float kTouching = 2.7f;
+// Both of those grow in a tight bend: two vehicles nose to tail on an arc do not lie parallel,
+// and the tail of the one ahead swings across the nose of the one behind by about
+// length² / (2 · radius). A bus behind another in a hairpin, its centre 2.7 m to the inside,
+// read as clear and turned in on the other's tail. This share of the swing is added for the
+// curvature past kSwingFrom (a 50 m radius); the figures above already hold in gentler bends,
+// and more room there only kept a faster car behind in the oval's long bends.
+constexpr float kBendSwing = 0.4f;
+constexpr float kSwingFrom = 0.02f;
 // A car this close in front (bumper to bumper, roughly) is worth moving out from behind even
 // when not yet catching it.
 constexpr float kPressure = 8.f;
@@ -299,6 +307,10 @@ void RaceDriver::drive(float dt) {
         const float theirAtAim =
             std::clamp(lineAtAim + theirLateral - line_.offsetAt(n.progress), -usable - 1.f, usable + 1.f);
         const float closing = myForward - theirForward;
+        const float bendHere = std::max(std::abs(line_.curvature(node_)), std::abs(line_.curvature(theirNode)));
+        const float swing = kBendSwing * length_ * length_ * std::max(0.f, bendHere - kSwingFrom);
+        const float clearance = kSideClearance + swing;
+        const float touching = kTouching + swing;
         if (gap > 0.5f * alongside_) {
             // Ahead: a car we are catching is in the way, and so is one close in front, even at
             // our speed: sitting beside it before the next corner is how to out-brake it.
@@ -307,11 +319,10 @@ void RaceDriver::drive(float dt) {
             const bool inTheWay =
                 closing > 0.5f || gap < alongside_ + kPressure || (passSide_ != 0.f && closing > -1.f);
             if (!inTheWay) continue;
-            if (std::abs(apart) >= kSideClearance) {
+            if (std::abs(apart) >= clearance) {
                 // Already out beside their line: hold that side until alongside, rather than
                 // drift back onto the line behind them and start the pass again.
-                if (std::abs(apart) < kSideClearance + 2.f)
-                    consider(theirAtAim - (apart > 0.f ? 1.f : -1.f) * kSideClearance);
+                if (std::abs(apart) < clearance + 2.f) consider(theirAtAim - (apart > 0.f ? 1.f : -1.f) * clearance);
                 continue;
             }
             // Go for the inside of the corner ahead when there is room there, else the side
@@ -329,10 +340,10 @@ void RaceDriver::drive(float dt) {
             const bool bend = std::abs(cornerAhead) > kBend;
             const float inside = cornerAhead >= 0.f ? 1.f : -1.f;
             float side = passSide_ != 0.f ? passSide_ : inside;
-            if ((side > 0.f ? roomRight : roomLeft) < kSideClearance && (!bend || side != inside)) side = -side;
+            if ((side > 0.f ? roomRight : roomLeft) < clearance && (!bend || side != inside)) side = -side;
             if (bend && side != inside && passSide_ == 0.f) side = 0.f;
-            if (closeEnough && side != 0.f && (side > 0.f ? roomRight : roomLeft) >= kSideClearance) {
-                consider(theirAtAim + side * kSideClearance);
+            if (closeEnough && side != 0.f && (side > 0.f ? roomRight : roomLeft) >= clearance) {
+                consider(theirAtAim + side * clearance);
                 passingSide = side;
             }
             // Hold a gap behind them that grows with speed, and start braking while there is
@@ -344,7 +355,7 @@ void RaceDriver::drive(float dt) {
             const float reachIn = std::clamp(bumper / std::max(closing, 0.5f), 0.f, 1.5f);
             const float theirAcross = glm::dot(n.velocity, there.right);
             const float apartSoon = apart + (theirAcross - myAcross) * reachIn;
-            if (std::abs(apart) < kTouching || std::abs(apartSoon) < kTouching) {
+            if (std::abs(apart) < touching || std::abs(apartSoon) < touching) {
                 const float headway = 1.5f + 0.2f * std::max(myForward, 0.f);
                 const float room = bumper - headway;
                 const float brake = 0.8f * planBrake_;
@@ -368,7 +379,7 @@ void RaceDriver::drive(float dt) {
             const bool overlapping = gap > -alongside_;
             if (std::abs(apart) > 1.2f &&
                 (overlapping ? theirForward > myForward - 1.f : theirForward > myForward + 0.3f))
-                consider(theirLateral + (apart > 0.f ? -kSideClearance : kSideClearance));
+                consider(theirLateral + (apart > 0.f ? -clearance : clearance));
             // Their nose up our inside into a bend: the corner is theirs. Turning in would put us
             // into their side, so we ease off and tuck in behind.
             // Only to a car still coming: one dropping back is no pass, and easing off for it
@@ -376,13 +387,13 @@ void RaceDriver::drive(float dt) {
             if (overlapping && std::abs(cornerAhead) > kBend && apart * cornerAhead > 0.f && std::abs(apart) > 1.5f &&
                 gap > -0.8f * alongside_ && theirForward > myForward - 0.5f)
                 followSpeed = std::min(followSpeed, std::max(kCrawl, theirForward - 0.5f));
-        } else if (std::abs(apart) >= kSideClearance) {
+        } else if (std::abs(apart) >= clearance) {
             // Alongside with room between us: hold our lane rather than let the line pull us
             // across into them (a pass half made is not given up at the next corner).
-            if (std::abs(apart) < kSideClearance + 3.f && (lineAtAim - lateral) * apart > 0.f) consider(lateral);
+            if (std::abs(apart) < clearance + 3.f && (lineAtAim - lateral) * apart > 0.f) consider(lateral);
         } else {
             // Alongside and close: each keeps its side and leaves the other room.
-            consider(theirLateral + (apart > 0.f ? -kSideClearance : kSideClearance));
+            consider(theirLateral + (apart > 0.f ? -clearance : clearance));
             // On our outside into a bend with them a little behind: the same as above.
             if (std::abs(cornerAhead) > kBend && apart * cornerAhead > 0.f && gap < 0.f &&
                 theirForward > myForward - 0.5f)
