@@ -46,7 +46,7 @@ void buildCodeEntry(GameObject& ui, ChallengePage& controller) {
     entry.readTyped = challengeSymbol;
     controller.message = &ui::text(box, "CodeProblem", at(Anchor::Top, {0.f, -142.f}, {940.f, 36.f}), "", 22, kProblem);
     // Nine keys a row, each big enough for a thumb on a phone held sideways.
-    constexpr Vec2 kKey{96.f, 76.f};
+    constexpr Vec2 kKey{96.f, 88.f};
     constexpr float kGap = 8.f;
     const float width = 9.f * kKey.x + 8.f * kGap;
     ui::keypad(box, "Key", at(Anchor::Top, {0.f, -186.f}, {width, 4.f * kKey.y + 3.f * kGap}), entry, 9, kKey, kGap);

@@ -231,6 +231,9 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
     // BACK or CLOSE.
     level->caption = &ui::text(quality, "Quality", at(Anchor::Top, {0.f, -166.f}, {640.f, 100.f}),
                                qualityDescription(kDefaultRenderQuality), 22, kCaption);
+    // Four lines fill the box: on the shortest phones, whose browser raises small captions,
+    // they shrink instead of running into the choices above.
+    level->caption->bestFit = true;
     return *controller;
 }
 
