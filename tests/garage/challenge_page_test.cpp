@@ -161,6 +161,24 @@ TEST_F(ChallengePageTest, OneTapOnTheGaragesFirstScreenStartsTodaysRun) {
     EXPECT_EQ(SaveStore::active()->getInt(keys::selectedModeIndex), expected.mode);
 }
 
+TEST_F(ChallengePageTest, TodaysChallengeThatCannotStartOpensThePageToSaySoAndStartsNothing) {
+    store->setInt(keys::privacy, 1);
+    openGarage();
+    scene().findObjectOfType<ChallengePage>()->startDaily = [] {
+        return ChallengePage::Start{-1, "a scene this version lacks"};
+    };
+    tap("DailyChallenge");
+    EXPECT_TRUE(shown("ChallengesMenu")) << "the reason where the player can read it";
+    EXPECT_EQ(text("Best"), "Today's challenge cannot be played in this version.");
+    EXPECT_FALSE(shown("LoadingScreen"));
+    tap("ChallengesBack");
+    frames(1);
+    EXPECT_TRUE(shown("DailyChallenge")) << "and the way back to the garage's first screen";
+    seconds(ChallengePage::kLoadingDelay + 0.5);
+    EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
+    EXPECT_FALSE(challenges::active());
+}
+
 TEST_F(ChallengePageTest, TodaysChallengeIsOneTapAndKeepsTheDaysBestInThePlayersSave) {
     const std::int32_t today = daily::today();
     const Challenge expected = scenes::dailyChallenge(today);
