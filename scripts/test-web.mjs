@@ -427,7 +427,17 @@ if (wanted("challenge")) {
   await backToGarage();
   await p.tap("Challenges", p.shown("EnterCode"));
   await p.tap("EnterCode", p.shown("CodeOK"));
-  for (const c of code.replace(/-/g, "")) await p.tap("Key" + c, async () => true);
+  // Each key held for two of the game's frames and let go for two: a busy machine's slow frames
+  // must not take a quick tap's touch and release together and miss the key.
+  const frameOn = async (n) => { const f = (await p.state()).frames; await p.until(`${n} frames`, 30, async () => (await p.state()).frames >= f + n); };
+  for (const c of code.replace(/-/g, "")) {
+    const key = await p.where("Key" + c);
+    if (!key.shown) fail(`${p.name}: the keypad has no key ${c} in sight`);
+    const finger = await p.page.touchscreen.touchStart(key.px, key.py);
+    await frameOn(2);
+    await finger.end();
+    await frameOn(2);
+  }
   await p.tap("CodeOK", p.shown("LoadingScreen"));
   await p.until("the code's run", 180, async () => (await inRun()) && (await p.state()).scene === "HighwayDay");
   await backToGarage();
