@@ -14,7 +14,8 @@ void hide(const Ref<GameObject>& o) {
 Buttons::~Buttons() = default;
 
 void Buttons::press() {
-    for (const Ref<GameObject>* b : {&Select, &Options, &Rate, &MoreGames, &quit, &Garage, &Challenges}) hide(*b);
+    for (const Ref<GameObject>* b : {&Select, &Options, &Rate, &MoreGames, &quit, &Garage, &Challenges, &Daily})
+        hide(*b);
     hidden_ = true;
 }
 
@@ -24,7 +25,7 @@ void Buttons::update() {
     // pages and all, and the row must not pop up under it.
     for (const Ref<GameObject>& p : pages)
         if (const GameObject* g = p.get(); g && g->activeSelf()) return;
-    for (const Ref<GameObject>* b : {&Select, &Options, &Rate, &MoreGames, &quit, &Garage, &Challenges})
+    for (const Ref<GameObject>* b : {&Select, &Options, &Rate, &MoreGames, &quit, &Garage, &Challenges, &Daily})
         if (GameObject* g = b->get()) g->setActive(true);
     hidden_ = false;
 }

@@ -27,8 +27,10 @@ public:
     Ref<GameObject> quit;
     Ref<GameObject> quitpopuppanel;
     Ref<GameObject> Garage;
-    /// The way to the daily challenge and a friend's code.
+    /// The way to a friend's code and the day's best.
     Ref<GameObject> Challenges;
+    /// Today's challenge, played at one tap.
+    Ref<GameObject> Daily;
     /// The pages that cover the row: while one of them is open, a hidden row stays hidden.
     std::vector<Ref<GameObject>> pages;
 

@@ -70,6 +70,9 @@ void ChallengePage::PlayDaily() {
         // Not a code the player typed: the day's challenge always names this game's run, so
         // this is ours to tell in the log, with the player told plainly.
         log::error("The daily challenge cannot start: " + s.problem);
+        // Tapped from the garage's first screen the page is closed: open it, so the player
+        // reads why nothing started.
+        Open();
         if (Text* t = dailyBest.get()) t->text = "Today's challenge cannot be played in this version.";
         return;
     }

@@ -1,5 +1,5 @@
-// The garage's CHALLENGES button beside the main row, its page (today's challenge and a
-// friend's code) and the code's keypad over it.
+// The garage's TODAY'S CHALLENGE and CHALLENGES buttons over the main row, the CHALLENGES page
+// (today's challenge with the day's best, and a friend's code) and the code's keypad over it.
 
 #include "core/challenge_code.h"
 #include "core/daily_challenge.h"
@@ -46,7 +46,7 @@ void buildCodeEntry(GameObject& ui, ChallengePage& controller) {
     entry.readTyped = challengeSymbol;
     controller.message = &ui::text(box, "CodeProblem", at(Anchor::Top, {0.f, -142.f}, {940.f, 36.f}), "", 22, kProblem);
     // Nine keys a row, each big enough for a thumb on a phone held sideways.
-    constexpr Vec2 kKey{96.f, 76.f};
+    constexpr Vec2 kKey{96.f, 88.f};
     constexpr float kGap = 8.f;
     const float width = 9.f * kKey.x + 8.f * kGap;
     ui::keypad(box, "Key", at(Anchor::Top, {0.f, -186.f}, {width, 4.f * kKey.y + 3.f * kGap}), entry, 9, kKey, kGap);
@@ -106,16 +106,25 @@ void buildChallenges(GameObject& ui, GameObject& mainRow, Quelm_MainMenuHandler&
         return best ? "TODAY'S BEST: " + formatN0(*best) : std::string("NOT PLAYED TODAY");
     };
 
-    // Over the left of the main row, where a new player's eye goes after the big PLAY.
-    Button& open = menuButton(mainRow, "Challenges", at(Anchor::BottomLeft, {20.f, 100.f}, {352.f, 76.f}),
+    // Over the left of the main row, where a new player's eye goes after the big PLAY: today's
+    // challenge starts at one tap, in PLAY's green; beside it, the page for a friend's code and
+    // the day's best.
+    Button& daily = menuButton(mainRow, "DailyChallenge", at(Anchor::BottomLeft, {20.f, 100.f}, {352.f, 76.f}),
+                               "ChallengePage.PlayDaily", ui, "TODAY'S CHALLENGE");
+    if (Graphic* g = daily.targetGraphic()) g->color = palette::go;
+    Button& open = menuButton(mainRow, "Challenges", at(Anchor::BottomLeft, {384.f, 100.f}, {230.f, 76.f}),
                               "ChallengePage.Open", ui, "CHALLENGES");
-    ui::also(open, "Buttons.press");
+    for (Button* b : {&daily, &open}) {
+        ui::also(*b, "Buttons.press");
+        if (Text* t = b->gameObject().getComponentInChildren<Text>(true)) t->fontSize = 24;
+    }
     // The header's CREDITS stays in reach over every page and opens its page in place of the
     // one open: this one too.
     if (GameObject* header = ui.findChild("Header"))
         if (GameObject* credits = header->findChild("Credits"))
             if (Button* b = credits->getComponent<Button>()) ui::also(*b, "ChallengePage.Close");
     row.Challenges = &open.gameObject();
+    row.Daily = &daily.gameObject();
     row.pages.push_back(&page);
     row.pages.push_back(controller->codeEntry);
 }

@@ -81,10 +81,10 @@ void buildMainRow(GameObject& header, GameObject& bar, Quelm_MainMenuHandler& h,
     caption(money, "Coin", at(Anchor::Left, {10.f, 0.f}, {60.f, 60.f}), "$", 40, palette::button);
     h.currency = &ui::text(money, "CurrencyText", at(Anchor::Right, {-15.f, 0.f}, {210.f, 60.f}), "0", 36,
                            colors::white, TextAnchor::MiddleRight);
-    // Beside the money, small and above the pages (which begin 110 units down): the pages a
-    // player looks at once.
-    opener(header, "Credits", at(Anchor::TopRight, {-335.f, -30.f}, {150.f, 50.f}), credits, "CREDITS");
-    ui::also(menuButton(header, "SolvaneAd", at(Anchor::TopRight, {-500.f, -30.f}, {150.f, 50.f}),
+    // Beside the money and as tall as it, above the pages (which begin 110 units down): the
+    // pages a player looks at once. Any shorter and a small phone's thumb misses them.
+    opener(header, "Credits", at(Anchor::TopRight, {-335.f, -20.f}, {150.f, 70.f}), credits, "CREDITS");
+    ui::also(menuButton(header, "SolvaneAd", at(Anchor::TopRight, {-500.f, -20.f}, {150.f, 70.f}),
                         "Quelm_MainMenuHandler.SolvaneAd", {}, "MORE FUN", palette::quiet),
              kNoteOp, std::string("Our sibling game opens in the store on a phone"));
     for (const char* name : {"Credits", "SolvaneAd"})

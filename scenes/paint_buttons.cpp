@@ -26,7 +26,11 @@ void addPaintButtons(GameObject& parent, const ui::Layout& layout, Component& ta
     Button& sample = ui::button(row, "PaintSample", at(Anchor::Left, {0.f, 0.f}, {sampleWidth, side}), operations[0],
                                 target, {}, "PAINT");
     sample.onClick.clear();
-    if (Text* label = sample.gameObject().getComponentInChildren<Text>(true)) label->fontSize = 18;
+    // Shrinks rather than break the word where a phone's browser raises small captions.
+    if (Text* label = sample.gameObject().getComponentInChildren<Text>(true)) {
+        label->fontSize = 18;
+        label->bestFit = true;
+    }
     auto* look = row.addComponentWith<PaintRowLook>([&](PaintRowLook& l) {
         l.vehicle = std::move(vehicle);
         l.sample = &sample;

@@ -59,8 +59,13 @@ void fitSwitches(GameObject& page) {
     for (std::size_t i = 0; i < switches.size(); ++i) {
         const int row = static_cast<int>(i) / kColumns;
         const float x = static_cast<float>(static_cast<int>(i) % kColumns - 1) * 215.f;
-        ui::place(*switches[i], at(Anchor::Top, {x, row == 0 ? -130.f : -208.f}, {200.f, row == 0 ? 70.f : 56.f}));
-        if (Text* t = switches[i]->getComponentInChildren<Text>(true)) t->bestFit = true;
+        // Both rows as tall as each other, in the room the page's foot leaves under the caption.
+        ui::place(*switches[i], at(Anchor::Top, {x, -124.f - 70.f * static_cast<float>(row)}, {200.f, 64.f}));
+        if (Text* t = switches[i]->getComponentInChildren<Text>(true)) {
+            t->bestFit = true;
+            // A margin either side, so a long label shrinks clear of its button's edges.
+            ui::place(t->gameObject(), ui::fill(8.f, 0.f, 8.f, 0.f));
+        }
     }
 }
 
@@ -231,6 +236,9 @@ SoundController& addSettingsScreen(GameObject& page, const SettingsScreenOptions
     // BACK or CLOSE.
     level->caption = &ui::text(quality, "Quality", at(Anchor::Top, {0.f, -166.f}, {640.f, 100.f}),
                                qualityDescription(kDefaultRenderQuality), 22, kCaption);
+    // Four lines fill the box: on the shortest phones, whose browser raises small captions,
+    // they shrink instead of running into the choices above.
+    level->caption->bestFit = true;
     return *controller;
 }
 

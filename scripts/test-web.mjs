@@ -11,6 +11,8 @@
 //     player navigates away and back;
 //   - no IndexedDB and no localStorage: the game starts and plays and says once that progress
 //     cannot be kept; every write failing: counted, retried, nothing left running;
+//   - today's challenge at one tap on the garage's first screen, a friend's code typed on the
+//     keypad by taps and given in the page's address, each starting its run;
 //   - the download's compressed size and the first frame on a simulated Fast 4G.
 //
 // Every wait polls the game's own state (window.buslane, app/web_page.cpp) with a generous
@@ -403,6 +405,47 @@ if (wanted("run")) {
   await playRun("Pixel 5 landscape", true);
   await playRun("iPhone 13 landscape", false);
   await playRun("Galaxy S9+ landscape", false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Challenges as a player meets them: today's at one tap on the garage's first screen, a friend's
+// code typed on the keypad by taps, and the same code in the page's address.
+if (wanted("challenge")) {
+  const code = "21400-1ZZ7T-H7000-1J5HX";  // a free ride on the highway by day
+  const p = await phone("Pixel 5 landscape");
+  await p.open();
+  await p.toGarage();
+  const inRun = async () => (await p.state()).scene !== "MainMenu" && (await p.where("Gas")).shown;
+  const backToGarage = async () => {
+    await p.tap("Pause", async () => (await p.state()).paused);
+    await p.tap("MainMenu", p.inScene("MainMenu"));
+    await p.until("the garage's first screen again", 120, p.shown("DailyChallenge"));
+  };
+  await p.tap("DailyChallenge", p.shown("LoadingScreen"));
+  await p.until("today's run from one tap", 180, inRun);
+  const daily = (await p.state()).scene;
+  await backToGarage();
+  await p.tap("Challenges", p.shown("EnterCode"));
+  await p.tap("EnterCode", p.shown("CodeOK"));
+  // Each key held for two of the game's frames and let go for two: a busy machine's slow frames
+  // must not take a quick tap's touch and release together and miss the key.
+  const frameOn = async (n) => { const f = (await p.state()).frames; await p.until(`${n} frames`, 30, async () => (await p.state()).frames >= f + n); };
+  for (const c of code.replace(/-/g, "")) {
+    const key = await p.where("Key" + c);
+    if (!key.shown) fail(`${p.name}: the keypad has no key ${c} in sight`);
+    const finger = await p.page.touchscreen.touchStart(key.px, key.py);
+    await frameOn(2);
+    await finger.end();
+    await frameOn(2);
+  }
+  await p.tap("CodeOK", p.shown("LoadingScreen"));
+  await p.until("the code's run", 180, async () => (await inRun()) && (await p.state()).scene === "HighwayDay");
+  await backToGarage();
+  await p.page.goto(`${url}?c=${code}`, { waitUntil: "load", timeout: 120000 });
+  await p.started();
+  await p.until("the address's challenge starting its run", 180, async () => (await inRun()) && (await p.state()).scene === "HighwayDay");
+  say(`${p.name}: today's challenge (${daily}) one tap from the garage; a code typed by taps and the same code in the address both start HighwayDay`);
+  await p.close();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays the web build in headless Chromium (scripts/test-web.mjs) on three phones, served by
-# scripts/serve-web.py: runs, purchases kept on leaving, pause and silence when hidden, a start
+# scripts/serve-web.py: runs, purchases kept on leaving, pause and silence when hidden, the
+# challenges (today's at one tap, a code by taps and in the address), a start
 # without storage and one offline. Builds it first when build/web is missing.
-# Then the parts Firefox ESR can drive, under Xvfb. BUSLANE_WEB_ONLY=run,durable,nostorage,load,
+# Then the parts Firefox ESR can drive, under Xvfb. BUSLANE_WEB_ONLY=run,durable,nostorage,challenge,load,
 # offline picks parts; BUSLANE_WEB_FIREFOX=0 leaves Firefox out.
 # puppeteer-core (the DevTools client, not a browser) is installed from npm once into
 # build/web-test/ and reused; the browser is Debian's chromium.

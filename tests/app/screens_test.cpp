@@ -7,6 +7,7 @@
 
 #include "core/keys.h"
 #include "core/scene_table.h"
+#include "garage/challenge_page.h"
 #include "garage/level_unlock.h"
 #include "platform/engine/templates.h"
 #include "platform/render/render_device.h"
@@ -309,6 +310,79 @@ TEST_P(ScreensTest, AShopTabWithARowMoreThanAPageKeepsEveryButtonInSight) {
     }
     EXPECT_TRUE(
         seen.contains(engine.activeSceneName() + ":UICanvas/UpgradeShop/Items/WheelClass/" + extra.last + "Item"));
+}
+
+// The screens a new player meets first, and the keypad a code is typed on twenty times over, in
+// canvas units (a phone 390 CSS px tall draws a unit at about 0.09 mm): no button on them
+// shorter than the main row's, and the keys taller still.
+TEST_P(ScreensTest, TheFirstScreensAndTheCodesKeysAreBigEnoughForAThumb) {
+    constexpr float kShortest = 70.f;
+    constexpr float kShortestKey = 85.f;
+    store->setInt(keys::privacy, 1);
+    openGarage();
+    auto shortButtons = [&](const std::string& screen) {
+        SCOPED_TRACE(screen);
+        int buttons = 0;
+        for (const std::string& path : checkScreen(scene(), currentScreenSize()).checked) {
+            const GameObject* o = object(path.substr(path.rfind('/') + 1));
+            ASSERT_NE(o, nullptr) << path;
+            const UiRect r = canvasRectOf(*o, currentScreenSize());
+            const float height = r.max.y - r.min.y;
+            const bool key = o->name().starts_with("Key");
+            EXPECT_GE(height, key ? kShortestKey : kShortest) << path;
+            EXPECT_GE(r.max.x - r.min.x, kShortest) << path;
+            ++buttons;
+        }
+        EXPECT_GT(buttons, 3);
+    };
+    shortButtons("the garage's first screen");
+    tap("Challenges");
+    shortButtons("challenges");
+    tap("EnterCode");
+    shortButtons("a friend's code, its keypad");
+}
+
+// A phone's browser draws no caption under 12 CSS px; on the shortest phones held sideways
+// (320 CSS px tall) that is far over the canvas's own sizes, and a label that fitted its box on
+// the desktop may break inside a word there. The screens a new player goes through first, drawn
+// as such a phone's browser draws them.
+TEST_P(ScreensTest, TheFirstScreensReadOnTheShortestPhoneAsItsBrowserDrawsThem) {
+    const Vec2 screen = GetParam().pixels;
+    if (screen.x / screen.y < 1.5f) GTEST_SKIP() << "no phone is this shape";
+    constexpr float kCssTall = 320.f;
+    constexpr float kSmallestCss = 12.f;
+    struct MinimumText {
+        explicit MinimumText(float px) { Text::setMinimumPixelSize(px); }
+        ~MinimumText() { Text::setMinimumPixelSize(0.f); }
+    } phone(kSmallestCss * screen.y / kCssTall);
+
+    store->setInt(keys::privacy, 1);
+    openGarage();
+    check("main menu");
+    tap("Challenges");
+    check("challenges");
+    tap("EnterCode");
+    check("a friend's code, its keypad");
+    tap("CodeCancel");
+    tap("ChallengesBack");
+    frames(1);
+    tap("Options");
+    settingsPages();
+    tap("OptionsMenuClose");
+    tap("DailyChallenge");
+    seconds(ChallengePage::kLoadingDelay + 0.5);
+    ASSERT_NE(engine.activeSceneIndex(), scene_table::kMainMenu);
+    seconds(3.0);
+    check("today's run");
+    tap("Pause");
+    check("paused");
+    tap("Options");
+    settingsPages();
+    tap("Back");
+    tap("Resume");
+    Quelm_PlayerHandler::Instance()->OnGameOver();
+    seconds(1.1);
+    check("end of the run");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreensTest,

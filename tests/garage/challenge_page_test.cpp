@@ -1,7 +1,8 @@
 // The garage's CHALLENGES page played by taps: a friend's code typed on the keypad (or on a
 // keyboard) starts its run on a copy of the save, as --challenge does, and the player's own save
 // is back when the garage is; a bad code says why and starts nothing; today's challenge is one
-// tap and keeps the day's best in the player's own save.
+// tap from the garage's first screen (or the page's) and keeps the day's best in the player's
+// own save.
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,42 @@ TEST_F(ChallengePageTest, ABadCodeSaysWhatTheCommandLineSaysAndStartsNothing) {
         EXPECT_EQ(SaveStore::active(), store.get());
         tap("CodeCancel");
     }
+    seconds(ChallengePage::kLoadingDelay + 0.5);
+    EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
+    EXPECT_FALSE(challenges::active());
+}
+
+TEST_F(ChallengePageTest, OneTapOnTheGaragesFirstScreenStartsTodaysRun) {
+    const std::int32_t today = daily::today();
+    const Challenge expected = scenes::dailyChallenge(today);
+    store->setInt(keys::privacy, 1);
+    openGarage();
+    ASSERT_TRUE(shown("DailyChallenge"));
+    EXPECT_FALSE(shown("ChallengesMenu"));
+    tap("DailyChallenge");
+    EXPECT_TRUE(shown("LoadingScreen"));
+    EXPECT_FALSE(shown("ChallengesMenu")) << "straight to the run, not to the page";
+    seconds(ChallengePage::kLoadingDelay + 0.2);
+    ASSERT_EQ(engine.activeSceneIndex(), expected.scene);
+    EXPECT_TRUE(challenges::daily());
+    EXPECT_EQ(challenges::playSeed(), daily::seedOf(today));
+    ASSERT_NE(SaveStore::active(), store.get()) << "played on a copy, as from the page";
+    EXPECT_EQ(SaveStore::active()->getInt(keys::selectedModeIndex), expected.mode);
+}
+
+TEST_F(ChallengePageTest, TodaysChallengeThatCannotStartOpensThePageToSaySoAndStartsNothing) {
+    store->setInt(keys::privacy, 1);
+    openGarage();
+    scene().findObjectOfType<ChallengePage>()->startDaily = [] {
+        return ChallengePage::Start{-1, "a scene this version lacks"};
+    };
+    tap("DailyChallenge");
+    EXPECT_TRUE(shown("ChallengesMenu")) << "the reason where the player can read it";
+    EXPECT_EQ(text("Best"), "Today's challenge cannot be played in this version.");
+    EXPECT_FALSE(shown("LoadingScreen"));
+    tap("ChallengesBack");
+    frames(1);
+    EXPECT_TRUE(shown("DailyChallenge")) << "and the way back to the garage's first screen";
     seconds(ChallengePage::kLoadingDelay + 0.5);
     EXPECT_EQ(engine.activeSceneIndex(), scene_table::kMainMenu);
     EXPECT_FALSE(challenges::active());

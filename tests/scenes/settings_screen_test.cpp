@@ -1,6 +1,7 @@
 // The settings screen's CONTROLS page, wherever a scene adds switches of its own to it: a
 // phone browser's tilt beside a run's camera and road view made five, and two of them lay on
-// one spot.
+// one spot. Laid out in rows of three, the rows are alike and every label reads inside its
+// switch on the shortest phone.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "platform/ui/ui_authoring.h"
 #include "scenes/sound_settings.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/text_fit.h"
 
 namespace bl {
 namespace {
@@ -31,7 +33,7 @@ TEST(SettingsScreenTest, EveryControlsSwitchKeepsClearOfTheOthersHoweverManyTheS
             options.controls = [&rows](GameObject& page) {
                 for (std::size_t i = 0; i < rows.size(); ++i)
                     ui::button(page, "Extra" + std::to_string(i),
-                               ui::at(ui::Anchor::Top, {160.f, rows[i]}, {290.f, 70.f}), "");
+                               ui::at(ui::Anchor::Top, {160.f, rows[i]}, {290.f, 70.f}), "", {}, "CAMERA VIEW: CHASE");
             };
         scenes::addSettingsScreen(canvas, options);
         GameObject* settings = canvas.findChild("Settings");
@@ -45,7 +47,23 @@ TEST(SettingsScreenTest, EveryControlsSwitchKeepsClearOfTheOthersHoweverManyTheS
             EXPECT_EQ(check.widgets, 5 + (rows.empty() ? 1 : rows.size())) << "every switch in sight";
             EXPECT_EQ(check.faults, std::vector<std::string>{})
                 << rows.size() << " added, " << screen.x << " x " << screen.y;
+            // The labels read inside their switches, even as the shortest phone's browser draws
+            // them (12 CSS px at least, on a screen 320 CSS px tall).
+            if (screen.x / screen.y < 1.5f) continue;
+            Text::setMinimumPixelSize(12.f * screen.y / 320.f);
+            EXPECT_EQ(testing::textsThatDoNotFit(engine.activeScene(), screen), std::vector<std::string>{})
+                << rows.size() << " added, " << screen.x << " x " << screen.y;
+            Text::setMinimumPixelSize(0.f);
         }
+        // Laid out again in rows of three, the rows alike: none shorter than its neighbours.
+        std::vector<float> heights;
+        for (GameObject* child : settings->findChild("ControlsPanel")->children())
+            if (child->getComponent<Button>()) {
+                const UiRect r = canvasRectOf(*child, {1280.f, 720.f});
+                heights.push_back(r.max.y - r.min.y);
+            }
+        if (heights.size() <= 4) continue;
+        for (float h : heights) EXPECT_FLOAT_EQ(h, heights.front()) << rows.size() << " added";
     }
 }
 

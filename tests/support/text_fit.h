@@ -1,7 +1,8 @@
 #pragma once
 // Whether the texts a player can read on a screen fit their boxes at the screen size given, laid
 // out with the game's own font as the renderer lays them out: wrapped at spaces to the box's
-// width, shrunk first when the text is set to shrink to fit.
+// width, shrunk first when the text is set to shrink to fit, never under the renderer's smallest
+// size (`Text::minimumPixelSize`, which a phone's browser sets).
 //
 // A text is cut off when a word is wider than its box (the renderer breaks it inside the word)
 // or when its lines are taller than the box (they spill over what lies above and below). Empty,
@@ -51,14 +52,19 @@ inline std::vector<std::string> textsThatDoNotFit(Scene& scene, Vec2 screenSize,
         }
         return widest;
     };
-    auto check = [&](const Text& t) {
+    auto check = [&](const Text& t, const Canvas* root) {
         const UiRect rect = canvasRectOf(t.gameObject(), screenSize);
         const float w = rect.max.x - rect.min.x, h = rect.max.y - rect.min.y;
+        // In canvas units, at least the smallest size the renderer draws (a phone's browser
+        // raises a small screen's captions to it).
         float px = static_cast<float>(t.fontSize);
+        if (root && Text::minimumPixelSize() > 0.f)
+            px = std::max(px, Text::minimumPixelSize() / root->scaleFactor(screenSize));
+        const float asked = px;
         font.wrap(t.text, px, w, lines);
         auto height = [&] { return font.lineHeight(px) * static_cast<float>(lines.size()); };
         if (t.bestFit)
-            for (int step = 0; step < 12 && px > t.fontSize * 0.25f; ++step) {
+            for (int step = 0; step < 12 && px > asked * 0.25f; ++step) {
                 if (height() <= h && widestWord(t.text, px) <= w) break;
                 px *= 0.9f;
                 font.wrap(t.text, px, w, lines);
@@ -72,7 +78,7 @@ inline std::vector<std::string> textsThatDoNotFit(Scene& scene, Vec2 screenSize,
     };
     for (const DrawnObject& d : drawnInOrder(scene.system<UiSystem>()))
         if (const Text* t = d.object->getComponent<Text>(); t && t->enabled() && !t->text.empty() && t->color.a > 0.05f)
-            check(*t);
+            check(*t, d.root);
     return faults;
 }
 
