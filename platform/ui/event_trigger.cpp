@@ -8,6 +8,12 @@ void EventTrigger::firePointerDown() {
     pointerDown.invoke();
 }
 
+void EventTrigger::onEnable() {
+    if (!held_) return;
+    for (const BoundAction& a : onPointerDown) a.invoke(scene());
+    pointerDown.invoke();
+}
+
 void EventTrigger::firePointerUp() {
     held_ = false;
     for (const BoundAction& a : onPointerUp) a.invoke(scene());

@@ -3,7 +3,9 @@
 // horn while the finger is down). The up goes to the widget the finger went down on, wherever
 // it is lifted (even when it was hidden meanwhile), so a held horn always lets go. A finger
 // that slides from one held pad onto a neighbour marked slideOn lets go of the first and holds
-// the second, as a thumb rocks between the steering pads of a phone racer.
+// the second, as a thumb rocks between the steering pads of a phone racer. A widget hidden and
+// shown again under a finger that never lifted presses again: what it drives let go when it hid
+// (a race's pedals come back at GO with GAS held through the count-down).
 
 #include <vector>
 
@@ -25,6 +27,9 @@ public:
     void firePointerDown();
     void firePointerUp();
     bool isHeld() const { return held_; }
+
+protected:
+    void onEnable() override;
 
 private:
     bool held_ = false;

@@ -238,6 +238,33 @@ TEST_F(UiTest, AThumbSlidingBetweenPadsHoldsThePadUnderItAndTheOtherThumbKeepsIt
     EXPECT_EQ(held(), (std::vector<bool>{false, false, false, false}));
 }
 
+TEST_F(UiTest, APadShownAgainUnderAFingerThatNeverLiftedPressesAgain) {
+    // A race's pedals hide during the count-down and come back at GO: a thumb held on GAS all
+    // the while must drive, and lifting it afterwards lets go once.
+    GameObject& hud = ui::canvas(scene(), "Hud");
+    GameObject& p = ui::panel(hud, "Gas", ui::at(ui::Anchor::BottomLeft, {1000, 20}, {130, 130}), Rgba{});
+    EventTrigger& gas = ui::pointerEvents(p, "", "");
+    int downs = 0, ups = 0;
+    gas.pointerDown.subscribe(gas, [&] { ++downs; });
+    gas.pointerUp.subscribe(gas, [&] { ++ups; });
+
+    ui().pointerDown(2, {1065, 85}, kScreen);
+    hud.setActive(false);
+    hud.setActive(true);
+    EXPECT_EQ(downs, 2) << "pressed again when shown";
+    EXPECT_TRUE(gas.isHeld());
+    ui().pointerUp(2, {1065, 85}, kScreen);
+    EXPECT_EQ(ups, 1);
+
+    // Lifted while hidden: nothing is pressed when it comes back.
+    ui().pointerDown(2, {1065, 85}, kScreen);
+    hud.setActive(false);
+    ui().pointerUp(2, {1065, 85}, kScreen);
+    hud.setActive(true);
+    EXPECT_EQ(downs, 3);
+    EXPECT_FALSE(gas.isHeld());
+}
+
 TEST_F(UiTest, ColourSetTintsTheTargetByStateAndCanBeRewritten) {
     GameObject& menu = ui::canvas(scene(), "Menu");
     Button& b = ui::button(menu, "Paint", ui::centered({0, 0}, {100, 100}), "UiProbe.Hit");
