@@ -15,7 +15,7 @@ namespace {
 /// The gantry's posts stand this far out from the middle of the road, past its edge (as the
 /// start gantry of scenes/tracks.cpp puts them); the markers ride just over their tops.
 constexpr float kPostsOutsideRoad = 2.f;
-constexpr float kOverPosts = 9.2f;
+constexpr float kOverPosts = 13.2f;
 
 struct Chequer {
     MaterialRef light, dark;

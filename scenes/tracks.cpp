@@ -468,12 +468,14 @@ void buildGantry(Scene& scene, GameObject& root, const Track& track, const Palet
     const TrackPoint p = track.at(0.f);
     const float half = 0.5f * track.description().width + 2.f;
     GameObject& gantry = besideTrack(scene, root, "StartGantry", p, 0.f);
-    shapes::box(gantry, "PostLeft", {-half, 4.f, 0.f}, {0.5f, 8.f, 0.5f}, look.gantry);
-    shapes::box(gantry, "PostRight", {half, 4.f, 0.f}, {0.5f, 8.f, 0.5f}, look.gantry);
-    shapes::box(gantry, "Beam", {0.f, 7.6f, 0.f}, {2.f * half + 0.5f, 1.2f, 0.6f}, look.gantry);
-    shapes::box(gantry, "Banner", {0.f, 7.6f, -0.32f}, {2.f * half - 1.f, 0.8f, 0.05f}, look.board[3]);
+    // The beam clears the highest chase camera (a double-decker's, near 10 m): lower, a bus on
+    // the grid under it saw the race's count-down through the beam.
+    shapes::box(gantry, "PostLeft", {-half, 6.f, 0.f}, {0.5f, 12.f, 0.5f}, look.gantry);
+    shapes::box(gantry, "PostRight", {half, 6.f, 0.f}, {0.5f, 12.f, 0.5f}, look.gantry);
+    shapes::box(gantry, "Beam", {0.f, 11.6f, 0.f}, {2.f * half + 0.5f, 1.2f, 0.6f}, look.gantry);
+    shapes::box(gantry, "Banner", {0.f, 11.6f, -0.32f}, {2.f * half - 1.f, 0.8f, 0.05f}, look.board[3]);
     for (int i = 0; i < 5; ++i)
-        shapes::box(gantry, "StartLamp", {-2.4f + 1.2f * static_cast<float>(i), 6.7f, -0.2f}, {0.5f, 0.5f, 0.3f},
+        shapes::box(gantry, "StartLamp", {-2.4f + 1.2f * static_cast<float>(i), 10.7f, -0.2f}, {0.5f, 0.5f, 0.3f},
                     look.startRed);
 }
 
