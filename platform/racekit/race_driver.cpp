@@ -117,6 +117,14 @@ float wrapSigned(float d, float length) {
 
 }  // namespace
 
+float RaceDriver::arcShare(float distance, float lateralOffset) const {
+    // The line's radius plus its own offset from the centre gives the centre line's; a car at
+    // a sideways place goes round on its own radius against the centre's.
+    const float k = line_.curvatureAt(distance);
+    const float centre = k / std::max(0.2f, 1.f + line_.offsetAt(distance) * k);
+    return std::clamp(1.f - lateralOffset * centre, 0.5f, 1.5f);
+}
+
 void RaceDriver::start() { prepare(); }
 
 void RaceDriver::prepare() {
@@ -351,7 +359,12 @@ void RaceDriver::drive(float dt) {
             // to be about our length. A car beside their line but closing on it sideways (both
             // moving out to pass the same car, or they are coming back to the line) is in the
             // way by the time we reach their bumper.
-            const float bumper = gap - length_;
+            // Progress runs along the centre line, and on the inside of a bend the way from
+            // our nose to their tail is shorter than that: round a hairpin on its inside line
+            // two buses 14 m apart by progress were nose to tail. The gap is taken on the arc
+            // we both drive; round the outside it is left as it is, which errs on the safe side.
+            const float arc = arcShare(progress_ + 0.5f * gap, 0.5f * (lateral + theirLateral));
+            const float bumper = gap * std::min(arc, 1.f) - length_;
             const float reachIn = std::clamp(bumper / std::max(closing, 0.5f), 0.f, 1.5f);
             const float theirAcross = glm::dot(n.velocity, there.right);
             const float apartSoon = apart + (theirAcross - myAcross) * reachIn;

@@ -93,6 +93,9 @@ private:
     void guard(float dt);
     void newLap();
     void maybeSlip(float dt, float speed);
+    /// The metres a car at a sideways place covers for each metre of progress near a distance
+    /// along the lap: under 1 on the inside of a bend, over 1 round the outside.
+    float arcShare(float distance, float lateralOffset) const;
 
     VehicleController* vehicle_ = nullptr;
     Rigidbody* body_ = nullptr;
