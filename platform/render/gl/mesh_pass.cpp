@@ -30,6 +30,32 @@ constexpr GLuint kEmission = 11;
 // single large triangle. On a car or a tree the lights are added up per vertex, where a face is small beside a pool. A
 // software renderer pays for every value handed from the vertices to the pixels, so they are packed and only what the
 // program uses is passed.
+//
+// The lamps' and headlights' light at a point: one piece of code for both places it is added up,
+// per vertex (LIGHTS 1) or per pixel (LIGHTS 2), put in front of that stage's main().
+const char* kLocalLights = R"(
+uniform int uLightCount;
+uniform vec4 uLightPosition[8];
+uniform vec4 uLightColor[8];
+uniform vec4 uLightSpot[8];
+vec3 localLight(vec3 world, vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 toLight = uLightPosition[i].xyz - world;
+        float d = length(toLight);
+        vec3 l = toLight / max(d, 1e-4);
+        float fall = clamp(1.0 - d / uLightPosition[i].w, 0.0, 1.0);
+        float cone = 1.0;
+        if (uLightSpot[i].w > -1.5) {
+            float c = dot(-l, uLightSpot[i].xyz);
+            cone = smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.35), c);
+        }
+        sum += uLightColor[i].rgb * fall * fall * cone * max(dot(n, l), 0.0);
+    }
+    return sum;
+}
+)";
+
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -56,12 +82,6 @@ out vec3 vShadow;
 #if LIGHTS == 2
 out vec3 vWorld;
 out vec3 vNormal;
-#endif
-#if LIGHTS == 1
-uniform int uLightCount;
-uniform vec4 uLightPosition[8];
-uniform vec4 uLightColor[8];
-uniform vec4 uLightSpot[8];
 #endif
 out vec4 vColor;
 // rgb: what is added over the lit colour (gloss, rim, emission); a: the flags.
@@ -94,18 +114,7 @@ void main() {
 #endif
 #if LIGHTS == 1
     // Under the shadow map (by day, when a lamp adds next to nothing) these darken with the sun.
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 toLight = uLightPosition[i].xyz - world.xyz;
-        float d = length(toLight);
-        vec3 l = toLight / max(d, 1e-4);
-        float fall = clamp(1.0 - d / uLightPosition[i].w, 0.0, 1.0);
-        float cone = 1.0;
-        if (uLightSpot[i].w > -1.5) {
-            float c = dot(-l, uLightSpot[i].xyz);
-            cone = smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.35), c);
-        }
-        sun += uLightColor[i].rgb * fall * fall * cone * max(dot(n, l), 0.0);
-    }
+    sun += localLight(world.xyz, n);
 #endif
     // A little sun gloss and a rim on the silhouettes lift paint and glass off the road.
     float gloss = pow(max(dot(n, normalize(uSunDirection + toEye)), 0.0), 48.0);
@@ -131,10 +140,6 @@ uniform highp sampler2DShadow uShadowMap;
 in vec3 vShadow;
 #endif
 #if LIGHTS == 2
-uniform int uLightCount;
-uniform vec4 uLightPosition[8];
-uniform vec4 uLightColor[8];
-uniform vec4 uLightSpot[8];
 in vec3 vWorld;
 in vec3 vNormal;
 #endif
@@ -166,18 +171,7 @@ void main() {
 #if LIGHTS == 2
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 toLight = uLightPosition[i].xyz - vWorld;
-        float d = length(toLight);
-        vec3 l = toLight / max(d, 1e-4);
-        float fall = clamp(1.0 - d / uLightPosition[i].w, 0.0, 1.0);
-        float cone = 1.0;
-        if (uLightSpot[i].w > -1.5) {
-            float c = dot(-l, uLightSpot[i].xyz);
-            cone = smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.35), c);
-        }
-        light += uLightColor[i].rgb * fall * fall * cone * max(dot(n, l), 0.0);
-    }
+    light += localLight(vWorld, n);
 #endif
     vec3 color = base.rgb * light + vAdd.rgb;
     fragColor = vec4(mix(color, uFogColor, vSun.a), alpha);
@@ -236,8 +230,13 @@ constexpr float kNearPixels = 1e6f;
 GLuint buildMeshProgram(const char* name, bool shadows, int lights) {
     const std::string head = std::string("#version 300 es\n#define SHADOWS ") + (shadows ? "1" : "0") +
                              "\n#define LIGHTS " + std::to_string(lights) + "\n";
-    const std::string vertex = head + kVertex;
-    const std::string fragment = head + kFragment;
+    // The stage that adds up the local lights gets their code in front of its main().
+    auto withLights = [](std::string source, bool here) {
+        if (here) source.insert(source.find("void main()"), kLocalLights);
+        return source;
+    };
+    const std::string vertex = withLights(head + kVertex, lights == 1);
+    const std::string fragment = withLights(head + kFragment, lights == 2);
     return buildProgram(name, vertex.c_str(), fragment.c_str());
 }
 
